@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace archvane::cli {
+
+// Exit codes shared by every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Each command gets its own arguments (without the command name) and returns the exit code.
+int runInspect(const QStringList &arguments);
+
+} // namespace archvane::cli

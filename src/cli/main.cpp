@@ -1,0 +1,37 @@
+#include "cli/commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+void printUsage(FILE *stream)
+{
+    std::fputs("usage: archvane-cli <command> [options]\n"
+               "\n"
+               "commands:\n"
+               "  inspect PATH...   analyse files and bundles and print one line for each\n",
+               stream);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Archvane"));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("-h")) {
+        printUsage(arguments.isEmpty() ? stderr : stdout);
+        return arguments.isEmpty() ? archvane::cli::kExitUsage : archvane::cli::kExitOk;
+    }
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("inspect"))
+        return archvane::cli::runInspect(arguments);
+    std::fprintf(stderr, "archvane-cli: unknown command \"%s\"\n", qPrintable(command));
+    printUsage(stderr);
+    return archvane::cli::kExitUsage;
+}

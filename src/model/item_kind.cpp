@@ -1,0 +1,67 @@
+#include "model/item_kind.h"
+
+#include "platform/enum_names.h"
+#include "platform/strings.h"
+
+namespace archvane {
+namespace {
+
+constexpr auto kNames = makeEnumNames<ItemKind>(
+    std::pair{ItemKind::application, "application"},
+    std::pair{ItemKind::embeddedHelper, "embeddedHelper"},
+    std::pair{ItemKind::commandLineTool, "commandLineTool"},
+    std::pair{ItemKind::launchService, "launchService"},
+    std::pair{ItemKind::audioPlugin, "audioPlugin"},
+    std::pair{ItemKind::systemExtension, "systemExtension"}, std::pair{ItemKind::other, "other"});
+
+} // namespace
+
+QList<ItemKind> allItemKinds() { return kNames.all(); }
+
+QString serializedName(ItemKind kind) { return kNames.nameOf(kind); }
+
+std::optional<ItemKind> itemKindFromSerialized(const QString &name) { return kNames.valueOf(name); }
+
+QString displayName(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::application:
+        return localized("Programme");
+    case ItemKind::embeddedHelper:
+        return localized("Eingebettete Helfer");
+    case ItemKind::commandLineTool:
+        return localized("Kommandozeilen-Tools");
+    case ItemKind::launchService:
+        return localized("Hintergrunddienste");
+    case ItemKind::audioPlugin:
+        return localized("Audio-Plugins");
+    case ItemKind::systemExtension:
+        return localized("Erweiterungen");
+    case ItemKind::other:
+        break;
+    }
+    return localized("Sonstiges");
+}
+
+QString symbolName(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::application:
+        return QStringLiteral("app.badge");
+    case ItemKind::embeddedHelper:
+        return QStringLiteral("shippingbox");
+    case ItemKind::commandLineTool:
+        return QStringLiteral("terminal");
+    case ItemKind::launchService:
+        return QStringLiteral("gearshape.2");
+    case ItemKind::audioPlugin:
+        return QStringLiteral("waveform");
+    case ItemKind::systemExtension:
+        return QStringLiteral("puzzlepiece.extension");
+    case ItemKind::other:
+        break;
+    }
+    return QStringLiteral("doc");
+}
+
+} // namespace archvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/item_kind.h"
+#include "model/update_check_result.h"
+#include "model/update_source.h"
+#include "scan/architecture.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace archvane {
+
+// One scanned object with its analysis. A plain value; identified by id.
+struct ScanItem {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QString path;
+    ItemKind kind = ItemKind::other;
+    ArchitectureReport architecture;
+    CompatibilityStatus status = CompatibilityStatus::unknown;
+    // Bundle-relative paths (no leading slash) of embedded executables that cannot run natively.
+    QStringList rosettaHelpers;
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> version;
+    std::optional<QString> buildNumber;
+    std::optional<QString> vendor;
+    std::optional<QString> teamIdentifier;
+    std::optional<QString> categoryDescription;
+    std::optional<qint64> sizeOnDisk;
+    std::optional<QDateTime> lastModified;
+    UpdateSource updateSource = UpdateSource::unknown;
+    std::optional<QString> sparkleFeedURL;
+    UpdateCheckResult updateResult;
+
+    // A native object that still carries embedded parts that cannot run natively.
+    bool hasHiddenRosettaDependency() const
+    {
+        return status == CompatibilityStatus::native && !rosettaHelpers.isEmpty();
+    }
+
+    bool operator==(const ScanItem &) const = default;
+};
+
+} // namespace archvane

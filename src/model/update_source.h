@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace archvane {
+
+// How an object is updated.
+enum class UpdateSource { macAppStore, sparkle, developerID, unsigned_, unknown };
+
+QList<UpdateSource> allUpdateSources();
+QString serializedName(UpdateSource source); // "unsigned" for unsigned_
+std::optional<UpdateSource> updateSourceFromSerialized(const QString &name);
+QString displayName(UpdateSource source);
+
+} // namespace archvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace archvane {
+
+// A fixed table of enumeration cases and their serialised names, in case order.
+template <typename Enum, size_t N> struct EnumNames {
+    std::array<std::pair<Enum, const char *>, N> entries;
+
+    QString nameOf(Enum value) const
+    {
+        for (const auto &[candidate, name] : entries) {
+            if (candidate == value)
+                return QString::fromLatin1(name);
+        }
+        return {};
+    }
+
+    std::optional<Enum> valueOf(const QString &text) const
+    {
+        for (const auto &[value, name] : entries) {
+            if (text == QLatin1String(name))
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    QList<Enum> all() const
+    {
+        QList<Enum> values;
+        for (const auto &entry : entries)
+            values.append(entry.first);
+        return values;
+    }
+};
+
+template <typename Enum, typename... Entries> constexpr auto makeEnumNames(Entries... entries)
+{
+    return EnumNames<Enum, sizeof...(Entries)>{{{entries...}}};
+}
+
+} // namespace archvane

@@ -1,0 +1,74 @@
+#include "platform/read_only_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archvane {
+
+std::optional<ReadOnlyFile> ReadOnlyFile::open(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK keeps open() from waiting for a writer on a FIFO or for a device.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return ReadOnlyFile(fd, static_cast<qint64>(info.st_size));
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept : m_fd(other.m_fd), m_size(other.m_size)
+{
+    other.m_fd = -1;
+}
+
+ReadOnlyFile &ReadOnlyFile::operator=(ReadOnlyFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        m_size = other.m_size;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+ReadOnlyFile::~ReadOnlyFile() { close(); }
+
+void ReadOnlyFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // a failure to close changes nothing for a read-only handle
+    m_fd = -1;
+}
+
+std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) const
+{
+    if (m_fd < 0 || offset < 0 || maxBytes < 0)
+        return std::nullopt;
+    QByteArray buffer(static_cast<qsizetype>(maxBytes), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < maxBytes) {
+        const ssize_t got = ::pread(m_fd, buffer.data() + filled, static_cast<size_t>(maxBytes - filled),
+                                    static_cast<off_t>(offset + filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    buffer.truncate(static_cast<qsizetype>(filled));
+    return buffer;
+}
+
+} // namespace archvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace archvane {
+
+// A read-only handle on a regular file, for reading headers at explicit offsets.
+// Opening never blocks: FIFOs, sockets, devices and folders are refused before any read.
+// The descriptor is closed when the handle goes away.
+class ReadOnlyFile {
+public:
+    static std::optional<ReadOnlyFile> open(const QString &path);
+
+    ReadOnlyFile(ReadOnlyFile &&other) noexcept;
+    ReadOnlyFile &operator=(ReadOnlyFile &&other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    ~ReadOnlyFile();
+
+    // Size in bytes when the file was opened.
+    qint64 size() const { return m_size; }
+
+    // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
+    std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
+
+private:
+    ReadOnlyFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+    void close();
+
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
+} // namespace archvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace archvane {
+
+// A CPU architecture that a Mach-O slice can declare. The order is the list order.
+enum class CPUArch { arm64, arm64e, x86_64, i386, ppc, ppc64, arm, unknown };
+
+QList<CPUArch> allCPUArchs();
+QString serializedName(CPUArch arch);
+std::optional<CPUArch> cpuArchFromSerialized(const QString &name);
+// Maps a Mach-O cputype / cpusubtype pair (capability bits of the subtype ignored).
+CPUArch cpuArchFromMachO(quint32 cpuType, quint32 cpuSubtype);
+
+enum class CompatibilityStatus { native, needsRosetta, incompatible, unknown };
+
+QList<CompatibilityStatus> allCompatibilityStatuses();
+QString serializedName(CompatibilityStatus status);
+std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(const QString &name);
+CompatibilityStatus deriveStatus(const QList<CPUArch> &architectures, bool isMachO);
+// "Nativ", "Benötigt Rosetta", … in the start-up language.
+QString displayLabel(CompatibilityStatus status);
+
+// The result of analysing one executable.
+struct ArchitectureReport {
+    QList<CPUArch> architectures;
+    bool isMachO = false;
+
+    static ArchitectureReport notMachO() { return {}; }
+    CompatibilityStatus status() const { return deriveStatus(architectures, isMachO); }
+    // "x86_64 + arm64", "keine Slices", or "—" for a file that is not Mach-O.
+    QString summaryText() const;
+
+    bool operator==(const ArchitectureReport &) const = default;
+};
+
+size_t qHash(const ArchitectureReport &report, size_t seed = 0);
+
+} // namespace archvane
