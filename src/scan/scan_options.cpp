@@ -1,0 +1,75 @@
+#include "scan/scan_options.h"
+
+#include "platform/file_system.h"
+
+#include <QDir>
+
+#include <array>
+
+namespace archvane {
+namespace {
+
+struct Flag {
+    const char *key;
+    bool ScanOptions::*field;
+};
+
+constexpr std::array<Flag, 6> kFlags{{
+    {"includeApplications", &ScanOptions::includeApplications},
+    {"includeSystemApps", &ScanOptions::includeSystemApps},
+    {"includeCommandLineTools", &ScanOptions::includeCommandLineTools},
+    {"includeLaunchServices", &ScanOptions::includeLaunchServices},
+    {"includeAudioPlugins", &ScanOptions::includeAudioPlugins},
+    {"includeExtensions", &ScanOptions::includeExtensions},
+}};
+
+} // namespace
+
+QJsonObject encodeScanOptions(const ScanOptions &options)
+{
+    QJsonObject object;
+    for (const Flag &flag : kFlags)
+        object.insert(QLatin1String(flag.key), options.*flag.field);
+    return object;
+}
+
+Result<ScanOptions> decodeScanOptions(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return Error{QStringLiteral("Expected to decode Dictionary for key \"options\" but found another type.")};
+    const QJsonObject object = value.toObject();
+    ScanOptions options;
+    for (const Flag &flag : kFlags) {
+        const QString key = QLatin1String(flag.key);
+        if (!object.contains(key))
+            return Error{QStringLiteral("No value associated with key \"%1\".").arg(key)};
+        const QJsonValue entry = object.value(key);
+        if (!entry.isBool())
+            return Error{QStringLiteral("Expected to decode Bool for key \"%1\" but found another type.").arg(key)};
+        options.*flag.field = entry.toBool();
+    }
+    return options;
+}
+
+QString ScanLocations::rootFolder() const
+{
+    return root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(root);
+}
+
+std::optional<QString> ScanLocations::homeFolder() const
+{
+    if (home)
+        return QDir::cleanPath(*home);
+    if (isDefaultRoot())
+        return fs::homeFolder();
+    return std::nullopt;
+}
+
+QString ScanLocations::underRoot(const QString &systemPath) const
+{
+    if (isDefaultRoot())
+        return systemPath;
+    return QDir::cleanPath(rootFolder() + QLatin1Char('/') + systemPath);
+}
+
+} // namespace archvane

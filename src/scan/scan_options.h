@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace archvane {
+
+// Which location groups a scan covers.
+struct ScanOptions {
+    bool includeApplications = true;
+    bool includeSystemApps = false;
+    bool includeCommandLineTools = true;
+    bool includeLaunchServices = true;
+    bool includeAudioPlugins = true;
+    bool includeExtensions = true;
+
+    bool operator==(const ScanOptions &) const = default;
+};
+
+// Six keys, all required when decoding.
+QJsonObject encodeScanOptions(const ScanOptions &options);
+Result<ScanOptions> decodeScanOptions(const QJsonValue &value);
+
+// The state of a running scan, as the engine reports it.
+struct ScanProgress {
+    QString phase; // already localised
+    int completed = 0;
+    int total = 0;
+
+    bool operator==(const ScanProgress &) const = default;
+};
+
+// Where a scan looks. The fixed folders of the scan are taken below root; the user's
+// folders below home. A root other than "/" with no home searches no user folders.
+struct ScanLocations {
+    QString root = QStringLiteral("/");
+    std::optional<QString> home; // none: the current user's home when root is "/"
+
+    // The folder that stands for "/" on this machine, and the user's home folder (if any).
+    QString rootFolder() const;
+    std::optional<QString> homeFolder() const;
+    // An absolute path of the scanned system, as a path on this machine.
+    QString underRoot(const QString &systemPath) const;
+    bool isDefaultRoot() const { return rootFolder() == QLatin1String("/"); }
+
+    bool operator==(const ScanLocations &) const = default;
+};
+
+} // namespace archvane
