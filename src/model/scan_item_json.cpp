@@ -1,26 +1,16 @@
 #include "model/scan_item_json.h"
 
+#include "platform/decoding_error.h"
+
 #include <QJsonArray>
 #include <QTimeZone>
 
 namespace archvane {
 namespace {
 
-Error keyNotFound(const QString &key)
-{
-    return {QStringLiteral("No value associated with key \"%1\".").arg(key)};
-}
-
-Error typeMismatch(const QString &key, const char *expected)
-{
-    return {QStringLiteral("Expected to decode %1 for key \"%2\" but found another type.")
-                .arg(QLatin1String(expected), key)};
-}
-
-Error dataCorrupted(const QString &key, const QString &what)
-{
-    return {QStringLiteral("The data for key \"%1\" is corrupted: %2").arg(key, what)};
-}
+using decoding::dataCorrupted;
+using decoding::keyNotFound;
+using decoding::typeMismatch;
 
 // Reads an object's keys with the error rules of the stored form.
 class ObjectReader {

@@ -1,5 +1,6 @@
 #include "scan/scan_options.h"
 
+#include "platform/decoding_error.h"
 #include "platform/file_system.h"
 
 #include <QDir>
@@ -36,16 +37,16 @@ QJsonObject encodeScanOptions(const ScanOptions &options)
 Result<ScanOptions> decodeScanOptions(const QJsonValue &value)
 {
     if (!value.isObject())
-        return Error{QStringLiteral("Expected to decode Dictionary for key \"options\" but found another type.")};
+        return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
     const QJsonObject object = value.toObject();
     ScanOptions options;
     for (const Flag &flag : kFlags) {
         const QString key = QLatin1String(flag.key);
         if (!object.contains(key))
-            return Error{QStringLiteral("No value associated with key \"%1\".").arg(key)};
+            return decoding::keyNotFound(key);
         const QJsonValue entry = object.value(key);
         if (!entry.isBool())
-            return Error{QStringLiteral("Expected to decode Bool for key \"%1\" but found another type.").arg(key)};
+            return decoding::typeMismatch(key, "Bool");
         options.*flag.field = entry.toBool();
     }
     return options;
