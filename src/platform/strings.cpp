@@ -1,21 +1,18 @@
 #include "platform/strings.h"
 
-#include <QCoreApplication>
-#include <QTranslator>
-
-#include <memory>
 #include <mutex>
+#include <QTranslator>
 
 namespace archvane {
 namespace {
 
+// localized() is called from background work too; the table is swapped only at start-up.
 struct StartupTable {
     std::mutex mutex;
-    QString language = QStringLiteral("de");
-    std::unique_ptr<QTranslator> translator;
+    StringTable table;
 };
 
-StartupTable &table()
+StartupTable &startup()
 {
     static StartupTable instance;
     return instance;
@@ -23,16 +20,34 @@ StartupTable &table()
 
 } // namespace
 
-QString localized(const char *key)
+StringTable::StringTable(const QString &languageCode) : m_language(languageCode)
 {
-    StartupTable &t = table();
-    std::lock_guard lock(t.mutex);
-    if (t.translator) {
-        const QString translated = t.translator->translate(kStringTableContext, key);
+    if (languageCode == QLatin1String("de"))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral(":/i18n/archvane_") + languageCode))
+        m_translator = std::move(translator);
+}
+
+StringTable::~StringTable() = default;
+StringTable::StringTable(StringTable &&) noexcept = default;
+StringTable &StringTable::operator=(StringTable &&) noexcept = default;
+
+QString StringTable::text(const char *key) const
+{
+    if (m_translator) {
+        const QString translated = m_translator->translate(kStringTableContext, key);
         if (!translated.isEmpty())
             return translated;
     }
     return QString::fromUtf8(key);
+}
+
+QString localized(const char *key)
+{
+    StartupTable &s = startup();
+    std::lock_guard lock(s.mutex);
+    return s.table.text(key);
 }
 
 QString localized(const char *key, const QString &argument)
@@ -42,22 +57,17 @@ QString localized(const char *key, const QString &argument)
 
 void setStartupLanguage(const QString &languageCode)
 {
-    StartupTable &t = table();
-    std::lock_guard lock(t.mutex);
-    t.language = languageCode;
-    t.translator.reset();
-    if (languageCode == QLatin1String("de"))
-        return;
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral(":/i18n/archvane_") + languageCode))
-        t.translator = std::move(translator);
+    StringTable table(languageCode);
+    StartupTable &s = startup();
+    std::lock_guard lock(s.mutex);
+    s.table = std::move(table);
 }
 
 QString startupLanguage()
 {
-    StartupTable &t = table();
-    std::lock_guard lock(t.mutex);
-    return t.language;
+    StartupTable &s = startup();
+    std::lock_guard lock(s.mutex);
+    return s.table.language();
 }
 
 } // namespace archvane

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <QString>
+
+class QTranslator;
 
 namespace archvane {
 
@@ -17,7 +20,27 @@ QString localized(const char *key, const QString &argument);
 void setStartupLanguage(const QString &languageCode);
 QString startupLanguage();
 
-// The translation context of every key in translations/*.ts.
+// The translation context of every key in translations/*.ts. The keys are extracted
+// with `lupdate -tr-function-alias tr+=localized,tr+=viewText`, which files them under
+// the enclosing namespace or class; the table keeps them all in this one context.
 inline constexpr const char *kStringTableContext = "Archvane";
+
+// The compiled table of one language (":/i18n/archvane_<code>.qm"). German, and any
+// language without a table, answers with the keys themselves.
+class StringTable {
+  public:
+    explicit StringTable(const QString &languageCode = QStringLiteral("de"));
+    ~StringTable();
+    StringTable(StringTable &&) noexcept;
+    StringTable &operator=(StringTable &&) noexcept;
+
+    const QString &language() const { return m_language; }
+    bool hasTranslations() const { return m_translator != nullptr; }
+    QString text(const char *key) const;
+
+  private:
+    QString m_language;
+    std::unique_ptr<QTranslator> m_translator;
+};
 
 } // namespace archvane

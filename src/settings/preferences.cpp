@@ -1,0 +1,222 @@
+#include "settings/preferences.h"
+
+#include "platform/enum_names.h"
+#include "platform/strings.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcess>
+
+namespace archvane {
+namespace {
+
+constexpr auto kAppearanceNames = makeEnumNames<AppearanceMode>(
+    std::pair{AppearanceMode::system, "system"}, std::pair{AppearanceMode::light, "light"},
+    std::pair{AppearanceMode::dark, "dark"});
+
+constexpr auto kLanguageNames = makeEnumNames<AppLanguage>(
+    std::pair{AppLanguage::system, "system"}, std::pair{AppLanguage::german, "german"},
+    std::pair{AppLanguage::english, "english"});
+
+const QString kSystemName = QStringLiteral("system");
+
+QString storedName(const char *key)
+{
+    const QVariant value = applicationSettings()->value(QLatin1String(key));
+    return value.isValid() ? value.toString() : kSystemName;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> applicationSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("Archvane"), QStringLiteral("Archvane"));
+}
+
+QList<AppearanceMode> allAppearanceModes()
+{
+    return kAppearanceNames.all();
+}
+
+QString serializedName(AppearanceMode mode)
+{
+    return kAppearanceNames.nameOf(mode);
+}
+
+AppearanceMode appearanceModeFromSerialized(const QString &name)
+{
+    return kAppearanceNames.valueOf(name).value_or(AppearanceMode::system);
+}
+
+const char *titleKey(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return QT_TR_NOOP("Hell");
+    case AppearanceMode::dark:
+        return QT_TR_NOOP("Dunkel");
+    case AppearanceMode::system:
+        break;
+    }
+    return QT_TR_NOOP("System folgen");
+}
+
+const char *descriptionKey(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return QT_TR_NOOP("Die App wird immer im hellen Modus angezeigt.");
+    case AppearanceMode::dark:
+        return QT_TR_NOOP("Die App wird immer im dunklen Modus angezeigt.");
+    case AppearanceMode::system:
+        break;
+    }
+    return QT_TR_NOOP("Folgt automatisch der Hell-/Dunkel-Einstellung von macOS.");
+}
+
+QString symbolName(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return QStringLiteral("sun.max.fill");
+    case AppearanceMode::dark:
+        return QStringLiteral("moon.fill");
+    case AppearanceMode::system:
+        break;
+    }
+    return QStringLiteral("circle.lefthalf.filled");
+}
+
+QList<AppLanguage> allAppLanguages()
+{
+    return kLanguageNames.all();
+}
+
+QString serializedName(AppLanguage language)
+{
+    return kLanguageNames.nameOf(language);
+}
+
+AppLanguage appLanguageFromSerialized(const QString &name)
+{
+    return kLanguageNames.valueOf(name).value_or(AppLanguage::system);
+}
+
+const char *titleText(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::german:
+        return "Deutsch";
+    case AppLanguage::english:
+        return "English";
+    case AppLanguage::system:
+        break;
+    }
+    return QT_TR_NOOP("System");
+}
+
+bool isTitleKey(AppLanguage language)
+{
+    return language == AppLanguage::system;
+}
+
+QLocale viewLocale(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::german:
+        return QLocale(QLocale::German);
+    case AppLanguage::english:
+        return QLocale(QLocale::English);
+    case AppLanguage::system:
+        break;
+    }
+    return QLocale::system();
+}
+
+QString storedAppearanceName()
+{
+    return storedName(kAppearanceModeKey);
+}
+
+QString storedLanguageName()
+{
+    return storedName(kAppLanguageKey);
+}
+
+AppearanceMode storedAppearanceMode()
+{
+    return appearanceModeFromSerialized(storedAppearanceName());
+}
+
+AppLanguage storedAppLanguage()
+{
+    return appLanguageFromSerialized(storedLanguageName());
+}
+
+void storeAppearanceName(const QString &name)
+{
+    applicationSettings()->setValue(QLatin1String(kAppearanceModeKey), name);
+}
+
+void storeLanguageName(const QString &name)
+{
+    applicationSettings()->setValue(QLatin1String(kAppLanguageKey), name);
+}
+
+void applyLanguage(AppLanguage language)
+{
+    const auto settings = applicationSettings();
+    switch (language) {
+    case AppLanguage::system:
+        settings->remove(QLatin1String(kAppleLanguagesKey));
+        return;
+    case AppLanguage::german:
+        settings->setValue(QLatin1String(kAppleLanguagesKey), QStringList{QStringLiteral("de")});
+        return;
+    case AppLanguage::english:
+        settings->setValue(QLatin1String(kAppleLanguagesKey), QStringList{QStringLiteral("en")});
+        return;
+    }
+}
+
+QStringList languageOverride()
+{
+    return applicationSettings()->value(QLatin1String(kAppleLanguagesKey)).toStringList();
+}
+
+QString chooseTableLanguage(const QStringList &preferredLanguages)
+{
+    for (const QString &tag : preferredLanguages) {
+        // "en-GB", "de_AT" and "en" all name their base language first.
+        const QString base = tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (base == QLatin1String("de") || base == QLatin1String("en"))
+            return base;
+    }
+    return QStringLiteral("de");
+}
+
+QString startupLanguageFromSettings()
+{
+    const QStringList override = languageOverride();
+    return chooseTableLanguage(override.isEmpty() ? QLocale::system().uiLanguages() : override);
+}
+
+void applyLanguageAtStart()
+{
+    setStartupLanguage(startupLanguageFromSettings());
+    applyLanguage(storedAppLanguage());
+}
+
+void relaunchApplication(const ProcessStarter &start)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (start)
+        start(program, arguments);
+    else
+        QProcess::startDetached(program, arguments);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+} // namespace archvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QList>
+#include <QLocale>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace archvane {
+
+// The user's appearance choice; the stored value is the case name.
+enum class AppearanceMode { system, light, dark };
+
+// The user's language choice; the stored value is the case name.
+enum class AppLanguage { system, german, english };
+
+inline constexpr const char *kAppearanceModeKey = "appearanceMode";
+inline constexpr const char *kAppLanguageKey = "appLanguage";
+// The process-wide language override, read once when a process starts.
+inline constexpr const char *kAppleLanguagesKey = "AppleLanguages";
+
+// The application's own settings store (organisation and application "Archvane").
+std::unique_ptr<QSettings> applicationSettings();
+
+QList<AppearanceMode> allAppearanceModes();
+QString serializedName(AppearanceMode mode);
+AppearanceMode appearanceModeFromSerialized(const QString &name); // unknown → system
+// Keys of the string table (look them up with the view language).
+const char *titleKey(AppearanceMode mode);
+const char *descriptionKey(AppearanceMode mode);
+QString symbolName(AppearanceMode mode);
+
+QList<AppLanguage> allAppLanguages();
+QString serializedName(AppLanguage language);
+AppLanguage appLanguageFromSerialized(const QString &name); // unknown → system
+// "Deutsch" and "English" are the same in every language; "System" is a key (isTitleKey).
+const char *titleText(AppLanguage language);
+bool isTitleKey(AppLanguage language);
+// The locale the views use: the system locale for `system`, else "de" or "en".
+QLocale viewLocale(AppLanguage language);
+
+// The stored strings, "system" when absent; the enumerations read through them.
+QString storedAppearanceName();
+QString storedLanguageName();
+AppearanceMode storedAppearanceMode();
+AppLanguage storedAppLanguage();
+void storeAppearanceName(const QString &name);
+void storeLanguageName(const QString &name);
+
+// Writes the language override: removed for `system`, ["de"] or ["en"] otherwise.
+// Touches neither appLanguage nor anything running.
+void applyLanguage(AppLanguage language);
+// The stored override (empty when there is none).
+QStringList languageOverride();
+
+// The language texts made outside views use for the life of this process: the first
+// language of the override, else of the system's list, that has a string table
+// ("de" for the keys themselves, "en"); "de" when none has.
+QString chooseTableLanguage(const QStringList &preferredLanguages);
+QString startupLanguageFromSettings();
+
+// The start-up step of the shell, before any window exists: chooses the language of
+// localized() from the override as this process found it (the platform reads it when a
+// process starts), then writes the override for the stored appLanguage, which therefore
+// takes full effect from the next start on.
+void applyLanguageAtStart();
+
+// Starts a new instance of this program with the same arguments, then asks this one
+// to quit on the UI thread — also when the start failed, so the user is never left
+// with a half-switched application.
+using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+void relaunchApplication(const ProcessStarter &start = {});
+
+} // namespace archvane

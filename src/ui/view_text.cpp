@@ -1,0 +1,49 @@
+#include "ui/view_text.h"
+
+namespace archvane {
+namespace {
+
+StringTable tableFor(const QLocale &locale)
+{
+    return StringTable(chooseTableLanguage(locale.uiLanguages()));
+}
+
+} // namespace
+
+ViewLanguage::ViewLanguage(AppLanguage language)
+    : m_language(language), m_locale(viewLocale(language)), m_table(tableFor(m_locale))
+{
+}
+
+ViewLanguage &ViewLanguage::instance()
+{
+    static ViewLanguage language(storedAppLanguage());
+    return language;
+}
+
+void ViewLanguage::setLanguage(AppLanguage language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    m_locale = viewLocale(language);
+    m_table = tableFor(m_locale);
+    Q_EMIT languageChanged();
+}
+
+QString viewText(const char *key)
+{
+    return ViewLanguage::instance().text(key);
+}
+
+QString viewText(const char *key, const QString &argument)
+{
+    return viewText(key).arg(argument);
+}
+
+QLocale currentViewLocale()
+{
+    return ViewLanguage::instance().locale();
+}
+
+} // namespace archvane

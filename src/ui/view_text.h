@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/strings.h"
+#include "settings/preferences.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+namespace archvane {
+
+// The language of the views. Unlike localized(), which keeps the language the process
+// started with, this follows the appLanguage setting at once: views look their texts up
+// here and retranslate when languageChanged is emitted.
+class ViewLanguage : public QObject {
+    Q_OBJECT
+  public:
+    // The one instance for all windows, created on the UI thread from the stored setting.
+    static ViewLanguage &instance();
+
+    AppLanguage language() const { return m_language; }
+    const QLocale &locale() const { return m_locale; }
+    QString tableLanguage() const { return m_table.language(); }
+    QString text(const char *key) const { return m_table.text(key); }
+
+    // Switches every view; emits languageChanged only when the language really changes.
+    void setLanguage(AppLanguage language);
+
+  Q_SIGNALS:
+    void languageChanged();
+
+  private:
+    explicit ViewLanguage(AppLanguage language);
+
+    AppLanguage m_language;
+    QLocale m_locale;
+    StringTable m_table;
+};
+
+// A fixed view text in the current view language; the key itself when it has no translation.
+QString viewText(const char *key);
+// A key with one "%1" placeholder, filled after the lookup.
+QString viewText(const char *key, const QString &argument);
+// The locale of the views, for dates, numbers and sizes.
+QLocale currentViewLocale();
+
+} // namespace archvane

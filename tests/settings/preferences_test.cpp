@@ -1,0 +1,157 @@
+#include "platform/strings.h"
+#include "settings/preferences.h"
+#include "support/isolated_settings.h"
+#include "support/test_application.h"
+
+#include <gtest/gtest.h>
+#include <QTimer>
+
+using namespace archvane;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    PreferencesTest() { test::testApplication(); }
+    ~PreferencesTest() override { setStartupLanguage(QStringLiteral("de")); }
+
+    static void store(const char *key, const QVariant &value)
+    {
+        applicationSettings()->setValue(QLatin1String(key), value);
+    }
+    static QVariant stored(const char *key)
+    {
+        return applicationSettings()->value(QLatin1String(key));
+    }
+
+    test::IsolatedSettings settings;
+};
+
+TEST_F(PreferencesTest, SerialisedNamesRoundTripAndUnknownNamesMeanSystem)
+{
+    EXPECT_EQ(allAppearanceModes(),
+              (QList{AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark}));
+    EXPECT_EQ(allAppLanguages(),
+              (QList{AppLanguage::system, AppLanguage::german, AppLanguage::english}));
+    for (AppearanceMode mode : allAppearanceModes())
+        EXPECT_EQ(appearanceModeFromSerialized(serializedName(mode)), mode);
+    for (AppLanguage language : allAppLanguages())
+        EXPECT_EQ(appLanguageFromSerialized(serializedName(language)), language);
+    EXPECT_EQ(serializedName(AppearanceMode::dark), QStringLiteral("dark"));
+    EXPECT_EQ(serializedName(AppLanguage::english), QStringLiteral("english"));
+
+    for (const char *unknown : {"", "Dark", "neon", " light"})
+        EXPECT_EQ(appearanceModeFromSerialized(QString::fromLatin1(unknown)),
+                  AppearanceMode::system)
+            << unknown;
+    for (const char *unknown : {"", "English", "de", "french"})
+        EXPECT_EQ(appLanguageFromSerialized(QString::fromLatin1(unknown)), AppLanguage::system)
+            << unknown;
+}
+
+TEST_F(PreferencesTest, AbsentAndUnknownStoredValuesReadAsSystem)
+{
+    EXPECT_EQ(storedAppearanceName(), QStringLiteral("system"));
+    EXPECT_EQ(storedLanguageName(), QStringLiteral("system"));
+
+    store(kAppearanceModeKey, QStringLiteral("neon"));
+    store(kAppLanguageKey, QStringLiteral("klingon"));
+    EXPECT_EQ(storedAppearanceName(), QStringLiteral("neon")); // the raw text is kept
+    EXPECT_EQ(storedAppearanceMode(), AppearanceMode::system);
+    EXPECT_EQ(storedAppLanguage(), AppLanguage::system);
+
+    storeAppearanceName(QStringLiteral("dark"));
+    storeLanguageName(QStringLiteral("english"));
+    EXPECT_EQ(stored(kAppearanceModeKey).toString(), QStringLiteral("dark"));
+    EXPECT_EQ(storedAppearanceMode(), AppearanceMode::dark);
+    EXPECT_EQ(storedAppLanguage(), AppLanguage::english);
+}
+
+TEST_F(PreferencesTest, ApplyLanguageWritesOrRemovesTheOverrideOnly)
+{
+    store(kAppLanguageKey, QStringLiteral("german"));
+
+    applyLanguage(AppLanguage::english);
+    EXPECT_EQ(languageOverride(), QStringList{QStringLiteral("en")});
+    applyLanguage(AppLanguage::german);
+    EXPECT_EQ(languageOverride(), QStringList{QStringLiteral("de")});
+    applyLanguage(AppLanguage::system);
+    EXPECT_FALSE(applicationSettings()->contains(QLatin1String(kAppleLanguagesKey)));
+
+    EXPECT_EQ(stored(kAppLanguageKey).toString(), QStringLiteral("german"));
+}
+
+TEST_F(PreferencesTest, StartWithoutStoredLanguageRemovesAnOldOverride)
+{
+    store(kAppleLanguagesKey, QStringList{QStringLiteral("en")});
+
+    applyLanguageAtStart();
+
+    EXPECT_FALSE(applicationSettings()->contains(QLatin1String(kAppleLanguagesKey)));
+    // This process still started under the old override, as the platform's would.
+    EXPECT_EQ(startupLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(localized("Nativ"), QStringLiteral("Native"));
+}
+
+TEST_F(PreferencesTest, StartWithEnglishWritesTheEnglishOverride)
+{
+    store(kAppLanguageKey, QStringLiteral("english"));
+
+    applyLanguageAtStart();
+
+    EXPECT_EQ(languageOverride(), QStringList{QStringLiteral("en")});
+    EXPECT_EQ(startupLanguageFromSettings(), QStringLiteral("en"));
+}
+
+TEST(TableLanguageTest, FirstPreferredLanguageWithATableWins)
+{
+    const struct {
+        QStringList preferred;
+        const char *expected;
+    } cases[] = {
+        {{QStringLiteral("en")}, "en"},
+        {{QStringLiteral("en-GB"), QStringLiteral("de")}, "en"},
+        {{QStringLiteral("de_AT")}, "de"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("en-US"), QStringLiteral("de")}, "en"},
+        {{QStringLiteral("fr"), QStringLiteral("C")}, "de"},
+        {{}, "de"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(chooseTableLanguage(c.preferred), QLatin1String(c.expected))
+            << c.preferred.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(PreferencesTest, RelaunchStartsTheSameProgramAndQuitsEvenWhenTheStartFails)
+{
+    QString program;
+    QStringList arguments;
+    relaunchApplication([&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        return false;
+    });
+    EXPECT_EQ(program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(arguments, QCoreApplication::arguments().mid(1));
+
+    // The quit request arrives through the event loop; without it the guard ends it with 1.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST(AppearanceModeTest, EachModeHasItsOwnSymbolAndTexts)
+{
+    EXPECT_EQ(symbolName(AppearanceMode::system), QStringLiteral("circle.lefthalf.filled"));
+    EXPECT_EQ(symbolName(AppearanceMode::light), QStringLiteral("sun.max.fill"));
+    EXPECT_EQ(symbolName(AppearanceMode::dark), QStringLiteral("moon.fill"));
+    EXPECT_STREQ(titleKey(AppearanceMode::light), "Hell");
+    EXPECT_STREQ(descriptionKey(AppearanceMode::dark),
+                 "Die App wird immer im dunklen Modus angezeigt.");
+    EXPECT_STREQ(titleText(AppLanguage::english), "English");
+    EXPECT_TRUE(isTitleKey(AppLanguage::system));
+    EXPECT_FALSE(isTitleKey(AppLanguage::german));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+namespace archvane::test {
+
+// The QApplication of the widget tests (offscreen platform), created on first use.
+inline QApplication &widgetApplication()
+{
+    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char name[] = "archvane-ui-tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+} // namespace archvane::test
