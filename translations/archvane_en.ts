@@ -4,6 +4,10 @@
 <context>
     <name>Archvane</name>
     <message>
+        <source>%1 Byte</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
         <source>Aktuell (%1)</source>
         <translation>Up to date (%1)</translation>
     </message>
