@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <QPalette>
+
+namespace archvane {
+
+enum class ColourScheme { light, dark };
+
+QPalette lightPalette();
+QPalette darkPalette();
+
+// Gives every window of the application the preferred colour scheme at once; none follows
+// the system's appearance (the platform palette the application started with).
+void applyColourScheme(std::optional<ColourScheme> preferred);
+
+} // namespace archvane

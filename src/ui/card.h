@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/colours.h"
+
+#include <optional>
+#include <QWidget>
+
+namespace archvane {
+
+// A rounded rectangle behind grouped content: a fill and an outline drawn inside the edge,
+// each a named colour at an opacity. Content goes into the card's layout.
+struct CardLook {
+    qreal cornerRadius = 10;
+    std::optional<Tint> fill;
+    qreal fillOpacity = 1.0;
+    std::optional<Tint> outline;
+    qreal outlineOpacity = 1.0;
+    qreal outlineWidth = 1.0;
+    // The regular material: a light veil under the tinted fill.
+    bool material = false;
+};
+
+class Card : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Card(CardLook look = {}, QWidget *parent = nullptr);
+
+    void setLook(const CardLook &look);
+    const CardLook &look() const { return m_look; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    CardLook m_look;
+};
+
+} // namespace archvane

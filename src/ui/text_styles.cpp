@@ -1,0 +1,57 @@
+#include "ui/text_styles.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace archvane {
+namespace {
+
+struct StyleMetrics {
+    int pixelSize;
+    QFont::Weight weight;
+};
+
+StyleMetrics metrics(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::largeTitle:
+        return {26, QFont::Normal};
+    case TextStyle::title2:
+        return {18, QFont::Normal};
+    case TextStyle::title3:
+        return {15, QFont::Normal};
+    case TextStyle::headline:
+        return {13, QFont::Bold};
+    case TextStyle::body:
+        return {13, QFont::Normal};
+    case TextStyle::subheadline:
+        return {12, QFont::Normal};
+    case TextStyle::callout:
+        return {12, QFont::Normal};
+    case TextStyle::caption:
+        return {11, QFont::Normal};
+    case TextStyle::caption2:
+        return {10, QFont::Normal};
+    }
+    return {13, QFont::Normal};
+}
+
+} // namespace
+
+QFont textFont(TextStyle style, QFont::Weight weight)
+{
+    const StyleMetrics m = metrics(style);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(m.pixelSize);
+    font.setWeight(weight == QFont::Normal ? m.weight : weight);
+    return font;
+}
+
+QFont monospacedFont(TextStyle style)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(metrics(style).pixelSize);
+    return font;
+}
+
+} // namespace archvane
