@@ -93,4 +93,19 @@ void applyColourScheme(std::optional<ColourScheme> preferred)
     QApplication::setPalette(*preferred == ColourScheme::dark ? darkPalette() : lightPalette());
 }
 
+void applyAppearance(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        applyColourScheme(ColourScheme::light);
+        return;
+    case AppearanceMode::dark:
+        applyColourScheme(ColourScheme::dark);
+        return;
+    case AppearanceMode::system:
+        break;
+    }
+    applyColourScheme(std::nullopt);
+}
+
 } // namespace archvane

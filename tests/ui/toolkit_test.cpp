@@ -6,7 +6,7 @@
 #include "ui/symbol_view.h"
 #include "ui/symbols.h"
 #include "ui/unavailable_content_view.h"
-#include "widget_test_app.h"
+#include "widget_application.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
@@ -25,7 +25,7 @@ class ToolkitTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        test::widgetTestApp();
+        test::widgetApplication();
         applyColourScheme(ColourScheme::light);
     }
 };
@@ -199,6 +199,19 @@ TEST_F(ToolkitTest, ColourSchemeReachesOpenWindowsAtOnce)
     EXPECT_FALSE(isDarkPalette(window.palette()));
     EXPECT_EQ(label->palette().color(QPalette::WindowText),
               tintColour(Tint::secondary, lightPalette()));
+}
+
+TEST_F(ToolkitTest, AppearancePreferenceChoosesThePalette)
+{
+    applyAppearance(AppearanceMode::dark);
+    EXPECT_TRUE(isDarkPalette(QApplication::palette()));
+    applyAppearance(AppearanceMode::light);
+    EXPECT_FALSE(isDarkPalette(QApplication::palette()));
+    // The offscreen platform is light, so following the system gives the light palette.
+    applyAppearance(AppearanceMode::dark);
+    applyAppearance(AppearanceMode::system);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              lightPalette().color(QPalette::Window));
 }
 
 TEST_F(ToolkitTest, SymbolViewDrawsInTheCurrentAppearance)

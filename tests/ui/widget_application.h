@@ -12,8 +12,10 @@ inline QApplication &widgetApplication()
     static int argc = 1;
     static char name[] = "archvane-ui-tests";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a static QApplication would be torn down at exit after Qt's own
+    // statics (input devices of the mouse and key helpers) and crash there.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace archvane::test
