@@ -1,0 +1,313 @@
+#include "platform/file_system.h"
+#include "scan/discovery.h"
+#include "volume_builder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+TEST(DiscoveryFoldersTest, DefaultRootUsesSystemFoldersAndTheUsersHome)
+{
+    const QString home = fs::homeFolder();
+    EXPECT_EQ(applicationFolders(),
+              (QStringList{"/Applications", "/Applications/Utilities", home + "/Applications"}));
+    EXPECT_EQ(systemApplicationFolders(),
+              (QStringList{"/System/Applications", "/System/Applications/Utilities"}));
+    EXPECT_EQ(
+        audioPluginFolders(),
+        (QStringList{"/Library/Audio/Plug-Ins/Components", "/Library/Audio/Plug-Ins/VST",
+                     "/Library/Audio/Plug-Ins/VST3",
+                     "/Library/Application Support/Avid/Audio/Plug-Ins",
+                     home + "/Library/Audio/Plug-Ins/Components",
+                     home + "/Library/Audio/Plug-Ins/VST", home + "/Library/Audio/Plug-Ins/VST3"}));
+    EXPECT_EQ(extensionFolders(),
+              (QStringList{"/Library/PreferencePanes", home + "/Library/PreferencePanes",
+                           "/Library/QuickLook", home + "/Library/QuickLook", "/Library/Spotlight",
+                           "/Library/Screen Savers", home + "/Library/Screen Savers",
+                           "/Library/SystemExtensions"}));
+    EXPECT_EQ(commandLineToolFolders(),
+              (QStringList{"/usr/local/bin", "/usr/local/sbin", "/opt/homebrew/bin",
+                           "/opt/homebrew/sbin", "/opt/local/bin", home + "/.local/bin"}));
+    EXPECT_EQ(launchFolders(), (QStringList{"/Library/LaunchAgents", "/Library/LaunchDaemons",
+                                            home + "/Library/LaunchAgents"}));
+}
+
+TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
+{
+    TempDir dir;
+    const ScanLocations volume{dir.path(), std::nullopt};
+    EXPECT_EQ(applicationFolders(volume),
+              (QStringList{dir.file("Applications"), dir.file("Applications/Utilities")}));
+    EXPECT_EQ(launchFolders(volume),
+              (QStringList{dir.file("Library/LaunchAgents"), dir.file("Library/LaunchDaemons")}));
+    EXPECT_EQ(audioPluginFolders(volume).size(), 4);
+    EXPECT_EQ(extensionFolders(volume).size(), 5);
+    EXPECT_EQ(commandLineToolFolders(volume).size(), 5);
+
+    const ScanLocations withHome{dir.path(), dir.file("Users/anna")};
+    EXPECT_EQ(applicationFolders(withHome).last(), dir.file("Users/anna/Applications"));
+    EXPECT_EQ(commandLineToolFolders(withHome).last(), dir.file("Users/anna/.local/bin"));
+}
+
+TEST(DiscoveryFoldersTest, AbsoluteLinksOfTheVolumeStayInsideIt)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.folder("usr/bin");
+    volume.link("opt/homebrew/bin", "/usr/bin"); // the volume's own /usr/bin
+    volume.link("opt/homebrew/sbin", "/sbin");   // present on this machine only
+    volume.link("usr/local", "/etc");            // likewise
+    // Folders whose links lead nowhere inside the volume are left out; a missing plain
+    // folder stays (it contributes nothing).
+    EXPECT_EQ(commandLineToolFolders(ScanLocations{dir.path(), std::nullopt}),
+              (QStringList{dir.file("usr/bin"), dir.file("opt/local/bin")}));
+}
+
+TEST(FindBundlesTest, FindsBundlesDownToDepthFiveAndNeverInsideThem)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    const QString apps = volume.folder("Applications");
+    volume.file("Applications/Top.app/Contents/Info.plist");
+    volume.file("Applications/Top.app/Contents/Helpers/Inner.app/Contents/Info.plist");
+    volume.file("Applications/Games/Strategy/Old/Really/Deep.app/Contents/Info.plist");
+    volume.file("Applications/Games/Strategy/Old/Really/Deeper/TooDeep.app/Contents/Info.plist");
+    volume.file("Applications/Kit.framework/Versions/A/Found.app/x");
+    volume.file("Applications/Plain.app"); // a file, still a candidate
+    volume.folder("Applications/Upper.APP");
+    volume.link("Applications/Link.app", "/nowhere/Else.app");
+    volume.file("Applications/.Hidden.app/x");
+    volume.file("Applications/.hidden/Inside.app/x");
+    volume.file("Applications/.DS_Store");
+    volume.file("Applications/Readme.txt");
+
+    EXPECT_EQ(sorted(findBundles(apps, applicationExtensions())),
+              sorted({apps + "/Games/Strategy/Old/Really/Deep.app",
+                      apps + "/Kit.framework/Versions/A/Found.app", apps + "/Link.app",
+                      apps + "/Plain.app", apps + "/Top.app", apps + "/Upper.APP"}));
+}
+
+TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    const QString plugins = volume.folder("Plug-Ins");
+    volume.folder("Plug-Ins/Bar.Component");
+    volume.file("Plug-Ins/Synth.vst3");
+    volume.folder("Plug-Ins/Old.vst");
+    volume.folder("Plug-Ins/Pro.aax");
+    volume.folder("Plug-Ins/Unit.audiounit");
+    volume.folder("Plug-Ins/Pane.prefPane");
+    EXPECT_EQ(sorted(findBundles(plugins, audioPluginExtensions())),
+              sorted({plugins + "/Bar.Component", plugins + "/Old.vst", plugins + "/Pro.aax",
+                      plugins + "/Synth.vst3", plugins + "/Unit.audiounit"}));
+
+    for (const char *name : {"A.prefpane", "B.qlgenerator", "C.mdimporter", "D.saver", "E.plugin",
+                             "F.bundle", "G.systemextension"})
+        volume.folder(QStringLiteral("Extensions/") + QLatin1String(name));
+    volume.folder("Extensions/H.app");
+    EXPECT_EQ(findBundles(dir.file("Extensions"), extensionBundleExtensions()).size(), 7);
+}
+
+TEST(FindBundlesTest, MissingFolderGivesNothing)
+{
+    TempDir dir;
+    EXPECT_TRUE(findBundles(dir.file("Applications"), applicationExtensions()).isEmpty());
+}
+
+TEST(FindBundlesTest, UnreadableSubfolderIsPassedOver)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    const QString apps = volume.folder("Applications");
+    volume.file("Applications/Locked/Secret.app/x");
+    volume.file("Applications/Open/Visible.app/x");
+    volume.file("Applications/Last.app/x");
+    test::openForEveryone(apps);
+    ASSERT_EQ(::chmod(QFile::encodeName(apps + "/Locked").constData(), 0), 0);
+    const bool passedOver = test::runUnprivileged([&] {
+        return sorted(findBundles(apps, applicationExtensions())) ==
+               sorted({apps + "/Last.app", apps + "/Open/Visible.app"});
+    });
+    ::chmod(QFile::encodeName(apps + "/Locked").constData(), 0755);
+    EXPECT_TRUE(passedOver);
+}
+
+TEST(ListCommandLineToolsTest, KeepsEveryVisibleNonFolderEntry)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    const QString bin = volume.folder("usr/local/bin");
+    volume.machO("usr/local/bin/tool", "arm64");
+    volume.script("usr/local/bin/script.sh");
+    volume.link("usr/local/bin/alias", "tool");
+    volume.link("usr/local/bin/dangling", "/nowhere");
+    volume.link("usr/local/bin/folder-link", "/tmp");
+    volume.fifo("usr/local/bin/pipe");
+    volume.folder("usr/local/bin/subfolder");
+    volume.file("usr/local/bin/.secret");
+    EXPECT_EQ(sorted(listCommandLineTools(bin)),
+              sorted({bin + "/alias", bin + "/dangling", bin + "/folder-link", bin + "/pipe",
+                      bin + "/script.sh", bin + "/tool"}));
+    EXPECT_TRUE(listCommandLineTools(dir.file("opt/homebrew/bin")).isEmpty());
+}
+
+// Launch property lists of one volume; the programs named in them live inside it.
+class LaunchProgramsTest : public ::testing::Test {
+  protected:
+    LaunchProgramsTest() : volume(dir), locations{dir.path(), std::nullopt}
+    {
+        volume.machO("usr/local/bin/agent", "x86_64");
+        volume.machO("usr/local/libexec/agentd", "arm64");
+        volume.machO("Applications/Foo.app/Contents/MacOS/Foo", "arm64");
+        volume.link("usr/local/bin/agent-link", "/usr/local/libexec/agentd");
+        volume.link("usr/local/bin/escape", "/etc/hostname");
+    }
+
+    std::optional<LaunchServiceProgram> read(const QString &name, const QString &body)
+    {
+        return readLaunchServiceProgram(
+            volume.propertyList(QStringLiteral("Library/LaunchDaemons/") + name, body), locations);
+    }
+
+    TempDir dir;
+    VolumeBuilder volume;
+    ScanLocations locations;
+};
+
+QString keyString(const char *key, const QString &value)
+{
+    return QStringLiteral("<key>%1</key><string>%2</string>").arg(QLatin1String(key), value);
+}
+
+QString arguments(const QStringList &values)
+{
+    QString body = QStringLiteral("<key>ProgramArguments</key><array>");
+    for (const QString &value : values)
+        body += QStringLiteral("<string>%1</string>").arg(value);
+    return body + QStringLiteral("</array>");
+}
+
+TEST_F(LaunchProgramsTest, ReadsTheProgramOfEachCase)
+{
+    struct Case {
+        const char *name;
+        QString body;
+        std::optional<QString> program; // below the volume; none: skipped
+        QString label;
+    };
+    const QString label = keyString("Label", "com.example.agent");
+    const Case cases[] = {
+        {"program.plist", keyString("Program", "/usr/local/bin/agent") + label,
+         "usr/local/bin/agent", "com.example.agent"},
+        {"arguments.plist", arguments({"/usr/local/bin/agent", "--daemon"}) + label,
+         "usr/local/bin/agent", "com.example.agent"},
+        {"both.plist",
+         keyString("Program", "/usr/local/libexec/agentd") + arguments({"/usr/local/bin/agent"}),
+         "usr/local/libexec/agentd", "agentd"},
+        {"program-not-text.plist",
+         "<key>Program</key><integer>1</integer>" + arguments({"/usr/local/bin/agent"}),
+         "usr/local/bin/agent", "agent"},
+        {"no-label.plist", keyString("Program", "/usr/local/libexec/agentd"),
+         "usr/local/libexec/agentd", "agentd"},
+        {"label-not-text.plist",
+         keyString("Program", "/usr/local/libexec/agentd") + "<key>Label</key><true/>",
+         "usr/local/libexec/agentd", "agentd"},
+        {"through-link.plist", keyString("Program", "/usr/local/bin/agent-link"),
+         "usr/local/bin/agent-link", "agent-link"},
+        {"UPPER.PLIST", keyString("Program", "/usr/local/bin/agent"), "usr/local/bin/agent",
+         "agent"},
+        {"empty-arguments.plist", arguments({}), std::nullopt, {}},
+        {"mixed-arguments.plist",
+         "<key>ProgramArguments</key><array><string>/usr/local/bin/agent</string>"
+         "<integer>2</integer></array>",
+         std::nullopt,
+         {}},
+        {"relative.plist", keyString("Program", "agent") + label, std::nullopt, {}},
+        {"in-app.plist",
+         keyString("Program", "/Applications/Foo.app/Contents/MacOS/Foo"),
+         std::nullopt,
+         {}},
+        {"missing.plist", keyString("Program", "/usr/local/bin/gone"), std::nullopt, {}},
+        {"host-only.plist", keyString("Program", "/bin/sh"), std::nullopt, {}},
+        {"escaping-link.plist", keyString("Program", "/usr/local/bin/escape"), std::nullopt, {}},
+        {"no-program.plist", label, std::nullopt, {}},
+        {"not-a-list.txt", keyString("Program", "/usr/local/bin/agent"), std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto program = read(QLatin1String(c.name), c.body);
+        if (!c.program) {
+            EXPECT_FALSE(program.has_value());
+            continue;
+        }
+        ASSERT_TRUE(program.has_value());
+        EXPECT_EQ(program->path, dir.file(*c.program));
+        EXPECT_EQ(program->kind, ItemKind::launchService);
+        EXPECT_EQ(program->label, c.label);
+    }
+}
+
+TEST_F(LaunchProgramsTest, SkipsFilesThatAreNoDictionaryWithoutWaiting)
+{
+    const QString daemons = dir.file("Library/LaunchDaemons/");
+    EXPECT_FALSE(readLaunchServiceProgram(
+        volume.file("Library/LaunchDaemons/broken.plist", "<plist><dict><key>Program"), locations));
+    EXPECT_FALSE(readLaunchServiceProgram(
+        volume.file("Library/LaunchDaemons/array.plist",
+                    "<plist version=\"1.0\"><array><string>/usr/local/bin/agent</string>"
+                    "</array></plist>"),
+        locations));
+    // Nobody writes to this FIFO: reading it must not block discovery.
+    EXPECT_FALSE(
+        readLaunchServiceProgram(volume.fifo("Library/LaunchDaemons/pipe.plist"), locations));
+    EXPECT_FALSE(
+        readLaunchServiceProgram(volume.folder("Library/LaunchDaemons/folder.plist"), locations));
+    EXPECT_FALSE(readLaunchServiceProgram(daemons + "absent.plist", locations));
+}
+
+TEST_F(LaunchProgramsTest, DefaultRootTakesProgramPathsAsTheyAre)
+{
+    const QString program = dir.file("usr/local/bin/agent");
+    const auto found =
+        readLaunchServiceProgram(volume.propertyList("plain.plist", keyString("Program", program)));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, program);
+    EXPECT_EQ(found->label, "agent");
+}
+
+TEST_F(LaunchProgramsTest, VisitsFoldersInListOrderAndKeepsRepeats)
+{
+    const ScanLocations withHome{dir.path(), dir.file("Users/anna")};
+    volume.propertyList("Users/anna/Library/LaunchAgents/user.plist",
+                        keyString("Program", "/usr/local/bin/agent") + keyString("Label", "user"));
+    volume.propertyList("Library/LaunchDaemons/daemon.plist",
+                        keyString("Program", "/usr/local/bin/agent") +
+                            keyString("Label", "daemon"));
+    volume.propertyList("Library/LaunchAgents/agent.plist",
+                        keyString("Program", "/usr/local/libexec/agentd") +
+                            keyString("Label", "agent"));
+    volume.propertyList("Library/LaunchAgents/.hidden.plist",
+                        keyString("Program", "/usr/local/bin/agent"));
+    QStringList labels;
+    for (const LaunchServiceProgram &program : findLaunchServicePrograms(withHome))
+        labels.append(program.label);
+    EXPECT_EQ(labels, (QStringList{"agent", "daemon", "user"}));
+    EXPECT_EQ(findLaunchServicePrograms(locations).size(), 2); // no home: no user agents
+}
+
+} // namespace
+} // namespace archvane
