@@ -1,0 +1,338 @@
+#include "platform/file_system.h"
+#include "scan/bundle_inspector.h"
+#include "support/bundle_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+
+namespace archvane {
+namespace {
+
+using test::BundleBuilder;
+using test::PlistFormat;
+using test::TempDir;
+
+qint64 fixtureSize(const QString &name)
+{
+    return QFileInfo(test::fixturePath(name)).size();
+}
+
+QVariantMap executableNamed(const QString &name)
+{
+    return {{u"CFBundleExecutable"_qs, name}};
+}
+
+TEST(BundleInspectorTest, IntelMainExecutableDecidesWhateverTheHelpers)
+{
+    TempDir dir;
+    const BundleBuilder app = BundleBuilder(dir, u"Legacy.app"_qs)
+                                  .infoPlist(executableNamed(u"Legacy"_qs))
+                                  .copyFixture(u"Contents/MacOS/Legacy"_qs, u"x86_64"_qs)
+                                  .copyFixture(u"Contents/Helpers/old"_qs, u"i386.o"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta);
+    EXPECT_EQ(item.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
+    EXPECT_EQ(item.rosettaHelpers, QStringList{u"Contents/Helpers/old"_qs});
+}
+
+TEST(BundleInspectorTest, UniversalAppListsItsIntelLoginItem)
+{
+    TempDir dir;
+    const QString agent = u"Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent"_qs;
+    const BundleBuilder app =
+        BundleBuilder(dir, u"Modern.app"_qs)
+            .infoPlist(executableNamed(u"Modern"_qs))
+            .copyFixture(u"Contents/MacOS/Modern"_qs, u"universal-x86_64-arm64"_qs)
+            .copyFixture(u"Contents/Frameworks/Native.dylib"_qs, u"arm64"_qs)
+            .copyFixture(agent, u"x86_64"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::native);
+    EXPECT_EQ(item.rosettaHelpers, QStringList{agent});
+    EXPECT_TRUE(item.hasHiddenRosettaDependency());
+}
+
+TEST(BundleInspectorTest, BundleWithoutExecutableTakesItsWorstHelper)
+{
+    TempDir dir;
+    const BundleBuilder plugin = BundleBuilder(dir, u"Effect.component"_qs)
+                                     .infoPlist({{u"CFBundleName"_qs, u"Effect"_qs}})
+                                     .mkdir(u"Contents/MacOS"_qs)
+                                     .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64.o"_qs)
+                                     .copyFixture(u"Contents/Resources/old"_qs, u"i386.o"_qs);
+    const ScanItem item = inspectBundle(plugin.path(), ItemKind::audioPlugin);
+    EXPECT_EQ(item.kind, ItemKind::audioPlugin);
+    EXPECT_EQ(item.status, CompatibilityStatus::incompatible);
+    EXPECT_FALSE(item.architecture.isMachO);
+    QStringList helpers = item.rosettaHelpers;
+    helpers.sort();
+    EXPECT_EQ(helpers, (QStringList{u"Contents/Resources/intel"_qs, u"Contents/Resources/old"_qs}));
+
+    // Intel-only helpers alone give needsRosetta; native ones are never listed.
+    const BundleBuilder intel = BundleBuilder(dir, u"Intel.bundle"_qs)
+                                    .copyFixture(u"Contents/Resources/native"_qs, u"arm64.o"_qs)
+                                    .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64.o"_qs);
+    const ScanItem intelItem = inspectBundle(intel.path(), ItemKind::systemExtension);
+    EXPECT_EQ(intelItem.status, CompatibilityStatus::needsRosetta);
+    EXPECT_EQ(intelItem.rosettaHelpers, QStringList{u"Contents/Resources/intel"_qs});
+}
+
+TEST(BundleInspectorTest, MainExecutableIsNeverItsOwnHelper)
+{
+    TempDir dir;
+    const BundleBuilder direct = BundleBuilder(dir, u"Direct.app"_qs)
+                                     .infoPlist(executableNamed(u"Direct"_qs))
+                                     .copyFixture(u"Contents/MacOS/Direct"_qs, u"x86_64"_qs);
+    EXPECT_TRUE(inspectBundle(direct.path(), ItemKind::application).rosettaHelpers.isEmpty());
+
+    // CFBundleExecutable names a link; the walk meets the real file under another name.
+    const BundleBuilder linked = BundleBuilder(dir, u"Linked.app"_qs)
+                                     .infoPlist(executableNamed(u"Linked"_qs))
+                                     .copyFixture(u"Contents/Resources/real"_qs, u"x86_64"_qs)
+                                     .symlink(u"Contents/MacOS/Linked"_qs, u"../Resources/real"_qs);
+    const ScanItem item = inspectBundle(linked.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta);
+    EXPECT_TRUE(item.rosettaHelpers.isEmpty());
+    EXPECT_EQ(item.sizeOnDisk,
+              fixtureSize(u"x86_64"_qs) + QFileInfo(linked.file(u"Contents/Info.plist"_qs)).size());
+}
+
+TEST(BundleInspectorTest, OnlyNativeHelpersGiveNoList)
+{
+    TempDir dir;
+    const BundleBuilder app =
+        BundleBuilder(dir, u"Clean.app"_qs)
+            .infoPlist(executableNamed(u"Clean"_qs))
+            .copyFixture(u"Contents/MacOS/Clean"_qs, u"arm64"_qs)
+            .copyFixture(u"Contents/Helpers/a"_qs, u"arm64.o"_qs)
+            .copyFixture(u"Contents/Helpers/b"_qs, u"universal-x86_64-arm64"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::native);
+    EXPECT_TRUE(item.rosettaHelpers.isEmpty());
+    EXPECT_FALSE(item.hasHiddenRosettaDependency());
+}
+
+TEST(BundleInspectorTest, BundleWithoutPropertyList)
+{
+    TempDir dir;
+    const BundleBuilder bare = BundleBuilder(dir, u"Bare Tool.plugin"_qs)
+                                   .write(u"Contents/Resources/readme.txt"_qs, "hello")
+                                   .write(u"Contents/Resources/.hidden"_qs, "not counted")
+                                   .write(u".DS_Store"_qs, "not counted either");
+    const ScanItem item = inspectBundle(bare.path(), ItemKind::systemExtension);
+    EXPECT_EQ(item.name, u"Bare Tool"_qs);
+    EXPECT_EQ(item.path, bare.path());
+    EXPECT_FALSE(item.bundleIdentifier || item.version || item.buildNumber ||
+                 item.categoryDescription || item.vendor || item.teamIdentifier ||
+                 item.sparkleFeedURL);
+    EXPECT_EQ(item.status, CompatibilityStatus::unknown);
+    EXPECT_EQ(item.sizeOnDisk, 5);
+    EXPECT_EQ(item.updateSource, UpdateSource::unsigned_);
+    EXPECT_TRUE(item.lastModified.has_value());
+    EXPECT_EQ(item.updateResult, UpdateCheckResult::notChecked());
+}
+
+TEST(BundleInspectorTest, ReadsItemFieldsFromXmlAndBinaryPropertyLists)
+{
+    const QVariantMap info{{u"CFBundleDisplayName"_qs, u"Editor Pro"_qs},
+                           {u"CFBundleName"_qs, u"Editor"_qs},
+                           {u"CFBundleExecutable"_qs, u"Editor"_qs},
+                           {u"CFBundleIdentifier"_qs, u"com.example.editor"_qs},
+                           {u"CFBundleShortVersionString"_qs, u"2.1"_qs},
+                           {u"CFBundleVersion"_qs, u"210"_qs},
+                           {u"LSApplicationCategoryType"_qs, u"public.app-category.music"_qs},
+                           {u"SUFeedURL"_qs, u"not even a URL"_qs}};
+    for (const PlistFormat format : {PlistFormat::xml, PlistFormat::binary}) {
+        TempDir dir;
+        const BundleBuilder app = BundleBuilder(dir, u"Editor.app"_qs)
+                                      .infoPlist(info, format)
+                                      .copyFixture(u"Contents/MacOS/Editor"_qs, u"arm64"_qs);
+        const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+        EXPECT_EQ(item.name, u"Editor Pro"_qs);
+        EXPECT_EQ(item.bundleIdentifier, u"com.example.editor"_qs);
+        EXPECT_EQ(item.version, u"2.1"_qs);
+        EXPECT_EQ(item.buildNumber, u"210"_qs);
+        EXPECT_EQ(item.categoryDescription, u"Musik"_qs);
+        EXPECT_EQ(item.sparkleFeedURL, u"not even a URL"_qs); // kept unchanged
+        EXPECT_EQ(item.updateSource, UpdateSource::sparkle);
+        // Ad-hoc signed by the linker: no certificate, so the vendor comes from the identifier.
+        EXPECT_EQ(item.vendor, u"Example"_qs);
+        EXPECT_FALSE(item.teamIdentifier.has_value());
+        EXPECT_EQ(item.status, CompatibilityStatus::native);
+    }
+}
+
+TEST(BundleInspectorTest, PropertyListFallbacks)
+{
+    TempDir dir;
+    // A number for the short version is not text; CFBundleName stands in for the display name.
+    const BundleBuilder numeric = BundleBuilder(dir, u"Numeric.app"_qs)
+                                      .infoPlist({{u"CFBundleName"_qs, u"Numbers"_qs},
+                                                  {u"CFBundleShortVersionString"_qs, 3},
+                                                  {u"CFBundleIdentifier"_qs, u"localapp"_qs}});
+    const ScanItem item = inspectBundle(numeric.path(), ItemKind::application);
+    EXPECT_EQ(item.name, u"Numbers"_qs);
+    EXPECT_FALSE(item.version.has_value());
+    EXPECT_EQ(item.bundleIdentifier, u"localapp"_qs);
+    EXPECT_FALSE(item.vendor.has_value()); // one piece only
+    EXPECT_EQ(item.updateSource, UpdateSource::unsigned_);
+
+    // A broken Contents/Info.plist counts as missing; a top-level one is read instead.
+    const BundleBuilder flat =
+        BundleBuilder(dir, u"Flat.bundle"_qs)
+            .write(u"Contents/Info.plist"_qs, "<plist><dict>")
+            .infoPlist({{u"CFBundleName"_qs, u"Flat"_qs}}, PlistFormat::binary, u"Info.plist"_qs);
+    EXPECT_EQ(readInfoPlist(flat.path()).value(u"CFBundleName"_qs), u"Flat"_qs);
+
+    // A list is not a dictionary.
+    const BundleBuilder list =
+        BundleBuilder(dir, u"List.app"_qs)
+            .write(u"Contents/Info.plist"_qs,
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
+    EXPECT_TRUE(readInfoPlist(list.path()).isEmpty());
+    EXPECT_EQ(inspectBundle(list.path(), ItemKind::application).name, u"List"_qs);
+}
+
+TEST(BundleInspectorTest, StoreAndSparkleMarkers)
+{
+    TempDir dir;
+    const BundleBuilder store = BundleBuilder(dir, u"Store.app"_qs)
+                                    .copyFixture(u"Contents/MacOS/Store"_qs, u"x86_64"_qs)
+                                    .write(u"Contents/_MASReceipt/receipt"_qs, "receipt");
+    EXPECT_EQ(inspectBundle(store.path(), ItemKind::application).updateSource,
+              UpdateSource::macAppStore);
+
+    const BundleBuilder sparkle = BundleBuilder(dir, u"Sparkle.app"_qs)
+                                      .copyFixture(u"Contents/MacOS/Sparkle"_qs, u"arm64"_qs)
+                                      .mkdir(u"Contents/Frameworks/Sparkle.framework"_qs);
+    const ScanItem item = inspectBundle(sparkle.path(), ItemKind::application);
+    EXPECT_EQ(item.updateSource, UpdateSource::sparkle);
+    EXPECT_FALSE(item.sparkleFeedURL.has_value());
+}
+
+TEST(ResolveExecutableTest, FirstSuccessWins)
+{
+    TempDir dir;
+    BundleBuilder named = BundleBuilder(dir, u"Named.app"_qs)
+                              .copyFixture(u"Contents/MacOS/Other"_qs, u"x86_64"_qs)
+                              .copyFixture(u"Top"_qs, u"arm64"_qs);
+    // Named but not in Contents/MacOS: the bundle's top level.
+    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Top"_qs)), named.file(u"Top"_qs));
+    // Named nowhere: the first entry of Contents/MacOS.
+    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Gone"_qs)),
+              named.file(u"Contents/MacOS/Other"_qs));
+    // An empty name counts as no name; a folder of that name counts as found.
+    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(QString())),
+              named.file(u"Contents/MacOS/Other"_qs));
+    named.mkdir(u"Contents/MacOS/Folder"_qs);
+    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Folder"_qs)),
+              named.file(u"Contents/MacOS/Folder"_qs));
+
+    // Without Contents/MacOS: the first Mach-O file at the top, text files passed over.
+    const BundleBuilder flat = BundleBuilder(dir, u"Flat.bundle"_qs)
+                                   .write(u"notes.txt"_qs, "text")
+                                   .mkdir(u"Resources.bundle"_qs)
+                                   .copyFixture(u"binary"_qs, u"x86_64"_qs);
+    EXPECT_EQ(resolveExecutable(flat.path(), {}), flat.file(u"binary"_qs));
+
+    const BundleBuilder none = BundleBuilder(dir, u"None.app"_qs).write(u"notes.txt"_qs, "text");
+    EXPECT_FALSE(resolveExecutable(none.path(), {}).has_value());
+    EXPECT_FALSE(resolveExecutable(dir.file(u"Missing.app"_qs), {}).has_value());
+}
+
+TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
+{
+    TempDir dir;
+    BundleBuilder big(dir, u"Big.bundle"_qs);
+    const QByteArray tiny = *fs::readAll(test::fixturePath(u"x86_64.o"_qs));
+    for (int i = 0; i < 5000; ++i)
+        big.write(u"Contents/Resources/%1/tool%2"_qs.arg(i % 50).arg(i), tiny);
+
+    QStringList machOInOrder;
+    fs::enumerate(big.path(), [&](const fs::WalkEntry &entry) {
+        if (entry.values.isRegularFile)
+            machOInOrder.append(relativePath(entry.path, big.path()));
+        return fs::WalkAction::Continue;
+    });
+    const BundleWalk walk = walkBundle(big.path(), std::nullopt);
+    EXPECT_EQ(walk.size, 5000 * tiny.size());
+    ASSERT_EQ(walk.helpers.size(), kMaxAnalysedMachOFiles);
+    EXPECT_EQ(walk.helpers, machOInOrder.mid(0, kMaxAnalysedMachOFiles));
+    EXPECT_EQ(walk.helperStatus, CompatibilityStatus::needsRosetta);
+}
+
+TEST(BundleWalkTest, LinksAreNeitherFollowedNorCounted)
+{
+    TempDir dir;
+    const QString outside =
+        dir.write(u"outside/intel"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+    const BundleBuilder framework = BundleBuilder(dir, u"Linky.bundle"_qs)
+                                        .write(u"Versions/A/data"_qs, "12345678")
+                                        .symlink(u"Versions/Current"_qs, u"A"_qs)
+                                        .symlink(u"Contents/Outside"_qs, dir.file(u"outside"_qs))
+                                        .symlink(u"Contents/intel"_qs, outside);
+    const BundleWalk walk = walkBundle(framework.path(), std::nullopt);
+    EXPECT_EQ(walk.size, 8);
+    EXPECT_TRUE(walk.helpers.isEmpty());
+    EXPECT_FALSE(walk.helperStatus.has_value());
+    EXPECT_EQ(walkBundle(dir.file(u"Missing.bundle"_qs), std::nullopt), BundleWalk{});
+}
+
+TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
+{
+    TempDir volume;
+    const ScanLocations locations{volume.path(), std::nullopt};
+    volume.write(u"Shared/Real"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+    // Absolute targets name places on the scanned volume, not on this machine.
+    const BundleBuilder app = BundleBuilder(volume, u"Applications/Linked.app"_qs)
+                                  .infoPlist(executableNamed(u"Linked"_qs))
+                                  .symlink(u"Contents/MacOS/Linked"_qs, u"/Shared/Real"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application, locations);
+    EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta);
+
+    // A link to a file that exists only on this machine does not count as found.
+    TempDir host;
+    const QString hostFile = host.write(u"tool"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const BundleBuilder escape = BundleBuilder(volume, u"Applications/Escape.app"_qs)
+                                     .infoPlist(executableNamed(u"Escape"_qs))
+                                     .symlink(u"Contents/MacOS/Escape"_qs, hostFile);
+    EXPECT_FALSE(
+        resolveExecutable(escape.path(), executableNamed(u"Escape"_qs), locations).has_value());
+    const ScanItem escaped = inspectBundle(escape.path(), ItemKind::application, locations);
+    EXPECT_EQ(escaped.status, CompatibilityStatus::unknown);
+    EXPECT_EQ(escaped.updateSource, UpdateSource::unsigned_);
+    // On this machine's own root the same link is followed.
+    EXPECT_EQ(inspectBundle(escape.path(), ItemKind::application).status,
+              CompatibilityStatus::native);
+}
+
+TEST(CategoryLabelTest, TableAndFallback)
+{
+    const struct {
+        QString identifier;
+        QString label;
+    } cases[] = {
+        {u"public.app-category.music"_qs, u"Musik"_qs},
+        {u"public.app-category.business"_qs, u"Business / Büro"_qs},
+        {u"public.app-category.graphics-design"_qs, u"Grafik & Design"_qs},
+        {u"public.app-category.weather"_qs, u"Wetter"_qs},
+        {u"public.app-category.kids-games"_qs, u"Kids Games"_qs},
+        {u"public.app-category.action-games"_qs, u"Action Games"_qs},
+        {u"public.app-category.MUSIC"_qs, u"Music"_qs}, // exact match only
+        {u"com.example.x-Y"_qs, u"Com.example.x Y"_qs},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(categoryLabel(c.identifier), c.label) << c.identifier.toStdString();
+}
+
+TEST(RelativePathTest, TrimsSlashesOrFallsBackToTheName)
+{
+    EXPECT_EQ(relativePath(u"/A/Foo.app/Contents/Helpers/Agent"_qs, u"/A/Foo.app"_qs),
+              u"Contents/Helpers/Agent"_qs);
+    EXPECT_EQ(relativePath(u"/A/Foo.app/x/"_qs, u"/A/Foo.app/"_qs), u"x"_qs);
+    EXPECT_EQ(relativePath(u"/B/Agent"_qs, u"/A/Foo.app"_qs), u"Agent"_qs);
+}
+
+} // namespace
+} // namespace archvane

@@ -1,0 +1,148 @@
+#include "scan/code_signature.h"
+#include "support/bundle_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace archvane {
+namespace {
+
+using test::BundleBuilder;
+using test::TempDir;
+
+TEST(VendorTest, FromCertificateSummary)
+{
+    const struct {
+        QString summary;
+        std::optional<QString> vendor;
+    } cases[] = {
+        {u"Developer ID Application: Example Corp (TEAMID)"_qs, u"Example Corp"_qs},
+        {u"Apple Development: Jane Roe (TEAMID)"_qs, u"Jane Roe"_qs},
+        {u"Apple Distribution: Example GmbH (X)"_qs, u"Example GmbH"_qs},
+        {u"3rd Party Mac Developer Application: Old Corp (X)"_qs, u"Old Corp"_qs},
+        {u"Mac Developer: Dev\t (X)"_qs, u"Dev"_qs},
+        {u"Developer ID Application: A (B) Inc (TEAMID)"_qs, u"A (B) Inc"_qs}, // last " (" cuts
+        {u"Developer ID Application:  No Team \t"_qs, u"No Team"_qs},
+        {u"Developer ID Application: "_qs, QString()}, // empty text, not absent
+        {u"Apple Mac OS Application Signing"_qs, u"Apple"_qs},
+        {u"Software Signing"_qs, u"Software Signing"_qs},
+        {u"Some Company"_qs, u"Some Company"_qs},
+        {u"developer id application: lower (X)"_qs, u"developer id application: lower (X)"_qs},
+        {QString(), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vendorFromCertificateSummary(c.summary), c.vendor) << c.summary.toStdString();
+}
+
+TEST(VendorTest, FromBundleIdentifier)
+{
+    const struct {
+        QString identifier;
+        std::optional<QString> vendor;
+    } cases[] = {
+        {u"com.example.editor"_qs, u"Example"_qs},
+        {u"net.MyTools.app"_qs, u"Mytools"_qs},
+        {u"..org..big tools.x"_qs, u"Big Tools"_qs}, // empty pieces dropped
+        {u"localapp"_qs, std::nullopt},
+        {u"com."_qs, std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vendorFromBundleIdentifier(c.identifier), c.vendor) << c.identifier.toStdString();
+}
+
+TEST(IsAppleTest, NeedsAppleAndASigningMarker)
+{
+    const struct {
+        std::optional<QString> summary;
+        bool apple;
+    } cases[] = {
+        {u"Apple Mac OS Application Signing"_qs, true},
+        {u"Apple Software Signing"_qs, true},
+        {u"Apple Worldwide Developer Relations Certification Authority"_qs, true},
+        {u"Software Signing"_qs, false},
+        {u"Apple Development: Jane Roe (TEAMID)"_qs, false},
+        {u"apple software signing"_qs, false}, // case-sensitive
+        {std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SigningInfo info;
+        info.isSigned = true;
+        info.certificateSummary = c.summary;
+        EXPECT_EQ(isApple(info), c.apple) << c.summary.value_or(u"(none)"_qs).toStdString();
+    }
+}
+
+TEST(UpdateSourceTest, FirstMarkerWins)
+{
+    TempDir dir;
+    const QVariantMap feed{{u"SUFeedURL"_qs, u"https://example.com/appcast.xml"_qs}};
+    const QVariantMap numericFeed{{u"SUFeedURL"_qs, 7}};
+    const QString receipt =
+        BundleBuilder(dir, u"Store.app"_qs).write(u"Contents/_MASReceipt/receipt"_qs, "r").path();
+    const QString topReceipt =
+        BundleBuilder(dir, u"Flat.app"_qs).write(u"_MASReceipt/receipt"_qs, "r").path();
+    const QString sparkle = BundleBuilder(dir, u"Sparkle.app"_qs)
+                                .mkdir(u"Contents/Frameworks/Sparkle.framework"_qs)
+                                .path();
+    const QString both = BundleBuilder(dir, u"Both.app"_qs)
+                             .write(u"Contents/_MASReceipt/receipt"_qs, "r")
+                             .mkdir(u"Contents/Frameworks/Sparkle.framework"_qs)
+                             .path();
+    const QString plain = BundleBuilder(dir, u"Plain.app"_qs).path();
+
+    const struct {
+        const char *name;
+        QString bundle;
+        QVariantMap info;
+        bool isSigned;
+        bool apple;
+        UpdateSource expected;
+    } cases[] = {
+        {"receipt, whatever the signature", receipt, {}, false, false, UpdateSource::macAppStore},
+        {"receipt at the top", topReceipt, {}, true, false, UpdateSource::macAppStore},
+        {"receipt beats Sparkle", both, feed, true, false, UpdateSource::macAppStore},
+        {"feed", plain, feed, true, true, UpdateSource::sparkle},
+        {"framework without feed", sparkle, {}, false, false, UpdateSource::sparkle},
+        {"feed that is not text", plain, numericFeed, true, false, UpdateSource::developerID},
+        {"Apple's own", plain, {}, true, true, UpdateSource::macAppStore},
+        {"signed", plain, {}, true, false, UpdateSource::developerID},
+        {"unsigned", plain, {}, false, false, UpdateSource::unsigned_},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(determineUpdateSource(c.bundle, c.info, c.isSigned, c.apple), c.expected)
+            << c.name;
+}
+
+TEST(ReadSigningInfoTest, ToolchainFiles)
+{
+    // The linker signs arm64 output ad hoc: signed, an identifier, no team, no certificate.
+    const SigningInfo adHoc = readSigningInfo(test::fixturePath(u"arm64"_qs));
+    EXPECT_TRUE(adHoc.isSigned);
+    EXPECT_EQ(adHoc.identifier, u"arm64"_qs);
+    EXPECT_FALSE(adHoc.teamIdentifier || adHoc.certificateSummary || adHoc.vendor);
+    EXPECT_FALSE(isApple(adHoc));
+
+    EXPECT_EQ(readSigningInfo(test::fixturePath(u"x86_64"_qs)), SigningInfo{});
+    EXPECT_EQ(readSigningInfo(test::fixturePath(u"universal-x86_64-arm64"_qs)).identifier,
+              u"arm64"_qs);
+
+    TempDir dir;
+    EXPECT_EQ(readSigningInfo(dir.write(u"script"_qs, "#!/bin/sh\n")), SigningInfo{});
+    EXPECT_EQ(readSigningInfo(dir.file(u"missing"_qs)), SigningInfo{});
+}
+
+TEST(ReadSigningInfoTest, BundleIsReadThroughItsMainExecutable)
+{
+    TempDir dir;
+    const QString app = BundleBuilder(dir, u"Editor.app"_qs)
+                            .infoPlist({{u"CFBundleExecutable"_qs, u"Editor"_qs}})
+                            .copyFixture(u"Contents/MacOS/Editor"_qs, u"arm64"_qs)
+                            .path();
+    EXPECT_EQ(readSigningInfo(app).identifier, u"arm64"_qs);
+    const QString empty = BundleBuilder(dir, u"Empty.app"_qs).mkdir(u"Contents/MacOS"_qs).path();
+    EXPECT_EQ(readSigningInfo(empty), SigningInfo{});
+}
+
+} // namespace
+} // namespace archvane

@@ -1,0 +1,71 @@
+#include "platform/file_system.h"
+#include "scan/component_item.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+
+QString copyFixture(const TempDir &dir, const QString &relative, const QString &fixture)
+{
+    return dir.write(relative, *fs::readAll(test::fixturePath(fixture)));
+}
+
+void link(const QString &target, const QString &path)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+TEST(ComponentItemTest, ToolThroughALinkKeepsTheLinksNameAndPath)
+{
+    TempDir dir;
+    const QString real = copyFixture(dir, u"Cellar/tool-1.0/bin/tool"_qs, u"x86_64"_qs);
+    const QString linkPath = dir.file(u"bin-tool"_qs);
+    link(real, linkPath);
+    const auto item = makeComponentItem(linkPath, ItemKind::commandLineTool, std::nullopt);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->name, u"bin-tool"_qs);
+    EXPECT_EQ(item->path, linkPath);
+    EXPECT_EQ(item->kind, ItemKind::commandLineTool);
+    EXPECT_EQ(item->status, CompatibilityStatus::needsRosetta);
+    EXPECT_EQ(item->sizeOnDisk, QFileInfo(real).size()); // of the target, not the link
+    EXPECT_TRUE(item->lastModified.has_value());
+    EXPECT_EQ(item->updateSource, UpdateSource::unsigned_); // the linker left it unsigned
+    EXPECT_FALSE(item->vendor || item->teamIdentifier || item->bundleIdentifier || item->version ||
+                 item->sparkleFeedURL);
+    EXPECT_TRUE(item->rosettaHelpers.isEmpty());
+}
+
+TEST(ComponentItemTest, LabelSigningAndNonMachOFiles)
+{
+    TempDir dir;
+    const QString agent = copyFixture(dir, u"libexec/agentd"_qs, u"arm64"_qs);
+    const auto item = makeComponentItem(agent, ItemKind::launchService, u"com.example.agent"_qs);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->name, u"com.example.agent"_qs);
+    EXPECT_EQ(item->status, CompatibilityStatus::native);
+    EXPECT_EQ(item->updateSource, UpdateSource::developerID); // ad-hoc signed counts as signed
+
+    // A universal file of two incompatible slices is still an item.
+    const QString old = copyFixture(dir, u"old"_qs, u"universal-i386-armv7"_qs);
+    EXPECT_EQ(makeComponentItem(old, ItemKind::commandLineTool, std::nullopt)->status,
+              CompatibilityStatus::incompatible);
+
+    const QString dangling = dir.file(u"dangling"_qs);
+    link(dir.file(u"nowhere"_qs), dangling);
+    for (const QString &path : {dir.write(u"script.sh"_qs, "#!/bin/sh\necho hi\n"),
+                                dir.write(u"fake"_qs, QByteArray::fromHex("cafebabe00000000")),
+                                dir.file(u"missing"_qs), dangling})
+        EXPECT_FALSE(makeComponentItem(path, ItemKind::commandLineTool, std::nullopt).has_value())
+            << path.toStdString();
+}
+
+} // namespace
+} // namespace archvane
