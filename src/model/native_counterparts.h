@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/recommendation.h"
+#include "model/scan_item.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace archvane {
+
+// The software of which both a native and an Intel-only copy are installed, as keys
+// "bid:" + bundle identifier and "nk:" + lower-cased name + "|" + serialised kind.
+// Built once from an item list; the one way to an item's recommendation.
+class NativeCounterparts {
+  public:
+    NativeCounterparts() = default;
+    static NativeCounterparts fromItems(const QList<ScanItem> &items);
+
+    static QString bundleIdentifierKey(const QString &bundleIdentifier);
+    static QString nameKindKey(const QString &name, ItemKind kind);
+
+    const QSet<QString> &keys() const { return m_keys; }
+    // Whether a native version of this item's software is installed. Does not look at
+    // the item's own status: a native member of such a pair answers true as well.
+    bool hasNativeCounterpart(const ScanItem &item) const;
+    Recommendation recommendation(const ScanItem &item) const;
+
+    bool operator==(const NativeCounterparts &) const = default;
+
+  private:
+    QSet<QString> m_keys;
+};
+
+} // namespace archvane

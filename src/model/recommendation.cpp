@@ -1,0 +1,89 @@
+#include "model/recommendation.h"
+
+#include "platform/strings.h"
+
+#include <QHashFunctions>
+
+namespace archvane {
+namespace {
+
+// The texts are lookup keys: every character, the "–" (U+2013) included, matters.
+Recommendation partiallyAffected()
+{
+    return {Urgency::partiallyAffected, localized("Läuft weiter – Intel-Teile benötigen Rosetta 2"),
+            localized("Die Haupt-App läuft nativ und startet weiterhin. Einzelne eingebettete "
+                      "Intel-Komponenten (z. B. Plugins oder Hilfsprozesse) benötigen jedoch "
+                      "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
+                      "macOS 28 nur noch für einzelne alte Spiele – danach fehlen diese "
+                      "Komponenten. Prüfe beim Hersteller, ob es native Versionen gibt.")};
+}
+
+Recommendation ready()
+{
+    return {Urgency::ready, localized("Bereit – läuft dauerhaft nativ"),
+            localized("Läuft vollständig nativ auf Apple Silicon – auch auf macOS 27 und neueren "
+                      "Versionen unproblematisch. Kein Rosetta erforderlich.")};
+}
+
+Recommendation switchToNative()
+{
+    return {Urgency::switchToNative,
+            localized("Intel-Version – native Version ist bereits installiert"),
+            localized("Eine native (Apple-Silicon-)Version derselben Software ist bereits "
+                      "installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 "
+                      "(laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für "
+                      "alte Spiele) und kann nach einer Prüfung entfernt werden.")};
+}
+
+Recommendation breaksOnMacOS28()
+{
+    return {
+        Urgency::breaksOnMacOS28, localized("Benötigt Rosetta 2"),
+        localized("Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der "
+                  "Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis "
+                  "einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, "
+                  "nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen "
+                  "Apple-Silicon-Version oder plane einen Ersatz.")};
+}
+
+Recommendation alreadyBroken()
+{
+    return {
+        Urgency::alreadyBroken, localized("Läuft schon heute nicht auf diesem Mac"),
+        localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon "
+                  "ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; die App "
+                  "ist auf diesem Mac nicht nutzbar.")};
+}
+
+Recommendation unclear()
+{
+    return {Urgency::unknown, localized("Konnte nicht eindeutig geprüft werden"),
+            localized("Die Architektur konnte nicht eindeutig bestimmt werden (z. B. "
+                      "Skript-Wrapper oder Datei nicht lesbar). Bitte manuell prüfen.")};
+}
+
+} // namespace
+
+Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
+                                    bool hasNativeCounterpart)
+{
+    switch (status) {
+    case CompatibilityStatus::native:
+        return hasHiddenRosettaDependency ? partiallyAffected() : ready();
+    case CompatibilityStatus::needsRosetta:
+        return hasNativeCounterpart ? switchToNative() : breaksOnMacOS28();
+    case CompatibilityStatus::incompatible:
+        return alreadyBroken();
+    case CompatibilityStatus::unknown:
+        break;
+    }
+    return unclear();
+}
+
+size_t qHash(const Recommendation &recommendation, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(recommendation.urgency), recommendation.verdict,
+                      recommendation.advice);
+}
+
+} // namespace archvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/urgency.h"
+#include "scan/architecture.h"
+
+#include <QString>
+
+namespace archvane {
+
+// What an item's status means for the coming macOS versions, and what to do about it.
+struct Recommendation {
+    Urgency urgency = Urgency::unknown;
+    QString verdict; // one line, in the start-up language
+    QString advice;  // a paragraph, in the start-up language
+
+    // hasHiddenRosettaDependency matters only for native items, hasNativeCounterpart only
+    // for items that need Rosetta.
+    static Recommendation make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
+                               bool hasNativeCounterpart);
+
+    bool operator==(const Recommendation &) const = default;
+};
+
+size_t qHash(const Recommendation &recommendation, size_t seed = 0);
+
+} // namespace archvane
