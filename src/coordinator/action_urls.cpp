@@ -1,0 +1,53 @@
+#include "coordinator/action_urls.h"
+
+#include <QStringList>
+
+namespace archvane {
+namespace {
+
+// Beside the unreserved characters, which are never encoded: the sub-delimiters and the
+// other characters the query production allows.
+constexpr const char *kQueryCharactersKeptAsIs = "!$&'()*+,;=:@/?";
+
+std::optional<QUrl> urlFromText(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QString encodeQueryValue(const QString &value)
+{
+    return QString::fromLatin1(value.toUtf8().toPercentEncoding(kQueryCharactersKeptAsIs));
+}
+
+std::optional<QUrl> appStoreSearchUrl(const ScanItem &item)
+{
+#ifdef Q_OS_MACOS
+    const QString base = QStringLiteral("macappstore://apps.apple.com/search?term=");
+#else
+    const QString base = QStringLiteral("https://apps.apple.com/search?term=");
+#endif
+    return urlFromText(base + encodeQueryValue(item.name));
+}
+
+std::optional<QUrl> nativeVersionSearchUrl(const ScanItem &item)
+{
+    QStringList words;
+    if (item.vendor)
+        words << *item.vendor;
+    words << item.name << QStringLiteral("Apple Silicon") << QStringLiteral("macOS");
+    return urlFromText(QStringLiteral("https://duckduckgo.com/?q=") +
+                       encodeQueryValue(words.join(QLatin1Char(' '))));
+}
+
+std::optional<QUrl> fullDiskAccessSettingsUrl()
+{
+    return urlFromText(
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+}
+
+} // namespace archvane

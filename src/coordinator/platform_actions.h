@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QUrl>
+
+namespace archvane {
+
+// What the coordinator hands to the operating system. The desktop implementation lives
+// with the views (it needs the GUI toolkit); tests give their own. Every call is
+// fire-and-forget on the UI thread: a refusal of the system is not reported.
+class PlatformActions {
+  public:
+    virtual ~PlatformActions() = default;
+
+    // A file-manager window with the file or bundle at path selected.
+    virtual void revealInFileManager(const QString &path) = 0;
+    // Hands an address to whichever application the system opens it with.
+    virtual void openUrl(const QUrl &url) = 0;
+    // Starts the terminal application or brings it to the front.
+    virtual void openTerminal() = 0;
+    // Replaces the clipboard's content with exactly this plain text.
+    virtual void copyToClipboard(const QString &text) = 0;
+    // The modal save panel, preset with the file name, allowed to create folders.
+    // The chosen file's path, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseSaveLocation(const QString &defaultName) = 0;
+};
+
+} // namespace archvane

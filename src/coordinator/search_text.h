@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QString>
+
+namespace archvane {
+
+// The form in which search text and searched text are compared: Unicode lower case
+// (locale-independent), then canonically composed, so that letter case does not matter,
+// diacritics do, and composed and decomposed accents are the same text.
+QString searchFolded(const QString &text);
+
+// Name, vendor, bundle identifier and path joined with single spaces (absent values as
+// empty text), in the folded form.
+QString searchHaystack(const ScanItem &item);
+
+// Whether the item's haystack contains the search text; an empty search text matches all.
+bool matchesSearch(const QString &foldedHaystack, const QString &foldedNeedle);
+
+} // namespace archvane

@@ -1,0 +1,108 @@
+#include "ui/desktop_platform_actions.h"
+
+#include "coordinator/action_urls.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+
+#ifdef ARCHVANE_HAS_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#endif
+
+namespace archvane {
+namespace {
+
+void openContainingFolder(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace
+
+DesktopPlatformActions::DesktopPlatformActions(QWidget *dialogParent, QObject *parent)
+    : QObject(parent), m_dialogParent(dialogParent)
+{
+}
+
+void DesktopPlatformActions::revealInFileManager(const QString &path)
+{
+#if defined(Q_OS_MACOS)
+    QProcess::startDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
+#elif defined(ARCHVANE_HAS_DBUS)
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openContainingFolder(path);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    // Asynchronous: a file manager that is slow to start must not hold the UI thread.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [path](QDBusPendingCallWatcher *w) {
+        if (QDBusPendingReply<>(*w).isError())
+            openContainingFolder(path);
+        w->deleteLater();
+    });
+#else
+    openContainingFolder(path);
+#endif
+}
+
+void DesktopPlatformActions::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void DesktopPlatformActions::openTerminal()
+{
+#ifdef Q_OS_MACOS
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLatin1(kTerminalApplicationPath)));
+#else
+    for (const QString &program : terminalCandidates()) {
+        if (QProcess::startDetached(program, {}, QDir::homePath()))
+            return;
+    }
+#endif
+}
+
+void DesktopPlatformActions::copyToClipboard(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+std::optional<QString> DesktopPlatformActions::chooseSaveLocation(const QString &defaultName)
+{
+    // QFileDialog lets the user create folders by default.
+    const QString chosen =
+        QFileDialog::getSaveFileName(m_dialogParent, QString(), QDir::home().filePath(defaultName));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+QStringList terminalCandidates()
+{
+    QStringList candidates;
+    const QString fromEnvironment = qEnvironmentVariable("TERMINAL");
+    if (!fromEnvironment.isEmpty())
+        candidates << fromEnvironment;
+    candidates << QStringLiteral("x-terminal-emulator") << QStringLiteral("gnome-terminal")
+               << QStringLiteral("konsole") << QStringLiteral("xfce4-terminal")
+               << QStringLiteral("xterm");
+    return candidates;
+}
+
+} // namespace archvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "coordinator/platform_actions.h"
+
+#include <functional>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace archvane {
+
+// The platform actions of the desktop: the system's URL handlers, the file manager, the
+// terminal, the clipboard and the save dialog. On macOS the Finder and Terminal; on Linux
+// the desktop's file manager over D-Bus (the folder itself when no file manager answers)
+// and the user's terminal emulator.
+class DesktopPlatformActions : public QObject, public PlatformActions {
+    Q_OBJECT
+
+  public:
+    // The save dialog is modal to dialogParent (none: application-modal).
+    explicit DesktopPlatformActions(QWidget *dialogParent = nullptr, QObject *parent = nullptr);
+
+    void revealInFileManager(const QString &path) override;
+    void openUrl(const QUrl &url) override;
+    void openTerminal() override;
+    void copyToClipboard(const QString &text) override;
+    std::optional<QString> chooseSaveLocation(const QString &defaultName) override;
+
+  private:
+    QPointer<QWidget> m_dialogParent;
+};
+
+// The programs tried, in order, to open a terminal on Linux: $TERMINAL, the system's
+// default terminal emulator, then the common ones.
+QStringList terminalCandidates();
+
+} // namespace archvane

@@ -1,0 +1,144 @@
+#include "support/temp_dir.h"
+#include "ui/desktop_platform_actions.h"
+#include "widget_application.h"
+
+#include <gtest/gtest.h>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+// Receives what the desktop services would hand to other applications.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// A file manager on the test's own bus that records what it is asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+  public:
+    QStringList shown;
+  public Q_SLOTS:
+    Q_SCRIPTABLE void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
+};
+
+bool waitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Each test starts a private session bus before the process first talks to one.
+class DesktopPlatformActionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        test::widgetApplication();
+        for (const char *scheme : {"file", "https", "macappstore"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    }
+    void TearDown() override
+    {
+        for (const char *scheme : {"file", "https", "macappstore"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        if (bus.state() != QProcess::NotRunning) {
+            bus.kill();
+            bus.waitForFinished();
+        }
+    }
+
+    // The address of a fresh bus daemon, set as the session bus of this process.
+    QString startSessionBus()
+    {
+        bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        if (!bus.waitForStarted() || !bus.waitForReadyRead(5000))
+            return {};
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        return address;
+    }
+
+    OpenedUrls opened;
+    QProcess bus;
+    DesktopPlatformActions actions;
+};
+
+TEST_F(DesktopPlatformActionsTest, revealsTheItemThroughTheDesktopFileManager)
+{
+    const QString address = startSessionBus();
+    if (address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    QDBusConnection service = QDBusConnection::connectToBus(address, u"file-manager"_s);
+    FakeFileManager fileManager;
+    ASSERT_TRUE(service.registerObject(u"/org/freedesktop/FileManager1"_s, &fileManager,
+                                       QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(service.registerService(u"org.freedesktop.FileManager1"_s));
+
+    actions.revealInFileManager(u"/Applications/Ä & B.app"_s);
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown,
+              QStringList{QUrl::fromLocalFile(u"/Applications/Ä & B.app"_s).toString()});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.urls.isEmpty()); // no fallback when the file manager answered
+    QDBusConnection::disconnectFromBus(u"file-manager"_s);
+}
+
+TEST_F(DesktopPlatformActionsTest, opensTheFolderWhenNoFileManagerAnswers)
+{
+    if (startSessionBus().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    actions.revealInFileManager(u"/Applications/Tool.app/Contents/MacOS/tool"_s);
+    ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+    EXPECT_EQ(opened.urls,
+              QList<QUrl>{QUrl::fromLocalFile(u"/Applications/Tool.app/Contents/MacOS"_s)});
+}
+
+TEST_F(DesktopPlatformActionsTest, opensUrlsAndFillsTheClipboard)
+{
+    const QUrl search(u"https://duckduckgo.com/?q=Tom%20&%20Jerry"_s);
+    actions.openUrl(search);
+    EXPECT_EQ(opened.urls, QList<QUrl>{search});
+
+    QGuiApplication::clipboard()->setText(u"old"_s);
+    actions.copyToClipboard(u"softwareupdate --install-rosetta"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"softwareupdate --install-rosetta");
+}
+
+TEST_F(DesktopPlatformActionsTest, startsTheUsersTerminal)
+{
+    const test::TempDir dir;
+    const QString script = dir.write(u"terminal"_s, "#!/bin/sh\ntouch \"$0.started\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TERMINAL", script.toUtf8());
+    EXPECT_EQ(terminalCandidates().first(), script);
+
+    actions.openTerminal();
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(script + u".started"_s); }));
+    qunsetenv("TERMINAL");
+}
+
+} // namespace
+} // namespace archvane
+
+#include "desktop_platform_actions_test.moc"
