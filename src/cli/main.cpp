@@ -12,7 +12,8 @@ void printUsage(FILE *stream)
     std::fputs("usage: archvane-cli <command> [options]\n"
                "\n"
                "commands:\n"
-               "  inspect PATH...   analyse files and bundles and print one line for each\n",
+               "  inspect PATH...   analyse files and bundle folders: one line for each, then its\n"
+               "                    vendor, team, update source and Intel-only helpers\n",
                stream);
 }
 

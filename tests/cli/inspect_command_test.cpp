@@ -1,0 +1,74 @@
+#include "platform/file_system.h"
+#include "support/bundle_builder.h"
+#include "support/fixture_signing.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QProcess>
+
+namespace archvane {
+namespace {
+
+using test::BundleBuilder;
+using test::TempDir;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun inspect(const QStringList &paths)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+              QStringList{u"inspect"_qs} + paths);
+    EXPECT_TRUE(cli.waitForFinished(60000));
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+}
+
+TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
+{
+    TempDir dir;
+    BundleBuilder app(dir, u"Editor.app"_qs);
+    app.infoPlist({{u"CFBundleExecutable"_qs, u"Editor"_qs}})
+        .copyFixture(u"Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent"_qs,
+                     u"x86_64"_qs);
+    test::signFixture(dir, u"Editor.app/Contents/MacOS/Editor"_qs, u"arm64"_qs,
+                      test::developerIdArguments());
+    const QString plugin = BundleBuilder(dir, u"Old.Component"_qs)
+                               .copyFixture(u"Contents/MacOS/Old"_qs, u"i386.o"_qs)
+                               .path();
+    const QString tool = dir.write(u"bin/tool"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+    const QString script = dir.write(u"bin/script"_qs, "#!/bin/sh\n");
+
+    const CliRun run = inspect({app.path(), plugin, tool, script});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out.toStdString(),
+        QString(
+            u"Nativ  arm64  "_qs + app.path() +
+            u"\n    vendor: Example Corp\n    team: TEAMID1234\n    update source: developerID\n"
+            "    helper: Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent\n"_qs +
+            u"Nicht lauffähig  i386  "_qs + plugin + u"\n    update source: unsigned\n"_qs +
+            u"Benötigt Rosetta  x86_64  "_qs + tool + u"\n    update source: unsigned\n"_qs)
+            .toStdString());
+    EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": not a Mach-O file\n"_qs);
+}
+
+TEST(InspectCommandTest, MissingPathIsAUsageError)
+{
+    TempDir dir;
+    const QString tool = dir.write(u"tool"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const CliRun run = inspect({dir.file(u"missing"_qs), tool});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(
+        run.out.startsWith(u"Nativ  arm64  "_qs + tool + u"\n    update source: developerID\n"_qs))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(u"missing: no such file or folder"_qs)) << run.err.toStdString();
+    EXPECT_EQ(inspect({}).exitCode, 2);
+}
+
+} // namespace
+} // namespace archvane
