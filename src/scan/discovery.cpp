@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/property_list.h"
 #include "platform/read_only_file.h"
+#include "scan/rooted_path.h"
 
 #include <initializer_list>
 #include <QVariantList>
@@ -32,27 +33,6 @@ QString lowerExtension(const QString &path)
     return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-// Below a root other than "/", every link in path resolved inside the root, so that a
-// volume's absolute links never lead out of it. Nothing when a link in it cannot be
-// resolved there (the host would otherwise follow it).
-std::optional<QString> insideRoot(const QString &path, const ScanLocations &locations)
-{
-    if (locations.isDefaultRoot())
-        return path;
-    const QString root = locations.rootFolder();
-    const QString resolved = fs::resolveSymlinks(path, root);
-    for (qsizetype at = resolved.indexOf(QLatin1Char('/'), root.size() + 1); at >= 0;
-         at = resolved.indexOf(QLatin1Char('/'), at + 1)) {
-        const auto values = fs::resourceValues(resolved.left(at));
-        if (values && values->isSymbolicLink)
-            return std::nullopt;
-    }
-    const auto values = fs::resourceValues(resolved);
-    if (values && values->isSymbolicLink)
-        return std::nullopt;
-    return resolved;
-}
-
 QStringList folderList(const ScanLocations &locations, std::initializer_list<Folder> folders)
 {
     const std::optional<QString> home = locations.homeFolder();
@@ -62,8 +42,11 @@ QStringList folderList(const ScanLocations &locations, std::initializer_list<Fol
         if (folder.base == Folder::Home) {
             if (home)
                 paths.append(*home + QLatin1Char('/') + path);
-        } else if (const auto physical = insideRoot(locations.underRoot(path), locations)) {
-            paths.append(*physical);
+        } else if (locations.isDefaultRoot()) {
+            paths.append(path);
+        } else if (const auto inVolume = resolveBelowRoot(locations.underRoot(path), locations)) {
+            // The volume's own links are followed inside it; a folder missing there is left out.
+            paths.append(*inVolume);
         }
     }
     return paths;
@@ -219,9 +202,8 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &prop
         program->contains(QLatin1String(".app/")))
         return std::nullopt;
     const QString path = locations.underRoot(*program);
-    const auto physical = insideRoot(path, locations);
-    if (!physical || !fs::exists(*physical))
-        return std::nullopt;
+    if (!resolveBelowRoot(path, locations))
+        return std::nullopt; // nothing there (on the scanned volume)
     const QVariant label = list->value(QStringLiteral("Label"));
     return LaunchServiceProgram{path, ItemKind::launchService,
                                 label.typeId() == QMetaType::QString ? label.toString()

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 #include "scan/discovery.h"
-#include "volume_builder.h"
+#include "support/qt_printers.h"
+#include "support/volume_builder.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -49,6 +50,14 @@ TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
 {
     TempDir dir;
     const ScanLocations volume{dir.path(), std::nullopt};
+    for (const char *folder :
+         {"Applications/Utilities", "Library/LaunchAgents", "Library/LaunchDaemons",
+          "Library/Audio/Plug-Ins/Components", "Library/Audio/Plug-Ins/VST",
+          "Library/Audio/Plug-Ins/VST3", "Library/Application Support/Avid/Audio/Plug-Ins",
+          "Library/PreferencePanes", "Library/QuickLook", "Library/Spotlight",
+          "Library/Screen Savers", "Library/SystemExtensions", "usr/local/bin", "usr/local/sbin",
+          "opt/homebrew/bin", "opt/homebrew/sbin", "opt/local/bin"})
+        dir.mkdir(QLatin1String(folder));
     EXPECT_EQ(applicationFolders(volume),
               (QStringList{dir.file("Applications"), dir.file("Applications/Utilities")}));
     EXPECT_EQ(launchFolders(volume),
@@ -70,10 +79,9 @@ TEST(DiscoveryFoldersTest, AbsoluteLinksOfTheVolumeStayInsideIt)
     volume.link("opt/homebrew/bin", "/usr/bin"); // the volume's own /usr/bin
     volume.link("opt/homebrew/sbin", "/sbin");   // present on this machine only
     volume.link("usr/local", "/etc");            // likewise
-    // Folders whose links lead nowhere inside the volume are left out; a missing plain
-    // folder stays (it contributes nothing).
+    // Folders whose links lead nowhere inside the volume are left out, like missing ones.
     EXPECT_EQ(commandLineToolFolders(ScanLocations{dir.path(), std::nullopt}),
-              (QStringList{dir.file("usr/bin"), dir.file("opt/local/bin")}));
+              (QStringList{dir.file("usr/bin")}));
 }
 
 TEST(FindBundlesTest, FindsBundlesDownToDepthFiveAndNeverInsideThem)

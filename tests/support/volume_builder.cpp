@@ -1,4 +1,4 @@
-#include "volume_builder.h"
+#include "support/volume_builder.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,251 @@
+#include "scan/scan_engine.h"
+#include "support/qt_printers.h"
+#include "support/volume_builder.h"
+
+#include <gtest/gtest.h>
+#include <QLocale>
+#include <thread>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+const QString kBundlePhase = QStringLiteral("Analysiere Programme \u2026");
+const QString kComponentPhase = QStringLiteral("Analysiere Dienste & Tools \u2026");
+const QString kDone = QStringLiteral("Fertig");
+
+ScanOptions nothing()
+{
+    return {false, false, false, false, false, false};
+}
+
+struct Recorded {
+    QList<ScanItem> items;
+    QList<ScanProgress> reports;
+    bool reportedFromScanThread = true;
+};
+
+// Runs the scan on its own thread, as the coordinator does.
+Recorded scanOnThread(const ScanOptions &options, const ScanLocations &locations,
+                      std::stop_source stop = {}, const ScanEngine::ObjectCallback &after = {})
+{
+    Recorded recorded;
+    std::jthread worker([&] {
+        const auto scanThread = std::this_thread::get_id();
+        recorded.items = ScanEngine::scan(
+            options, locations, stop.get_token(),
+            [&](const ScanProgress &progress) {
+                recorded.reports.append(progress);
+                recorded.reportedFromScanThread &= std::this_thread::get_id() == scanThread;
+            },
+            after);
+    });
+    worker.join();
+    return recorded;
+}
+
+QStringList names(const QList<ScanItem> &items)
+{
+    QStringList list;
+    for (const ScanItem &item : items)
+        list.append(item.name);
+    return list;
+}
+
+ScanLocations volumeAt(const TempDir &dir)
+{
+    return {dir.path(), std::nullopt};
+}
+
+TEST(ScanEngineProgressTest, ReportsInStepsOfFiveAndTenAndEndsWithDone)
+{
+    struct Case {
+        int bundles;
+        int components;
+        QList<ScanProgress> expected;
+    };
+    const Case cases[] = {
+        {0, 0, {{kBundlePhase, 0, 0}, {kDone, 0, 0}}},
+        {3, 0, {{kBundlePhase, 0, 3}, {kBundlePhase, 3, 3}, {kDone, 3, 3}}},
+        {12,
+         25,
+         {{kBundlePhase, 0, 37},
+          {kBundlePhase, 5, 37},
+          {kBundlePhase, 10, 37},
+          {kComponentPhase, 20, 37},
+          {kComponentPhase, 30, 37},
+          {kComponentPhase, 37, 37},
+          {kDone, 37, 37}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bundles);
+        TempDir dir;
+        VolumeBuilder volume(dir);
+        volume.folder("Applications");
+        for (int k = 0; k < c.bundles; ++k)
+            volume.folder(QStringLiteral("Applications/App %1.app").arg(k));
+        // Scripts are no items but count as finished objects.
+        for (int k = 0; k < c.components; ++k)
+            volume.script(QStringLiteral("usr/local/bin/tool%1").arg(k));
+        const Recorded run = scanOnThread({}, volumeAt(dir));
+        EXPECT_EQ(run.reports, c.expected);
+        EXPECT_TRUE(run.reportedFromScanThread);
+        EXPECT_EQ(run.items.size(), c.bundles);
+    }
+}
+
+TEST(ScanEngineProgressTest, AllGroupsOffGiveAnEmptyResult)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.application("Applications/App.app", "arm64");
+    volume.machO("usr/local/bin/tool", "arm64");
+    const Recorded run = scanOnThread(nothing(), volumeAt(dir));
+    EXPECT_TRUE(run.items.isEmpty());
+    EXPECT_EQ(run.reports, (QList<ScanProgress>{{kBundlePhase, 0, 0}, {kDone, 0, 0}}));
+}
+
+TEST(ScanEngineCancelTest, StopAfterTheSeventhBundleReturnsSevenSortedItems)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    for (int k = 1; k <= 20; ++k)
+        volume.application(
+            QStringLiteral("Applications/App %1.app").arg(k, 2, 10, QLatin1Char('0')),
+            k % 2 ? "x86_64" : "arm64");
+    volume.machO("usr/local/bin/tool", "x86_64");
+    std::stop_source stop;
+    int finished = 0;
+    const Recorded run = scanOnThread({}, volumeAt(dir), stop, [&](int completed) {
+        finished = completed;
+        if (completed == 7)
+            stop.request_stop();
+    });
+    EXPECT_EQ(finished, 7);
+    ASSERT_EQ(run.items.size(), 7);
+    for (const ScanProgress &report : run.reports)
+        EXPECT_NE(report.phase, kDone);
+    EXPECT_EQ(run.reports.last(), (ScanProgress{kBundlePhase, 5, 21}));
+    // Sorted as a full result: needs Rosetta before native, then by name.
+    for (qsizetype k = 1; k < run.items.size(); ++k) {
+        const ScanItem &previous = run.items[k - 1];
+        const ScanItem &item = run.items[k];
+        if (previous.status == item.status)
+            EXPECT_LT(previous.name.compare(item.name, Qt::CaseInsensitive), 0);
+        else
+            EXPECT_EQ(previous.status, CompatibilityStatus::needsRosetta);
+    }
+}
+
+TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.application("Applications/Utilities/Console.app", "arm64"); // found twice
+    volume.application("Applications/Real.app", "x86_64");
+    volume.link("Applications/Alias.app", "/Applications/Real.app"); // absolute, inside the volume
+    volume.machO("opt/tools/real-tool", "x86_64");
+    volume.link("usr/local/bin/first", "/opt/tools/real-tool");
+    volume.link("opt/homebrew/bin/second", "../../tools/real-tool");
+    volume.machO("usr/local/bin/shared", "arm64");
+    volume.propertyList("Library/LaunchDaemons/shared.plist",
+                        "<key>Program</key><string>/usr/local/bin/shared</string>"
+                        "<key>Label</key><string>com.example.shared</string>");
+    volume.machO("usr/local/libexec/own", "x86_64"); // lld signs arm64 files ad hoc
+    volume.propertyList("Library/LaunchDaemons/own.plist",
+                        "<key>Program</key><string>/usr/local/libexec/own</string>"
+                        "<key>Label</key><string>com.example.own</string>");
+    // Agents come before daemons: this unlabelled one wins and is named after the file.
+    volume.propertyList("Library/LaunchAgents/own-again.plist",
+                        "<key>Program</key><string>/usr/local/libexec/own</string>");
+
+    const Recorded run = scanOnThread({}, volumeAt(dir));
+    QStringList listed = names(run.items);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Console", "Real", "first", "own", "shared"}));
+    for (const ScanItem &item : run.items) {
+        SCOPED_TRACE(item.name.toStdString());
+        if (item.name == QLatin1String("first")) {
+            EXPECT_EQ(item.path, dir.file("usr/local/bin/first"));     // the link's own path
+            EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta); // the target's analysis
+        } else if (item.name == QLatin1String("shared")) {
+            EXPECT_EQ(item.kind, ItemKind::commandLineTool);
+        } else if (item.name == QLatin1String("own")) {
+            EXPECT_EQ(item.kind, ItemKind::launchService);
+            EXPECT_EQ(item.updateSource, UpdateSource::unsigned_);
+            EXPECT_FALSE(item.vendor || item.teamIdentifier);
+        } else if (item.name == QLatin1String("Console")) {
+            EXPECT_EQ(item.path, dir.file("Applications/Utilities/Console.app"));
+        } else if (item.name == QLatin1String("Real")) {
+            EXPECT_EQ(item.path, dir.file("Applications/Real.app"));
+        }
+    }
+}
+
+TEST(ScanEngineDiscoveryTest, GroupsComeInOrderWithTheirKinds)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.folder("Applications/A.app");
+    volume.folder("System/Applications/S.app");
+    volume.folder("Library/Audio/Plug-Ins/VST3/P.vst3");
+    volume.folder("Library/PreferencePanes/E.prefPane");
+    volume.machO("usr/local/bin/t", "arm64");
+    volume.machO("usr/local/libexec/d", "arm64");
+    volume.propertyList("Library/LaunchDaemons/d.plist",
+                        "<key>Program</key><string>/usr/local/libexec/d</string>");
+    ScanOptions everything;
+    everything.includeSystemApps = true;
+    const ScanCandidates found = discoverCandidates(everything, volumeAt(dir));
+    EXPECT_EQ(found.bundles,
+              (QList<BundleCandidate>{
+                  {dir.file("Applications/A.app"), ItemKind::application},
+                  {dir.file("System/Applications/S.app"), ItemKind::application},
+                  {dir.file("Library/Audio/Plug-Ins/VST3/P.vst3"), ItemKind::audioPlugin},
+                  {dir.file("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
+    EXPECT_EQ(
+        found.components,
+        (QList<ComponentCandidate>{
+            {dir.file("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
+            {dir.file("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
+
+    ScanOptions systemOnly = nothing();
+    systemOnly.includeSystemApps = true; // independent of the applications group
+    EXPECT_EQ(discoverCandidates(systemOnly, volumeAt(dir)).bundles.size(), 1);
+}
+
+ScanItem item(const char *name, CompatibilityStatus status, const char *path = "")
+{
+    ScanItem result;
+    result.name = QString::fromUtf8(name);
+    result.status = status;
+    result.path = QString::fromUtf8(path);
+    return result;
+}
+
+TEST(ScanEngineSortTest, StatusOrderThenNameIgnoringCaseStable)
+{
+    using S = CompatibilityStatus;
+    QList<ScanItem> items{item("zoom", S::native),
+                          item("Zebra", S::native),
+                          item("Alpha", S::native),
+                          item("Beta", S::unknown),
+                          item("Same", S::needsRosetta, "/first"),
+                          item("Old", S::incompatible),
+                          item("same", S::needsRosetta, "/second"),
+                          item("Ärger", S::native),
+                          item("apple", S::needsRosetta)};
+    // The current locale's order: in German, Ä sorts with A.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    sortForDisplay(items);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(names(items), (QStringList{"Old", "apple", "Same", "same", "Beta", "Alpha", "Ärger",
+                                         "Zebra", "zoom"}));
+    EXPECT_EQ(items[2].path, QStringLiteral("/first")); // equal names keep their order
+}
+
+} // namespace
+} // namespace archvane
