@@ -12,6 +12,22 @@
         <translation>Up to date (%1)</translation>
     </message>
     <message>
+        <source>Analysiere Dienste &amp; Tools …</source>
+        <translation>Analysing services &amp; tools …</translation>
+    </message>
+    <message>
+        <source>Analysiere Programme …</source>
+        <translation>Analysing apps …</translation>
+    </message>
+    <message>
+        <source>Architekturen</source>
+        <translation>Architectures</translation>
+    </message>
+    <message>
+        <source>Art</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
         <source>Audio-Plugins</source>
         <translation>Audio plug-ins</translation>
     </message>
@@ -48,12 +64,20 @@
         <translation>Error: %1</translation>
     </message>
     <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
         <source>Folgt automatisch der Hell-/Dunkel-Einstellung von macOS.</source>
         <translation>Automatically follows the light/dark setting of macOS.</translation>
     </message>
     <message>
         <source>Hell</source>
         <translation>Light</translation>
+    </message>
+    <message>
+        <source>Hersteller</source>
+        <translation>Vendor</translation>
     </message>
     <message>
         <source>Hintergrunddienste</source>
@@ -68,6 +92,10 @@
         <translation>Command-line tools</translation>
     </message>
     <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
         <source>Nativ</source>
         <translation>Native</translation>
     </message>
@@ -78,6 +106,10 @@
     <message>
         <source>Nicht signiert</source>
         <translation>Not signed</translation>
+    </message>
+    <message>
+        <source>Pfad</source>
+        <translation>Path</translation>
     </message>
     <message>
         <source>Programme</source>
@@ -94,6 +126,10 @@
     <message>
         <source>Sparkle (Auto-Update)</source>
         <translation>Sparkle (auto-update)</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
     <message>
         <source>System</source>

@@ -11,5 +11,6 @@ inline constexpr int kExitUsage = 2;
 
 // Each command gets its own arguments (without the command name) and returns the exit code.
 int runInspect(const QStringList &arguments);
+int runScan(const QStringList &arguments);
 
 } // namespace archvane::cli

@@ -13,7 +13,8 @@ void printUsage(FILE *stream)
                "\n"
                "commands:\n"
                "  inspect PATH...   analyse files and bundle folders: one line for each, then its\n"
-               "                    vendor, team, update source and Intel-only helpers\n",
+               "                    vendor, team, update source and Intel-only helpers\n"
+               "  scan [options]    scan the Mac (or a volume with --root) and list every object\n",
                stream);
 }
 
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("inspect"))
         return archvane::cli::runInspect(arguments);
+    if (command == QLatin1String("scan"))
+        return archvane::cli::runScan(arguments);
     std::fprintf(stderr, "archvane-cli: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return archvane::cli::kExitUsage;

@@ -1,0 +1,164 @@
+#include "cli/commands.h"
+#include "cli/scan_report.h"
+#include "platform/file_system.h"
+#include "scan/scan_engine.h"
+
+#include <cstdio>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace archvane::cli {
+namespace {
+
+constexpr const char *kCommand = "archvane-cli scan";
+
+// A one-line bar with the phase on a terminal; silent when stderr is a file or a pipe.
+class TerminalProgress {
+  public:
+    TerminalProgress() : m_enabled(::isatty(STDERR_FILENO) == 1) {}
+
+    void show(const ScanProgress &progress)
+    {
+        if (!m_enabled)
+            return;
+        constexpr int width = 30;
+        const int filled = progress.total > 0 ? width * progress.completed / progress.total : width;
+        const QString line =
+            QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
+                .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
+                .arg(progress.completed)
+                .arg(progress.total)
+                .arg(progress.phase);
+        std::fputs(line.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+
+    void clear()
+    {
+        if (m_enabled)
+            std::fputs("\r\x1b[K", stderr);
+    }
+
+  private:
+    bool m_enabled;
+};
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
+    std::fprintf(stderr, "run \"%s --help\" for the options\n", kCommand);
+    return kExitUsage;
+}
+
+// An existing folder given on the command line, made absolute.
+std::optional<QString> existingFolder(const QString &value)
+{
+    const QFileInfo info(value);
+    if (!info.isDir())
+        return std::nullopt;
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+int runScan(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Scans the locations of a Mac (or of a mounted Mac volume) and lists "
+                       "what needs Rosetta."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption root(QStringLiteral("root"),
+                                  QStringLiteral("Scan the volume in DIR as if it were \"/\"."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("The user's home folder (default: your own; none with --root)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption systemApps(QStringLiteral("system-apps"),
+                                        QStringLiteral("Include the system's applications."));
+    const QCommandLineOption noApplications(QStringLiteral("no-applications"),
+                                            QStringLiteral("Leave out applications."));
+    const QCommandLineOption noTools(QStringLiteral("no-tools"),
+                                     QStringLiteral("Leave out command-line tools."));
+    const QCommandLineOption noServices(QStringLiteral("no-services"),
+                                        QStringLiteral("Leave out launch agents and daemons."));
+    const QCommandLineOption noPlugins(QStringLiteral("no-plugins"),
+                                       QStringLiteral("Leave out audio plug-ins."));
+    const QCommandLineOption noExtensions(
+        QStringLiteral("no-extensions"),
+        QStringLiteral("Leave out preference panes, plug-ins and system extensions."));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("Write the report to FILE instead of stdout."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Report format: %1 (default text).")
+                                        .arg(reportFormatNames().join(QStringLiteral(", "))),
+                                    QStringLiteral("FORMAT"), QStringLiteral("text"));
+    parser.addOptions({help, root, home, systemApps, noApplications, noTools, noServices, noPlugins,
+                       noExtensions, output, format});
+
+    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        // The parser names the program's file; the command line is "archvane-cli scan".
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: %1 [options]").arg(QLatin1String(kCommand)));
+        std::fputs(text.toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+    const auto reportFormat = reportFormatFromName(parser.value(format));
+    if (!reportFormat)
+        return usageError(
+            QStringLiteral("unknown format \"%1\" (known: %2)")
+                .arg(parser.value(format), reportFormatNames().join(QStringLiteral(", "))));
+
+    ScanLocations locations;
+    if (parser.isSet(root)) {
+        const auto folder = existingFolder(parser.value(root));
+        if (!folder)
+            return usageError(QStringLiteral("--root %1: no such folder").arg(parser.value(root)));
+        locations.root = *folder;
+    }
+    if (parser.isSet(home)) {
+        const auto folder = existingFolder(parser.value(home));
+        if (!folder)
+            return usageError(QStringLiteral("--home %1: no such folder").arg(parser.value(home)));
+        locations.home = *folder;
+    }
+
+    ScanOptions options;
+    options.includeSystemApps = parser.isSet(systemApps);
+    options.includeApplications = !parser.isSet(noApplications);
+    options.includeCommandLineTools = !parser.isSet(noTools);
+    options.includeLaunchServices = !parser.isSet(noServices);
+    options.includeAudioPlugins = !parser.isSet(noPlugins);
+    options.includeExtensions = !parser.isSet(noExtensions);
+
+    TerminalProgress progress;
+    const QList<ScanItem> items =
+        ScanEngine::scan(options, locations, std::stop_token(),
+                         [&](const ScanProgress &state) { progress.show(state); });
+    progress.clear();
+
+    const QByteArray report = renderScanReport(items, *reportFormat);
+    if (!parser.isSet(output)) {
+        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
+        return kExitOk;
+    }
+    QString errorText;
+    if (!fs::writeAtomically(parser.value(output), report, &errorText)) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", kCommand,
+                     qPrintable(parser.value(output)), qPrintable(errorText));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace archvane::cli

@@ -1,0 +1,95 @@
+#include "cli/scan_report.h"
+
+#include "platform/enum_names.h"
+#include "platform/strings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace archvane::cli {
+namespace {
+
+constexpr auto kFormatNames = makeEnumNames<ReportFormat>(std::pair{ReportFormat::text, "text"});
+
+// Statuses in the order the result is sorted in.
+constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
+                                  CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
+                                  CompatibilityStatus::native};
+
+QStringList textRow(const ScanItem &item)
+{
+    return {displayLabel(item.status),
+            item.name,
+            displayName(item.kind),
+            item.architecture.summaryText(),
+            item.vendor.value_or(QStringLiteral("\u2014")),
+            item.path};
+}
+
+// Columns padded to their widest cell; the last column is not padded.
+QString alignedTable(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (qsizetype column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (column + 1 == row.size())
+                line += row[column];
+            else
+                line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString textReport(const QList<ScanItem> &items)
+{
+    QList<QStringList> rows{{localized("Status"), localized("Name"), localized("Art"),
+                             localized("Architekturen"), localized("Hersteller"),
+                             localized("Pfad")}};
+    for (const ScanItem &item : items)
+        rows.append(textRow(item));
+
+    QStringList counts;
+    for (CompatibilityStatus status : kStatusOrder) {
+        const auto count = std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
+            return item.status == status;
+        });
+        counts.append(displayLabel(status) + QStringLiteral(": ") + QString::number(count));
+    }
+    return alignedTable(rows) + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
+           QLatin1Char('\n');
+}
+
+} // namespace
+
+std::optional<ReportFormat> reportFormatFromName(const QString &name)
+{
+    return kFormatNames.valueOf(name);
+}
+
+QStringList reportFormatNames()
+{
+    QStringList names;
+    for (ReportFormat format : kFormatNames.all())
+        names.append(kFormatNames.nameOf(format));
+    return names;
+}
+
+QByteArray renderScanReport(const QList<ScanItem> &items, ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::text:
+        break;
+    }
+    return textReport(items).toUtf8();
+}
+
+} // namespace archvane::cli

@@ -1,0 +1,202 @@
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+#include "support/volume_builder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <unistd.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+const QString kCli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(kCli, QStringList{QStringLiteral("scan")} + arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A small volume: one app of each status class, tools, a launch daemon, a system app.
+class ScanCommandTest : public ::testing::Test {
+  protected:
+    ScanCommandTest() : volume(dir)
+    {
+        test::testApplication();
+        volume.application("Applications/Native.app", "arm64");
+        volume.application("Applications/Intel.app", "x86_64");
+        volume.application("System/Applications/Calculator.app", "universal-x86_64-arm64");
+        volume.folder("Applications/Empty.app");
+        volume.machO("usr/local/bin/oldtool", "x86_64");
+        volume.link("opt/homebrew/bin/oldtool-link", "/usr/local/bin/oldtool");
+        volume.script("usr/local/bin/hello.sh");
+        volume.machO("usr/local/libexec/daemon", "universal-i386-armv7");
+        volume.propertyList("Library/LaunchDaemons/d.plist",
+                            "<key>Program</key><string>/usr/local/libexec/daemon</string>"
+                            "<key>Label</key><string>com.example.daemon</string>");
+        volume.folder("Users/anna");
+    }
+
+    QStringList rootArguments() const
+    {
+        return {QStringLiteral("--root"), dir.path(), QStringLiteral("--home"),
+                dir.file("Users/anna")};
+    }
+
+    TempDir dir;
+    VolumeBuilder volume;
+};
+
+TEST_F(ScanCommandTest, PrintsOneRowPerItemAndTheCountsPerStatus)
+{
+    const CliRun run = runCli(rootArguments());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << "no progress bar when stderr is not a terminal";
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 7) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Status"))) << lines[0].toStdString();
+    for (const char *column : {"Name", "Art", "Architekturen", "Hersteller", "Pfad"})
+        EXPECT_TRUE(lines[0].contains(QLatin1String(column))) << column;
+    // Sorted by status: incompatible, needs Rosetta (by name), unknown, native.
+    const QStringList expectedOrder{"com.example.daemon", "Intel", "oldtool", "Empty", "Native"};
+    for (qsizetype row = 0; row < expectedOrder.size(); ++row) {
+        const QString &line = lines[row + 1];
+        EXPECT_TRUE(line.contains(QStringLiteral("  ") + expectedOrder[row] + QStringLiteral("  ")))
+            << row << ": " << line.toStdString();
+    }
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Nicht lauffähig")));
+    EXPECT_TRUE(lines[1].endsWith(dir.file("usr/local/libexec/daemon")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("x86_64")));
+    EXPECT_TRUE(lines[3].endsWith(dir.file("usr/local/bin/oldtool")));
+    EXPECT_TRUE(lines[6].isEmpty());
+    EXPECT_EQ(lines[7], QStringLiteral("Nicht lauffähig: 1  \u00b7  Benötigt Rosetta: 2  \u00b7  "
+                                       "Unbekannt: 1  \u00b7  Nativ: 1"));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Calculator"))) << "system apps only on request";
+    EXPECT_FALSE(run.out.contains(QStringLiteral("oldtool-link"))) << "the link is a duplicate";
+}
+
+TEST_F(ScanCommandTest, OptionsChooseTheLocationGroups)
+{
+    struct Case {
+        QStringList options;
+        QStringList present;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {{"--system-apps"}, {"Calculator", "Native", "oldtool"}, {}},
+        {{"--no-applications", "--system-apps"}, {"Calculator", "oldtool"}, {"Native", "Intel"}},
+        {{"--no-tools"}, {"Native", "com.example.daemon"}, {"oldtool"}},
+        {{"--no-services"}, {"oldtool"}, {"com.example.daemon"}},
+        {{"--no-applications", "--no-tools", "--no-services", "--no-plugins", "--no-extensions"},
+         {"Nativ: 0"},
+         {"Native", "oldtool", "com.example.daemon"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const CliRun run = runCli(rootArguments() + c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const QString &name : c.present)
+            EXPECT_TRUE(run.out.contains(name)) << name.toStdString();
+        for (const QString &name : c.absent)
+            EXPECT_FALSE(run.out.contains(name)) << name.toStdString();
+    }
+}
+
+TEST_F(ScanCommandTest, WritesTheReportToTheOutputFile)
+{
+    const QString report = dir.file("report.txt");
+    const CliRun run =
+        runCli(rootArguments() + QStringList{"--output", report, "--format", "text"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Status")));
+    EXPECT_TRUE(text.contains(dir.file("Applications/Native.app")));
+}
+
+TEST_F(ScanCommandTest, UnwritableOutputFailsAndLeavesNothingBehind)
+{
+    const QString folder = dir.mkdir("reports");
+    const QString intoMissingFolder = dir.file("missing/report.txt");
+    // A folder stands where the file should go: the write fails for root too.
+    const CliRun run = runCli(rootArguments() + QStringList{"--output", folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write"))) << run.err.toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(run.out.isEmpty());
+
+    const CliRun missing = runCli(rootArguments() + QStringList{"--output", intoMissingFolder});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(intoMissingFolder));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ScanCommandTest, UsageErrorsExitWithTwo)
+{
+    struct Case {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'"},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--format", "yaml"}, "unknown format \"yaml\""},
+        {{"--root", "/nonexistent/volume"}, "--root /nonexistent/volume: no such folder"},
+        {{"--home", "/nonexistent/home"}, "--home /nonexistent/home: no such folder"},
+        {{"--root"}, "Missing value after '--root'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(ScanCommandTest, ShowsAProgressBarOnATerminal)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess process;
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(kCli, QStringList{QStringLiteral("scan")} + rootArguments());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ::close(slave);
+    EXPECT_EQ(process.exitCode(), 0);
+    QByteArray terminal;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        terminal.append(buffer, n);
+    ::close(master);
+    const QString text = QString::fromUtf8(terminal);
+    EXPECT_TRUE(text.contains(QStringLiteral("Analysiere Programme \u2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("] 7/7  Fertig"))) << text.toStdString();
+    EXPECT_FALSE(
+        QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Fertig")));
+}
+
+} // namespace
+} // namespace archvane
