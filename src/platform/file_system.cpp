@@ -206,10 +206,30 @@ std::optional<QByteArray> readAll(const QString &path)
     return file.readAll();
 }
 
+namespace {
+
+// Unbuffered and written to the end here: a buffered QSaveFile whose flush writes only
+// part of the data (full disk, file size limit) still commits the truncated file. The
+// write after a short one fails and names the reason.
+bool writeCompletely(QFileDevice &file, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, data) ||
+        !file.commit()) {
         if (errorText)
             *errorText = file.errorString();
         file.cancelWriting();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <optional>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+namespace archvane {
+
+// The three export forms of a whole scan result, in list order. Display texts in the
+// columns follow the start-up language; the fixed headings are the same in every language.
+
+// Semicolon-separated, one header line, no line feed after the last line.
+QString csvReport(const QList<ScanItem> &items);
+
+// Pretty-printed with sorted keys and escaped slashes; absent values are null.
+// Nothing only when the serializer fails.
+std::optional<QByteArray>
+jsonReport(const QList<ScanItem> &items,
+           const QDateTime &generatedAt = QDateTime::currentDateTimeUtc());
+
+// A short report for people: counts, then the items that need Rosetta, cannot run, or
+// carry hidden Intel parts. The date line is in the given locale and the local time zone.
+QString markdownReport(const QList<ScanItem> &items,
+                       const QDateTime &generatedAt = QDateTime::currentDateTime(),
+                       const QLocale &locale = QLocale());
+
+// The date line's format: medium date and short time of the locale.
+QString reportDateText(const QDateTime &dateTime, const QLocale &locale);
+
+} // namespace archvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "platform/result.h"
+#include "scan/scan_options.h"
+
+#include <optional>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+namespace archvane {
+
+// The result of the last completed scan as it is stored between runs.
+struct CachedScanSnapshot {
+    int schemaVersion = 1;
+    QDateTime scannedAt; // whole seconds once stored
+    ScanOptions options;
+    QList<ScanItem> items;
+
+    bool operator==(const CachedScanSnapshot &) const = default;
+};
+
+// Compact UTF-8 JSON, slashes as written, dates ISO 8601 in UTC.
+QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot);
+// Any error in the envelope or in one item fails the whole document.
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &json);
+
+// Reads and writes the scan cache file. A small value: copies share the file.
+class ScanCacheStore {
+  public:
+    static constexpr int kSchemaVersion = 1;
+
+    // scan-cache-v1.json in the application's folder; nothing without a support folder.
+    static std::optional<QString> defaultCacheFile();
+
+    explicit ScanCacheStore(std::optional<QString> cacheFile = defaultCacheFile());
+
+    std::optional<QString> cacheURL() const { return m_cacheFile; }
+    int schemaVersion() const { return kSchemaVersion; }
+
+    // Replaces the file atomically. A failure prints one line to standard output and
+    // leaves the previous file as it was.
+    void save(const QList<ScanItem> &items, const ScanOptions &options,
+              const QDateTime &scannedAt) const;
+    // The same on a low-priority background queue, with copies of everything; returns at
+    // once. Saves run one after another in the order they were started.
+    void saveInBackground(const QList<ScanItem> &items, const ScanOptions &options,
+                          const QDateTime &scannedAt) const;
+    // Blocks until every save started so far has finished (tests and shutdown).
+    static void waitForBackgroundSaves();
+
+    // The stored snapshot; nothing for a missing, unreadable, undecodable file or one of
+    // another schema version.
+    std::optional<CachedScanSnapshot> load() const;
+
+  private:
+    std::optional<QString> m_cacheFile;
+};
+
+} // namespace archvane

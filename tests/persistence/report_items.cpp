@@ -1,0 +1,83 @@
+#include "report_items.h"
+
+namespace archvane::test {
+
+QList<ScanItem> reportItems()
+{
+    ScanItem intel;
+    intel.name = QStringLiteral("Foo; Bar");
+    intel.path = QStringLiteral("/Applications/Foo; Bar.app");
+    intel.kind = ItemKind::application;
+    intel.architecture = {{CPUArch::x86_64}, true};
+    intel.status = CompatibilityStatus::needsRosetta;
+    intel.rosettaHelpers = {QStringLiteral("Contents/Helpers/agent")};
+    intel.bundleIdentifier = QStringLiteral("com.acme.foobar");
+    intel.version = QStringLiteral("2.0 \"beta\"");
+    intel.buildNumber = QStringLiteral("200");
+    intel.vendor = QStringLiteral("Acme \"Labs\"");
+    intel.teamIdentifier = QStringLiteral("ACME123456");
+    intel.categoryDescription = QStringLiteral("Produktivität");
+    intel.sizeOnDisk = 123456789;
+    intel.updateSource = UpdateSource::developerID;
+    intel.updateResult = UpdateCheckResult::updateAvailable(QStringLiteral("2.1"));
+
+    ScanItem mixer;
+    mixer.name = QStringLiteral("Mixer");
+    mixer.path = QStringLiteral("/Applications/Mixer.app");
+    mixer.kind = ItemKind::application;
+    mixer.architecture = {{CPUArch::x86_64, CPUArch::arm64}, true};
+    mixer.status = CompatibilityStatus::native;
+    mixer.rosettaHelpers = {QStringLiteral("Contents/PlugIns/Old.bundle/Contents/MacOS/Old"),
+                            QStringLiteral("Contents/Helpers/legacy")};
+    mixer.bundleIdentifier = QStringLiteral("de.example.mixer");
+    mixer.version = QStringLiteral("5.0");
+    mixer.vendor = QStringLiteral("Example GmbH");
+    mixer.categoryDescription = QStringLiteral("Musik\nAudio");
+    mixer.sizeOnDisk = 0;
+    mixer.updateSource = UpdateSource::sparkle;
+    mixer.sparkleFeedURL = QStringLiteral("https://example.de/appcast.xml");
+    mixer.updateResult = UpdateCheckResult::upToDate(QStringLiteral("5.0"));
+
+    // Not Mach-O, every optional value absent.
+    ScanItem script;
+    script.name = QStringLiteral("launch-script");
+    script.path = QStringLiteral("/usr/local/bin/launch-script");
+    script.kind = ItemKind::commandLineTool;
+    script.architecture = ArchitectureReport::notMachO();
+    script.status = CompatibilityStatus::unknown;
+    script.updateSource = UpdateSource::unsigned_;
+
+    ScanItem game;
+    game.name = QStringLiteral("Old Game");
+    game.path = QStringLiteral("/Applications/Old Game.app");
+    game.kind = ItemKind::application;
+    game.architecture = {{CPUArch::i386}, true};
+    game.status = CompatibilityStatus::incompatible;
+    game.vendor = QStringLiteral("Retro");
+    game.updateSource = UpdateSource::developerID;
+    game.updateResult = UpdateCheckResult::failed(QStringLiteral("Zeitüberschreitung"));
+
+    // Sorts before "Foo; Bar" only when letter case is ignored; no vendor.
+    ScanItem tool;
+    tool.name = QStringLiteral("alpha-tool");
+    tool.path = QStringLiteral("/usr/local/bin/alpha-tool");
+    tool.kind = ItemKind::commandLineTool;
+    tool.architecture = {{CPUArch::x86_64}, true};
+    tool.status = CompatibilityStatus::needsRosetta;
+    tool.updateSource = UpdateSource::unsigned_;
+    tool.updateResult = UpdateCheckResult::noFeed();
+
+    ScanItem store;
+    store.name = QStringLiteral("Zettel");
+    store.path = QStringLiteral("/Applications/Zettel.app");
+    store.kind = ItemKind::application;
+    store.architecture = {{CPUArch::x86_64}, true};
+    store.status = CompatibilityStatus::needsRosetta;
+    store.bundleIdentifier = QStringLiteral("com.example.zettel");
+    store.vendor = QStringLiteral("Zettel AG");
+    store.updateSource = UpdateSource::macAppStore;
+
+    return {intel, mixer, script, game, store, tool};
+}
+
+} // namespace archvane::test

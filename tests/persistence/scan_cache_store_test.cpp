@@ -1,0 +1,192 @@
+#include "persistence/scan_cache_store.h"
+#include "report_items.h"
+#include "support/temp_dir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QStandardPaths>
+#include <sys/resource.h>
+
+namespace archvane {
+namespace {
+
+const QDateTime kScannedAt(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC);
+
+class ScanCacheStoreTest : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
+    ScanCacheStore store{cacheFile};
+    QList<ScanItem> items = test::reportItems();
+    ScanOptions options = [] {
+        ScanOptions o;
+        o.includeSystemApps = true;
+        o.includeAudioPlugins = false;
+        return o;
+    }();
+
+    QByteArray fileBytes() const
+    {
+        QFile file(cacheFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ScanCacheStoreTest, SavesIntoANewFolderAndLoadsTheSameSnapshot)
+{
+    items[0].lastModified = QDateTime(QDate(2025, 12, 1), QTime(8, 0, 0), Qt::UTC);
+    store.save(items, options, kScannedAt);
+    const auto snapshot = store.load();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(*snapshot, (CachedScanSnapshot{1, kScannedAt, options, items}));
+}
+
+TEST_F(ScanCacheStoreTest, WritesCompactJsonWithSlashesAsWrittenAndIsoDates)
+{
+    store.save(items, options, kScannedAt.addMSecs(600));
+    const QByteArray bytes = fileBytes();
+    EXPECT_TRUE(bytes.contains(R"("path":"/usr/local/bin/launch-script")"));
+    EXPECT_FALSE(bytes.contains("\\/"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains(R"("scannedAt":"2026-01-05T10:15:30Z")"));
+    EXPECT_TRUE(bytes.contains(R"("schemaVersion":1)"));
+}
+
+TEST_F(ScanCacheStoreTest, EmptyResultIsAValidSnapshot)
+{
+    store.save({}, options, kScannedAt);
+    const auto snapshot = store.load();
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->items.isEmpty());
+    EXPECT_EQ(snapshot->options, options);
+}
+
+TEST_F(ScanCacheStoreTest, LoadRejectsEveryDamagedFile)
+{
+    store.save(items, options, kScannedAt);
+    const QByteArray good = fileBytes();
+    ASSERT_TRUE(store.load());
+    QByteArray withoutPath = good;
+    withoutPath.replace(R"("path":"/Applications/Mixer.app",)", "");
+    ASSERT_NE(withoutPath, good);
+    QByteArray unknownKind = good;
+    unknownKind.replace(R"("kind":"commandLineTool")", R"("kind":"daemon")");
+    ASSERT_NE(unknownKind, good);
+    QByteArray badResult = good;
+    badResult.replace(R"({"noFeed":{}})", R"({"noFeed":{},"checking":{}})");
+    ASSERT_NE(badResult, good);
+
+    struct Row {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"empty file", QByteArray()},
+        {"not JSON", QByteArrayLiteral("schemaVersion=1")},
+        {"truncated", good.left(good.size() / 2)},
+        {"schema 2", QByteArray(good).replace(R"("schemaVersion":1)", R"("schemaVersion":2)")},
+        {"schema as text",
+         QByteArray(good).replace(R"("schemaVersion":1)", R"("schemaVersion":"1")")},
+        {"an item without path", withoutPath},
+        {"unknown kind", unknownKind},
+        {"two update results", badResult},
+        {"no options",
+         QByteArrayLiteral(R"({"schemaVersion":1,"scannedAt":"2026-01-05T10:15:30Z","items":[]})")},
+        {"scannedAt not a date", QByteArray(good).replace(R"("scannedAt":"2026-01-05T10:15:30Z")",
+                                                          R"("scannedAt":"gestern")")},
+        {"an array", QByteArrayLiteral("[]")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        dir.write(QStringLiteral("Archvane/scan-cache-v1.json"), row.bytes);
+        EXPECT_EQ(store.load(), std::nullopt);
+    }
+    QFile::remove(cacheFile);
+    EXPECT_EQ(store.load(), std::nullopt);
+}
+
+TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
+{
+    dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
+              R"({"schemaVersion":2,"scannedAt":"2026-01-05T10:15:30Z","options":{},"items":[]})");
+    ASSERT_EQ(store.load(), std::nullopt);
+    store.save(items, options, kScannedAt);
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.load()->items, items);
+}
+
+TEST_F(ScanCacheStoreTest, WithoutASupportFolderNothingIsReadOrWritten)
+{
+    const ScanCacheStore nowhere(std::nullopt);
+    EXPECT_EQ(nowhere.cacheURL(), std::nullopt);
+    testing::internal::CaptureStdout();
+    nowhere.save(items, options, kScannedAt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(nowhere.load(), std::nullopt);
+}
+
+TEST_F(ScanCacheStoreTest, FolderThatCannotBeMadePrintsOneLine)
+{
+    dir.write(QStringLiteral("blocker"), "a file where the folder should be");
+    const ScanCacheStore blocked(dir.file(QStringLiteral("blocker/Archvane/scan-cache-v1.json")));
+    testing::internal::CaptureStdout();
+    blocked.save(items, options, kScannedAt);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+}
+
+// Root ignores permissions, but not the file size limit: it makes the write itself fail.
+TEST_F(ScanCacheStoreTest, FailedWriteLeavesThePreviousFileIntact)
+{
+    store.save({}, options, kScannedAt);
+    const QByteArray previous = fileBytes();
+    ASSERT_FALSE(previous.isEmpty());
+
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = original;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStdout();
+    store.save(items, options, kScannedAt); // several kilobytes
+    const std::string output = testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
+    EXPECT_EQ(fileBytes(), previous);
+    EXPECT_EQ(dir.path() + QStringLiteral("/Archvane"), QFileInfo(cacheFile).absolutePath());
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("Archvane"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("scan-cache-v1.json")}); // no temporary file left behind
+}
+
+TEST_F(ScanCacheStoreTest, BackgroundSavesWorkOnCopiesAndFinishInOrder)
+{
+    QList<ScanItem> changing = items;
+    for (int round = 1; round <= 20; ++round) {
+        changing.append(items[round % items.size()]);
+        store.saveInBackground(changing, options, kScannedAt.addSecs(round));
+    }
+    const QList<ScanItem> expected = changing;
+    changing.clear(); // the queued saves hold their own copies
+    ScanCacheStore::waitForBackgroundSaves();
+    const auto snapshot = store.load();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->items, expected);
+    EXPECT_EQ(snapshot->scannedAt, kScannedAt.addSecs(20));
+}
+
+TEST(ScanCacheStoreLocation, DefaultFileIsInTheApplicationsSupportFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    EXPECT_EQ(ScanCacheStore().cacheURL(),
+              support + QStringLiteral("/Archvane/scan-cache-v1.json"));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+} // namespace
+} // namespace archvane
