@@ -1,0 +1,106 @@
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QProcess>
+
+namespace archvane {
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The row of the item with this name and path (relative to the volume), or "".
+QString rowOf(const QString &report, const QString &name, const QString &path)
+{
+    for (const QString &line : report.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("  ") + name + QStringLiteral("  ")) &&
+            line.endsWith(QLatin1Char('/') + path))
+            return line;
+    }
+    return {};
+}
+
+TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
+{
+    test::TempDir dir;
+    const QString volume = dir.file(QStringLiteral("volume"));
+    runTool(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
+            {volume, QStringLiteral("--signer"),
+             QStringLiteral(ARCHVANE_BINARY_DIR "/tools/fixture-signer/archvane-fixture-sign")});
+    const QString report =
+        runTool(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                {QStringLiteral("scan"), QStringLiteral("--root"), volume, QStringLiteral("--home"),
+                 volume + QStringLiteral("/Users/anna"), QStringLiteral("--system-apps")});
+
+    struct Row {
+        const char *status;
+        const char *name;
+        const char *path;
+        const char *vendor;
+    };
+    const Row rows[] = {
+        {"Nativ", "Pixel Studio", "Applications/Pixel Studio.app", "Pixelwerk GmbH"},
+        {"Benötigt Rosetta", "Tax Helper 2019", "Applications/Tax Helper 2019.app",
+         "Altbau Software"},
+        {"Nicht lauffähig", "Museum Viewer", "Applications/Museum Viewer.app", "Example"},
+        {"Nativ", "Cloud Sync", "Applications/Cloud Sync.app", "Nordlicht Audio UG"},
+        {"Nativ", "Notizblock", "Applications/Notizblock.app", "Apple"},
+        {"Nativ", "Quick Convert", "Applications/Quick Convert.app", "Github"},
+        {"Benötigt Rosetta", "Nameless", "Applications/Nameless.app", "\u2014"},
+        {"Unbekannt", "Installer Leftover", "Applications/Installer Leftover.app", "Example"},
+        {"Benötigt Rosetta", "Photo Lab", "Applications/Old Versions/Photo Lab.app",
+         "Pixelwerk GmbH"},
+        {"Nativ", "Photo Lab", "Users/anna/Applications/Photo Lab.app", "Pixelwerk GmbH"},
+        {"Benötigt Rosetta", "Empire", "Applications/Games/Strategy/Classics/Nineties/Empire.app",
+         "Altbau Software"},
+        {"Nativ", "Disk Inspector", "Applications/Utilities/Disk Inspector.app",
+         "Nordlicht Audio UG"},
+        {"Nativ", "Calculator", "System/Applications/Calculator.app", "Software Signing"},
+        {"Benötigt Rosetta", "Warm Tape", "Library/Audio/Plug-Ins/Components/Warm Tape.component",
+         "Nordlicht Audio UG"},
+        {"Benötigt Rosetta", "Mouse Tuner", "Library/PreferencePanes/Mouse Tuner.prefPane",
+         "Altbau Software"},
+        {"Nativ", "jq", "opt/homebrew/bin/jq", "\u2014"},
+        {"Benötigt Rosetta", "oldscript-runner", "Users/anna/.local/bin/oldscript-runner",
+         "\u2014"},
+        {"Nativ", "de.nordlicht.syncd", "usr/local/libexec/syncd", "Nordlicht Audio UG"},
+        {"Benötigt Rosetta", "de.altbau.updater", "Library/Application Support/Altbau/updater",
+         "\u2014"},
+        {"Benötigt Rosetta", "agentctl", "usr/local/bin/agentctl", "\u2014"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        const QString line =
+            rowOf(report, QString::fromUtf8(row.name), QString::fromUtf8(row.path));
+        ASSERT_FALSE(line.isEmpty()) << report.toStdString();
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8(row.status) + QLatin1Char(' ')))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("  ") + QString::fromUtf8(row.vendor) +
+                                  QStringLiteral("  ")))
+            << line.toStdString();
+    }
+    // Too deep, hidden, no Mach-O, or duplicates of another entry.
+    for (const char *absent : {"Unreachable", ".secret-tool", "hello.sh", "control.fifo",
+                               "Sync Agent", "uninstalled-daemon", "relative-daemon"})
+        EXPECT_FALSE(report.contains(QLatin1String(absent))) << absent;
+    const auto count = [&](const QString &name) {
+        return report.count(QStringLiteral("  ") + name + QStringLiteral("  "));
+    };
+    EXPECT_EQ(count(QStringLiteral("Sketchpad")), 1);
+    EXPECT_EQ(report.count(QStringLiteral("/usr/local/bin/legacy-backup")) +
+                  report.count(QStringLiteral("/usr/local/bin/lbackup")) +
+                  report.count(QStringLiteral("/usr/local/bin/backup\n")),
+              1);
+    EXPECT_EQ(report.count(QStringLiteral("/usr/local/libexec/backupd\n")), 1);
+    EXPECT_EQ(report.count(QStringLiteral("/opt/homebrew/bin/wget\n")), 1);
+}
+
+} // namespace
+} // namespace archvane
