@@ -8,8 +8,24 @@
         <translation>%1 bytes</translation>
     </message>
     <message>
+        <source>AGB / Nutzungsbedingungen</source>
+        <translation>Terms and Conditions</translation>
+    </message>
+    <message>
         <source>Aktuell (%1)</source>
         <translation>Up to date (%1)</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alle Apps entdecken</source>
+        <translation>Discover all apps</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
     </message>
     <message>
         <source>Analysiere Dienste &amp; Tools …</source>
@@ -36,6 +52,26 @@
         <translation>Needs Rosetta</translation>
     </message>
     <message>
+        <source>Benötigt Rosetta 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bereit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bereit – läuft dauerhaft nativ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Datenschutz</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
         <source>Die App wird immer im dunklen Modus angezeigt.</source>
         <translation>The app is always shown in dark mode.</translation>
     </message>
@@ -44,8 +80,28 @@
         <translation>The app is always shown in light mode.</translation>
     </message>
     <message>
+        <source>Die Architektur konnte nicht eindeutig bestimmt werden (z. B. Skript-Wrapper oder Datei nicht lesbar). Bitte manuell prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Haupt-App läuft nativ und startet weiterhin. Einzelne eingebettete Intel-Komponenten (z. B. Plugins oder Hilfsprozesse) benötigen jedoch Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach fehlen diese Komponenten. Prüfe beim Hersteller, ob es native Versionen gibt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Dunkel</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Durchdachte Apps für Mac, iPhone und iPad – klein, schnell und werbefrei.</source>
+        <translation>Thoughtful apps for Mac, iPhone and iPad – small, fast and free of ads.</translation>
+    </message>
+    <message>
+        <source>Eine native (Apple-Silicon-)Version derselben Software ist bereits installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für alte Spiele) und kann nach einer Prüfung entfernt werden.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Eingebettete Helfer</source>
@@ -54,6 +110,10 @@
     <message>
         <source>Entwickler-Website</source>
         <translation>Developer website</translation>
+    </message>
+    <message>
+        <source>Erscheinungsmodus</source>
+        <translation>Appearance mode</translation>
     </message>
     <message>
         <source>Erweiterungen</source>
@@ -72,6 +132,14 @@
         <translation>Automatically follows the light/dark setting of macOS.</translation>
     </message>
     <message>
+        <source>Für die vollständige Umstellung die App neu starten.</source>
+        <translation>Restart the app to complete the switch.</translation>
+    </message>
+    <message>
+        <source>Handlungsbedarf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Hell</source>
         <translation>Light</translation>
     </message>
@@ -80,8 +148,28 @@
         <translation>Vendor</translation>
     </message>
     <message>
+        <source>Hilfe &amp; Support</source>
+        <translation>Help &amp; Support</translation>
+    </message>
+    <message>
         <source>Hintergrunddienste</source>
         <translation>Background services</translation>
+    </message>
+    <message>
+        <source>Impressum</source>
+        <translation>Legal Notice</translation>
+    </message>
+    <message>
+        <source>Intel-Version – native Version ist bereits installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jetzt neu starten</source>
+        <translation>Restart now</translation>
+    </message>
+    <message>
+        <source>Kein Rosetta-Thema</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keine Quelle</source>
@@ -92,6 +180,26 @@
         <translation>Command-line tools</translation>
     </message>
     <message>
+        <source>Konnte nicht eindeutig geprüft werden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Läuft schon heute nicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Läuft schon heute nicht auf diesem Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Läuft vollständig nativ auf Apple Silicon – auch auf macOS 27 und neueren Versionen unproblematisch. Kein Rosetta erforderlich.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Läuft weiter – Intel-Teile benötigen Rosetta 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -100,12 +208,20 @@
         <translation>Native</translation>
     </message>
     <message>
+        <source>Native verfügbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Nicht lauffähig</source>
         <translation>Cannot run</translation>
     </message>
     <message>
         <source>Nicht signiert</source>
         <translation>Not signed</translation>
+    </message>
+    <message>
+        <source>Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; die App ist auf diesem Mac nicht nutzbar.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pfad</source>
@@ -120,12 +236,20 @@
         <translation>Checking …</translation>
     </message>
     <message>
+        <source>Rechtliches</source>
+        <translation>Legal</translation>
+    </message>
+    <message>
         <source>Sonstiges</source>
         <translation>Other</translation>
     </message>
     <message>
         <source>Sparkle (Auto-Update)</source>
         <translation>Sparkle (auto-update)</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
     </message>
     <message>
         <source>Status</source>
@@ -140,12 +264,40 @@
         <translation>Follow system</translation>
     </message>
     <message>
+        <source>Teilweise betroffen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Unbekannt</source>
         <translation>Unknown</translation>
     </message>
     <message>
+        <source>Unklar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Update verfügbar → %1</source>
         <translation>Update available → %1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Weitere Apps von Quillmere Software</source>
+        <translation>More apps from Quillmere Software</translation>
+    </message>
+    <message>
+        <source>Widerrufsbelehrung</source>
+        <translation>Right of Withdrawal</translation>
+    </message>
+    <message>
+        <source>© %1 Quillmere Software. Alle Rechte vorbehalten.</source>
+        <translation>© %1 Quillmere Software. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>Über</source>
+        <translation>About</translation>
     </message>
 </context>
 </TS>

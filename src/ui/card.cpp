@@ -13,28 +13,35 @@ void Card::setLook(const CardLook &look)
     update();
 }
 
-void Card::paintEvent(QPaintEvent *)
+void paintCardBackground(QPainter &painter, const QRectF &area, const CardLook &look,
+                         const QPalette &palette)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_look.outline ? m_look.outlineWidth / 2 : 0;
-    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal inset = look.outline ? look.outlineWidth / 2 : 0;
+    const QRectF shape = area.adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(shape, m_look.cornerRadius, m_look.cornerRadius);
+    path.addRoundedRect(shape, look.cornerRadius, look.cornerRadius);
 
-    if (m_look.material) {
-        const bool dark = isDarkPalette(palette());
+    if (look.material) {
+        const bool dark = isDarkPalette(palette);
         painter.fillPath(path, dark ? QColor(255, 255, 255, 16) : QColor(255, 255, 255, 190));
     }
-    if (m_look.fill)
-        painter.fillPath(path,
-                         withOpacity(tintColour(*m_look.fill, palette()), m_look.fillOpacity));
-    if (m_look.outline) {
-        QPen pen(withOpacity(tintColour(*m_look.outline, palette()), m_look.outlineOpacity),
-                 m_look.outlineWidth);
+    if (look.fill)
+        painter.fillPath(path, withOpacity(tintColour(*look.fill, palette), look.fillOpacity));
+    if (look.outline) {
+        QPen pen(withOpacity(tintColour(*look.outline, palette), look.outlineOpacity),
+                 look.outlineWidth);
         painter.setPen(pen);
         painter.drawPath(path);
     }
+    painter.restore();
+}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintCardBackground(painter, QRectF(rect()), m_look, palette());
 }
 
 } // namespace archvane

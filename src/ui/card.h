@@ -5,6 +5,8 @@
 #include <optional>
 #include <QWidget>
 
+class QPainter;
+
 namespace archvane {
 
 // A rounded rectangle behind grouped content: a fill and an outline drawn inside the edge,
@@ -19,6 +21,10 @@ struct CardLook {
     // The regular material: a light veil under the tinted fill.
     bool material = false;
 };
+
+// Draws the look into `area` (also used by widgets that are not cards, such as links).
+void paintCardBackground(QPainter &painter, const QRectF &area, const CardLook &look,
+                         const QPalette &palette);
 
 class Card : public QWidget {
     Q_OBJECT

@@ -46,4 +46,10 @@ QLocale currentViewLocale()
     return ViewLanguage::instance().locale();
 }
 
+void onViewLanguage(QObject *owner, const std::function<void()> &apply)
+{
+    apply();
+    QObject::connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, owner, apply);
+}
+
 } // namespace archvane

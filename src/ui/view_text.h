@@ -3,6 +3,7 @@
 #include "platform/strings.h"
 #include "settings/preferences.h"
 
+#include <functional>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -43,5 +44,9 @@ QString viewText(const char *key);
 QString viewText(const char *key, const QString &argument);
 // The locale of the views, for dates, numbers and sizes.
 QLocale currentViewLocale();
+
+// Runs `apply` now and again after every change of the view language, for as long as
+// `owner` lives: the place where a view sets its fixed texts.
+void onViewLanguage(QObject *owner, const std::function<void()> &apply);
 
 } // namespace archvane

@@ -1,0 +1,127 @@
+#include "ui/segmented_control.h"
+
+#include "ui/colours.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace archvane {
+namespace {
+
+constexpr int kHeight = 26;
+constexpr int kInset = 2;
+constexpr int kTextPadding = 14;
+
+} // namespace
+
+SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SegmentedControl::setTitles(const QStringList &titles)
+{
+    m_titles = titles;
+    if (m_current >= m_titles.size())
+        m_current = -1;
+    updateGeometry();
+    update();
+}
+
+void SegmentedControl::setCurrentIndex(int index)
+{
+    const int bounded = index >= 0 && index < m_titles.size() ? index : -1;
+    if (bounded == m_current)
+        return;
+    m_current = bounded;
+    update();
+}
+
+QRect SegmentedControl::segmentRect(int index) const
+{
+    if (m_titles.isEmpty() || index < 0 || index >= m_titles.size())
+        return {};
+    const int width = (rect().width() - 2 * kInset) / int(m_titles.size());
+    return QRect(kInset + index * width, kInset, width, rect().height() - 2 * kInset);
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    int widest = 0;
+    for (const QString &title : m_titles)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(title));
+    return {int(m_titles.size()) * (widest + 2 * kTextPadding) + 2 * kInset, kHeight};
+}
+
+void SegmentedControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    const bool dark = isDarkPalette(pal);
+
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter.fillPath(track, dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 16));
+
+    for (int i = 0; i < m_titles.size(); ++i) {
+        const QRect segment = segmentRect(i);
+        const bool selected = i == m_current;
+        if (selected) {
+            QPainterPath knob;
+            knob.addRoundedRect(QRectF(segment), 5.5, 5.5);
+            painter.fillPath(knob, dark ? QColor(0x63, 0x63, 0x66) : QColor(Qt::white));
+            painter.setPen(QPen(dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 0.8));
+            painter.drawPath(knob);
+        } else if (i > 0 && i - 1 != m_current) {
+            // Separators only between two unselected segments.
+            painter.setPen(QPen(tintColour(Tint::quaternary, pal), 1));
+            painter.drawLine(segment.left(), segment.top() + 5, segment.left(),
+                             segment.bottom() - 5);
+        }
+        QFont font = this->font();
+        font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(
+            pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(segment, Qt::AlignCenter, m_titles.at(i));
+    }
+    if (hasFocus() && m_current >= 0) {
+        painter.setPen(QPen(withOpacity(tintColour(Tint::accent, pal), 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(segmentRect(m_current)).adjusted(1, 1, -1, -1), 5, 5);
+    }
+}
+
+void SegmentedControl::mousePressEvent(QMouseEvent *event)
+{
+    for (int i = 0; i < m_titles.size(); ++i) {
+        if (segmentRect(i).contains(event->position().toPoint())) {
+            pick(i);
+            return;
+        }
+    }
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent *event)
+{
+    if (m_titles.isEmpty())
+        return QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Left)
+        pick(m_current <= 0 ? 0 : m_current - 1);
+    else if (event->key() == Qt::Key_Right)
+        pick(std::min(int(m_titles.size()) - 1, m_current + 1));
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SegmentedControl::pick(int index)
+{
+    setCurrentIndex(index);
+    Q_EMIT activated(index);
+}
+
+} // namespace archvane

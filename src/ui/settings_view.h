@@ -1,0 +1,97 @@
+#pragma once
+
+#include "settings/fixed_links.h"
+#include "settings/preferences.h"
+#include "ui/link_button.h"
+
+#include <functional>
+#include <QKeySequence>
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+
+namespace archvane {
+
+class SegmentedControl;
+class StyledLabel;
+class SymbolView;
+
+// What the settings window hands to the platform; tests replace both.
+struct SettingsActions {
+    UrlOpener openUrl = desktopUrlOpener();
+    std::function<void()> relaunch = [] { relaunchApplication(); };
+};
+
+// "Allgemein": appearance and language, bound to their preference keys.
+class GeneralSettingsView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit GeneralSettingsView(std::function<void()> relaunch, QWidget *parent = nullptr);
+
+    SegmentedControl *appearancePicker() const { return m_appearance; }
+    SymbolView *appearanceSymbol() const { return m_appearanceSymbol; }
+    StyledLabel *appearanceDescription() const { return m_appearanceDescription; }
+    QComboBox *languagePicker() const { return m_language; }
+    QWidget *restartHint() const { return m_restartHint; }
+    QPushButton *restartButton() const { return m_restartButton; }
+
+  private:
+    void pickAppearance(int index);
+    void pickLanguage(int index);
+    void showAppearance();
+    void retranslate();
+
+    QString m_appearanceRaw;
+    QString m_languageRaw;
+    SegmentedControl *m_appearance;
+    SymbolView *m_appearanceSymbol;
+    StyledLabel *m_appearanceDescription;
+    QComboBox *m_language;
+    QWidget *m_restartHint;
+    QPushButton *m_restartButton;
+};
+
+// "Über": name, version, the maker's apps, legal pages and contact.
+class AboutSettingsView : public QWidget {
+    Q_OBJECT
+  public:
+    AboutSettingsView(const FixedLinks &links, UrlOpener openUrl, QWidget *parent = nullptr);
+
+    StyledLabel *versionLabel() const { return m_version; }
+    // Every link of the tab in display order: maker card, five legal rows, mail.
+    QList<LinkButton *> links() const { return m_links; }
+
+  private:
+    StyledLabel *m_version = nullptr;
+    QList<LinkButton *> m_links;
+};
+
+// The settings window: 480 × 440, tabs "Allgemein" and "Über". Reads and writes only the
+// two preferences and the language override.
+class SettingsView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SettingsView(const FixedLinks &links, SettingsActions actions = {},
+                          QWidget *parent = nullptr);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    GeneralSettingsView *general() const { return m_general; }
+    AboutSettingsView *about() const { return m_about; }
+
+  private:
+    QTabWidget *m_tabs;
+    GeneralSettingsView *m_general;
+    AboutSettingsView *m_about;
+};
+
+// Shows the settings window, raising it when it is open; a window closed earlier is gone,
+// so each opening starts with fresh views (and no restart hint).
+SettingsView *showSettingsWindow(const FixedLinks &links);
+
+// The platform's settings shortcut (Command-comma on macOS; Ctrl+, where the platform has
+// none).
+QKeySequence settingsShortcut();
+
+} // namespace archvane

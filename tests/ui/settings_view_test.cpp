@@ -1,0 +1,177 @@
+#include "support/isolated_settings.h"
+#include "support/qt_printers.h"
+#include "ui/appearance.h"
+#include "ui/colours.h"
+#include "ui/segmented_control.h"
+#include "ui/settings_view.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/view_text.h"
+#include "widget_application.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace archvane;
+
+namespace {
+
+class SettingsViewTest : public ::testing::Test {
+  protected:
+    SettingsViewTest()
+    {
+        test::widgetApplication();
+        ViewLanguage::instance().setLanguage(AppLanguage::german);
+        applyAppearance(AppearanceMode::light);
+    }
+    ~SettingsViewTest() override
+    {
+        ViewLanguage::instance().setLanguage(AppLanguage::german);
+        applyAppearance(AppearanceMode::light);
+    }
+
+    std::unique_ptr<SettingsView> makeWindow()
+    {
+        auto view = std::make_unique<SettingsView>(
+            links, SettingsActions{.openUrl = [this](const QUrl &url) { opened << url; },
+                                   .relaunch = [this] { ++relaunches; }});
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+    static QString stored(const char *key)
+    {
+        return applicationSettings()->value(QLatin1String(key)).toString();
+    }
+    static void pickSegment(SegmentedControl *picker, int index)
+    {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->segmentRect(index).center());
+    }
+
+    test::IsolatedSettings settings;
+    const FixedLinks links = fixedLinksFor(QUrl(QStringLiteral("https://maker.test")));
+    QList<QUrl> opened;
+    int relaunches = 0;
+};
+
+TEST_F(SettingsViewTest, DarkTurnsThisAndTheMainWindowDarkAtOnceWithoutRestartHint)
+{
+    QMainWindow mainWindow;
+    mainWindow.show();
+    const auto view = makeWindow();
+    GeneralSettingsView *general = view->general();
+    ASSERT_FALSE(isDarkPalette(mainWindow.palette()));
+    EXPECT_EQ(general->appearancePicker()->currentIndex(), 0) << "nothing stored means system";
+
+    pickSegment(general->appearancePicker(), 2);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(stored(kAppearanceModeKey), QStringLiteral("dark"));
+    EXPECT_TRUE(isDarkPalette(mainWindow.palette()));
+    EXPECT_TRUE(isDarkPalette(view->palette()));
+    EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("moon.fill"));
+    EXPECT_EQ(general->appearanceDescription()->text(),
+              QStringLiteral("Die App wird immer im dunklen Modus angezeigt."));
+    EXPECT_FALSE(general->restartHint()->isVisible());
+
+    pickSegment(general->appearancePicker(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(kAppearanceModeKey), QStringLiteral("light"));
+    EXPECT_FALSE(isDarkPalette(mainWindow.palette()));
+    EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("sun.max.fill"));
+}
+
+TEST_F(SettingsViewTest, LanguageChangeShowsTheHintWritesTheOverrideAndSwitchesTheViews)
+{
+    applicationSettings()->setValue(QLatin1String(kAppLanguageKey), QStringLiteral("german"));
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    const auto view = makeWindow();
+    GeneralSettingsView *general = view->general();
+    QComboBox *picker = general->languagePicker();
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Deutsch"));
+    EXPECT_FALSE(general->restartHint()->isVisible()) << "no hint on first show";
+
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down); // Deutsch → English
+
+    EXPECT_TRUE(general->restartHint()->isVisible());
+    EXPECT_EQ(stored(kAppLanguageKey), QStringLiteral("english"));
+    EXPECT_EQ(languageOverride(), QStringList{QStringLiteral("en")});
+    EXPECT_EQ(view->tabs()->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("General"));
+    EXPECT_EQ(general->restartButton()->text(), QStringLiteral("Restart now"));
+    EXPECT_EQ(general->appearanceDescription()->text(),
+              QStringLiteral("Automatically follows the light/dark setting of macOS."));
+
+    QTest::keyClick(picker, Qt::Key_Home); // → System
+    EXPECT_EQ(picker->currentText(), QStringLiteral("System"));
+    EXPECT_EQ(stored(kAppLanguageKey), QStringLiteral("system"));
+    EXPECT_TRUE(general->restartHint()->isVisible()) << "the hint stays";
+    EXPECT_FALSE(applicationSettings()->contains(QLatin1String(kAppleLanguagesKey)));
+
+    QTest::mouseClick(general->restartButton(), Qt::LeftButton);
+    EXPECT_EQ(relaunches, 1);
+}
+
+TEST_F(SettingsViewTest, ReopeningTheWindowHidesTheHint)
+{
+    SettingsView *first = showSettingsWindow(links);
+    first->general()->languagePicker()->setFocus();
+    QTest::keyClick(first->general()->languagePicker(), Qt::Key_End);
+    ASSERT_TRUE(first->general()->restartHint()->isVisible());
+    EXPECT_EQ(showSettingsWindow(links), first) << "an open window is raised, not doubled";
+
+    QPointer<SettingsView> closed = first;
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+
+    SettingsView *second = showSettingsWindow(links);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(second->general()->restartHint()->isVisible());
+    EXPECT_EQ(second->general()->languagePicker()->currentText(), QStringLiteral("English"));
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(SettingsViewTest, UnknownStoredValuesAreShownAsSystem)
+{
+    applicationSettings()->setValue(QLatin1String(kAppearanceModeKey), QStringLiteral("neon"));
+    applicationSettings()->setValue(QLatin1String(kAppLanguageKey), QStringLiteral("klingon"));
+    const auto view = makeWindow();
+    GeneralSettingsView *general = view->general();
+
+    EXPECT_EQ(general->appearancePicker()->currentIndex(), -1);
+    EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("circle.lefthalf.filled"));
+    EXPECT_EQ(general->appearanceDescription()->text(),
+              QStringLiteral("Folgt automatisch der Hell-/Dunkel-Einstellung von macOS."));
+    EXPECT_EQ(general->languagePicker()->currentText(), QStringLiteral("System"));
+    EXPECT_EQ(general->appearancePicker()->titles(),
+              (QStringList{QStringLiteral("System folgen"), QStringLiteral("Hell"),
+                           QStringLiteral("Dunkel")}));
+    // Showing them writes nothing.
+    EXPECT_EQ(stored(kAppearanceModeKey), QStringLiteral("neon"));
+    EXPECT_EQ(stored(kAppLanguageKey), QStringLiteral("klingon"));
+}
+
+TEST_F(SettingsViewTest, AboutTabShowsTheVersionAndOpensEveryLinkOnItsOwnPage)
+{
+    const auto view = makeWindow();
+    view->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Über"));
+    AboutSettingsView *about = view->about();
+    EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " ARCHVANE_VERSION " (1)"));
+
+    for (LinkButton *link : about->links())
+        QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(opened, (QList<QUrl>{links.settingsWebSite, links.terms, links.privacy, links.imprint,
+                                   links.withdrawal, links.help, links.supportMail}));
+    EXPECT_EQ(opened.at(1).path(), QStringLiteral("/agb"));
+    EXPECT_EQ(opened.last().scheme(), QStringLiteral("mailto"));
+}
+
+} // namespace
