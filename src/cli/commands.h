@@ -8,6 +8,8 @@ namespace archvane::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// --fail-on needs-attention: the report was written and an item needs attention.
+inline constexpr int kExitNeedsAttention = 3;
 
 // Each command gets its own arguments (without the command name) and returns the exit code.
 int runInspect(const QStringList &arguments);

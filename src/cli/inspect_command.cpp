@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+#include "cli/report_options.h"
+#include "model/native_counterparts.h"
 #include "model/update_source.h"
 #include "platform/file_system.h"
 #include "scan/bundle_inspector.h"
@@ -10,6 +12,8 @@
 
 namespace archvane::cli {
 namespace {
+
+constexpr const char *kCommand = "archvane-cli inspect";
 
 // A folder is a bundle of the kind its extension gives it, as discovery would.
 ItemKind bundleKind(const QString &path)
@@ -24,8 +28,8 @@ ItemKind bundleKind(const QString &path)
     return ItemKind::other;
 }
 
-// The main line, then one indented line for each fact the item has.
-QString describe(const ScanItem &item)
+// The main line, then one indented line for each fact the item has, then the advice.
+QString describe(const ScanItem &item, const Recommendation &recommendation)
 {
     QString text = displayLabel(item.status) + QStringLiteral("  ") +
                    item.architecture.summaryText() + QStringLiteral("  ") + item.path +
@@ -38,22 +42,46 @@ QString describe(const ScanItem &item)
             QLatin1Char('\n');
     for (const QString &helper : item.rosettaHelpers)
         text += QStringLiteral("    helper: ") + helper + QLatin1Char('\n');
+    text += QStringLiteral("    urgency: ") + title(recommendation.urgency) + QLatin1Char('\n');
+    text += QStringLiteral("    verdict: ") + recommendation.verdict + QLatin1Char('\n');
     return text;
+}
+
+QByteArray describeAll(const QList<ScanItem> &items)
+{
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    QString text;
+    for (const ScanItem &item : items)
+        text += describe(item, counterparts.recommendation(item));
+    return text.toUtf8();
+}
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
+    return kExitUsage;
 }
 
 } // namespace
 
 int runInspect(const QStringList &arguments)
 {
-    if (arguments.isEmpty()) {
-        std::fputs("archvane-cli inspect: name at least one file or bundle\n", stderr);
-        return kExitUsage;
-    }
+    QCommandLineParser parser;
+    ReportOptions reportOptions;
+    reportOptions.addTo(parser);
+    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
+        return usageError(parser.errorText());
+    if (const auto error = reportOptions.read(parser))
+        return usageError(*error);
+    if (parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("name at least one file or bundle"));
+
     int exitCode = kExitOk;
-    for (const QString &argument : arguments) {
+    QList<ScanItem> items;
+    for (const QString &argument : parser.positionalArguments()) {
         const QString path = QFileInfo(argument).absoluteFilePath();
         if (!fs::exists(path)) {
-            std::fprintf(stderr, "archvane-cli inspect: %s: no such file or folder\n",
+            std::fprintf(stderr, "%s: %s: no such file or folder\n", kCommand,
                          qPrintable(argument));
             exitCode = kExitUsage;
             continue;
@@ -65,12 +93,13 @@ int runInspect(const QStringList &arguments)
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
             const char *reason = fs::isReadable(path) ? "not a Mach-O file" : "cannot be read";
-            std::fprintf(stderr, "archvane-cli inspect: %s: %s\n", qPrintable(argument), reason);
+            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument), reason);
             continue;
         }
-        std::fputs(describe(*item).toUtf8().constData(), stdout);
+        items.append(*item);
     }
-    return exitCode;
+    const int delivered = reportOptions.deliver(kCommand, items, describeAll);
+    return exitCode != kExitOk ? exitCode : delivered;
 }
 
 } // namespace archvane::cli

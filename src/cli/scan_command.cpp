@@ -1,6 +1,5 @@
 #include "cli/commands.h"
-#include "cli/scan_report.h"
-#include "platform/file_system.h"
+#include "cli/report_options.h"
 #include "scan/scan_engine.h"
 
 #include <cstdio>
@@ -90,15 +89,10 @@ int runScan(const QStringList &arguments)
     const QCommandLineOption noExtensions(
         QStringLiteral("no-extensions"),
         QStringLiteral("Leave out preference panes, plug-ins and system extensions."));
-    const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("Write the report to FILE instead of stdout."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Report format: %1 (default text).")
-                                        .arg(reportFormatNames().join(QStringLiteral(", "))),
-                                    QStringLiteral("FORMAT"), QStringLiteral("text"));
     parser.addOptions({help, root, home, systemApps, noApplications, noTools, noServices, noPlugins,
-                       noExtensions, output, format});
+                       noExtensions});
+    ReportOptions reportOptions;
+    reportOptions.addTo(parser);
 
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
         return usageError(parser.errorText());
@@ -113,11 +107,8 @@ int runScan(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
-    const auto reportFormat = reportFormatFromName(parser.value(format));
-    if (!reportFormat)
-        return usageError(
-            QStringLiteral("unknown format \"%1\" (known: %2)")
-                .arg(parser.value(format), reportFormatNames().join(QStringLiteral(", "))));
+    if (const auto error = reportOptions.read(parser))
+        return usageError(*error);
 
     ScanLocations locations;
     if (parser.isSet(root)) {
@@ -147,18 +138,7 @@ int runScan(const QStringList &arguments)
                          [&](const ScanProgress &state) { progress.show(state); });
     progress.clear();
 
-    const QByteArray report = renderScanReport(items, *reportFormat);
-    if (!parser.isSet(output)) {
-        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
-        return kExitOk;
-    }
-    QString errorText;
-    if (!fs::writeAtomically(parser.value(output), report, &errorText)) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", kCommand,
-                     qPrintable(parser.value(output)), qPrintable(errorText));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return reportOptions.deliver(kCommand, items);
 }
 
 } // namespace archvane::cli

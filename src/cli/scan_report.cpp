@@ -1,5 +1,7 @@
 #include "cli/scan_report.h"
 
+#include "model/native_counterparts.h"
+#include "persistence/report_export.h"
 #include "platform/enum_names.h"
 #include "platform/strings.h"
 
@@ -9,20 +11,25 @@
 namespace archvane::cli {
 namespace {
 
-constexpr auto kFormatNames = makeEnumNames<ReportFormat>(std::pair{ReportFormat::text, "text"});
+constexpr auto kFormatNames = makeEnumNames<ReportFormat>(
+    std::pair{ReportFormat::text, "text"}, std::pair{ReportFormat::csv, "csv"},
+    std::pair{ReportFormat::json, "json"}, std::pair{ReportFormat::md, "md"});
 
 // Statuses in the order the result is sorted in.
 constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
                                   CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
                                   CompatibilityStatus::native};
 
-QStringList textRow(const ScanItem &item)
+QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts)
 {
+    const Recommendation recommendation = counterparts.recommendation(item);
     return {displayLabel(item.status),
             item.name,
             displayName(item.kind),
             item.architecture.summaryText(),
             item.vendor.value_or(QStringLiteral("\u2014")),
+            title(recommendation.urgency),
+            recommendation.verdict,
             item.path};
 }
 
@@ -53,9 +60,11 @@ QString textReport(const QList<ScanItem> &items)
 {
     QList<QStringList> rows{{localized("Status"), localized("Name"), localized("Art"),
                              localized("Architekturen"), localized("Hersteller"),
+                             localized("Dringlichkeit"), localized("Einschätzung"),
                              localized("Pfad")}};
+    const auto counterparts = NativeCounterparts::fromItems(items);
     for (const ScanItem &item : items)
-        rows.append(textRow(item));
+        rows.append(textRow(item, counterparts));
 
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {
@@ -83,13 +92,27 @@ QStringList reportFormatNames()
     return names;
 }
 
-QByteArray renderScanReport(const QList<ScanItem> &items, ReportFormat format)
+std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format)
 {
     switch (format) {
+    case ReportFormat::csv:
+        return csvReport(items).toUtf8();
+    case ReportFormat::json:
+        return jsonReport(items);
+    case ReportFormat::md:
+        return markdownReport(items).toUtf8();
     case ReportFormat::text:
         break;
     }
     return textReport(items).toUtf8();
+}
+
+bool anyNeedsAttention(const QList<ScanItem> &items)
+{
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    return std::any_of(items.begin(), items.end(), [&](const ScanItem &item) {
+        return needsAttention(counterparts.recommendation(item).urgency);
+    });
 }
 
 } // namespace archvane::cli

@@ -50,9 +50,15 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
         QString(
             u"Nativ  arm64  "_qs + app.path() +
             u"\n    vendor: Example Corp\n    team: TEAMID1234\n    update source: developerID\n"
-            "    helper: Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent\n"_qs +
-            u"Nicht lauffähig  i386  "_qs + plugin + u"\n    update source: unsigned\n"_qs +
-            u"Benötigt Rosetta  x86_64  "_qs + tool + u"\n    update source: unsigned\n"_qs)
+            "    helper: Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent\n"
+            "    urgency: Teilweise betroffen\n"
+            "    verdict: Läuft weiter – Intel-Teile benötigen Rosetta 2\n"_qs +
+            u"Nicht lauffähig  i386  "_qs + plugin +
+            u"\n    update source: unsigned\n    urgency: Läuft schon heute nicht\n"
+            "    verdict: Läuft schon heute nicht auf diesem Mac\n"_qs +
+            u"Benötigt Rosetta  x86_64  "_qs + tool +
+            u"\n    update source: unsigned\n    urgency: Benötigt Rosetta 2\n"
+            "    verdict: Benötigt Rosetta 2\n"_qs)
             .toStdString());
     EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": not a Mach-O file\n"_qs);
 }

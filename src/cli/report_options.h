@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/scan_report.h"
+
+#include <functional>
+#include <optional>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace archvane::cli {
+
+// --format, --output and --fail-on, shared by every command that reports items.
+class ReportOptions {
+  public:
+    ReportOptions();
+
+    void addTo(QCommandLineParser &parser) const;
+    // Takes the values after parsing; the message of a usage error, or nothing.
+    std::optional<QString> read(const QCommandLineParser &parser);
+
+    // A command's own form of the text format.
+    using TextRenderer = std::function<QByteArray(const QList<ScanItem> &)>;
+
+    // Writes the report to standard output or, atomically, to the output file, and
+    // returns the command's exit code: kExitNeedsAttention after a written report when
+    // --fail-on needs-attention is set and an item needs attention.
+    int deliver(const char *command, const QList<ScanItem> &items,
+                const TextRenderer &text = {}) const;
+
+    ReportFormat format() const { return m_format; }
+
+  private:
+    QCommandLineOption m_formatOption;
+    QCommandLineOption m_outputOption;
+    QCommandLineOption m_failOnOption;
+    ReportFormat m_format = ReportFormat::text;
+    std::optional<QString> m_output;
+    bool m_failOnNeedsAttention = false;
+};
+
+} // namespace archvane::cli

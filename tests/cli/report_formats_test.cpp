@@ -1,0 +1,213 @@
+#include "persistence/report_export.h"
+#include "scan/component_item.h"
+#include "scan/scan_engine.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+#include "support/volume_builder.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <sys/stat.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A volume whose items cover every urgency the scan can produce.
+class ReportFormatsTest : public ::testing::Test {
+  protected:
+    ReportFormatsTest() : volume(dir)
+    {
+        test::testApplication();
+        volume.application("Applications/Native.app", "arm64");
+        volume.application("Applications/Intel.app", "x86_64");
+        const QString old = volume.machO("usr/local/bin/old", "i386.o");
+        ::chmod(QFile::encodeName(old).constData(), 0755); // tools are found by their x bit
+        volume.folder("Applications/Empty.app");           // no executable: status unknown
+        volume.folder("Users/anna");
+    }
+
+    QStringList scanArguments(const QStringList &extra) const
+    {
+        return QStringList{QStringLiteral("scan"), QStringLiteral("--root"), dir.path(),
+                           QStringLiteral("--home"), dir.file("Users/anna")} +
+               extra;
+    }
+
+    // What the builders make of the same scan, run in this process.
+    QList<ScanItem> scanHere() const
+    {
+        ScanLocations locations;
+        locations.root = dir.path();
+        locations.home = dir.file("Users/anna");
+        return ScanEngine::scan(ScanOptions(), locations, std::stop_token(), {});
+    }
+
+    TempDir dir;
+    VolumeBuilder volume;
+};
+
+TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
+{
+    const QList<ScanItem> items = scanHere();
+    ASSERT_EQ(items.size(), 4);
+
+    const CliRun csv = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("csv")}));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out.toStdString(), csvReport(items).toUtf8().toStdString());
+
+    const CliRun json = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("json")}));
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QDateTime generatedAt = QDateTime::fromString(
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("generatedAt")).toString(),
+        Qt::ISODate);
+    ASSERT_TRUE(generatedAt.isValid()) << json.out.toStdString();
+    EXPECT_EQ(json.out.toStdString(), jsonReport(items, generatedAt).value().toStdString());
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const CliRun md = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("md")}));
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(md.exitCode, 0) << md.err.toStdString();
+    // The date line has minutes only: the run may cross a minute.
+    const QString expectedBefore = markdownReport(items, before);
+    const QString expectedAfter = markdownReport(items, after);
+    const QString actual = QString::fromUtf8(md.out);
+    EXPECT_TRUE(actual == expectedBefore || actual == expectedAfter) << actual.toStdString();
+}
+
+TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
+{
+    const QString file = dir.file("reports/rosetta-bericht.csv");
+    dir.mkdir("reports");
+    const CliRun run = runCli(scanArguments(
+        {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), file}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), csvReport(scanHere()).toUtf8().toStdString());
+}
+
+TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)
+{
+    const CliRun run = runCli(scanArguments({}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(
+        lines[0].contains(QRegularExpression(QStringLiteral("Dringlichkeit +Einschätzung +Pfad$"))))
+        << lines[0].toStdString();
+    struct Row {
+        const char *path;
+        const char *urgencyAndVerdict;
+    };
+    const Row rows[] = {
+        {"Applications/Native.app", "Bereit +Bereit – läuft dauerhaft nativ"},
+        {"Applications/Intel.app", "Benötigt Rosetta 2 +Benötigt Rosetta 2"},
+        {"usr/local/bin/old", "Läuft schon heute nicht +Läuft schon heute nicht auf diesem Mac"},
+        {"Applications/Empty.app", "Unklar +Konnte nicht eindeutig geprüft werden"},
+    };
+    for (const Row &row : rows) {
+        const QRegularExpression pattern(
+            QString::fromUtf8(row.urgencyAndVerdict) + QStringLiteral(" +") +
+            QRegularExpression::escape(dir.file(QLatin1String(row.path))) + QLatin1Char('$'));
+        EXPECT_EQ(lines.filter(pattern).size(), 1) << row.path;
+    }
+}
+
+TEST_F(ReportFormatsTest, FailOnNeedsAttentionExitsWithThreeAfterTheReport)
+{
+    const QStringList failOn{QStringLiteral("--fail-on"), QStringLiteral("needs-attention")};
+    const CliRun intel = runCli(scanArguments(failOn));
+    EXPECT_EQ(intel.exitCode, 3) << intel.err.toStdString();
+    EXPECT_TRUE(intel.out.startsWith("Status")) << "the report is written all the same";
+
+    // A native copy of the same software turns the Intel item into switchToNative, and
+    // an item that cannot run or is unclear never needs attention.
+    volume.application("Users/anna/Applications/Intel.app", "arm64");
+    const CliRun paired = runCli(scanArguments(failOn));
+    EXPECT_EQ(paired.exitCode, 0) << paired.out.toStdString();
+    EXPECT_TRUE(paired.out.contains("Native verfügbar")) << paired.out.toStdString();
+    EXPECT_EQ(runCli(scanArguments({})).exitCode, 0) << "without --fail-on";
+}
+
+TEST_F(ReportFormatsTest, InspectSharesTheFormatsAndTheFailCondition)
+{
+    const QString intel = volume.machO("tools/intel", "x86_64");
+    const QString native = volume.machO("tools/native", "arm64");
+    const QList<ScanItem> items{
+        *makeComponentItem(intel, ItemKind::commandLineTool, std::nullopt),
+        *makeComponentItem(native, ItemKind::commandLineTool, std::nullopt)};
+
+    const CliRun csv = runCli({QStringLiteral("inspect"), QStringLiteral("--format"),
+                               QStringLiteral("csv"), intel, native});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out.toStdString(), csvReport(items).toUtf8().toStdString());
+
+    const QString file = dir.file("inspect.json");
+    const CliRun json =
+        runCli({QStringLiteral("inspect"), QStringLiteral("--format"), QStringLiteral("json"),
+                QStringLiteral("--output"), file, QStringLiteral("--fail-on"),
+                QStringLiteral("needs-attention"), intel, native});
+    EXPECT_EQ(json.exitCode, 3) << json.err.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const QDateTime generatedAt = QDateTime::fromString(
+        QJsonDocument::fromJson(bytes).object().value(QStringLiteral("generatedAt")).toString(),
+        Qt::ISODate);
+    EXPECT_EQ(bytes.toStdString(), jsonReport(items, generatedAt).value().toStdString());
+
+    EXPECT_EQ(runCli({QStringLiteral("inspect"), QStringLiteral("--fail-on"),
+                      QStringLiteral("needs-attention"), native})
+                  .exitCode,
+              0);
+}
+
+TEST_F(ReportFormatsTest, UnknownFormatOrConditionIsAUsageError)
+{
+    struct Case {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {scanArguments({QStringLiteral("--fail-on"), QStringLiteral("warnings")}),
+         "unknown condition \"warnings\" for --fail-on"},
+        {{QStringLiteral("inspect"), QStringLiteral("--format"), QStringLiteral("xml"), dir.path()},
+         "unknown format \"xml\" (known: text, csv, json, md)"},
+        {{QStringLiteral("inspect"), QStringLiteral("--format"), QStringLiteral("csv")},
+         "name at least one file or bundle"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace archvane
