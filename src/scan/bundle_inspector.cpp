@@ -89,8 +89,11 @@ std::optional<QString> resolveExecutable(const QString &bundle, const QVariantMa
                 return found;
         }
     }
-    if (const auto entries = fs::listDirectory(macos); entries && !entries->isEmpty())
-        return resolveBelowRoot(entries->first(), locations);
+    // Listed where it really is, so a linked Contents/MacOS stays on the scanned volume.
+    if (const auto folder = resolveBelowRoot(macos, locations)) {
+        if (const auto entries = fs::listDirectory(*folder); entries && !entries->isEmpty())
+            return resolveBelowRoot(entries->first(), locations);
+    }
     const auto entries = fs::listDirectory(bundle);
     if (!entries)
         return std::nullopt;
@@ -165,13 +168,16 @@ QString categoryLabel(const QString &identifier)
 
 ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations &locations)
 {
+    // A candidate can also be a plain file (Foo.vst3): it has no contents, but its own
+    // date and signature.
+    const auto location = resolveBelowRoot(bundle, locations);
     const auto folder = bundleFolder(bundle, locations);
     const QVariantMap info = folder ? readInfoPlist(*folder) : QVariantMap();
     const auto executable = folder ? resolveExecutable(*folder, info, locations) : std::nullopt;
     const ArchitectureReport report =
         executable ? analyzeExecutable(*executable) : ArchitectureReport::notMachO();
     const BundleWalk walk = folder ? walkBundle(*folder, executable, locations) : BundleWalk{};
-    const SigningInfo signing = folder ? readSigningInfo(*folder, locations) : SigningInfo{};
+    const SigningInfo signing = location ? readSigningInfo(*location, locations) : SigningInfo{};
     const auto bundleIdentifier = textValue(info, "CFBundleIdentifier");
 
     ScanItem item;
@@ -195,14 +201,14 @@ ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations
     if (const auto category = textValue(info, "LSApplicationCategoryType"))
         item.categoryDescription = categoryLabel(*category);
     item.sizeOnDisk = walk.size;
-    if (folder) {
-        if (const auto values = fs::resourceValues(*folder))
+    if (location) {
+        if (const auto values = fs::resourceValues(*location))
             item.lastModified = values->modificationDate;
     }
     // A bundle that is not there has no markers and no signature.
     item.updateSource =
-        folder ? determineUpdateSource(*folder, info, signing.isSigned, isApple(signing))
-               : UpdateSource::unsigned_;
+        location ? determineUpdateSource(*location, info, signing.isSigned, isApple(signing))
+                 : UpdateSource::unsigned_;
     item.sparkleFeedURL = textValue(info, "SUFeedURL");
     return item;
 }

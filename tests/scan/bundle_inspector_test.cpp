@@ -132,6 +132,23 @@ TEST(BundleInspectorTest, BundleWithoutPropertyList)
     EXPECT_EQ(item.updateResult, UpdateCheckResult::notChecked());
 }
 
+TEST(BundleInspectorTest, PlainFileCandidateHasOnlyItsOwnDateAndSignature)
+{
+    TempDir dir;
+    const QString file = dir.write(u"Synth.vst3"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const ScanItem item = inspectBundle(file, ItemKind::audioPlugin);
+    EXPECT_EQ(item.name, u"Synth"_qs);
+    EXPECT_EQ(item.status, CompatibilityStatus::unknown); // no bundle, so no main executable
+    EXPECT_EQ(item.sizeOnDisk, 0);
+    EXPECT_TRUE(item.lastModified.has_value());
+    EXPECT_EQ(item.updateSource, UpdateSource::developerID); // signed ad hoc by the linker
+
+    const ScanItem missing = inspectBundle(dir.file(u"Gone.app"_qs), ItemKind::application);
+    EXPECT_EQ(missing.name, u"Gone"_qs);
+    EXPECT_FALSE(missing.lastModified.has_value());
+    EXPECT_EQ(missing.updateSource, UpdateSource::unsigned_);
+}
+
 TEST(BundleInspectorTest, ReadsItemFieldsFromXmlAndBinaryPropertyLists)
 {
     const QVariantMap info{{u"CFBundleDisplayName"_qs, u"Editor Pro"_qs},
@@ -289,6 +306,11 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
                                   .symlink(u"Contents/MacOS/Linked"_qs, u"/Shared/Real"_qs);
     const ScanItem item = inspectBundle(app.path(), ItemKind::application, locations);
     EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta);
+    // An unnamed executable is looked for in the volume's folder a linked Contents/MacOS names.
+    const BundleBuilder linkedFolder = BundleBuilder(volume, u"Applications/Folder.app"_qs)
+                                           .symlink(u"Contents/MacOS"_qs, u"/Shared"_qs);
+    EXPECT_EQ(resolveExecutable(linkedFolder.path(), {}, locations),
+              volume.file(u"Shared/Real"_qs));
 
     // A link to a file that exists only on this machine does not count as found.
     TempDir host;
