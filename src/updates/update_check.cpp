@@ -1,0 +1,44 @@
+#include "updates/update_check.h"
+
+#include "updates/app_store_lookup.h"
+#include "updates/appcast.h"
+
+#include <QObject>
+#include <QUrl>
+
+namespace archvane {
+
+std::optional<QUrl> sparkleFeed(const ScanItem &item)
+{
+    if (!item.sparkleFeedURL)
+        return std::nullopt;
+    const QUrl url(*item.sparkleFeedURL, QUrl::StrictMode);
+    if (item.sparkleFeedURL->isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+void checkForUpdate(const ScanItem &item, QObject *context,
+                    std::function<void(UpdateCheckResult)> done)
+{
+    switch (item.updateSource) {
+    case UpdateSource::macAppStore:
+        lookupAppStoreVersion(item.bundleIdentifier, item.version, context, std::move(done));
+        return;
+    case UpdateSource::sparkle:
+        if (const std::optional<QUrl> feed = sparkleFeed(item)) {
+            checkAppcast(*feed, item.version, item.buildNumber, context, std::move(done));
+            return;
+        }
+        break;
+    case UpdateSource::developerID:
+    case UpdateSource::unsigned_:
+    case UpdateSource::unknown:
+        break;
+    }
+    QMetaObject::invokeMethod(
+        context, [done = std::move(done)] { done(UpdateCheckResult::noFeed()); },
+        Qt::QueuedConnection);
+}
+
+} // namespace archvane

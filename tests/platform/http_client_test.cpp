@@ -1,0 +1,149 @@
+#include "platform/http_client.h"
+#include "support/http_test_server.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QThread>
+
+namespace archvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HttpTestServer;
+
+constexpr qint64 kBound = 1024 * 1024;
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test::ensureCoreApplication(); }
+
+    // One GET with the given limits; fails the test when no answer comes.
+    HttpResponse get(const QUrl &url, std::chrono::milliseconds timeout = 5s, qint64 bound = kBound)
+    {
+        std::optional<HttpResponse> response;
+        QObject context;
+        httpGet(url, timeout, bound, &context, [&](const HttpResponse &r) { response = r; });
+        EXPECT_TRUE(test::waitUntil([&] { return response.has_value(); }, 20s));
+        return response.value_or(HttpResponse{});
+    }
+
+    HttpTestServer server;
+};
+
+TEST_F(HttpClientTest, DeliversStatusAndBodyOfAnAnswer)
+{
+    server.setReply(QStringLiteral("/ok"), HttpTestServer::Reply::ok("hello"));
+    server.setReply(QStringLiteral("/missing"),
+                    HttpTestServer::Reply::withStatus(404, "<rss>not here</rss>"));
+    server.setReply(QStringLiteral("/down"), HttpTestServer::Reply::withStatus(503, "busy"));
+
+    const HttpResponse ok = get(server.url(QStringLiteral("/ok?x=1")));
+    EXPECT_EQ(ok.statusCode, 200);
+    EXPECT_EQ(ok.body, "hello");
+    EXPECT_FALSE(ok.transportError);
+    EXPECT_TRUE(ok.isSuccessStatus());
+
+    // An error status is an answer: its body arrives, no transport failure.
+    const HttpResponse missing = get(server.url(QStringLiteral("/missing")));
+    EXPECT_EQ(missing.statusCode, 404);
+    EXPECT_EQ(missing.body, "<rss>not here</rss>");
+    EXPECT_FALSE(missing.transportError);
+    EXPECT_FALSE(missing.isSuccessStatus());
+    EXPECT_EQ(get(server.url(QStringLiteral("/down"))).statusCode, 503);
+
+    const QList<HttpTestServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/ok?x=1");
+    EXPECT_TRUE(requests[0].body.isEmpty());
+}
+
+TEST_F(HttpClientTest, FollowsRedirects)
+{
+    server.setReply(QStringLiteral("/old"),
+                    HttpTestServer::Reply::redirect(301, server.url(QStringLiteral("/new"))));
+    server.setReply(QStringLiteral("/new"), HttpTestServer::Reply::ok("moved here"));
+    const HttpResponse response = get(server.url(QStringLiteral("/old")));
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "moved here");
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(HttpClientTest, TransportFailuresCarryAReason)
+{
+    server.setReply(QStringLiteral("/slow"), HttpTestServer::Reply::slow(5s, "late"));
+    server.setReply(QStringLiteral("/drop"), HttpTestServer::Reply::dropConnection());
+    struct Case {
+        const char *name;
+        QUrl url;
+        std::chrono::milliseconds timeout;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"refused", HttpTestServer::refusedUrl(), 10s, "Connection refused"},
+        {"time-out", server.url(QStringLiteral("/slow")), 300ms,
+         "Zeitüberschreitung bei der Anforderung."},
+        {"dropped", server.url(QStringLiteral("/drop")), 10s, "Connection closed"},
+    };
+    for (const Case &c : cases) {
+        const HttpResponse response = get(c.url, c.timeout);
+        ASSERT_TRUE(response.transportError) << c.name;
+        EXPECT_EQ(*response.transportError, QString::fromUtf8(c.reason)) << c.name;
+        EXPECT_FALSE(response.statusCode) << c.name;
+        EXPECT_TRUE(response.body.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, RefusesBodiesOverTheBound)
+{
+    // One with a declared length, one streamed without a length that would never end.
+    server.setReply(QStringLiteral("/big"), HttpTestServer::Reply::ok(QByteArray(kBound + 1, 'a')));
+    server.setReply(QStringLiteral("/endless"), HttpTestServer::Reply::endless());
+    server.setReply(QStringLiteral("/fits"), HttpTestServer::Reply::ok(QByteArray(kBound, 'b')));
+    for (const char *path : {"/big", "/endless"}) {
+        const HttpResponse response = get(server.url(QString::fromLatin1(path)));
+        ASSERT_TRUE(response.transportError) << path;
+        EXPECT_TRUE(response.transportError->contains(QString::number(kBound))) << path;
+        EXPECT_TRUE(response.body.isEmpty()) << path;
+    }
+    const HttpResponse fits = get(server.url(QStringLiteral("/fits")));
+    EXPECT_FALSE(fits.transportError);
+    EXPECT_EQ(fits.body.size(), kBound);
+}
+
+TEST_F(HttpClientTest, NoAnswerOnceTheContextIsGone)
+{
+    server.setReply(QStringLiteral("/slow"), HttpTestServer::Reply::slow(200ms, "late"));
+    bool answered = false;
+    auto context = std::make_unique<QObject>();
+    httpGet(server.url(QStringLiteral("/slow")), 5s, kBound, context.get(),
+            [&](const HttpResponse &) { answered = true; });
+    EXPECT_TRUE(test::waitUntil([&] { return !server.requests().isEmpty(); }));
+    context.reset();
+    test::processEventsFor(500ms);
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(HttpClientTest, AnswersInTheThreadOfTheContextWhenCalledFromAnother)
+{
+    server.setReply(QStringLiteral("/ok"), HttpTestServer::Reply::ok("hi"));
+    QObject context;
+    std::optional<HttpResponse> response;
+    QThread *answeredIn = nullptr;
+    std::unique_ptr<QThread> caller(QThread::create([&] {
+        httpGet(server.url(QStringLiteral("/ok")), 5s, kBound, &context,
+                [&](const HttpResponse &r) {
+                    answeredIn = QThread::currentThread();
+                    response = r;
+                });
+    }));
+    caller->start();
+    caller->wait();
+    ASSERT_TRUE(test::waitUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response->body, "hi");
+    EXPECT_EQ(answeredIn, context.thread());
+}
+
+} // namespace
+} // namespace archvane

@@ -1,0 +1,261 @@
+#include "support/http_test_server.h"
+
+#include "support/qt_app.h"
+
+#include <QMutexLocker>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace archvane::test {
+namespace {
+
+constexpr qint64 kEndlessChunk = 64 * 1024;
+// Bounds an endless answer even when a client never stops reading.
+constexpr qint64 kEndlessCap = 512LL * 1024 * 1024;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+// Splits a complete request head; false while more bytes are needed.
+bool parseHead(const QByteArray &buffer, HttpTestServer::Request &request, qsizetype &headLength)
+{
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    headLength = end + 4;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return true;
+}
+
+} // namespace
+
+class HttpTestServerWorker : public QObject {
+  public:
+    explicit HttpTestServerWorker(HttpTestServer *owner) : m_owner(owner) {}
+
+    quint16 listen()
+    {
+        m_server = new QTcpServer(this);
+        m_server->listen(QHostAddress::LocalHost, 0);
+        connect(m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection())
+                accept(socket);
+        });
+        return m_server->serverPort();
+    }
+
+    void shutDown()
+    {
+        m_server->close();
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+
+  private:
+    void accept(QTcpSocket *socket)
+    {
+        socket->setParent(this);
+        struct Incoming {
+            QByteArray buffer;
+            bool answered = false;
+        };
+        auto incoming = std::make_shared<Incoming>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, incoming] {
+            const QByteArray bytes = socket->readAll();
+            if (incoming->answered)
+                return;
+            incoming->buffer.append(bytes);
+            HttpTestServer::Request request;
+            qsizetype headLength = 0;
+            if (!parseHead(incoming->buffer, request, headLength))
+                return;
+            request.body = incoming->buffer.mid(headLength);
+            incoming->answered = true;
+            m_owner->record(request);
+            const HttpTestServer::Reply reply = m_owner->replyFor(request.target);
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(reply.delay, this, [this, guard, reply] {
+                if (guard)
+                    answer(guard, reply);
+            });
+        });
+    }
+
+    void answer(QTcpSocket *socket, const HttpTestServer::Reply &reply)
+    {
+        using Mode = HttpTestServer::Reply::Mode;
+        if (reply.mode == Mode::dropConnection) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                          reasonPhrase(reply.status) + "\r\nConnection: close\r\n";
+        for (const auto &[name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
+        if (reply.mode == Mode::complete)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        head += "\r\n";
+        socket->write(head);
+        if (reply.mode == Mode::complete) {
+            socket->write(reply.body);
+            socket->disconnectFromHost();
+            return;
+        }
+        auto sent = std::make_shared<qint64>(0);
+        auto more = [socket, sent] {
+            if (socket->state() != QAbstractSocket::ConnectedState ||
+                socket->bytesToWrite() > kEndlessChunk)
+                return;
+            if (*sent >= kEndlessCap) {
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(QByteArray(kEndlessChunk, 'x'));
+            *sent += kEndlessChunk;
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    HttpTestServer *m_owner;
+    QTcpServer *m_server = nullptr;
+};
+
+HttpTestServer::Reply HttpTestServer::Reply::ok(const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::withStatus(int status, const QByteArray &body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::redirect(int status, const QUrl &location)
+{
+    Reply reply = withStatus(status);
+    reply.headers.append({"Location", location.toEncoded()});
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::slow(std::chrono::milliseconds delay,
+                                                  const QByteArray &body)
+{
+    Reply reply = ok(body);
+    reply.delay = delay;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::dropConnection()
+{
+    Reply reply;
+    reply.mode = Mode::dropConnection;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::endless()
+{
+    Reply reply;
+    reply.mode = Mode::endless;
+    return reply;
+}
+
+HttpTestServer::HttpTestServer()
+{
+    ensureCoreApplication(); // the server's thread needs one for its event loop
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("http-test-server"));
+    m_worker = new HttpTestServerWorker(this);
+    m_worker->moveToThread(m_thread.get());
+    QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->shutDown(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+QUrl HttpTestServer::url(const QString &pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port) + pathAndQuery);
+}
+
+void HttpTestServer::setReply(const QString &path, const Reply &reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replies.insert(path, reply);
+}
+
+QList<HttpTestServer::Request> HttpTestServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+HttpTestServer::Reply HttpTestServer::replyFor(const QByteArray &target) const
+{
+    const qsizetype query = target.indexOf('?');
+    const QString path = QString::fromUtf8(query < 0 ? target : target.left(query));
+    QMutexLocker lock(&m_mutex);
+    return m_replies.value(path, Reply::withStatus(404, "not found"));
+}
+
+void HttpTestServer::record(const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.append(request);
+}
+
+QUrl HttpTestServer::refusedUrl(const QString &pathAndQuery)
+{
+    // A port that was just free; nothing is started on it again within a test.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + pathAndQuery);
+}
+
+} // namespace archvane::test

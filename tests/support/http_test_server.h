@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+class QThread;
+
+namespace archvane::test {
+
+class HttpTestServerWorker;
+
+// A small HTTP/1.1 server on 127.0.0.1 with canned answers, for network tests that must
+// never leave the machine. It runs in a thread of its own, so it answers even while a test
+// blocks (for instance waiting for a child process). One connection per request.
+// Creates the application object when there is none yet (see qt_app.h).
+class HttpTestServer {
+  public:
+    struct Reply {
+        enum class Mode {
+            complete,       // status line, headers, Content-Length and the body
+            dropConnection, // closes the connection without sending anything
+            endless,        // 200 with a body without a length that goes on until the client leaves
+        };
+        Mode mode = Mode::complete;
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        std::chrono::milliseconds delay{0}; // before the first byte is sent
+
+        static Reply ok(const QByteArray &body);
+        static Reply withStatus(int status, const QByteArray &body = {});
+        static Reply redirect(int status, const QUrl &location);
+        static Reply slow(std::chrono::milliseconds delay, const QByteArray &body);
+        static Reply dropConnection();
+        static Reply endless();
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query exactly as sent
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+    HttpTestServer();
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer &) = delete;
+    HttpTestServer &operator=(const HttpTestServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    // http://127.0.0.1:PORT followed by the path (and query).
+    QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+    // The answer for a path (the target without its query); unknown paths get 404.
+    void setReply(const QString &path, const Reply &reply);
+    QList<Request> requests() const;
+
+    // A loopback address where nothing listens: connecting to it is refused.
+    static QUrl refusedUrl(const QString &pathAndQuery = QStringLiteral("/"));
+
+  private:
+    friend class HttpTestServerWorker;
+    Reply replyFor(const QByteArray &target) const;
+    void record(const Request &request);
+
+    mutable QMutex m_mutex;
+    QMap<QString, Reply> m_replies;
+    QList<Request> m_requests;
+    quint16 m_port = 0;
+    std::unique_ptr<QThread> m_thread;
+    HttpTestServerWorker *m_worker = nullptr; // lives in m_thread
+};
+
+} // namespace archvane::test
