@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Alle</source>
-        <translation type="unfinished"></translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>Alle Apps entdecken</source>
@@ -53,15 +53,15 @@
     </message>
     <message>
         <source>Benötigt Rosetta 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Needs Rosetta 2</translation>
     </message>
     <message>
         <source>Bereit</source>
-        <translation type="unfinished"></translation>
+        <translation>Ready</translation>
     </message>
     <message>
         <source>Bereit – läuft dauerhaft nativ</source>
-        <translation type="unfinished"></translation>
+        <translation>Ready – runs natively for good</translation>
     </message>
     <message>
         <source>Darstellung</source>
@@ -70,6 +70,10 @@
     <message>
         <source>Datenschutz</source>
         <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ konnte nicht angelegt werden.</source>
+        <translation>The folder “%1” could not be created.</translation>
     </message>
     <message>
         <source>Die App wird immer im dunklen Modus angezeigt.</source>
@@ -81,15 +85,15 @@
     </message>
     <message>
         <source>Die Architektur konnte nicht eindeutig bestimmt werden (z. B. Skript-Wrapper oder Datei nicht lesbar). Bitte manuell prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The architecture could not be determined with certainty (for example a script wrapper or an unreadable file). Please check manually.</translation>
     </message>
     <message>
         <source>Die Haupt-App läuft nativ und startet weiterhin. Einzelne eingebettete Intel-Komponenten (z. B. Plugins oder Hilfsprozesse) benötigen jedoch Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach fehlen diese Komponenten. Prüfe beim Hersteller, ob es native Versionen gibt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The main app runs natively and will keep launching. Some embedded Intel components (for example plug-ins or helper processes), however, need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 on only for some older games – after that these components will be missing. Ask the developer whether native versions exist.</translation>
     </message>
     <message>
         <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
-        <translation type="unfinished"></translation>
+        <translation>This app only runs through Rosetta 2 – the translation that lets Intel programs run on Apple Silicon. According to Apple, Rosetta 2 is available up to and including macOS 27; from macOS 28 on only for some older games that are no longer maintained. Look for a native Apple Silicon version in good time or plan a replacement.</translation>
     </message>
     <message>
         <source>Dunkel</source>
@@ -101,7 +105,7 @@
     </message>
     <message>
         <source>Eine native (Apple-Silicon-)Version derselben Software ist bereits installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für alte Spiele) und kann nach einer Prüfung entfernt werden.</source>
-        <translation type="unfinished"></translation>
+        <translation>A native (Apple Silicon) version of the same software is already installed – so nothing is lost. This Intel variant needs Rosetta 2 (according to Apple available up to and including macOS 27, from macOS 28 on only for older games) and can be removed after a check.</translation>
     </message>
     <message>
         <source>Eingebettete Helfer</source>
@@ -137,7 +141,7 @@
     </message>
     <message>
         <source>Handlungsbedarf</source>
-        <translation type="unfinished"></translation>
+        <translation>Action needed</translation>
     </message>
     <message>
         <source>Hell</source>
@@ -161,7 +165,7 @@
     </message>
     <message>
         <source>Intel-Version – native Version ist bereits installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Intel version – a native version is already installed</translation>
     </message>
     <message>
         <source>Jetzt neu starten</source>
@@ -169,7 +173,7 @@
     </message>
     <message>
         <source>Kein Rosetta-Thema</source>
-        <translation type="unfinished"></translation>
+        <translation>No Rosetta issue</translation>
     </message>
     <message>
         <source>Keine Quelle</source>
@@ -181,23 +185,23 @@
     </message>
     <message>
         <source>Konnte nicht eindeutig geprüft werden</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not be checked with certainty</translation>
     </message>
     <message>
         <source>Läuft schon heute nicht</source>
-        <translation type="unfinished"></translation>
+        <translation>Does not run even today</translation>
     </message>
     <message>
         <source>Läuft schon heute nicht auf diesem Mac</source>
-        <translation type="unfinished"></translation>
+        <translation>Does not run on this Mac even today</translation>
     </message>
     <message>
         <source>Läuft vollständig nativ auf Apple Silicon – auch auf macOS 27 und neueren Versionen unproblematisch. Kein Rosetta erforderlich.</source>
-        <translation type="unfinished"></translation>
+        <translation>Runs fully natively on Apple Silicon – no problem on macOS 27 and later versions either. No Rosetta required.</translation>
     </message>
     <message>
         <source>Läuft weiter – Intel-Teile benötigen Rosetta 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Keeps running – Intel parts need Rosetta 2</translation>
     </message>
     <message>
         <source>Name</source>
@@ -209,7 +213,7 @@
     </message>
     <message>
         <source>Native verfügbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Native available</translation>
     </message>
     <message>
         <source>Nicht lauffähig</source>
@@ -221,7 +225,7 @@
     </message>
     <message>
         <source>Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; die App ist auf diesem Mac nicht nutzbar.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only available as 32-bit Intel or PowerPC – does not run on Apple Silicon at all, not even with Rosetta. macOS 27 changes nothing about that; the app cannot be used on this Mac.</translation>
     </message>
     <message>
         <source>Pfad</source>
@@ -238,6 +242,10 @@
     <message>
         <source>Rechtliches</source>
         <translation>Legal</translation>
+    </message>
+    <message>
+        <source>Scan-Cache konnte nicht gespeichert werden: %1</source>
+        <translation>The scan cache could not be saved: %1</translation>
     </message>
     <message>
         <source>Sonstiges</source>
@@ -265,7 +273,7 @@
     </message>
     <message>
         <source>Teilweise betroffen</source>
-        <translation type="unfinished"></translation>
+        <translation>Partially affected</translation>
     </message>
     <message>
         <source>Unbekannt</source>
@@ -273,7 +281,7 @@
     </message>
     <message>
         <source>Unklar</source>
-        <translation type="unfinished"></translation>
+        <translation>Unclear</translation>
     </message>
     <message>
         <source>Update verfügbar → %1</source>
