@@ -96,6 +96,10 @@
         <translation>This app only runs through Rosetta 2 – the translation that lets Intel programs run on Apple Silicon. According to Apple, Rosetta 2 is available up to and including macOS 27; from macOS 28 on only for some older games that are no longer maintained. Look for a native Apple Silicon version in good time or plan a replacement.</translation>
     </message>
     <message>
+        <source>Dringlichkeit</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
         <source>Dunkel</source>
         <translation>Dark</translation>
     </message>
@@ -110,6 +114,10 @@
     <message>
         <source>Eingebettete Helfer</source>
         <translation>Embedded helpers</translation>
+    </message>
+    <message>
+        <source>Einschätzung</source>
+        <translation>Assessment</translation>
     </message>
     <message>
         <source>Entwickler-Website</source>
