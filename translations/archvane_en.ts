@@ -36,6 +36,10 @@
         <translation>Analysing apps …</translation>
     </message>
     <message>
+        <source>Appcast nicht lesbar</source>
+        <translation>Appcast not readable</translation>
+    </message>
+    <message>
         <source>Architekturen</source>
         <translation>Architectures</translation>
     </message>
@@ -74,6 +78,10 @@
     <message>
         <source>Der Ordner „%1“ konnte nicht angelegt werden.</source>
         <translation>The folder “%1” could not be created.</translation>
+    </message>
+    <message>
+        <source>Die Antwort ist größer als %1 Bytes.</source>
+        <translation>The response is larger than %1 bytes.</translation>
     </message>
     <message>
         <source>Die App wird immer im dunklen Modus angezeigt.</source>
@@ -306,6 +314,10 @@
     <message>
         <source>Widerrufsbelehrung</source>
         <translation>Right of Withdrawal</translation>
+    </message>
+    <message>
+        <source>Zeitüberschreitung bei der Anforderung.</source>
+        <translation>The request timed out.</translation>
     </message>
     <message>
         <source>© %1 Quillmere Software. Alle Rechte vorbehalten.</source>
