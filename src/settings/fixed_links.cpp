@@ -1,5 +1,7 @@
 #include "settings/fixed_links.h"
 
+#include "settings/endpoints.h"
+
 #include <QtGlobal>
 
 namespace archvane {
@@ -35,6 +37,12 @@ FixedLinks fixedLinksFor(const QUrl &makerSite)
         .supportEmail = email,
         .supportMail = linkFrom(QStringLiteral("mailto:") + email, false),
     };
+}
+
+const FixedLinks &fixedLinks()
+{
+    static const FixedLinks links = fixedLinksFor(currentEndpoints().makerSite);
+    return links;
 }
 
 } // namespace archvane

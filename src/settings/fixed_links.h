@@ -22,4 +22,7 @@ struct FixedLinks {
 // programming error: the program stops, as it would on a broken built-in constant.
 FixedLinks fixedLinksFor(const QUrl &makerSite);
 
+// The links of this run, built once from the maker-site setting (see endpoints.h).
+const FixedLinks &fixedLinks();
+
 } // namespace archvane

@@ -88,7 +88,7 @@ class SettingsView : public QWidget {
 
 // Shows the settings window, raising it when it is open; a window closed earlier is gone,
 // so each opening starts with fresh views (and no restart hint).
-SettingsView *showSettingsWindow(const FixedLinks &links);
+SettingsView *showSettingsWindow(const FixedLinks &links = fixedLinks());
 
 // The platform's settings shortcut (Command-comma on macOS; Ctrl+, where the platform has
 // none).

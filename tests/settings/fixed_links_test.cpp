@@ -1,3 +1,4 @@
+#include "settings/endpoints.h"
 #include "settings/fixed_links.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,21 @@ TEST(FixedLinksDeathTest, ASiteThatGivesNoValidLinksStopsTheProgram)
 {
     EXPECT_DEATH(fixedLinksFor(QUrl(QStringLiteral("no site at all"))), "no valid URL");
     EXPECT_DEATH(fixedLinksFor(QUrl()), "no valid URL");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FixedLinksTest, TheDefaultMakerSiteGivesSecureLinks)
+{
+    const FixedLinks links = fixedLinksFor(defaultEndpoints().makerSite);
+    for (const QUrl &url : {links.settingsWebSite, links.terms, links.privacy, links.imprint,
+                            links.withdrawal, links.help}) {
+        EXPECT_EQ(url.scheme(), QStringLiteral("https")) << url.toString().toStdString();
+        EXPECT_EQ(url.host(), defaultEndpoints().makerSite.host());
+    }
+    EXPECT_TRUE(links.supportEmail.endsWith(defaultEndpoints().makerSite.host()));
 }
 
 } // namespace
