@@ -20,8 +20,7 @@ QVariantMap readInfoPlist(const QString &bundle);
 
 // The main executable: the one CFBundleExecutable names (in Contents/MacOS, else at the
 // top), else the first entry of Contents/MacOS, else the first Mach-O file at the top.
-// The path is given as named; links in it are resolved (below the scan root) only to
-// test for existence.
+// The path comes with its links resolved below the scan root, ready to be read.
 std::optional<QString> resolveExecutable(const QString &bundle, const QVariantMap &info,
                                          const ScanLocations &locations = {});
 

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "scan/bundle_inspector.h"
 #include "scan/embedded_signature.h"
+#include "scan/rooted_path.h"
 #include "scan/word_capitalization.h"
 
 #include <array>
@@ -43,13 +44,10 @@ bool summaryIsApple(const QString &summary)
 // The executable whose signature stands for the path: a bundle's main executable.
 std::optional<QString> signedFile(const QString &path, const ScanLocations &locations)
 {
-    const QString physical = fs::resolveSymlinks(path, locations.rootFolder());
-    if (!fs::isDirectory(physical))
+    const auto physical = resolveBelowRoot(path, locations);
+    if (!physical || !fs::isDirectory(*physical))
         return physical;
-    const auto executable = resolveExecutable(physical, readInfoPlist(physical), locations);
-    if (!executable)
-        return std::nullopt;
-    return fs::resolveSymlinks(*executable, locations.rootFolder());
+    return resolveExecutable(*physical, readInfoPlist(*physical), locations);
 }
 
 } // namespace

@@ -225,6 +225,15 @@ TEST(BundleInspectorTest, StoreAndSparkleMarkers)
     const ScanItem item = inspectBundle(sparkle.path(), ItemKind::application);
     EXPECT_EQ(item.updateSource, UpdateSource::sparkle);
     EXPECT_FALSE(item.sparkleFeedURL.has_value());
+
+    // Signed ad hoc, no markers: a developer download, vendor from the identifier.
+    const BundleBuilder adHoc =
+        BundleBuilder(dir, u"AdHoc.app"_qs)
+            .infoPlist({{u"CFBundleIdentifier"_qs, u"com.example.editor"_qs}})
+            .copyFixture(u"Contents/MacOS/AdHoc"_qs, u"arm64"_qs);
+    const ScanItem adHocItem = inspectBundle(adHoc.path(), ItemKind::application);
+    EXPECT_EQ(adHocItem.updateSource, UpdateSource::developerID);
+    EXPECT_EQ(adHocItem.vendor, u"Example"_qs);
 }
 
 TEST(ResolveExecutableTest, FirstSuccessWins)

@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace archvane {
 namespace {
@@ -130,6 +131,16 @@ TEST(ReadSigningInfoTest, ToolchainFiles)
     TempDir dir;
     EXPECT_EQ(readSigningInfo(dir.write(u"script"_qs, "#!/bin/sh\n")), SigningInfo{});
     EXPECT_EQ(readSigningInfo(dir.file(u"missing"_qs)), SigningInfo{});
+}
+
+TEST(ReadSigningInfoTest, LinksAreResolvedBelowTheScanRoot)
+{
+    TempDir volume;
+    const QString link = volume.file(u"tool"_qs);
+    ASSERT_TRUE(QFile::link(test::fixturePath(u"arm64"_qs), link));
+    EXPECT_EQ(readSigningInfo(link).identifier, u"arm64"_qs);
+    // On a mounted volume the same absolute target means a file of that volume: none here.
+    EXPECT_EQ(readSigningInfo(link, ScanLocations{volume.path(), std::nullopt}), SigningInfo{});
 }
 
 TEST(ReadSigningInfoTest, BundleIsReadThroughItsMainExecutable)

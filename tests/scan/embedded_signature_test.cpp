@@ -189,6 +189,24 @@ TEST(EmbeddedSignatureFileTest, ReadsToolchainSignatures)
     EXPECT_EQ(universal->identifier, QStringLiteral("arm64"));
 }
 
+TEST(EmbeddedSignatureFileTest, SignatureRegionsAbove64MiBAreNotRead)
+{
+    TempDir dir;
+    const QByteArray good = superBlob({{0, codeDirectory(0x20400, 0, "x", "T")}});
+    // A sound super blob at the start of a region padded (sparsely) to the given size.
+    const auto padded = [&](qint64 regionSize) {
+        const QString path = withSignature(dir, good, [&](QByteArray &b, qsizetype at) {
+            qToLittleEndian<quint32>(quint32(regionSize), b.data() + at + 12);
+        });
+        QFile file(path);
+        const qint64 dataOffset = file.size() - good.size();
+        EXPECT_TRUE(file.resize(dataOffset + regionSize));
+        return path;
+    };
+    EXPECT_TRUE(readEmbeddedSignature(padded(kMaxSignatureSize)).has_value());
+    EXPECT_FALSE(readEmbeddedSignature(padded(kMaxSignatureSize + 1)).has_value());
+}
+
 TEST(EmbeddedSignatureFileTest, MalformedFilesGiveNothing)
 {
     TempDir dir;
@@ -206,10 +224,6 @@ TEST(EmbeddedSignatureFileTest, MalformedFilesGiveNothing)
         {"data size past the end",
          [](QByteArray &b, qsizetype at) {
              qToLittleEndian<quint32>(quint32(b.size()), b.data() + at + 12);
-         }},
-        {"data size above 64 MiB",
-         [](QByteArray &b, qsizetype at) {
-             qToLittleEndian<quint32>(64 * 1024 * 1024 + 1, b.data() + at + 12);
          }},
         {"file cut inside the signature", [](QByteArray &b, qsizetype) { b.chop(4); }},
         {"command size below 8",
