@@ -36,6 +36,10 @@
         <translation>Analysing apps …</translation>
     </message>
     <message>
+        <source>Starte Scan …</source>
+        <translation>Starting scan …</translation>
+    </message>
+    <message>
         <source>Appcast nicht lesbar</source>
         <translation>Appcast not readable</translation>
     </message>

@@ -1,7 +1,6 @@
 #include "coordinator/search_text.h"
 
 namespace archvane {
-
 QString searchFolded(const QString &text)
 {
     return text.toLower().normalized(QString::NormalizationForm_C);
@@ -14,9 +13,11 @@ QString searchHaystack(const ScanItem &item)
                         item.bundleIdentifier.value_or(QString()) + space + item.path);
 }
 
-bool matchesSearch(const QString &foldedHaystack, const QString &foldedNeedle)
+SearchNeedle::SearchNeedle(const QString &searchText) : m_folded(searchFolded(searchText)) {}
+
+bool SearchNeedle::matches(const QString &foldedHaystack) const
 {
-    return foldedNeedle.isEmpty() || foldedHaystack.contains(foldedNeedle);
+    return m_folded.isEmpty() || foldedHaystack.contains(m_folded);
 }
 
 } // namespace archvane

@@ -15,7 +15,17 @@ QString searchFolded(const QString &text);
 // empty text), in the folded form.
 QString searchHaystack(const ScanItem &item);
 
-// Whether the item's haystack contains the search text; an empty search text matches all.
-bool matchesSearch(const QString &foldedHaystack, const QString &foldedNeedle);
+// The search text, prepared once for testing many haystacks. An empty text matches all.
+class SearchNeedle {
+  public:
+    explicit SearchNeedle(const QString &searchText);
+    SearchNeedle(const SearchNeedle &) = delete;
+    SearchNeedle &operator=(const SearchNeedle &) = delete;
+
+    bool matches(const QString &foldedHaystack) const;
+
+  private:
+    QString m_folded;
+};
 
 } // namespace archvane

@@ -1,0 +1,188 @@
+// The coordinator's derived lists with a large result: one search keystroke, one status
+// filter change, all sidebar counts, and the rebuild after the item list changed.
+#include "coordinator/scan_coordinator.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+namespace {
+
+using namespace archvane;
+using namespace Qt::StringLiterals;
+
+constexpr int kItemCount = 20000;
+
+class NoPlatform : public PlatformActions {
+  public:
+    void revealInFileManager(const QString &) override {}
+    void openUrl(const QUrl &) override {}
+    void openTerminal() override {}
+    void copyToClipboard(const QString &) override {}
+    std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
+};
+
+QList<ScanItem> largeResult()
+{
+    static const QStringList words{u"Audio"_s,  u"Studio"_s, u"Photo"_s, u"Editor"_s,
+                                   u"Sync"_s,   u"Cloud"_s,  u"Mixer"_s, u"Café"_s,
+                                   u"Résumé"_s, u"Pro"_s,    u"Lite"_s,  u"Helper"_s,
+                                   u"Agent"_s,  u"Tool"_s,   u"Über"_s,  u"Notes"_s};
+    const QList<ItemKind> kinds = allItemKinds();
+    const QList<CompatibilityStatus> statuses = allCompatibilityStatuses();
+    QRandomGenerator random(2026);
+    QList<ScanItem> items;
+    items.reserve(kItemCount);
+    for (int i = 0; i < kItemCount; ++i) {
+        ScanItem item;
+        item.name = words[random.bounded(words.size())] + u' ' +
+                    words[random.bounded(words.size())] + u' ' + QString::number(i % 997);
+        item.kind = kinds[random.bounded(kinds.size())];
+        item.status = statuses[random.bounded(statuses.size())];
+        item.architecture.isMachO = true;
+        item.vendor = u"Vendor %1"_s.arg(random.bounded(300));
+        item.bundleIdentifier = u"com.vendor%1.app%2"_s.arg(random.bounded(300)).arg(i);
+        item.path = u"/Applications/Group %1/%2.app"_s.arg(i % 40).arg(item.name);
+        if (item.status == CompatibilityStatus::native && i % 7 == 0)
+            item.rosettaHelpers = {u"Contents/Helpers/intel"_s};
+        items.append(item);
+    }
+    return items;
+}
+
+struct Fixture {
+    NoPlatform platform;
+    ScanCoordinator coordinator;
+
+    Fixture() : coordinator(ScanCacheStore(std::nullopt), platform, setup())
+    {
+        coordinator.setItems(largeResult());
+        benchmark::DoNotOptimize(coordinator.filteredItems().size());
+    }
+
+    static ScanCoordinatorSetup setup()
+    {
+        ScanCoordinatorSetup setup;
+        setup.launchArguments = {};
+        return setup;
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// Typing one more letter, then taking it back: each step recomputes the visible list.
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    const QString texts[] = {u"stu"_s, u"stud"_s};
+    int step = 0;
+    for (auto _ : state) {
+        coordinator.setSearchText(texts[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.filteredCount());
+    }
+    coordinator.setSearchText(QString());
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_StatusFilterChange(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
+    int step = 0;
+    for (auto _ : state) {
+        coordinator.setStatusFilter(filters[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.filteredCount());
+    }
+    coordinator.setStatusFilter(StatusFilter::all);
+}
+BENCHMARK(BM_StatusFilterChange)->Unit(benchmark::kMillisecond);
+
+// The same change when a caller also asks for the visible list as copies of the items
+// (the table reads rows by position instead).
+void BM_StatusFilterChangeWithCopies(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
+    int step = 0;
+    for (auto _ : state) {
+        coordinator.setStatusFilter(filters[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.filteredItems().size());
+    }
+    coordinator.setStatusFilter(StatusFilter::all);
+}
+BENCHMARK(BM_StatusFilterChangeWithCopies)->Unit(benchmark::kMillisecond);
+
+// Everything the sidebar and the summary header show, with a kind chosen so the vendor
+// list is filled; the status filter changes in between so the per-filter lists are new.
+void BM_AllSidebarCounts(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    coordinator.setKindFilter(ItemKind::application);
+    const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
+    int step = 0;
+    for (auto _ : state) {
+        coordinator.setStatusFilter(filters[step++ % 2]);
+        int total = coordinator.needsAttentionCount();
+        for (const StatusFilter filter : allStatusFilters())
+            total += coordinator.statusFilterCount(filter);
+        for (const Urgency urgency : allUrgencies())
+            total += coordinator.urgencyCount(urgency);
+        for (const ItemKind kind : coordinator.availableKinds())
+            total += coordinator.kindCount(kind);
+        for (const QString &vendor : coordinator.availableVendors())
+            total += coordinator.vendorCount(vendor);
+        benchmark::DoNotOptimize(total);
+    }
+    coordinator.setKindFilter(std::nullopt);
+    coordinator.setStatusFilter(StatusFilter::all);
+}
+BENCHMARK(BM_AllSidebarCounts)->Unit(benchmark::kMillisecond);
+
+// One update-check result written back: the list is assigned again (its hooks run), the
+// derived index stays because no field it depends on changed.
+void BM_UpdateResultArrives(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    QList<ScanItem> items = coordinator.items();
+    int step = 0;
+    for (auto _ : state) {
+        items[0].updateResult =
+            (step++ % 2) ? UpdateCheckResult::checking() : UpdateCheckResult::notChecked();
+        coordinator.setItems(items);
+        benchmark::DoNotOptimize(coordinator.filteredCount());
+    }
+}
+BENCHMARK(BM_UpdateResultArrives)->Unit(benchmark::kMillisecond);
+
+// A finished scan: counterpart keys, urgencies, search texts and the sorted order are
+// derived anew, then the visible list and the counts.
+void BM_NewScanResult(benchmark::State &state)
+{
+    ScanCoordinator &coordinator = fixture().coordinator;
+    const QList<ScanItem> first = largeResult();
+    QList<ScanItem> second = largeResult();
+    second[0].name += u" 2"_s; // another scan: the derived index no longer serves
+    int step = 0;
+    for (auto _ : state) {
+        coordinator.setItems((step++ % 2) ? first : second);
+        benchmark::DoNotOptimize(coordinator.filteredCount() + coordinator.needsAttentionCount());
+    }
+}
+BENCHMARK(BM_NewScanResult)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true); // the stability log goes to a test folder
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/native_counterparts.h"
+#include "model/scan_item.h"
+#include "model/urgency.h"
+
+#include <array>
+#include <QList>
+#include <QStringList>
+
+namespace archvane {
+
+// What the queries of the visible list need per item, derived once per assignment of the
+// item list instead of on every query: a search keystroke or a filter change then only
+// walks the list once.
+struct ItemIndex {
+    QList<Urgency> urgencies; // per entry of the list: the urgency of its recommendation
+    QStringList haystacks;    // per entry: the folded search text
+    // Positions in the list ordered by urgency, then by name (localised, case-insensitive),
+    // then by position. Any subset walked in this order is sorted the same way.
+    QList<qsizetype> displayOrder;
+    std::array<int, 6> urgencyCounts{}; // by urgency raw value
+
+    static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts);
+    // Whether an index of before also serves after: the same fields in the same places
+    // (an update-check result changes nothing derived here).
+    static bool servesBoth(const QList<ScanItem> &before, const QList<ScanItem> &after);
+};
+
+} // namespace archvane

@@ -1,0 +1,267 @@
+// The filters, the visible list, the counts and the rules that keep filters and selection
+// consistent with each other. Each derived list is built when first asked for after a
+// change of its inputs and served from there until the next change.
+#include "coordinator/scan_coordinator.h"
+#include "coordinator/search_text.h"
+
+#include <algorithm>
+#include <QSet>
+#include <utility>
+
+namespace archvane {
+namespace {
+
+// Plain string order: code points of the canonically composed text, no locale rules.
+QList<uint> codePointKey(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+QList<ScanItem> itemsAt(const QList<ScanItem> &items, const QList<qsizetype> &positions)
+{
+    QList<ScanItem> picked;
+    picked.reserve(positions.size());
+    for (const qsizetype position : positions)
+        picked.append(items[position]);
+    return picked;
+}
+
+} // namespace
+
+void ScanCoordinator::setStatusFilter(StatusFilter filter)
+{
+    if (m_statusFilter != filter) {
+        m_statusFilter = filter;
+        invalidate(DerivedInput::status);
+        Q_EMIT statusFilterChanged();
+    }
+    keepVendorFilterAvailable();
+    sanitizeSelection();
+}
+
+void ScanCoordinator::setKindFilter(std::optional<ItemKind> kind)
+{
+    if (m_kindFilter != kind) {
+        m_kindFilter = kind;
+        invalidate(DerivedInput::kind);
+        Q_EMIT kindFilterChanged();
+    }
+    if (!m_kindFilter && m_vendorFilter)
+        setVendorFilter(std::nullopt);
+    keepVendorFilterAvailable();
+    sanitizeSelection();
+}
+
+void ScanCoordinator::setVendorFilter(const std::optional<QString> &vendor)
+{
+    if (m_vendorFilter != vendor) {
+        m_vendorFilter = vendor;
+        invalidate(DerivedInput::searchOrVendor);
+        Q_EMIT vendorFilterChanged();
+    }
+    sanitizeSelection();
+}
+
+void ScanCoordinator::setSearchText(const QString &text)
+{
+    if (m_searchText != text) {
+        m_searchText = text;
+        invalidate(DerivedInput::searchOrVendor);
+        Q_EMIT searchTextChanged();
+    }
+    sanitizeSelection();
+}
+
+void ScanCoordinator::keepVendorFilterAvailable()
+{
+    if (m_vendorFilter && !vendorView().vendors.contains(*m_vendorFilter))
+        setVendorFilter(std::nullopt);
+}
+
+void ScanCoordinator::sanitizeSelection()
+{
+    if (!m_selection)
+        return;
+    const QList<qsizetype> &visible = visiblePositions();
+    const bool isVisible = std::any_of(visible.begin(), visible.end(), [&](qsizetype position) {
+        return m_items[position].id == *m_selection;
+    });
+    if (isVisible)
+        return;
+    setSelection(std::nullopt);
+    logEvent(QStringLiteral("selection_sanitized"));
+}
+
+void ScanCoordinator::invalidate(DerivedInput input)
+{
+    switch (input) {
+    case DerivedInput::itemsDerivation:
+        m_index.reset();
+        [[fallthrough]];
+    case DerivedInput::status:
+        m_statusView.reset();
+        [[fallthrough]];
+    case DerivedInput::kind:
+        m_vendorView.reset();
+        [[fallthrough]];
+    case DerivedInput::searchOrVendor:
+        m_visible.reset();
+        [[fallthrough]];
+    case DerivedInput::itemFields:
+        // The copies; positions stay valid when only fields outside the index changed.
+        m_filtered.reset();
+        m_statusFiltered.reset();
+    }
+}
+
+const ItemIndex &ScanCoordinator::index() const
+{
+    if (!m_index)
+        m_index = ItemIndex::build(m_items, m_counterparts);
+    return *m_index;
+}
+
+const QList<qsizetype> &ScanCoordinator::visiblePositions() const
+{
+    if (m_visible)
+        return *m_visible;
+    const ItemIndex &derived = index();
+    const SearchNeedle needle(m_searchText);
+    QList<qsizetype> visible;
+    for (const qsizetype position : derived.displayOrder) {
+        const ScanItem &item = m_items[position];
+        if (!includes(m_statusFilter, derived.urgencies[position]))
+            continue;
+        if (m_kindFilter && item.kind != *m_kindFilter)
+            continue;
+        if (m_vendorFilter && item.vendor != m_vendorFilter)
+            continue;
+        if (!needle.matches(derived.haystacks[position]))
+            continue;
+        visible.append(position);
+    }
+    m_visible = std::move(visible);
+    return *m_visible;
+}
+
+const ScanCoordinator::StatusView &ScanCoordinator::statusView() const
+{
+    if (m_statusView)
+        return *m_statusView;
+    const ItemIndex &derived = index();
+    StatusView view;
+    for (qsizetype position = 0; position < m_items.size(); ++position) {
+        if (!includes(m_statusFilter, derived.urgencies[position]))
+            continue;
+        view.positions.append(position);
+        ++view.kindCounts[static_cast<size_t>(m_items[position].kind)];
+    }
+    m_statusView = std::move(view);
+    return *m_statusView;
+}
+
+const ScanCoordinator::VendorView &ScanCoordinator::vendorView() const
+{
+    if (m_vendorView)
+        return *m_vendorView;
+    VendorView view;
+    if (m_kindFilter) {
+        for (const qsizetype position : statusView().positions) {
+            const ScanItem &item = m_items[position];
+            if (item.kind == *m_kindFilter && item.vendor)
+                ++view.counts[*item.vendor];
+        }
+        QList<std::pair<QList<uint>, QString>> keyed;
+        for (auto it = view.counts.cbegin(); it != view.counts.cend(); ++it) {
+            if (!it.key().isEmpty())
+                keyed.append({codePointKey(it.key()), it.key()});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (const auto &entry : keyed)
+            view.vendors.append(entry.second);
+    }
+    m_vendorView = std::move(view);
+    return *m_vendorView;
+}
+
+const QList<ScanItem> &ScanCoordinator::filteredItems() const
+{
+    if (!m_filtered)
+        m_filtered = itemsAt(m_items, visiblePositions());
+    return *m_filtered;
+}
+
+qsizetype ScanCoordinator::filteredCount() const
+{
+    return visiblePositions().size();
+}
+
+const ScanItem &ScanCoordinator::filteredItemAt(qsizetype row) const
+{
+    return m_items[visiblePositions()[row]];
+}
+
+std::optional<ScanItem> ScanCoordinator::selectedItem() const
+{
+    if (!m_selection)
+        return std::nullopt;
+    for (const qsizetype position : visiblePositions()) {
+        if (m_items[position].id == *m_selection)
+            return m_items[position];
+    }
+    return std::nullopt;
+}
+
+const QList<ScanItem> &ScanCoordinator::statusFilteredItems() const
+{
+    if (!m_statusFiltered)
+        m_statusFiltered = itemsAt(m_items, statusView().positions);
+    return *m_statusFiltered;
+}
+
+int ScanCoordinator::statusFilterCount(StatusFilter filter) const
+{
+    int count = 0;
+    for (const Urgency urgency : allUrgencies()) {
+        if (includes(filter, urgency))
+            count += urgencyCount(urgency);
+    }
+    return count;
+}
+
+int ScanCoordinator::urgencyCount(Urgency urgency) const
+{
+    return index().urgencyCounts[static_cast<size_t>(urgency)];
+}
+
+int ScanCoordinator::needsAttentionCount() const
+{
+    return urgencyCount(Urgency::breaksOnMacOS28) + urgencyCount(Urgency::partiallyAffected);
+}
+
+QList<ItemKind> ScanCoordinator::availableKinds() const
+{
+    QList<ItemKind> kinds;
+    for (const ItemKind kind : allItemKinds()) {
+        if (kindCount(kind) > 0)
+            kinds.append(kind);
+    }
+    return kinds;
+}
+
+int ScanCoordinator::kindCount(ItemKind kind) const
+{
+    return statusView().kindCounts[static_cast<size_t>(kind)];
+}
+
+QStringList ScanCoordinator::availableVendors() const
+{
+    return vendorView().vendors;
+}
+
+int ScanCoordinator::vendorCount(const QString &vendor) const
+{
+    return vendorView().counts.value(vendor);
+}
+
+} // namespace archvane

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "coordinator/platform_actions.h"
+#include "coordinator/scan_coordinator.h"
+#include "support/temp_dir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <QMap>
+#include <QStringList>
+#include <QUrl>
+
+namespace archvane::test {
+
+// Records what the coordinator hands to the system; the save panel answers with
+// savePanelAnswer (nothing = the user cancels).
+class RecordingActions : public PlatformActions {
+  public:
+    void revealInFileManager(const QString &path) override { revealed << path; }
+    void openUrl(const QUrl &url) override { opened << url; }
+    void openTerminal() override { ++terminalOpened; }
+    void copyToClipboard(const QString &text) override { copied << text; }
+    std::optional<QString> chooseSaveLocation(const QString &defaultName) override
+    {
+        savePanelNames << defaultName;
+        return savePanelAnswer;
+    }
+
+    QStringList revealed;
+    QList<QUrl> opened;
+    int terminalOpened = 0;
+    QStringList copied;
+    QStringList savePanelNames;
+    std::optional<QString> savePanelAnswer;
+};
+
+// One line of the stability log: the event and its details.
+struct LogLine {
+    QString event;
+    QMap<QString, QString> details;
+};
+
+// Every coordinator test runs with its own home folder in test mode, so the cache and
+// the log live in a fresh data folder that no other test process touches.
+class CoordinatorTest : public ::testing::Test {
+  protected:
+    CoordinatorTest();
+    ~CoordinatorTest() override;
+
+    std::unique_ptr<ScanCoordinator> makeCoordinator(ScanCoordinatorSetup setup = noArguments());
+    static ScanCoordinatorSetup noArguments();
+
+    QString cacheFile() const;
+    QString logFile() const;
+    // The log's lines once at least count of them are on disk (or what is there after 5 s).
+    QList<LogLine> logLines(qsizetype count) const;
+    // The lines of one event, once the log holds a line of lastEvent.
+    QList<LogLine> logLinesUntil(const QString &lastEvent) const;
+
+    TempDir home;
+    RecordingActions actions;
+
+  private:
+    QByteArray m_previousHome;
+};
+
+// Runs the event loop until the condition holds or five seconds passed.
+bool waitUntil(const std::function<bool()> &condition);
+
+// An item with the fields the filters and counterparts look at.
+ScanItem makeItem(const QString &name, CompatibilityStatus status,
+                  ItemKind kind = ItemKind::application,
+                  std::optional<QString> bundleIdentifier = std::nullopt,
+                  std::optional<QString> vendor = std::nullopt);
+
+QStringList namesOf(const QList<ScanItem> &items);
+
+// Counts the emissions of one of the coordinator's change signals from now on.
+class EmissionCounter {
+  public:
+    template <typename Signal> EmissionCounter(ScanCoordinator &coordinator, Signal signal)
+    {
+        QObject::connect(&coordinator, signal, &coordinator, [count = m_count] { ++*count; });
+    }
+    int count() const { return *m_count; }
+
+  private:
+    std::shared_ptr<int> m_count = std::make_shared<int>(0);
+};
+
+} // namespace archvane::test
