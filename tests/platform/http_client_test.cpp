@@ -1,6 +1,7 @@
 #include "platform/http_client.h"
+#include "support/event_loop.h"
 #include "support/http_test_server.h"
-#include "support/qt_app.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,7 +17,7 @@ constexpr qint64 kBound = 1024 * 1024;
 
 class HttpClientTest : public ::testing::Test {
   protected:
-    void SetUp() override { test::ensureCoreApplication(); }
+    void SetUp() override { test::testApplication(); }
 
     // One GET with the given limits; fails the test when no answer comes.
     HttpResponse get(const QUrl &url, std::chrono::milliseconds timeout = 5s, qint64 bound = kBound)

@@ -1,7 +1,8 @@
 #include "platform/interface_reachability.h"
 #include "platform/network_monitor.h"
 #include "platform/system_reachability.h"
-#include "support/qt_app.h"
+#include "support/event_loop.h"
+#include "support/test_application.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class NetworkMonitorTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        test::ensureCoreApplication();
+        test::testApplication();
         auto owned = std::make_unique<HandSource>();
         source = owned.get();
         monitor = std::make_unique<NetworkMonitor>(std::move(owned));
@@ -115,7 +116,7 @@ TEST(InterfaceUsabilityTest, NeedsAnUpNonLoopbackInterfaceWithAnAddress)
 
 TEST(InterfaceReachabilityTest, ReportsTheFirstAnswerAndThenEachChange)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     std::atomic<bool> up{false};
     auto owned = std::make_unique<InterfaceReachability>([&] { return up.load(); }, 5ms);
     InterfaceReachability *source = owned.get();
@@ -150,7 +151,7 @@ TEST(InterfaceReachabilityTest, ReportsTheFirstAnswerAndThenEachChange)
 
 TEST(NetworkMonitorPlatformTest, FollowsThePlatformAnswer)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     std::unique_ptr<SystemReachability> system = SystemReachability::create();
     const bool expected =
         system ? SystemReachability::isUsable(QNetworkInformation::instance()->reachability())

@@ -1,6 +1,7 @@
 #include "settings/endpoints.h"
-#include "support/qt_app.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 #include <QSettings>
@@ -27,7 +28,7 @@ TEST(EndpointOptionsTest, RejectsMissingOrUnusableValues)
 // One sequence, because an override lasts for the rest of the process.
 TEST(EndpointsTest, DefaultThenSettingThenOverride)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     test::TempDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());

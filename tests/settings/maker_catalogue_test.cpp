@@ -1,7 +1,8 @@
 #include "settings/endpoints.h"
 #include "settings/maker_catalogue.h"
+#include "support/event_loop.h"
 #include "support/http_test_server.h"
-#include "support/qt_app.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 #include <QObject>

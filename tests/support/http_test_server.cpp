@@ -1,6 +1,6 @@
 #include "support/http_test_server.h"
 
-#include "support/qt_app.h"
+#include "support/test_application.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -198,7 +198,7 @@ HttpTestServer::Reply HttpTestServer::Reply::endless()
 
 HttpTestServer::HttpTestServer()
 {
-    ensureCoreApplication(); // the server's thread needs one for its event loop
+    testApplication(); // the server's thread needs one for its event loop
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("http-test-server"));
     m_worker = new HttpTestServerWorker(this);

@@ -19,7 +19,7 @@ class HttpTestServerWorker;
 // A small HTTP/1.1 server on 127.0.0.1 with canned answers, for network tests that must
 // never leave the machine. It runs in a thread of its own, so it answers even while a test
 // blocks (for instance waiting for a child process). One connection per request.
-// Creates the application object when there is none yet (see qt_app.h).
+// Creates the test application object when there is none yet (test_application.h).
 class HttpTestServer {
   public:
     struct Reply {

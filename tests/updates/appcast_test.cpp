@@ -1,5 +1,6 @@
+#include "support/event_loop.h"
 #include "support/http_test_server.h"
-#include "support/qt_app.h"
+#include "support/test_application.h"
 #include "updates/appcast.h"
 
 #include <gtest/gtest.h>

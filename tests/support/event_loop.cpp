@@ -1,6 +1,5 @@
-#include "support/qt_app.h"
+#include "support/event_loop.h"
 
-#include <cstdlib>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -8,14 +7,6 @@
 
 namespace archvane::test {
 namespace {
-
-QCoreApplication *ownApplication = nullptr;
-
-void deleteOwnApplication()
-{
-    delete ownApplication;
-    ownApplication = nullptr;
-}
 
 // A real event loop (not processEvents), so deferred deletions happen as in the programs.
 void runLoop(const std::function<bool()> &done)
@@ -34,18 +25,6 @@ void runLoop(const std::function<bool()> &done)
 }
 
 } // namespace
-
-void ensureCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "archvane-tests";
-    static char *argv[] = {name, nullptr};
-    ownApplication = new QCoreApplication(argc, argv);
-    // Torn down before Qt's own globals, so its children (network manager) end cleanly.
-    std::atexit(deleteOwnApplication);
-}
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
 {

@@ -5,12 +5,8 @@
 
 namespace archvane::test {
 
-// Makes sure an application object exists for tests that need an event loop (timers,
-// network, queued calls). An existing one (a test's own QApplication) is kept.
-void ensureCoreApplication();
-
-// Runs the event loop until the condition holds or the limit has passed; returns the
-// condition's last value, so a test can assert on it.
+// Runs the event loop (of test::testApplication()) until the condition holds or the limit has
+// passed; returns the condition's last value, so a test can assert on it.
 bool waitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
