@@ -1,5 +1,5 @@
 #include "platform/http_client.h"
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 #include "support/http_test_server.h"
 #include "support/test_application.h"
 

@@ -1,7 +1,7 @@
 #include "platform/interface_reachability.h"
 #include "platform/network_monitor.h"
 #include "platform/system_reachability.h"
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 #include "support/test_application.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "settings/endpoints.h"
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 

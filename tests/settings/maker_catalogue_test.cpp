@@ -1,6 +1,6 @@
 #include "settings/endpoints.h"
 #include "settings/maker_catalogue.h"
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 #include "support/http_test_server.h"
 #include "support/test_application.h"
 

@@ -1,4 +1,4 @@
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 #include "support/http_test_server.h"
 #include "support/test_application.h"
 #include "updates/appcast.h"

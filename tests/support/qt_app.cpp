@@ -1,4 +1,4 @@
-#include "support/event_loop.h"
+#include "support/qt_app.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
