@@ -1,7 +1,9 @@
 #include "platform/cms_signature.h"
 
+#include "platform/ber_reader.h"
+
+#include <functional>
 #include <memory>
-#include <openssl/cms.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <QStringList>
@@ -9,11 +11,11 @@
 namespace archvane {
 namespace {
 
-struct CmsFree {
-    void operator()(CMS_ContentInfo *cms) const { CMS_ContentInfo_free(cms); }
+struct X509Free {
+    void operator()(X509 *certificate) const { X509_free(certificate); }
 };
-struct CertStackFree {
-    void operator()(STACK_OF(X509) * certs) const { sk_X509_pop_free(certs, X509_free); }
+struct NameFree {
+    void operator()(X509_NAME *name) const { X509_NAME_free(name); }
 };
 struct NamesFree {
     void operator()(GENERAL_NAMES *names) const { GENERAL_NAMES_free(names); }
@@ -62,12 +64,11 @@ std::optional<QString> firstAltName(const X509 *certificate, int type)
     return std::nullopt;
 }
 
-std::optional<QString> subjectSummary(const X509 *certificate)
+// The certificate itself is decoded only when the subject names no common name: decoding
+// its public key is by far the most expensive step of reading a signature.
+std::optional<QString> subjectSummary(const X509_NAME *subject,
+                                      const std::function<const X509 *()> &certificate)
 {
-    const X509_NAME *subject = X509_get_subject_name(certificate);
-    if (!subject)
-        return std::nullopt;
-
     // Values of the best-ranked attribute type, the last one first. Among the other
     // attributes the first type met counts.
     int bestRank = -1;
@@ -99,45 +100,170 @@ std::optional<QString> subjectSummary(const X509 *certificate)
             summary += QStringLiteral(" (") + *description + QLatin1Char(')');
         return summary;
     }
-    if (auto email = firstAltName(certificate, GEN_EMAIL))
+    const X509 *decoded = certificate();
+    if (auto email = decoded ? firstAltName(decoded, GEN_EMAIL) : std::nullopt)
         return email;
     if (subjectEmail)
         return subjectEmail;
-    if (auto dns = firstAltName(certificate, GEN_DNS))
+    if (auto dns = decoded ? firstAltName(decoded, GEN_DNS) : std::nullopt)
         return dns;
     if (values.isEmpty())
         return std::nullopt;
     return values.join(QStringLiteral(", "));
 }
 
+// What identifies one certificate of the set, as encoded.
+struct CertificateFields {
+    QByteArrayView encoding;
+    QByteArrayView issuer;       // Name, whole
+    QByteArrayView serialNumber; // INTEGER contents
+    QByteArrayView subject;      // Name, whole
+    std::optional<QByteArrayView> subjectKeyIdentifier;
+};
+
+std::optional<QByteArrayView> subjectKeyIdentifier(const BerElement &extensions)
+{
+    // id-ce-subjectKeyIdentifier 2.5.29.14
+    static const QByteArray kOid = QByteArray::fromHex("551d0e");
+    BerReader list(extensions.contents);
+    const auto sequence = list.nextIf(ber::kSequence);
+    if (!sequence)
+        return std::nullopt;
+    BerReader entries(sequence->contents);
+    while (const auto extension = entries.nextIf(ber::kSequence)) {
+        BerReader fields(extension->contents);
+        const auto oid = fields.nextIf(ber::kObjectIdentifier);
+        if (!oid || oid->contents != QByteArrayView(kOid))
+            continue;
+        fields.nextIf(0x01); // critical
+        const auto value = fields.nextIf(ber::kOctetString);
+        if (!value)
+            return std::nullopt;
+        BerReader inner(value->contents);
+        if (const auto keyId = inner.nextIf(ber::kOctetString))
+            return keyId->contents;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<CertificateFields> certificateFields(const BerElement &certificate)
+{
+    BerReader outer(certificate.contents);
+    const auto tbs = outer.nextIf(ber::kSequence);
+    if (!tbs)
+        return std::nullopt;
+    BerReader fields(tbs->contents);
+    fields.nextIf(ber::contextConstructed(0)); // version
+    const auto serial = fields.nextIf(ber::kInteger);
+    const auto algorithm = fields.nextIf(ber::kSequence);
+    const auto issuer = fields.nextIf(ber::kSequence);
+    const auto validity = fields.nextIf(ber::kSequence);
+    const auto subject = fields.nextIf(ber::kSequence);
+    const auto publicKey = fields.nextIf(ber::kSequence);
+    if (!serial || !algorithm || !issuer || !validity || !subject || !publicKey)
+        return std::nullopt;
+    fields.nextIf(ber::contextPrimitive(1)); // issuerUniqueID
+    fields.nextIf(ber::contextPrimitive(2)); // subjectUniqueID
+    CertificateFields result{certificate.encoding, issuer->encoding, serial->contents,
+                             subject->encoding, std::nullopt};
+    if (const auto extensions = fields.nextIf(ber::contextConstructed(3)))
+        result.subjectKeyIdentifier = subjectKeyIdentifier(*extensions);
+    return result;
+}
+
+// The signer identifier of the first signer info matches this certificate.
+bool isSigner(const BerElement &signerIdentifier, const CertificateFields &certificate)
+{
+    if (signerIdentifier.tag == ber::contextPrimitive(0))
+        return certificate.subjectKeyIdentifier &&
+               *certificate.subjectKeyIdentifier == signerIdentifier.contents;
+    BerReader issuerAndSerial(signerIdentifier.contents);
+    const auto issuer = issuerAndSerial.nextIf(ber::kSequence);
+    const auto serial = issuerAndSerial.nextIf(ber::kInteger);
+    return issuer && serial && issuer->encoding == certificate.issuer &&
+           serial->contents == certificate.serialNumber;
+}
+
+const Error kNotSignedData{QStringLiteral("not a CMS SignedData structure")};
+
 } // namespace
 
 Result<std::optional<QString>> cmsSignerSubjectSummary(const QByteArray &der)
 {
-    const auto *cursor = reinterpret_cast<const unsigned char *>(der.constData());
-    std::unique_ptr<CMS_ContentInfo, CmsFree> cms(
-        d2i_CMS_ContentInfo(nullptr, &cursor, der.size()));
-    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
-        return Error{QStringLiteral("not a CMS SignedData structure")};
+    // ContentInfo { contentType signedData, [0] SignedData { version, digestAlgorithms,
+    // encapContentInfo, [0] certificates, [1] crls, signerInfos } }, read in place.
+    static const QByteArray kSignedData = QByteArray::fromHex("2a864886f70d010702");
+    BerReader top(der);
+    const auto contentInfo = top.nextIf(ber::kSequence);
+    if (!contentInfo)
+        return kNotSignedData;
+    BerReader info(contentInfo->contents);
+    const auto type = info.nextIf(ber::kObjectIdentifier);
+    const auto content = info.nextIf(ber::contextConstructed(0));
+    if (!type || type->contents != QByteArrayView(kSignedData) || !content)
+        return kNotSignedData;
+    BerReader wrapper(content->contents);
+    const auto signedData = wrapper.nextIf(ber::kSequence);
+    if (!signedData)
+        return kNotSignedData;
+    BerReader fields(signedData->contents);
+    const auto version = fields.nextIf(ber::kInteger);
+    const auto digestAlgorithms = fields.nextIf(ber::kSet);
+    const auto encapsulated = fields.nextIf(ber::kSequence);
+    if (!version || !digestAlgorithms || !encapsulated)
+        return kNotSignedData;
+    const auto certificateSet = fields.nextIf(ber::contextConstructed(0));
+    fields.nextIf(ber::contextConstructed(1)); // crls
+    const auto signerInfos = fields.nextIf(ber::kSet);
+    if (!signerInfos)
+        return kNotSignedData;
 
-    std::unique_ptr<STACK_OF(X509), CertStackFree> certificates(CMS_get1_certs(cms.get()));
-    if (!certificates || sk_X509_num(certificates.get()) == 0)
+    QList<CertificateFields> certificates;
+    if (certificateSet) {
+        BerReader set(certificateSet->contents);
+        while (!set.atEnd()) {
+            const auto element = set.next();
+            if (!element)
+                return kNotSignedData;
+            if (element->tag != ber::kSequence)
+                continue; // other certificate choices carry no X.509 certificate
+            const auto certificate = certificateFields(*element);
+            if (!certificate)
+                return kNotSignedData;
+            certificates.append(*certificate);
+        }
+    }
+    if (certificates.isEmpty())
         return std::optional<QString>{};
 
     // The certificate set is sorted by length, so the signer is rarely the first.
-    X509 *signer = nullptr;
-    if (STACK_OF(CMS_SignerInfo) *signerInfos = CMS_get0_SignerInfos(cms.get());
-        signerInfos && sk_CMS_SignerInfo_num(signerInfos) > 0) {
-        CMS_SignerInfo *info = sk_CMS_SignerInfo_value(signerInfos, 0);
-        for (int i = 0; i < sk_X509_num(certificates.get()) && !signer; ++i) {
-            X509 *candidate = sk_X509_value(certificates.get(), i);
-            if (CMS_SignerInfo_cert_cmp(info, candidate) == 0)
-                signer = candidate;
+    const CertificateFields *signer = &certificates.first();
+    BerReader signers(signerInfos->contents);
+    if (const auto firstSigner = signers.nextIf(ber::kSequence)) {
+        BerReader signerFields(firstSigner->contents);
+        signerFields.nextIf(ber::kInteger);
+        if (const auto identifier = signerFields.next()) {
+            for (const CertificateFields &candidate : certificates) {
+                if (isSigner(*identifier, candidate)) {
+                    signer = &candidate;
+                    break;
+                }
+            }
         }
     }
-    if (!signer)
-        signer = sk_X509_value(certificates.get(), 0);
-    return subjectSummary(signer);
+
+    const auto *cursor = reinterpret_cast<const unsigned char *>(signer->subject.data());
+    std::unique_ptr<X509_NAME, NameFree> subject(
+        d2i_X509_NAME(nullptr, &cursor, static_cast<long>(signer->subject.size())));
+    if (!subject)
+        return kNotSignedData;
+    std::unique_ptr<X509, X509Free> decoded;
+    return subjectSummary(subject.get(), [&]() -> const X509 * {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(signer->encoding.data());
+        decoded.reset(d2i_X509(nullptr, &bytes, static_cast<long>(signer->encoding.size())));
+        return decoded.get();
+    });
 }
 
 } // namespace archvane

@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,6 +160,11 @@ QString resolveSymlinks(const QString &path, const QString &root)
     if (!inside.startsWith(QLatin1Char('/')))
         return path;
 
+    // Most paths hold no link at all: when the kernel's resolution gives the path back,
+    // nothing was followed, inside the root or out of it.
+    if (const QString cleaned = QDir::cleanPath(path); canonicalPath(cleaned) == cleaned)
+        return cleaned;
+
     const auto physical = [&](const QString &virtualPath) {
         if (!rooted)
             return virtualPath;
@@ -196,6 +204,31 @@ QString resolveSymlinks(const QString &path, const QString &root)
         pending = targetText.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
     }
     return physical(QLatin1Char('/') + resolved.join(QLatin1Char('/')));
+}
+
+std::optional<QString> canonicalPath(const QString &path)
+{
+#ifdef __linux__
+    // O_PATH opens without reading (folders, FIFOs and devices alike); the descriptor's
+    // name in /proc is the resolved path.
+    const int fd = ::open(native(path).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link, target.data(), target.size());
+    ::close(fd);
+    if (length <= 0 || length >= target.size())
+        return std::nullopt;
+    target.truncate(length);
+    return QFile::decodeName(target);
+#else
+    char resolved[PATH_MAX];
+    if (!::realpath(native(path).constData(), resolved))
+        return std::nullopt;
+    return QFile::decodeName(resolved);
+#endif
 }
 
 std::optional<QByteArray> readAll(const QString &path)

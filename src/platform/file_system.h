@@ -50,6 +50,11 @@ void enumerate(const QString &folder, const std::function<WalkAction(const WalkE
 // mounted volume's links never lead out of it. A path that cannot be resolved stays as it is.
 QString resolveSymlinks(const QString &path, const QString &root = QStringLiteral("/"));
 
+// The path of an existing file or folder with every link resolved by this machine's kernel
+// (absolute links are not kept inside any root); nothing when it does not exist. One
+// lookup, so a path without links is confirmed far more cheaply than link by link.
+std::optional<QString> canonicalPath(const QString &path);
+
 // The whole file; nothing when it cannot be read.
 std::optional<QByteArray> readAll(const QString &path);
 // Replaces the file atomically through a temporary file in the same folder.

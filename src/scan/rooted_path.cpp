@@ -9,8 +9,13 @@ namespace archvane {
 std::optional<QString> resolveBelowRoot(const QString &path, const ScanLocations &locations)
 {
     const QString root = QDir::cleanPath(locations.rootFolder());
-    const QString resolved = QDir::cleanPath(fs::resolveSymlinks(path, root));
     const bool rooted = root != QLatin1String("/");
+    // A path that exists and holds no link is its own resolution (one lookup, see canonicalPath).
+    if (const QString cleaned = QDir::cleanPath(path);
+        fs::canonicalPath(cleaned) == cleaned &&
+        (!rooted || cleaned == root || cleaned.startsWith(root + QLatin1Char('/'))))
+        return cleaned;
+    const QString resolved = QDir::cleanPath(fs::resolveSymlinks(path, root));
     if (rooted && resolved != root && !resolved.startsWith(root + QLatin1Char('/')))
         return std::nullopt;
     // A failed resolution hands the path back with its links: only a path whose every
