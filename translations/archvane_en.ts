@@ -36,16 +36,20 @@
         <translation>Analysing apps …</translation>
     </message>
     <message>
-        <source>Starte Scan …</source>
-        <translation>Starting scan …</translation>
-    </message>
-    <message>
         <source>Appcast nicht lesbar</source>
         <translation>Appcast not readable</translation>
     </message>
     <message>
+        <source>Apple lässt Rosetta 2 – die Übersetzung, mit der Intel-Apps auf Apple Silicon laufen – auslaufen: bis einschließlich macOS 27 ist es verfügbar, ab macOS 28 nur noch für einzelne alte Spiele. Archvane prüft deinen Mac und zeigt dir, welche Programme und Komponenten Rosetta 2 benötigen – damit du rechtzeitig auf native Versionen umsteigen kannst.</source>
+        <translation>Apple is phasing out Rosetta 2 – the translation that lets Intel apps run on Apple Silicon: it is available up to and including macOS 27, and from macOS 28 on only for some older games. Archvane checks your Mac and shows you which programs and components need Rosetta 2 – so you can switch to native versions in good time.</translation>
+    </message>
+    <message>
         <source>Architekturen</source>
         <translation>Architectures</translation>
+    </message>
+    <message>
+        <source>Archvane ist ein kostenloser Service von Quillmere Software.</source>
+        <translation>Archvane is a free service from Quillmere Software.</translation>
     </message>
     <message>
         <source>Art</source>
@@ -78,6 +82,10 @@
     <message>
         <source>Datenschutz</source>
         <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>Dein Begleiter für den Übergang zu macOS 27</source>
+        <translation>Your companion for the move to macOS 27</translation>
     </message>
     <message>
         <source>Der Ordner „%1“ konnte nicht angelegt werden.</source>
@@ -208,6 +216,10 @@
         <translation>Could not be checked with certainty</translation>
     </message>
     <message>
+        <source>Los geht's</source>
+        <translation>Let's go</translation>
+    </message>
+    <message>
         <source>Läuft schon heute nicht</source>
         <translation>Does not run even today</translation>
     </message>
@@ -264,8 +276,16 @@
         <translation>Legal</translation>
     </message>
     <message>
+        <source>Sagt dir, ob dein Mac für macOS 27 bereit ist – und was vorher zu tun ist.</source>
+        <translation>Tells you whether your Mac is ready for macOS 27 – and what to do first.</translation>
+    </message>
+    <message>
         <source>Scan-Cache konnte nicht gespeichert werden: %1</source>
         <translation>The scan cache could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Scannt Programme, Plugins, Hintergrunddienste und Tools auf deinem Mac.</source>
+        <translation>Scans the apps, plug-ins, background services and tools on your Mac.</translation>
     </message>
     <message>
         <source>Sonstiges</source>
@@ -278,6 +298,10 @@
     <message>
         <source>Sprache</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>Starte Scan …</source>
+        <translation>Starting scan …</translation>
     </message>
     <message>
         <source>Status</source>
@@ -304,6 +328,10 @@
         <translation>Unclear</translation>
     </message>
     <message>
+        <source>Unsere Apps</source>
+        <translation>Our apps</translation>
+    </message>
+    <message>
         <source>Update verfügbar → %1</source>
         <translation>Update available → %1</translation>
     </message>
@@ -312,12 +340,28 @@
         <translation>Version %1</translation>
     </message>
     <message>
+        <source>Weitere Apps entdecken</source>
+        <translation>Discover more apps</translation>
+    </message>
+    <message>
         <source>Weitere Apps von Quillmere Software</source>
         <translation>More apps from Quillmere Software</translation>
     </message>
     <message>
         <source>Widerrufsbelehrung</source>
         <translation>Right of Withdrawal</translation>
+    </message>
+    <message>
+        <source>Willkommen bei Archvane</source>
+        <translation>Welcome to Archvane</translation>
+    </message>
+    <message>
+        <source>Wir freuen uns, wenn du dir unsere weiteren Apps anschaust.</source>
+        <translation>We would be glad if you took a look at our other apps.</translation>
+    </message>
+    <message>
+        <source>Zeigt klar, welche Programme und Komponenten Rosetta 2 benötigen.</source>
+        <translation>Shows clearly which programs and components need Rosetta 2.</translation>
     </message>
     <message>
         <source>Zeitüberschreitung bei der Anforderung.</source>
