@@ -137,6 +137,11 @@ class ScanCoordinator : public QObject {
     // Clears a selection that is not in the visible list (and logs "selection_sanitized").
     void sanitizeSelection();
 
+    // Update checks of store and Sparkle items: the item shows "checking" until its own
+    // result arrives; a result whose item has left the list is dropped.
+    void checkUpdate(const QUuid &id);
+    void checkAllUpdates();
+
     // Platform actions for one item or the whole list.
     void revealInFinder(const ScanItem &item);
     void searchAppStore(const ScanItem &item);
@@ -191,6 +196,7 @@ class ScanCoordinator : public QObject {
         QHash<QString, int> counts;
     };
     const VendorView &vendorView() const;
+    void setUpdateResult(const QUuid &id, const UpdateCheckResult &result);
     void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);
 
     PlatformActions &m_actions;

@@ -4,10 +4,8 @@
 #include "support/test_application.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 
 namespace archvane::test {
 namespace {
@@ -94,18 +92,6 @@ QList<LogLine> CoordinatorTest::logLinesUntil(const QString &lastEvent) const
                            [&](const LogLine &line) { return line.event == lastEvent; });
     });
     return readLog(logFile());
-}
-
-bool waitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 ScanItem makeItem(const QString &name, CompatibilityStatus status, ItemKind kind,

@@ -2,6 +2,7 @@
 
 #include "coordinator/platform_actions.h"
 #include "coordinator/scan_coordinator.h"
+#include "support/qt_app.h"
 #include "support/temp_dir.h"
 
 #include <functional>
@@ -54,7 +55,8 @@ class CoordinatorTest : public ::testing::Test {
 
     QString cacheFile() const;
     QString logFile() const;
-    // The log's lines once at least count of them are on disk (or what is there after 5 s).
+    // The log's lines once at least count of them are on disk (or what is there after the wait
+    // limit).
     QList<LogLine> logLines(qsizetype count) const;
     // The lines of one event, once the log holds a line of lastEvent.
     QList<LogLine> logLinesUntil(const QString &lastEvent) const;
@@ -65,9 +67,6 @@ class CoordinatorTest : public ::testing::Test {
   private:
     QByteArray m_previousHome;
 };
-
-// Runs the event loop until the condition holds or five seconds passed.
-bool waitUntil(const std::function<bool()> &condition);
 
 // An item with the fields the filters and counterparts look at.
 ScanItem makeItem(const QString &name, CompatibilityStatus status,

@@ -1,3 +1,4 @@
+#include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "ui/desktop_platform_actions.h"
 #include "widget_application.h"
@@ -6,12 +7,10 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -36,18 +35,6 @@ class FakeFileManager : public QObject {
   public Q_SLOTS:
     Q_SCRIPTABLE void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
 };
-
-bool waitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Each test starts a private session bus before the process first talks to one.
 class DesktopPlatformActionsTest : public ::testing::Test {
@@ -96,7 +83,7 @@ TEST_F(DesktopPlatformActionsTest, revealsTheItemThroughTheDesktopFileManager)
     ASSERT_TRUE(service.registerService(u"org.freedesktop.FileManager1"_s));
 
     actions.revealInFileManager(u"/Applications/Ä & B.app"_s);
-    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown,
               QStringList{QUrl::fromLocalFile(u"/Applications/Ä & B.app"_s).toString()});
     QCoreApplication::processEvents();
@@ -109,7 +96,7 @@ TEST_F(DesktopPlatformActionsTest, opensTheFolderWhenNoFileManagerAnswers)
     if (startSessionBus().isEmpty())
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
     actions.revealInFileManager(u"/Applications/Tool.app/Contents/MacOS/tool"_s);
-    ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls,
               QList<QUrl>{QUrl::fromLocalFile(u"/Applications/Tool.app/Contents/MacOS"_s)});
 }
@@ -134,7 +121,7 @@ TEST_F(DesktopPlatformActionsTest, startsTheUsersTerminal)
     EXPECT_EQ(terminalCandidates().first(), script);
 
     actions.openTerminal();
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(script + u".started"_s); }));
+    EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(script + u".started"_s); }));
     qunsetenv("TERMINAL");
 }
 

@@ -1,0 +1,142 @@
+#include "coordinator_fixture.h"
+#include "settings/endpoints.h"
+#include "support/http_test_server.h"
+
+namespace archvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+const QByteArray kAppcast = "<rss><channel><item><sparkle:version>131</sparkle:version>"
+                            "<sparkle:shortVersionString>1.3.1</sparkle:shortVersionString>"
+                            "</item></channel></rss>";
+
+// Update checks from the coordinator against a store lookup and an appcast on 127.0.0.1.
+class UpdateChecksTest : public CoordinatorTest {
+  protected:
+    UpdateChecksTest()
+    {
+        EXPECT_TRUE(takeEndpointOptions({u"--store-endpoint"_s, server.url().toString()}));
+        server.setReply(u"/lookup"_s,
+                        HttpTestServer::Reply::ok(R"({"results":[{"version":"2.10"}]})"));
+        server.setReply(u"/appcast.xml"_s, HttpTestServer::Reply::ok(kAppcast));
+    }
+
+    ScanItem item(const QString &name, UpdateSource source,
+                  std::optional<QString> feed = std::nullopt) const
+    {
+        ScanItem i = makeItem(name, CompatibilityStatus::native, ItemKind::application,
+                              u"com.example."_s + name);
+        i.updateSource = source;
+        i.version = u"2.9"_s;
+        i.buildNumber = u"130"_s;
+        i.sparkleFeedURL = std::move(feed);
+        return i;
+    }
+
+    static UpdateCheckResult resultOf(const ScanCoordinator &coordinator, const QString &name)
+    {
+        for (const ScanItem &i : coordinator.items()) {
+            if (i.name == name)
+                return i.updateResult;
+        }
+        return UpdateCheckResult::failed(u"no such item"_s);
+    }
+
+    HttpTestServer server;
+};
+
+TEST_F(UpdateChecksTest, oneItemIsCheckingUntilItsResultArrives)
+{
+    const auto coordinator = makeCoordinator();
+    coordinator->setItems(
+        {item(u"Store"_s, UpdateSource::macAppStore), item(u"Other"_s, UpdateSource::developerID)});
+    // A hidden item still gets its result; filters and selection stay as they are.
+    coordinator->setSearchText(u"other"_s);
+    coordinator->setSelection(coordinator->items()[1].id);
+    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
+
+    coordinator->checkUpdate(coordinator->items()[0].id);
+    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::checking());
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return resultOf(*coordinator, u"Store"_s) != UpdateCheckResult::checking(); }));
+    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(resultOf(*coordinator, u"Other"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(coordinator->selection(), coordinator->items()[1].id);
+    EXPECT_EQ(coordinator->searchText(), u"other");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/lookup?bundleId=com.example.Store&country=de");
+}
+
+TEST_F(UpdateChecksTest, twoQuickRequestsAreTwoChecks)
+{
+    const auto coordinator = makeCoordinator();
+    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    const QUuid id = coordinator->items()[0].id;
+    coordinator->checkUpdate(id);
+    coordinator->checkUpdate(id);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return resultOf(*coordinator, u"Store"_s) != UpdateCheckResult::checking(); }));
+    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+}
+
+TEST_F(UpdateChecksTest, allStoreAndSparkleItemsAreCheckedAtOnce)
+{
+    const auto coordinator = makeCoordinator();
+    coordinator->setItems(
+        {item(u"Store"_s, UpdateSource::macAppStore),
+         item(u"Sparkle"_s, UpdateSource::sparkle, server.url(u"/appcast.xml"_s).toString()),
+         item(u"NoFeed"_s, UpdateSource::sparkle), item(u"Developer"_s, UpdateSource::developerID),
+         item(u"Unsigned"_s, UpdateSource::unsigned_)});
+
+    coordinator->checkAllUpdates();
+    for (const QString &name : {u"Store"_s, u"Sparkle"_s, u"NoFeed"_s})
+        EXPECT_EQ(resultOf(*coordinator, name), UpdateCheckResult::checking())
+            << name.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(
+            coordinator->items().begin(), coordinator->items().end(),
+            [](const ScanItem &i) { return i.updateResult == UpdateCheckResult::checking(); });
+    }));
+    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+    EXPECT_EQ(resultOf(*coordinator, u"Sparkle"_s), UpdateCheckResult::updateAvailable(u"1.3.1"_s));
+    EXPECT_EQ(resultOf(*coordinator, u"NoFeed"_s), UpdateCheckResult::noFeed());
+    EXPECT_EQ(resultOf(*coordinator, u"Developer"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(resultOf(*coordinator, u"Unsigned"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(server.requests().size(), 2); // the item without a feed needs no network
+}
+
+TEST_F(UpdateChecksTest, nothingToCheckChangesNothing)
+{
+    const auto coordinator = makeCoordinator();
+    coordinator->setItems({item(u"Developer"_s, UpdateSource::developerID)});
+    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
+    coordinator->checkAllUpdates();
+    coordinator->checkUpdate(QUuid::createUuid()); // not in the list
+    processEventsFor(100ms);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdateChecksTest, aResultForAReplacedListIsDropped)
+{
+    server.setReply(u"/lookup"_s,
+                    HttpTestServer::Reply::slow(300ms, R"({"results":[{"version":"2.10"}]})"));
+    const auto coordinator = makeCoordinator();
+    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    coordinator->checkUpdate(coordinator->items()[0].id);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    // A new scan result: the same software under a new id.
+    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
+    processEventsFor(800ms);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::notChecked());
+}
+
+} // namespace
+} // namespace archvane::test
