@@ -332,8 +332,16 @@
         <translation>Our apps</translation>
     </message>
     <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
         <source>Update verfügbar → %1</source>
         <translation>Update available → %1</translation>
+    </message>
+    <message>
+        <source>Updates prüfen</source>
+        <translation>Check for Updates</translation>
     </message>
     <message>
         <source>Version %1</source>
