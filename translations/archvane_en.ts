@@ -332,16 +332,8 @@
         <translation>Our apps</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>Update</translation>
-    </message>
-    <message>
         <source>Update verfügbar → %1</source>
         <translation>Update available → %1</translation>
-    </message>
-    <message>
-        <source>Updates prüfen</source>
-        <translation>Check for Updates</translation>
     </message>
     <message>
         <source>Version %1</source>
@@ -382,6 +374,282 @@
     <message>
         <source>Über</source>
         <translation>About</translation>
+    </message>
+    <message>
+        <source> Apps/Komponenten benötigen Rosetta 2.</source>
+        <translation> apps/components need Rosetta 2.</translation>
+    </message>
+    <message>
+        <source>Alle Arten</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>Alle Hersteller</source>
+        <translation>All vendors</translation>
+    </message>
+    <message>
+        <source>Als CSV exportieren …</source>
+        <translation>Export as CSV …</translation>
+    </message>
+    <message>
+        <source>Als JSON exportieren …</source>
+        <translation>Export as JSON …</translation>
+    </message>
+    <message>
+        <source>Als Markdown-Bericht …</source>
+        <translation>Export as Markdown report …</translation>
+    </message>
+    <message>
+        <source>Anzeigen</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Appcast</source>
+        <translation>Appcast</translation>
+    </message>
+    <message>
+        <source>Apple Silicon</source>
+        <translation>Apple Silicon</translation>
+    </message>
+    <message>
+        <source>Architektur</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>Automatisch (am einfachsten)</source>
+        <translation>Automatically (easiest)</translation>
+    </message>
+    <message>
+        <source>Bereit – keine App ist auf Rosetta angewiesen.</source>
+        <translation>Ready – no app depends on Rosetta.</translation>
+    </message>
+    <message>
+        <source>Bundle-ID</source>
+        <translation>Bundle ID</translation>
+    </message>
+    <message>
+        <source>Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr.</source>
+        <translation>The main app runs natively on Apple Silicon. These embedded components, however, exist only for Intel (x86_64) and need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that these parts (plug-ins, background services, helper processes) stop working.</translation>
+    </message>
+    <message>
+        <source>Diese Apps anzeigen</source>
+        <translation>Show these apps</translation>
+    </message>
+    <message>
+        <source>Eingebettete Intel-Komponenten (%1)</source>
+        <translation>Embedded Intel components (%1)</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen öffnen – Sprache, Erscheinungsbild &amp; Rechtliches (⌘,)</source>
+        <translation>Open settings – language, appearance &amp; legal (⌘,)</translation>
+    </message>
+    <message>
+        <source>Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht</source>
+        <translation>Export the result – as CSV, JSON or a Markdown report</translation>
+    </message>
+    <message>
+        <source>Erneut scannen</source>
+        <translation>Scan Again</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Für einen vollständigen Scan &quot;Archvane&quot; unter Datenschutz → Festplattenvollzugriff aktivieren.</source>
+        <translation>For a complete scan, enable &quot;Archvane&quot; under Privacy → Full Disk Access.</translation>
+    </message>
+    <message>
+        <source>Geändert</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Hinweis: Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele.</source>
+        <translation>Note: Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few older games that are no longer maintained.</translation>
+    </message>
+    <message>
+        <source>Im App Store suchen</source>
+        <translation>Search the App Store</translation>
+    </message>
+    <message>
+        <source>Im Finder zeigen</source>
+        <translation>Show in Finder</translation>
+    </message>
+    <message>
+        <source>Intel-Mac</source>
+        <translation>Intel Mac</translation>
+    </message>
+    <message>
+        <source>Jetzt scannen</source>
+        <translation>Scan Now</translation>
+    </message>
+    <message>
+        <source>Kategorie / Nutzung</source>
+        <translation>Category / use</translation>
+    </message>
+    <message>
+        <source>Kein Objekt ausgewählt</source>
+        <translation>Nothing selected</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Kopiert</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Mac erneut scannen – findet Apps &amp; Komponenten, die Rosetta 2 benötigen (⌘R)</source>
+        <translation>Scan the Mac again – finds apps &amp; components that need Rosetta 2 (⌘R)</translation>
+    </message>
+    <message>
+        <source>Manuell im Terminal</source>
+        <translation>Manually in Terminal</translation>
+    </message>
+    <message>
+        <source>Nach Art</source>
+        <translation>By kind</translation>
+    </message>
+    <message>
+        <source>Nach nativer Version suchen</source>
+        <translation>Search for a native version</translation>
+    </message>
+    <message>
+        <source>Nach neueren App-Versionen suchen (Mac App Store &amp; Sparkle)</source>
+        <translation>Look for newer app versions (Mac App Store &amp; Sparkle)</translation>
+    </message>
+    <message>
+        <source>Name, Hersteller, Pfad …</source>
+        <translation>Name, vendor, path …</translation>
+    </message>
+    <message>
+        <source>Native App mit eingebetteten Intel-Komponenten – einige Funktionen benötigen Rosetta</source>
+        <translation>Native app with embedded Intel components – some features need Rosetta</translation>
+    </message>
+    <message>
+        <source>Noch kein Scan</source>
+        <translation>No scan yet</translation>
+    </message>
+    <message>
+        <source>Prüfen</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Rosetta 2 installieren</source>
+        <translation>Install Rosetta 2</translation>
+    </message>
+    <message>
+        <source>Rosetta 2 installieren?</source>
+        <translation>Install Rosetta 2?</translation>
+    </message>
+    <message>
+        <source>Rosetta 2 installiert</source>
+        <translation>Rosetta 2 installed</translation>
+    </message>
+    <message>
+        <source>Rosetta 2 lässt sich nicht als Datei herunterladen – macOS installiert es bei Bedarf selbst. Es gibt zwei Wege:</source>
+        <translation>Rosetta 2 cannot be downloaded as a file – macOS installs it itself when needed. There are two ways:</translation>
+    </message>
+    <message>
+        <source>Rosetta 2 nicht installiert</source>
+        <translation>Rosetta 2 not installed</translation>
+    </message>
+    <message>
+        <source>Scannen</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Starte eine beliebige Intel-App. macOS fragt dann, ob Rosetta installiert werden soll – bestätige und gib dein Passwort ein.</source>
+        <translation>Open any Intel app. macOS then asks whether Rosetta should be installed – confirm and enter your password.</translation>
+    </message>
+    <message>
+        <source>Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen.</source>
+        <translation>Start a scan to see which programs need Rosetta.</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Systemeinstellungen öffnen</source>
+        <translation>Open System Settings</translation>
+    </message>
+    <message>
+        <source>Team-ID</source>
+        <translation>Team ID</translation>
+    </message>
+    <message>
+        <source>Terminal öffnen</source>
+        <translation>Open Terminal</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Update prüfen</source>
+        <translation>Check for Update</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Updates prüfen</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Vollständiger Festplattenzugriff empfohlen</source>
+        <translation>Full Disk Access recommended</translation>
+    </message>
+    <message>
+        <source>Wähle links ein Programm, um Details zu sehen.</source>
+        <translation>Select a program on the left to see its details.</translation>
+    </message>
+    <message>
+        <source>Zuletzt aktualisiert: </source>
+        <translation>Last updated: </translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Öffne die Terminal-App, gib diesen Befehl ein und drücke Enter. Tippe danach den Buchstaben A, um die Lizenz zu akzeptieren:</source>
+        <translation>Open the Terminal app, type this command and press Return. Then type the letter A to accept the licence:</translation>
+    </message>
+    <message>
+        <source>… und %1 weitere</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Gesamt</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Intel-Reste</source>
+        <translation>Intel leftovers</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,4 @@
 #include "cli/commands.h"
-#include "settings/endpoints.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,12 +21,8 @@ void printUsage(FILE *stream)
                "  --format text|csv|json|md     the table, or the app's export formats\n"
                "  --output FILE                 write the report to FILE (atomically)\n"
                "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
-               "                                carries Intel-only parts\n"
-               "\n"
-               "scan --check-updates then asks the store and the appcasts for newer versions;\n"
-               "endpoint options of every command:\n",
+               "                                carries Intel-only parts\n",
                stream);
-    std::fputs(archvane::endpointOptionsUsage().toUtf8().constData(), stream);
 }
 
 } // namespace
@@ -36,13 +31,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Archvane"));
-    const archvane::Result<QStringList> parsed =
-        archvane::takeEndpointOptions(QCoreApplication::arguments().mid(1));
-    if (!parsed) {
-        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(parsed.error().message));
-        return archvane::cli::kExitUsage;
-    }
-    QStringList arguments = *parsed;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
         arguments.first() == QLatin1String("-h")) {
         printUsage(arguments.isEmpty() ? stderr : stdout);

@@ -20,21 +20,17 @@ constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
                                   CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
                                   CompatibilityStatus::native};
 
-QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts,
-                    bool withUpdates)
+QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts)
 {
     const Recommendation recommendation = counterparts.recommendation(item);
-    QStringList row{displayLabel(item.status),
-                    item.name,
-                    displayName(item.kind),
-                    item.architecture.summaryText(),
-                    item.vendor.value_or(QStringLiteral("\u2014")),
-                    title(recommendation.urgency),
-                    recommendation.verdict};
-    if (withUpdates)
-        row.append(item.updateResult.displayText());
-    row.append(item.path);
-    return row;
+    return {displayLabel(item.status),
+            item.name,
+            displayName(item.kind),
+            item.architecture.summaryText(),
+            item.vendor.value_or(QStringLiteral("\u2014")),
+            title(recommendation.urgency),
+            recommendation.verdict,
+            item.path};
 }
 
 // Columns padded to their widest cell; the last column is not padded.
@@ -62,20 +58,13 @@ QString alignedTable(const QList<QStringList> &rows)
 
 QString textReport(const QList<ScanItem> &items)
 {
-    // The update column only once checks have run (scan --check-updates).
-    const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
-        return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
-    });
-    QStringList header{localized("Status"),     localized("Name"),          localized("Art"),
-                       localized("Architekturen"), localized("Hersteller"),
-                       localized("Dringlichkeit"), localized("Einschätzung")};
-    if (withUpdates)
-        header.append(localized("Update"));
-    header.append(localized("Pfad"));
-    QList<QStringList> rows{header};
+    QList<QStringList> rows{{localized("Status"), localized("Name"), localized("Art"),
+                             localized("Architekturen"), localized("Hersteller"),
+                             localized("Dringlichkeit"), localized("Einschätzung"),
+                             localized("Pfad")}};
     const auto counterparts = NativeCounterparts::fromItems(items);
     for (const ScanItem &item : items)
-        rows.append(textRow(item, counterparts, withUpdates));
+        rows.append(textRow(item, counterparts));
 
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {

@@ -13,6 +13,27 @@ void Card::setLook(const CardLook &look)
     update();
 }
 
+CardLook filledCard(qreal cornerRadius, Tint fill, qreal opacity, bool material)
+{
+    CardLook look;
+    look.cornerRadius = cornerRadius;
+    look.fill = fill;
+    look.fillOpacity = opacity;
+    look.material = material;
+    return look;
+}
+
+CardLook outlinedCard(qreal cornerRadius, Tint outline, qreal opacity, qreal width)
+{
+    CardLook look;
+    look.cornerRadius = cornerRadius;
+    look.outline = outline;
+    look.outlineOpacity = opacity;
+    look.outlineWidth = width;
+    look.material = true;
+    return look;
+}
+
 void paintCardBackground(QPainter &painter, const QRectF &area, const CardLook &look,
                          const QPalette &palette)
 {

@@ -22,6 +22,11 @@ struct CardLook {
     bool material = false;
 };
 
+// A card filled with a tint at an opacity, without outline.
+CardLook filledCard(qreal cornerRadius, Tint fill, qreal opacity, bool material = false);
+// A card outlined with a tint (inside its edge), on the regular material.
+CardLook outlinedCard(qreal cornerRadius, Tint outline, qreal opacity, qreal width);
+
 // Draws the look into `area` (also used by widgets that are not cards, such as links).
 void paintCardBackground(QPainter &painter, const QRectF &area, const CardLook &look,
                          const QPalette &palette);

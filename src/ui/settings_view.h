@@ -10,8 +10,7 @@
 
 class QComboBox;
 class QPushButton;
-class QStackedWidget;
-class QTabBar;
+class QTabWidget;
 
 namespace archvane {
 
@@ -77,13 +76,12 @@ class SettingsView : public QWidget {
     explicit SettingsView(const FixedLinks &links, SettingsActions actions = {},
                           QWidget *parent = nullptr);
 
-    QTabBar *tabs() const { return m_tabs; }
+    QTabWidget *tabs() const { return m_tabs; }
     GeneralSettingsView *general() const { return m_general; }
     AboutSettingsView *about() const { return m_about; }
 
   private:
-    QTabBar *m_tabs;
-    QStackedWidget *m_pages;
+    QTabWidget *m_tabs;
     GeneralSettingsView *m_general;
     AboutSettingsView *m_about;
 };

@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace archvane;

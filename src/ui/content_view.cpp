@@ -1,0 +1,250 @@
+#include "ui/content_view.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "persistence/report_export.h"
+#include "ui/detail_view.h"
+#include "ui/full_disk_access_banner.h"
+#include "ui/results_table_view.h"
+#include "ui/settings_view.h"
+#include "ui/sheet.h"
+#include "ui/sidebar_view.h"
+#include "ui/summary_header_view.h"
+#include "ui/symbols.h"
+#include "ui/text_styles.h"
+#include "ui/view_text.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+struct ColumnWidths {
+    int minimum, ideal, maximum;
+};
+constexpr ColumnWidths kSidebarWidths{220, 240, 300};
+constexpr ColumnWidths kContentWidths{560, 760, QWIDGETSIZE_MAX};
+constexpr ColumnWidths kDetailWidths{300, 360, 460};
+
+void applyWidths(QWidget *column, const ColumnWidths &widths)
+{
+    column->setMinimumWidth(widths.minimum);
+    column->setMaximumWidth(widths.maximum);
+}
+
+} // namespace
+
+ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArguments, QWidget *parent)
+    : QMainWindow(parent), m_coordinator(coordinator),
+      m_launchArguments(std::move(launchArguments)), m_splitter(new QSplitter(Qt::Horizontal)),
+      m_sidebar(new SidebarView(coordinator)), m_banner(new FullDiskAccessBanner(coordinator)),
+      m_header(new SummaryHeaderView(coordinator)), m_table(new ResultsTableView(coordinator)),
+      m_detail(new DetailView(coordinator))
+{
+    setWindowTitle(u"Archvane"_s);
+    setMinimumSize(1180, 720);
+    resize(1440, 880);
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_banner);
+    column->addWidget(m_header);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    column->addWidget(divider);
+    column->addWidget(m_table, 1);
+
+    applyWidths(m_sidebar, kSidebarWidths);
+    applyWidths(content, kContentWidths);
+    applyWidths(m_detail, kDetailWidths);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(content);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({kSidebarWidths.ideal, kContentWidths.ideal, kDetailWidths.ideal});
+    m_splitter->setHandleWidth(1);
+    setCentralWidget(m_splitter);
+
+    buildToolbar();
+    buildMenus();
+
+    connect(&coordinator, &ScanCoordinator::isScanningChanged, this,
+            &ContentView::updateEnabledStates);
+    connect(&coordinator, &ScanCoordinator::itemsChanged, this, &ContentView::updateEnabledStates);
+    connect(&coordinator, &ScanCoordinator::hasFullDiskAccessChanged, this,
+            [this] { m_banner->setVisible(!m_coordinator.hasFullDiskAccess()); });
+    connect(&coordinator, &ScanCoordinator::searchTextChanged, this, [this] {
+        if (m_search->text() != m_coordinator.searchText())
+            m_search->setText(m_coordinator.searchText());
+    });
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
+            &ContentView::retranslate);
+    m_banner->setVisible(!coordinator.hasFullDiskAccess());
+    retranslate();
+    updateEnabledStates();
+}
+
+void ContentView::buildToolbar()
+{
+    auto *toolbar = addToolBar(u"main"_s);
+    toolbar->setObjectName(u"toolbar"_s);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->toggleViewAction()->setVisible(false);
+
+    auto *spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+
+    m_scan = toolbar->addAction(symbolIcon(u"arrow.clockwise"_s), {});
+    connect(m_scan, &QAction::triggered, &m_coordinator, &ScanCoordinator::startScan);
+    m_checkUpdates = toolbar->addAction(symbolIcon(u"arrow.down.circle"_s), {});
+    connect(m_checkUpdates, &QAction::triggered, &m_coordinator, &ScanCoordinator::checkAllUpdates);
+
+    // Every export covers the whole list, whatever the filters show.
+    m_exportMenu = new QMenu(this);
+    m_exportCsv = m_exportMenu->addAction({}, this, [this] {
+        m_coordinator.saveExport(csvReport(m_coordinator.items()), u"rosetta-bericht.csv"_s);
+    });
+    m_exportJson = m_exportMenu->addAction({}, &m_coordinator, &ScanCoordinator::exportJSON);
+    m_exportMarkdown = m_exportMenu->addAction({}, this, [this] {
+        m_coordinator.saveExport(markdownReport(m_coordinator.items()), u"rosetta-bericht.md"_s);
+    });
+    m_export = new QToolButton;
+    m_export->setObjectName(u"export"_s);
+    m_export->setIcon(symbolIcon(u"square.and.arrow.up"_s));
+    m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_export->setPopupMode(QToolButton::InstantPopup);
+    m_export->setMenu(m_exportMenu);
+    m_export->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    toolbar->addWidget(m_export);
+
+    m_settings = toolbar->addAction(symbolIcon(u"gearshape"_s), {});
+    m_settings->setMenuRole(QAction::PreferencesRole);
+    m_settings->setShortcut(settingsShortcut());
+    connect(m_settings, &QAction::triggered, this, &ContentView::settingsRequested);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(u"search"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(symbolIcon(u"magnifyingglass"_s, Tint::secondary),
+                        QLineEdit::LeadingPosition);
+    m_search->setFixedWidth(240);
+    m_search->setText(m_coordinator.searchText());
+    connect(m_search, &QLineEdit::textChanged, this, &ContentView::searchEdited);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(8);
+    toolbar->addWidget(gap);
+    toolbar->addWidget(m_search);
+}
+
+void ContentView::buildMenus()
+{
+    // No "new window" command anywhere: the application has exactly one main window.
+    m_viewMenu = menuBar()->addMenu(QString());
+    m_rescan = m_viewMenu->addAction({}, &m_coordinator, &ScanCoordinator::startScan);
+    m_rescan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_rescan->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(m_rescan); // the shortcut works also where the menu bar is hidden
+    m_viewMenu->addAction(m_settings);
+}
+
+void ContentView::retranslate()
+{
+    m_scan->setText(viewText("Scannen"));
+    m_scan->setToolTip(viewText("Mac erneut scannen – findet Apps & Komponenten, die Rosetta 2 "
+                                "benötigen (⌘R)"));
+    m_checkUpdates->setText(viewText("Updates prüfen"));
+    m_checkUpdates->setToolTip(
+        viewText("Nach neueren App-Versionen suchen (Mac App Store & Sparkle)"));
+    m_export->setText(viewText("Exportieren"));
+    m_export->setToolTip(viewText("Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht"));
+    m_exportCsv->setText(viewText("Als CSV exportieren …"));
+    m_exportJson->setText(viewText("Als JSON exportieren …"));
+    m_exportMarkdown->setText(viewText("Als Markdown-Bericht …"));
+    m_settings->setText(viewText("Einstellungen"));
+    m_settings->setToolTip(
+        viewText("Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (⌘,)"));
+    m_search->setPlaceholderText(viewText("Name, Hersteller, Pfad …"));
+    m_viewMenu->setTitle(viewText("Darstellung"));
+    m_rescan->setText(viewText("Erneut scannen"));
+}
+
+void ContentView::updateEnabledStates()
+{
+    const bool scanning = m_coordinator.isScanning();
+    const bool empty = m_coordinator.items().isEmpty();
+    m_scan->setEnabled(!scanning);
+    m_rescan->setEnabled(!scanning);
+    m_checkUpdates->setEnabled(!scanning && !empty);
+    m_export->setEnabled(!empty);
+}
+
+// Two-way with the coordinator's searchText; one event per real change.
+void ContentView::searchEdited(const QString &text)
+{
+    if (text == m_coordinator.searchText())
+        return;
+    m_coordinator.setSearchText(text);
+    m_coordinator.logEvent(u"search_text_changed"_s);
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_startupDone)
+        return;
+    m_startupDone = true;
+    // After the window is on screen, so the welcome sheet has a window to attach to.
+    QTimer::singleShot(0, this, &ContentView::runStartupTask);
+}
+
+void ContentView::runStartupTask()
+{
+    if (!m_launchArguments.contains(u"UITEST_SEED_DATA"_s))
+        setShowWelcome(true);
+    m_coordinator.loadUITestSeedIfRequested();
+    if (!m_coordinator.hasScannedOnce() && !m_coordinator.isScanning())
+        m_coordinator.startScan();
+}
+
+void ContentView::setShowWelcome(bool show)
+{
+    m_showWelcome = show;
+    if (!show) {
+        if (m_welcome)
+            m_welcome->close();
+        return;
+    }
+    if (m_welcome || !m_welcomeFactory)
+        return;
+    m_welcome = m_welcomeFactory([this] { setShowWelcome(false); });
+    if (!m_welcome)
+        return;
+    // Closed any other way (Escape, the window's close button) counts as dismissed too.
+    connect(m_welcome, &QDialog::finished, this, [this] { m_showWelcome = false; });
+    presentSheet(m_welcome, this);
+}
+
+} // namespace archvane

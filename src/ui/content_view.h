@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QToolButton;
+
+namespace archvane {
+
+class DetailView;
+class FullDiskAccessBanner;
+class ResultsTableView;
+class ScanCoordinator;
+class SidebarView;
+class SummaryHeaderView;
+
+// The main window: sidebar, content column (banner, summary header, results table) and
+// detail column side by side, the toolbar with its four items and the search field, the
+// "Erneut scannen" command, the welcome sheet and the start-up task.
+class ContentView : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Makes the welcome sheet; it calls onDismiss when the user closes it.
+    using WelcomeSheetFactory = std::function<QDialog *(std::function<void()> onDismiss)>;
+
+    ContentView(ScanCoordinator &coordinator, QStringList launchArguments,
+                QWidget *parent = nullptr);
+
+    void setWelcomeSheetFactory(WelcomeSheetFactory factory)
+    {
+        m_welcomeFactory = std::move(factory);
+    }
+    bool showWelcome() const { return m_showWelcome; }
+
+    QAction *scanAction() const { return m_scan; }
+    QAction *checkUpdatesAction() const { return m_checkUpdates; }
+    QToolButton *exportButton() const { return m_export; }
+    QMenu *exportMenu() const { return m_exportMenu; }
+    QAction *settingsAction() const { return m_settings; }
+    QAction *rescanCommand() const { return m_rescan; }
+    QLineEdit *searchField() const { return m_search; }
+    QSplitter *splitter() const { return m_splitter; }
+    SidebarView *sidebar() const { return m_sidebar; }
+    FullDiskAccessBanner *banner() const { return m_banner; }
+    SummaryHeaderView *summaryHeader() const { return m_header; }
+    ResultsTableView *resultsTable() const { return m_table; }
+    DetailView *detail() const { return m_detail; }
+
+  Q_SIGNALS:
+    // The toolbar's settings item (and the settings command) was used.
+    void settingsRequested();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void buildToolbar();
+    void buildMenus();
+    void retranslate();
+    void updateEnabledStates();
+    void runStartupTask();
+    void setShowWelcome(bool show);
+    void searchEdited(const QString &text);
+
+    ScanCoordinator &m_coordinator;
+    QStringList m_launchArguments;
+    WelcomeSheetFactory m_welcomeFactory;
+    QPointer<QDialog> m_welcome;
+    bool m_showWelcome = false;
+    bool m_startupDone = false;
+
+    QSplitter *m_splitter;
+    SidebarView *m_sidebar;
+    FullDiskAccessBanner *m_banner;
+    SummaryHeaderView *m_header;
+    ResultsTableView *m_table;
+    DetailView *m_detail;
+
+    QAction *m_scan = nullptr;
+    QAction *m_checkUpdates = nullptr;
+    QToolButton *m_export = nullptr;
+    QMenu *m_exportMenu = nullptr;
+    QAction *m_exportCsv = nullptr;
+    QAction *m_exportJson = nullptr;
+    QAction *m_exportMarkdown = nullptr;
+    QAction *m_settings = nullptr;
+    QLineEdit *m_search = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QAction *m_rescan = nullptr;
+};
+
+} // namespace archvane

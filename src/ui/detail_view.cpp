@@ -1,0 +1,312 @@
+#include "ui/detail_view.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "ui/card.h"
+#include "ui/flow_layout.h"
+#include "ui/model_presentation.h"
+#include "ui/results_table_model.h"
+#include "ui/rosetta_install_guide.h"
+#include "ui/sheet.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/symbols.h"
+#include "ui/unavailable_content_view.h"
+#include "ui/view_formats.h"
+#include "ui/view_text.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+constexpr int kFactLabelWidth = 130;
+
+// One label–value row of the facts; the value is shown as it is and can be selected.
+void addFactRow(QVBoxLayout *layout, const QString &label, const QString &value,
+                bool monospaced = false)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+    auto *name = new StyledLabel(label, TextStyle::callout, Tint::secondary);
+    name->setFixedWidth(kFactLabelWidth);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(name, 0, Qt::AlignTop);
+    auto *text = new StyledLabel(value, TextStyle::callout);
+    if (monospaced)
+        text->setFont(monospacedFont(TextStyle::callout));
+    text->setObjectName(u"fact:"_s + label);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setSelectable();
+    // Long paths and identifiers break anywhere rather than widening the column.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(text, 1);
+    layout->addLayout(row);
+}
+
+QPushButton *actionButton(const QString &name, const QString &title, const QString &symbol)
+{
+    auto *button = new QPushButton(symbolIcon(symbol, Tint::accent), title);
+    button->setObjectName(name);
+    button->setFont(textFont(TextStyle::callout));
+    return button;
+}
+
+} // namespace
+
+DetailView::DetailView(ScanCoordinator &coordinator, QWidget *parent)
+    : QWidget(parent), m_coordinator(coordinator), m_stack(new QStackedLayout(this)),
+      m_emptyState(new UnavailableContentView), m_scroll(new QScrollArea)
+{
+    m_emptyState->setSymbol(u"sidebar.right"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stack->addWidget(m_emptyState);
+    m_stack->addWidget(m_scroll);
+
+    // selectedItem is looked up among the visible rows, so every filter input counts.
+    for (auto signal : {&ScanCoordinator::selectionChanged, &ScanCoordinator::itemsChanged,
+                        &ScanCoordinator::statusFilterChanged, &ScanCoordinator::kindFilterChanged,
+                        &ScanCoordinator::vendorFilterChanged, &ScanCoordinator::searchTextChanged,
+                        &ScanCoordinator::nativeCounterpartKeysChanged})
+        connect(&coordinator, signal, this, &DetailView::refresh);
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, &DetailView::refresh);
+    refresh();
+}
+
+bool DetailView::showsEmptyState() const
+{
+    return m_stack->currentWidget() == m_emptyState;
+}
+
+void DetailView::refresh()
+{
+    m_emptyState->setTitle(viewText("Kein Objekt ausgewählt"));
+    m_emptyState->setDescription(viewText("Wähle links ein Programm, um Details zu sehen."));
+    const std::optional<ScanItem> item = m_coordinator.selectedItem();
+    if (!item) {
+        m_stack->setCurrentWidget(m_emptyState);
+        return;
+    }
+    build(*item);
+    m_stack->setCurrentWidget(m_scroll);
+}
+
+void DetailView::build(const ScanItem &item)
+{
+    // The old content goes later: a click on one of its buttons may have led here.
+    if (QWidget *old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_content = new QWidget;
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    addHeader(layout, item);
+    addAssessment(layout, item);
+    addFacts(layout, item);
+    if (!item.rosettaHelpers.isEmpty())
+        addHelpers(layout, item);
+    addUpdates(layout, item);
+    addActions(layout, item);
+    layout->addStretch(1);
+    m_scroll->setWidget(m_content);
+}
+
+void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto *symbol = new SymbolView(symbolName(item.kind), Tint::accent, 30);
+    symbol->setFixedWidth(44);
+    row->addWidget(symbol);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *name = new StyledLabel(item.name, TextStyle::title2, Tint::primary, QFont::Bold);
+    name->setObjectName(u"header:name"_s);
+    name->setWordWrap(true);
+    names->addWidget(name);
+    names->addWidget(new StyledLabel(displayName(item.kind), TextStyle::callout, Tint::secondary));
+    row->addLayout(names, 1);
+    layout->addLayout(row);
+}
+
+void DetailView::addAssessment(QVBoxLayout *layout, const ScanItem &item)
+{
+    const Recommendation recommendation = m_coordinator.recommendation(item);
+    const Tint tint = urgencyTint(recommendation.urgency);
+    CardLook look = filledCard(10, tint, 0.10);
+    look.outline = tint;
+    look.outlineOpacity = 0.35;
+    auto *box = new Card(look);
+    box->setObjectName(u"assessment"_s);
+    auto *content = new QVBoxLayout(box);
+    content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(new SymbolView(symbolName(recommendation.urgency), tint, 18));
+    auto *verdict = new StyledLabel(recommendation.verdict, TextStyle::headline);
+    verdict->setObjectName(u"assessment:verdict"_s);
+    verdict->setWordWrap(true);
+    top->addWidget(verdict, 1);
+    content->addLayout(top);
+    auto *advice = new StyledLabel(recommendation.advice, TextStyle::callout, Tint::secondary);
+    advice->setWordWrap(true);
+    content->addWidget(advice);
+    layout->addWidget(box);
+}
+
+void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
+{
+    auto *facts = new QVBoxLayout;
+    facts->setSpacing(0);
+    QString architecture = item.architecture.summaryText();
+    if (item.architecture.architectures.size() >= 2)
+        architecture += u"  (Universal)"_s;
+    addFactRow(facts, viewText("Architektur"), architecture);
+    addFactRow(facts, viewText("Hersteller"), item.vendor.value_or(viewText("unbekannt")));
+    if (item.teamIdentifier)
+        addFactRow(facts, viewText("Team-ID"), *item.teamIdentifier);
+    if (item.bundleIdentifier)
+        addFactRow(facts, viewText("Bundle-ID"), *item.bundleIdentifier);
+    if (item.version) {
+        const QString build = item.buildNumber ? u" ("_s + *item.buildNumber + u")"_s : QString();
+        addFactRow(facts, viewText("Version"), *item.version + build);
+    }
+    if (item.categoryDescription)
+        addFactRow(facts, viewText("Kategorie / Nutzung"), *item.categoryDescription);
+    addFactRow(facts, viewText("Größe"),
+               item.sizeOnDisk ? fileSize(*item.sizeOnDisk) : QStringLiteral("—"));
+    if (item.lastModified)
+        addFactRow(facts, viewText("Geändert"), mediumDate(*item.lastModified));
+    addFactRow(facts, viewText("Pfad"), item.path, true);
+    layout->addLayout(facts);
+}
+
+void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
+{
+    auto *box = new Card(filledCard(8, Tint::orange, 0.08));
+    box->setObjectName(u"helpers"_s);
+    auto *content = new QVBoxLayout(box);
+    content->setContentsMargins(10, 10, 10, 10);
+    content->setSpacing(8);
+    const qsizetype count = item.rosettaHelpers.size();
+    auto *title =
+        new SymbolLabel(u"eye.trianglebadge.exclamationmark"_s,
+                        viewText("Eingebettete Intel-Komponenten (%1)", QString::number(count)));
+    title->setObjectName(u"helpers:title"_s);
+    title->setTextStyle(TextStyle::headline);
+    title->setTint(Tint::orange);
+    content->addWidget(title);
+    auto *explanation = new StyledLabel(
+        viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten "
+                 "sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple "
+                 "stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für "
+                 "einzelne alte Spiele – danach funktionieren diese Teile (Plugins, "
+                 "Hintergrunddienste, Hilfsprozesse) nicht mehr."),
+        TextStyle::caption, Tint::secondary);
+    explanation->setWordWrap(true);
+    content->addWidget(explanation);
+    for (const QString &path : item.rosettaHelpers.mid(0, kHelperPathLimit)) {
+        auto *line = new StyledLabel(path, TextStyle::caption, Tint::secondary);
+        line->setFont(monospacedFont(TextStyle::caption));
+        line->setObjectName(u"helpers:path"_s);
+        line->setSelectable();
+        line->setWordWrap(true);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        content->addWidget(line);
+    }
+    if (count > kHelperPathLimit) {
+        auto *more =
+            new StyledLabel(viewText("… und %1 weitere", QString::number(count - kHelperPathLimit)),
+                            TextStyle::caption, Tint::secondary);
+        more->setObjectName(u"helpers:more"_s);
+        content->addWidget(more);
+    }
+    layout->addWidget(box);
+}
+
+void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
+{
+    auto *section = new QVBoxLayout;
+    section->setSpacing(8);
+    section->addWidget(new StyledLabel(viewText("Updates"), TextStyle::headline));
+    auto *facts = new QVBoxLayout;
+    facts->setSpacing(0);
+    addFactRow(facts, viewText("Quelle"), displayName(item.updateSource));
+    if (item.sparkleFeedURL)
+        addFactRow(facts, viewText("Appcast"), *item.sparkleFeedURL, true);
+    section->addLayout(facts);
+
+    auto *status = new QHBoxLayout;
+    status->setSpacing(6);
+    status->addWidget(new StyledLabel(viewText("Status:"), TextStyle::callout, Tint::secondary));
+    auto *result = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
+    result->setObjectName(u"update:status"_s);
+    status->addWidget(result);
+    if (ResultsTableModel::isCheckable(item.updateSource)) {
+        auto *check = new QPushButton(viewText("Prüfen"));
+        check->setObjectName(u"action:checkUpdate"_s);
+        check->setFont(textFont(TextStyle::callout));
+        const QUuid id = item.id;
+        connect(check, &QPushButton::clicked, this, [this, id] { m_coordinator.checkUpdate(id); });
+        status->addWidget(check);
+    }
+    status->addStretch(1);
+    section->addLayout(status);
+    layout->addLayout(section);
+}
+
+void DetailView::addActions(QVBoxLayout *layout, const ScanItem &item)
+{
+    const Urgency urgency = m_coordinator.recommendation(item).urgency;
+    auto *actions = new QVBoxLayout;
+    actions->setContentsMargins(0, 4, 0, 0);
+    actions->setSpacing(8);
+    if (urgency == Urgency::breaksOnMacOS28 || urgency == Urgency::partiallyAffected ||
+        urgency == Urgency::switchToNative) {
+        auto *searches = new FlowLayout(8);
+        auto *web = actionButton(u"action:searchWeb"_s, viewText("Nach nativer Version suchen"),
+                                 u"magnifyingglass"_s);
+        connect(web, &QPushButton::clicked, this,
+                [this, item] { m_coordinator.searchWebForNativeVersion(item); });
+        auto *store =
+            actionButton(u"action:searchAppStore"_s, viewText("Im App Store suchen"), u"bag"_s);
+        connect(store, &QPushButton::clicked, this,
+                [this, item] { m_coordinator.searchAppStore(item); });
+        searches->addWidget(web);
+        searches->addWidget(store);
+        actions->addLayout(searches);
+    }
+    auto *others = new FlowLayout(8);
+    auto *reveal = actionButton(u"action:reveal"_s, viewText("Im Finder zeigen"), u"folder"_s);
+    connect(reveal, &QPushButton::clicked, this,
+            [this, item] { m_coordinator.revealInFinder(item); });
+    others->addWidget(reveal);
+    if (urgency == Urgency::breaksOnMacOS28 || urgency == Urgency::partiallyAffected) {
+        auto *guide = actionButton(u"action:installRosetta"_s, viewText("Rosetta 2 installieren?"),
+                                   u"arrow.down.app"_s);
+        connect(guide, &QPushButton::clicked, this, &DetailView::showRosettaGuide);
+        others->addWidget(guide);
+    }
+    actions->addLayout(others);
+    layout->addLayout(actions);
+}
+
+void DetailView::showRosettaGuide()
+{
+    if (m_guide)
+        return;
+    m_guide = new RosettaInstallGuide(m_coordinator, u"softwareupdate --install-rosetta"_s);
+    presentSheet(m_guide, this);
+}
+
+} // namespace archvane

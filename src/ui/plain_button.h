@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/card.h"
+
+#include <optional>
+#include <QAbstractButton>
+
+namespace archvane {
+
+// A button without chrome whose label is whatever widgets its layout holds; clickable
+// over its whole area. It may draw a card behind its content.
+class PlainButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit PlainButton(QWidget *parent = nullptr);
+
+    void setBackground(std::optional<CardLook> look);
+    const std::optional<CardLook> &background() const { return m_background; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    std::optional<CardLook> m_background;
+};
+
+} // namespace archvane

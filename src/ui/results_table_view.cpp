@@ -1,0 +1,254 @@
+#include "ui/results_table_view.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "ui/results_table_delegate.h"
+#include "ui/results_table_model.h"
+#include "ui/unavailable_content_view.h"
+#include "ui/view_text.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QTableView>
+#include <QTimer>
+
+namespace archvane {
+namespace {
+
+struct ColumnWidth {
+    int minimum;
+    int ideal;
+};
+
+// Minimum and ideal widths per column; the version column has a fixed width.
+constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {230, 290}, {120, 150},
+                                         {100, 150}, {80, 80},   {120, 160}};
+
+} // namespace
+
+ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent)
+    : QWidget(parent), m_coordinator(coordinator),
+      m_model(new ResultsTableModel(coordinator, this)), m_delegate(new ResultsTableDelegate(this)),
+      m_table(new QTableView), m_emptyState(new UnavailableContentView),
+      m_stack(new QStackedLayout(this)), m_spinner(new QTimer(this))
+{
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(m_delegate);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSortingEnabled(false);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(
+        m_delegate->sizeHint(QStyleOptionViewItem(), QModelIndex()).height());
+
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionsClickable(false); // no sorting: the order is the coordinator's
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(kColumnWidths[ResultsTableModel::versionColumn].minimum);
+    for (int column = 0; column < ResultsTableModel::columnCount_; ++column)
+        header->resizeSection(column, kColumnWidths[column].ideal);
+    header->setSectionResizeMode(ResultsTableModel::versionColumn, QHeaderView::Fixed);
+    connect(header, &QHeaderView::sectionResized, this, &ResultsTableView::keepMinimumWidth);
+    m_table->viewport()->installEventFilter(this);
+
+    m_emptyState->setSymbol(QStringLiteral("magnifyingglass"));
+    connect(m_emptyState, &UnavailableContentView::actionTriggered, &coordinator,
+            &ScanCoordinator::startScan);
+
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_emptyState);
+    m_stack->addWidget(m_table);
+
+    connect(m_delegate, &ResultsTableDelegate::checkRequested, &coordinator,
+            &ScanCoordinator::checkUpdate);
+    connect(m_table, &QWidget::customContextMenuRequested, this,
+            &ResultsTableView::showContextMenu);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ResultsTableView::writeSelection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultsTableView::showSelection);
+    connect(&coordinator, &ScanCoordinator::selectionChanged, this,
+            &ResultsTableView::showSelection);
+    connect(&coordinator, &ScanCoordinator::itemsChanged, this, &ResultsTableView::updateBody);
+    connect(&coordinator, &ScanCoordinator::isScanningChanged, this, &ResultsTableView::updateBody);
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
+            &ResultsTableView::retranslate);
+
+    m_spinner->setInterval(60);
+    connect(m_spinner, &QTimer::timeout, this, [this] {
+        m_spinnerPhase = (m_spinnerPhase + 30) % 360;
+        m_delegate->setSpinnerPhase(m_spinnerPhase);
+        m_table->viewport()->update();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultsTableView::updateSpinner);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &ResultsTableView::updateSpinner);
+
+    retranslate();
+    updateBody();
+    showSelection();
+    updateSpinner();
+}
+
+ResultsTableView::~ResultsTableView() = default;
+
+bool ResultsTableView::showsEmptyState() const
+{
+    return m_stack->currentWidget() == m_emptyState;
+}
+
+bool ResultsTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The ideal widths when they fit; otherwise every column gives up the same share of the
+// room between its ideal and its minimum, so no column drops below its minimum.
+void ResultsTableView::fitColumns()
+{
+    int minimum = 0;
+    int ideal = 0;
+    for (const ColumnWidth &width : kColumnWidths) {
+        minimum += width.minimum;
+        ideal += width.ideal;
+    }
+    const int available = m_table->viewport()->width();
+    const double share =
+        available >= ideal ? 1.0 : qMax(0.0, double(available - minimum) / (ideal - minimum));
+    QHeaderView *header = m_table->horizontalHeader();
+    int used = 0;
+    const int last = ResultsTableModel::columnCount_ - 1;
+    for (int column = 0; column < last; ++column) {
+        const ColumnWidth &width = kColumnWidths[column];
+        const int size = width.minimum + int((width.ideal - width.minimum) * share);
+        header->resizeSection(column, size);
+        used += size;
+    }
+    // The last column takes the rest of the row. At the default window size the other
+    // minimums leave it a few points short of its own; it gives those up (down to the
+    // version column's width) rather than push a horizontal scroll bar under the table.
+    header->resizeSection(
+        last, qMax(kColumnWidths[ResultsTableModel::versionColumn].minimum + 20, available - used));
+}
+
+void ResultsTableView::updateBody()
+{
+    const bool empty = m_coordinator.items().isEmpty() && !m_coordinator.isScanning();
+    m_stack->setCurrentWidget(empty ? static_cast<QWidget *>(m_emptyState) : m_table);
+}
+
+void ResultsTableView::retranslate()
+{
+    m_emptyState->setTitle(viewText("Noch kein Scan"));
+    m_emptyState->setDescription(
+        viewText("Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen."));
+    m_emptyState->setActionTitle(viewText("Jetzt scannen"));
+}
+
+// The table writes the coordinator's selection, but only ids that are visible right now.
+void ResultsTableView::writeSelection()
+{
+    if (m_syncingSelection)
+        return;
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    std::optional<QUuid> selection;
+    if (!rows.isEmpty()) {
+        const QUuid id = rows.first().data(ResultsTableModel::ItemIdRole).toUuid();
+        for (const ScanItem &item : m_coordinator.filteredItems()) {
+            if (item.id == id) {
+                selection = id;
+                break;
+            }
+        }
+    }
+    m_coordinator.setSelection(selection);
+}
+
+void ResultsTableView::showSelection()
+{
+    const std::optional<QUuid> &selection = m_coordinator.selection();
+    const int row = selection ? m_model->rowOf(*selection) : -1;
+    const QModelIndexList current = m_table->selectionModel()->selectedRows();
+    if (row < 0 && current.isEmpty())
+        return;
+    if (row >= 0 && current.size() == 1 && current.first().row() == row)
+        return;
+    m_syncingSelection = true;
+    if (row < 0) {
+        m_table->selectionModel()->clearSelection();
+    } else {
+        const QModelIndex index = m_model->index(row, 0);
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        m_table->scrollTo(index);
+    }
+    m_syncingSelection = false;
+}
+
+void ResultsTableView::updateSpinner()
+{
+    bool checking = false;
+    for (int row = 0; row < m_model->rowCount() && !checking; ++row) {
+        checking = m_model->index(row, 0).data(ResultsTableModel::UpdateCaseRole).toInt() ==
+                   int(UpdateCheckResult::Case::checking);
+    }
+    if (checking && !m_spinner->isActive())
+        m_spinner->start();
+    else if (!checking)
+        m_spinner->stop();
+}
+
+void ResultsTableView::keepMinimumWidth(int column, int, int newSize)
+{
+    if (column == ResultsTableModel::columnCount_ - 1)
+        return; // sized by fitColumns
+    const int minimum = kColumnWidths[column].minimum;
+    if (newSize < minimum)
+        m_table->horizontalHeader()->resizeSection(column, minimum);
+}
+
+std::unique_ptr<QMenu> ResultsTableView::contextMenuFor(const QList<QUuid> &ids)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    if (ids.isEmpty())
+        return menu;
+    const QList<ScanItem> &items = m_coordinator.items();
+    const auto found = std::find_if(items.cbegin(), items.cend(),
+                                    [&](const ScanItem &item) { return item.id == ids.first(); });
+    if (found == items.cend())
+        return menu;
+    const ScanItem item = *found;
+    menu->addAction(viewText("Im Finder zeigen"), this,
+                    [this, item] { m_coordinator.revealInFinder(item); });
+    if (ResultsTableModel::isCheckable(item.updateSource)) {
+        menu->addAction(viewText("Update prüfen"), this,
+                        [this, id = item.id] { m_coordinator.checkUpdate(id); });
+    }
+    return menu;
+}
+
+void ResultsTableView::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = m_table->indexAt(position);
+    QList<QUuid> ids;
+    if (index.isValid())
+        ids.append(index.data(ResultsTableModel::ItemIdRole).toUuid());
+    const std::unique_ptr<QMenu> menu = contextMenuFor(ids);
+    if (!menu->isEmpty())
+        menu->exec(m_table->viewport()->mapToGlobal(position));
+}
+
+} // namespace archvane

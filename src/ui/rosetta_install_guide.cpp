@@ -1,0 +1,162 @@
+#include "ui/rosetta_install_guide.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "ui/card.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/symbols.h"
+#include "ui/view_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+// The number of a step, white on an accent-coloured circle.
+class StepNumber : public QWidget {
+  public:
+    explicit StepNumber(int number) : m_number(number) { setFixedSize(26, 26); }
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tintColour(Tint::accent, palette()));
+        painter.drawEllipse(rect());
+        painter.setPen(Qt::white);
+        painter.setFont(textFont(TextStyle::headline));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+  private:
+    int m_number;
+};
+
+QWidget *numberedStep(int number, const QString &title, const QString &text)
+{
+    auto *step = new QWidget;
+    auto *row = new QHBoxLayout(step);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new StepNumber(number), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new StyledLabel(title, TextStyle::headline));
+    auto *body = new StyledLabel(text, TextStyle::callout, Tint::secondary);
+    body->setWordWrap(true);
+    texts->addWidget(body);
+    row->addLayout(texts, 1);
+    return step;
+}
+
+QPushButton *smallButton(const QString &title, const QString &symbol)
+{
+    auto *button = new QPushButton(symbolIcon(symbol), title);
+    button->setFont(textFont(TextStyle::callout));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+RosettaInstallGuide::RosettaInstallGuide(ScanCoordinator &coordinator, QString command,
+                                         QWidget *parent)
+    : QDialog(parent), m_coordinator(coordinator), m_command(std::move(command)),
+      m_copy(smallButton({}, u"doc.on.doc"_s)),
+      m_terminal(smallButton(viewText("Terminal öffnen"), u"terminal"_s)),
+      m_done(new QPushButton(viewText("Fertig")))
+{
+    setWindowTitle(viewText("Rosetta 2 installieren"));
+    setFixedWidth(480);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+
+    auto *title = new QHBoxLayout;
+    title->setSpacing(10);
+    title->addWidget(new SymbolView(u"arrow.down.app.fill"_s, Tint::accent, 22));
+    title->addWidget(new StyledLabel(viewText("Rosetta 2 installieren"), TextStyle::title2,
+                                     Tint::primary, QFont::Bold),
+                     1);
+    layout->addLayout(title);
+
+    auto *intro = new StyledLabel(viewText("Rosetta 2 lässt sich nicht als Datei herunterladen – "
+                                           "macOS installiert es bei Bedarf selbst. Es gibt zwei "
+                                           "Wege:"),
+                                  TextStyle::body, Tint::secondary);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    layout->addWidget(numberedStep(1, viewText("Automatisch (am einfachsten)"),
+                                   viewText("Starte eine beliebige Intel-App. macOS fragt dann, "
+                                            "ob Rosetta installiert werden soll – bestätige und "
+                                            "gib dein Passwort ein.")));
+
+    auto *manual = new QVBoxLayout;
+    manual->setContentsMargins(2, 0, 0, 0);
+    manual->setSpacing(10);
+    manual->addWidget(numberedStep(2, viewText("Manuell im Terminal"),
+                                   viewText("Öffne die Terminal-App, gib diesen Befehl ein und "
+                                            "drücke Enter. Tippe danach den Buchstaben A, um die "
+                                            "Lizenz zu akzeptieren:")));
+    auto *commandBox = new Card(filledCard(8, Tint::quaternary, 1.0));
+    auto *commandRow = new QHBoxLayout(commandBox);
+    commandRow->setContentsMargins(10, 10, 10, 10);
+    commandRow->setSpacing(8);
+    auto *commandText = new StyledLabel({}, TextStyle::callout);
+    commandText->setFont(monospacedFont(TextStyle::callout));
+    commandText->setObjectName(u"command"_s);
+    commandText->setSelectable();
+    commandText->setText(
+        QFontMetrics(commandText->font()).elidedText(m_command, Qt::ElideMiddle, 300));
+    commandText->setToolTip(m_command);
+    commandRow->addWidget(commandText, 1);
+    commandRow->addWidget(m_copy);
+    manual->addWidget(commandBox);
+    manual->addWidget(m_terminal, 0, Qt::AlignLeft);
+    layout->addLayout(manual);
+
+    auto *note = new StyledLabel(viewText("Hinweis: Apple stellt Rosetta 2 bis einschließlich "
+                                          "macOS 27 bereit; ab macOS 28 nur noch für einzelne "
+                                          "ältere, nicht mehr gepflegte Spiele."),
+                                 TextStyle::caption, Tint::secondary);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_done->setDefault(true);
+    buttons->addWidget(m_done);
+    layout->addLayout(buttons);
+
+    connect(m_copy, &QPushButton::clicked, this, &RosettaInstallGuide::copyCommand);
+    connect(m_terminal, &QPushButton::clicked, &coordinator, &ScanCoordinator::openTerminal);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+    setCopied(false);
+}
+
+void RosettaInstallGuide::copyCommand()
+{
+    m_coordinator.copyToPasteboard(m_command);
+    setCopied(true);
+    // Each copy starts its own timer; the first one to end resets the flag.
+    QTimer::singleShot(kCopiedMilliseconds, this, [this] { setCopied(false); });
+}
+
+void RosettaInstallGuide::setCopied(bool copied)
+{
+    m_copied = copied;
+    m_copy->setText(copied ? viewText("Kopiert") : viewText("Kopieren"));
+    m_copy->setIcon(symbolIcon(copied ? u"checkmark"_s : u"doc.on.doc"_s));
+}
+
+} // namespace archvane

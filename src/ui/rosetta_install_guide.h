@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <QDialog>
+
+class QPushButton;
+
+namespace archvane {
+
+class ScanCoordinator;
+
+// The sheet that explains the two ways to install Rosetta 2 and lets the user copy the
+// installation command or open the terminal. Return presses "Fertig".
+class RosettaInstallGuide : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kCopiedMilliseconds = 1500;
+
+    RosettaInstallGuide(ScanCoordinator &coordinator, QString command, QWidget *parent = nullptr);
+
+    bool copied() const { return m_copied; }
+    QPushButton *copyButton() const { return m_copy; }
+    QPushButton *terminalButton() const { return m_terminal; }
+    QPushButton *doneButton() const { return m_done; }
+
+  private:
+    void copyCommand();
+    void setCopied(bool copied);
+
+    ScanCoordinator &m_coordinator;
+    QString m_command;
+    bool m_copied = false;
+    QPushButton *m_copy;
+    QPushButton *m_terminal;
+    QPushButton *m_done;
+};
+
+} // namespace archvane

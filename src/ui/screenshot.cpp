@@ -1,0 +1,51 @@
+#include "ui/screenshot.h"
+
+#include "coordinator/scan_coordinator.h"
+
+#include <cstdio>
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace archvane {
+namespace {
+
+void selectTellingItem(ScanCoordinator &coordinator)
+{
+    const QList<ScanItem> &rows = coordinator.filteredItems();
+    if (rows.isEmpty())
+        return;
+    for (const ScanItem &item : rows) {
+        if (needsAttention(coordinator.recommendation(item).urgency) &&
+            !item.rosettaHelpers.isEmpty()) {
+            coordinator.setSelection(item.id);
+            return;
+        }
+    }
+    coordinator.setSelection(rows.first().id);
+}
+
+} // namespace
+
+void takeScreenshotWhenReady(QWidget &window, ScanCoordinator &coordinator, const QString &path)
+{
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &coordinator, path, poll] {
+        if (coordinator.isScanning() || !coordinator.hasScannedOnce())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        selectTellingItem(coordinator);
+        QTimer::singleShot(600, &window, [&window, path] {
+            const bool saved = window.grab().save(path, "PNG");
+            std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                         qPrintable(path));
+            QApplication::exit(saved ? 0 : 1);
+        });
+    });
+    poll->start();
+}
+
+} // namespace archvane

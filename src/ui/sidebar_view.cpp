@@ -1,0 +1,254 @@
+#include "ui/sidebar_view.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "ui/brand.h"
+#include "ui/card.h"
+#include "ui/model_presentation.h"
+#include "ui/plain_button.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/view_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+std::optional<CardLook> rowLook(bool active)
+{
+    if (!active)
+        return std::nullopt;
+    return filledCard(6, Tint::accent, 0.18);
+}
+
+QString vendorRowName(const QString &vendor)
+{
+    return u"vendor:"_s + vendor;
+}
+
+} // namespace
+
+SidebarView::SidebarView(ScanCoordinator &coordinator, QWidget *parent)
+    : QWidget(parent), m_coordinator(coordinator), m_list(new QWidget)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::AlternateBase);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_list);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+
+    // The brand footer on a card: the application icon, the name and the maker.
+    auto *footer = new Card(filledCard(12, Tint::accent, 0.10, true));
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(12, 10, 12, 10);
+    footerRow->setSpacing(10);
+    auto *icon = new QLabel;
+    icon->setPixmap(applicationIconPixmap(34, devicePixelRatioF()));
+    icon->setFixedSize(34, 34);
+    footerRow->addWidget(icon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(1);
+    names->addWidget(new StyledLabel(u"Archvane"_s, TextStyle::headline));
+    names->addWidget(
+        new StyledLabel(u"by Quillmere Software"_s, TextStyle::caption2, Tint::secondary));
+    footerRow->addLayout(names, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    auto *footerBox = new QVBoxLayout;
+    footerBox->setContentsMargins(10, 12, 10, 8);
+    footerBox->addWidget(footer);
+    layout->addLayout(footerBox);
+
+    for (auto signal : {&ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
+                        &ScanCoordinator::kindFilterChanged, &ScanCoordinator::vendorFilterChanged,
+                        &ScanCoordinator::nativeCounterpartKeysChanged})
+        connect(&coordinator, signal, this, &SidebarView::rebuild);
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, &SidebarView::rebuild);
+    rebuild();
+}
+
+PlainButton *SidebarView::row(const QString &name) const
+{
+    return m_list->findChild<PlainButton *>(name);
+}
+
+// Everything is read anew from the coordinator, so counts and sections follow each change.
+void SidebarView::rebuild()
+{
+    // The old rows go later: a click on one of them may be what asked for this rebuild.
+    delete m_list->layout();
+    for (QWidget *old : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_rows = new QVBoxLayout(m_list);
+    m_rows->setContentsMargins(10, 8, 10, 8);
+    m_rows->setSpacing(1);
+    addSystemSection();
+    addStatusSection();
+    addKindSection();
+    addVendorSection();
+    m_rows->addStretch(1);
+}
+
+void SidebarView::addSectionHeader(const QString &title)
+{
+    auto *header = new StyledLabel(title, TextStyle::caption, Tint::secondary, QFont::DemiBold);
+    header->setContentsMargins(6, m_rows->count() == 0 ? 2 : 12, 0, 4);
+    m_rows->addWidget(header);
+}
+
+void SidebarView::addSystemSection()
+{
+    const SystemInfo &system = m_coordinator.systemInfo();
+    addSectionHeader(viewText("System"));
+    auto *box = new QWidget;
+    auto *lines = new QVBoxLayout(box);
+    lines->setContentsMargins(6, 2, 6, 2);
+    lines->setSpacing(6);
+    auto *cpu = system.isAppleSilicon ? new SymbolLabel(u"cpu"_s, viewText("Apple Silicon"))
+                                      : new SymbolLabel(u"cpu.fill"_s, viewText("Intel-Mac"));
+    cpu->setObjectName(u"system:processor"_s);
+    cpu->setTextStyle(TextStyle::callout);
+    lines->addWidget(cpu);
+    auto *rosetta = system.rosettaInstalled
+                        ? new SymbolLabel(u"checkmark.seal"_s, viewText("Rosetta 2 installiert"))
+                        : new SymbolLabel(u"seal"_s, viewText("Rosetta 2 nicht installiert"));
+    rosetta->setObjectName(u"system:rosetta"_s);
+    rosetta->setTextStyle(TextStyle::callout);
+    rosetta->setTint(system.rosettaInstalled ? Tint::secondary : Tint::orange);
+    lines->addWidget(rosetta);
+    auto *os = new StyledLabel(system.osVersion, TextStyle::caption, Tint::secondary);
+    os->setWordWrap(true);
+    lines->addWidget(os);
+    m_rows->addWidget(box);
+}
+
+PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbol, int tint,
+                                       const QString &title, int count, bool active)
+{
+    auto *button = new PlainButton;
+    button->setObjectName(name);
+    button->setProperty("active", active);
+    button->setBackground(rowLook(active));
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView(symbol, Tint(tint), 15));
+    auto *label = new StyledLabel(title, TextStyle::body);
+    row->addWidget(label, 1);
+    auto *number = new StyledLabel(QString::number(count), TextStyle::callout, Tint::secondary);
+    number->setObjectName(u"count"_s);
+    row->addWidget(number);
+    m_rows->addWidget(button);
+    return button;
+}
+
+void SidebarView::addStatusSection()
+{
+    addSectionHeader(viewText("Status"));
+    for (StatusFilter filter : allStatusFilters()) {
+        const bool active = m_coordinator.statusFilter() == filter;
+        PlainButton *button =
+            addFilterRow(u"status:"_s + serializedName(filter), symbolName(filter),
+                         int(statusFilterTint(filter)), title(filter),
+                         m_coordinator.statusFilterCount(filter), active);
+        connect(button, &QAbstractButton::clicked, this, [this, filter] {
+            if (m_coordinator.statusFilter() == filter)
+                return; // the list's selection does not change
+            m_coordinator.setStatusFilter(filter);
+            m_coordinator.logEvent(u"status_filter_changed"_s);
+        });
+    }
+}
+
+void SidebarView::addKindSection()
+{
+    const QList<ItemKind> kinds = m_coordinator.availableKinds();
+    if (kinds.isEmpty())
+        return;
+    addSectionHeader(viewText("Nach Art"));
+    const std::optional<ItemKind> chosen = m_coordinator.kindFilter();
+    PlainButton *all =
+        addFilterRow(u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent), viewText("Alle Arten"),
+                     int(m_coordinator.statusFilteredItems().size()), !chosen);
+    connect(all, &QAbstractButton::clicked, this, [this] {
+        m_coordinator.setKindFilter(std::nullopt);
+        m_coordinator.logEvent(u"kind_filter_changed"_s);
+    });
+    for (ItemKind kind : kinds) {
+        PlainButton *button =
+            addFilterRow(u"kind:"_s + serializedName(kind), symbolName(kind), int(Tint::accent),
+                         displayName(kind), m_coordinator.kindCount(kind), chosen == kind);
+        connect(button, &QAbstractButton::clicked, this, [this, kind] {
+            const bool again = m_coordinator.kindFilter() == kind;
+            m_coordinator.setKindFilter(again ? std::nullopt : std::optional(kind));
+            m_coordinator.logEvent(u"kind_filter_changed"_s);
+        });
+    }
+}
+
+void SidebarView::addVendorSection()
+{
+    const std::optional<ItemKind> kind = m_coordinator.kindFilter();
+    const QStringList vendors = m_coordinator.availableVendors();
+    if (!kind || vendors.isEmpty())
+        return;
+
+    auto *disclosure = new PlainButton;
+    disclosure->setObjectName(u"vendors-disclosure"_s);
+    auto *header = new QHBoxLayout(disclosure);
+    header->setContentsMargins(6, 12, 6, 4);
+    header->setSpacing(5);
+    auto *label = new SymbolLabel(u"building.2"_s, viewText("Hersteller"));
+    label->setTextStyle(TextStyle::caption, QFont::DemiBold);
+    label->setTint(Tint::secondary);
+    header->addWidget(label, 1);
+    header->addWidget(
+        new StyledLabel(m_vendorsExpanded ? u"▾"_s : u"▸"_s, TextStyle::caption, Tint::secondary));
+    connect(disclosure, &QAbstractButton::clicked, this, [this] {
+        m_vendorsExpanded = !m_vendorsExpanded;
+        rebuild();
+    });
+    m_rows->addWidget(disclosure);
+    if (!m_vendorsExpanded)
+        return;
+
+    const std::optional<QString> chosen = m_coordinator.vendorFilter();
+    PlainButton *all =
+        addFilterRow(u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
+                     viewText("Alle Hersteller"), m_coordinator.kindCount(*kind), !chosen);
+    connect(all, &QAbstractButton::clicked, this, [this] {
+        if (m_coordinator.vendorFilter())
+            m_coordinator.setVendorFilter(std::nullopt);
+        else
+            m_coordinator.sanitizeSelection();
+        m_coordinator.logEvent(u"vendor_filter_changed"_s);
+    });
+    for (const QString &vendor : vendors) {
+        PlainButton *button =
+            addFilterRow(vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), vendor,
+                         m_coordinator.vendorCount(vendor), chosen == vendor);
+        connect(button, &QAbstractButton::clicked, this, [this, vendor] {
+            const bool again = m_coordinator.vendorFilter() == vendor;
+            m_coordinator.setVendorFilter(again ? std::nullopt : std::optional(vendor));
+            m_coordinator.logEvent(u"vendor_filter_changed"_s);
+        });
+    }
+}
+
+} // namespace archvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace archvane {
+
+class PlainButton;
+class ScanCoordinator;
+
+// The left column: the facts of this Mac, the status filter with counts, the kind filter
+// and, below a chosen kind, the collapsible vendor filter; a brand footer underneath.
+// Rows are named for the tests ("status:all", "kind:application", "vendor:Example", …)
+// and carry the property "active" when they are the current choice.
+class SidebarView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SidebarView(ScanCoordinator &coordinator, QWidget *parent = nullptr);
+
+    bool vendorsExpanded() const { return m_vendorsExpanded; }
+    // The row with this object name, or none.
+    PlainButton *row(const QString &name) const;
+
+  private:
+    void rebuild();
+    void addSectionHeader(const QString &title);
+    void addSystemSection();
+    void addStatusSection();
+    void addKindSection();
+    void addVendorSection();
+    PlainButton *addFilterRow(const QString &name, const QString &symbol, int tint,
+                              const QString &title, int count, bool active);
+
+    ScanCoordinator &m_coordinator;
+    QWidget *m_list;
+    QVBoxLayout *m_rows = nullptr;
+    bool m_vendorsExpanded = true;
+};
+
+} // namespace archvane

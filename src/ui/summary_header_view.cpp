@@ -1,0 +1,226 @@
+#include "ui/summary_header_view.h"
+
+#include "coordinator/scan_coordinator.h"
+#include "ui/plain_button.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/view_formats.h"
+#include "ui/view_text.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+constexpr int kProgressSteps = 1000;
+
+struct TileSpec {
+    const char *title;
+    QString symbol;
+    Tint tint;
+    StatusFilter filter;
+    std::optional<Urgency> urgency; // none: the number of all items
+};
+
+const QList<TileSpec> &tileSpecs()
+{
+    static const QList<TileSpec> specs = {
+        {QT_TR_NOOP("Gesamt"), u"square.grid.2x2"_s, Tint::secondary, StatusFilter::all,
+         std::nullopt},
+        {QT_TR_NOOP("Benötigt Rosetta"), u"xmark.octagon.fill"_s, Tint::red,
+         StatusFilter::breaksOnMacOS28, Urgency::breaksOnMacOS28},
+        {QT_TR_NOOP("Teilweise betroffen"), u"exclamationmark.triangle.fill"_s, Tint::yellow,
+         StatusFilter::partiallyAffected, Urgency::partiallyAffected},
+        {QT_TR_NOOP("Intel-Reste"), u"arrow.2.squarepath"_s, Tint::blue,
+         StatusFilter::switchToNative, Urgency::switchToNative},
+        {QT_TR_NOOP("Bereit"), u"checkmark.circle.fill"_s, Tint::green, StatusFilter::ready,
+         Urgency::ready},
+    };
+    return specs;
+}
+
+CardLook tileLook(Tint tint, bool active)
+{
+    return outlinedCard(10, tint, active ? 0.95 : 0.30, active ? 2.0 : 1.0);
+}
+
+} // namespace
+
+SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *parent)
+    : QWidget(parent), m_coordinator(coordinator), m_pages(new QStackedLayout),
+      m_progressPage(new QWidget), m_progressBar(new QProgressBar),
+      m_counts(new StyledLabel({}, TextStyle::caption, Tint::secondary)),
+      m_phase(new StyledLabel({}, TextStyle::caption, Tint::secondary)),
+      m_attentionRow(new PlainButton),
+      m_attentionText(new StyledLabel({}, TextStyle::callout, Tint::primary, QFont::Medium)),
+      m_showLabel(new SymbolLabel(u"arrow.right.circle.fill"_s, {})), m_readyRow(new QWidget),
+      m_readyText(new StyledLabel({}, TextStyle::callout, Tint::primary, QFont::Medium)),
+      m_lastScan(new StyledLabel({}, TextStyle::caption, Tint::secondary))
+{
+    // A: the running scan.
+    m_progressBar->setRange(0, kProgressSteps);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(8);
+    auto *progress = new QVBoxLayout(m_progressPage);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(4);
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    bar->addWidget(m_progressBar, 1);
+    bar->addWidget(m_counts);
+    progress->addLayout(bar);
+    progress->addWidget(m_phase);
+    progress->addStretch(1);
+
+    // B: the verdict, the tiles and the last scan time.
+    auto *summaryPage = new QWidget;
+    auto *summary = new QVBoxLayout(summaryPage);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setSpacing(10);
+
+    auto *attention = new QHBoxLayout(m_attentionRow);
+    attention->setContentsMargins(0, 2, 0, 2);
+    attention->setSpacing(8);
+    attention->addWidget(new SymbolView(u"exclamationmark.bubble.fill"_s, Tint::orange, 16));
+    attention->addWidget(m_attentionText);
+    attention->addWidget(m_showLabel);
+    attention->addStretch(1);
+    m_showLabel->setTextStyle(TextStyle::callout, QFont::DemiBold);
+    m_showLabel->setTint(Tint::orange);
+    connect(m_attentionRow, &QAbstractButton::clicked, this,
+            [this] { chooseFilter(StatusFilter::needsAttention); });
+    summary->addWidget(m_attentionRow);
+
+    auto *ready = new QHBoxLayout(m_readyRow);
+    ready->setContentsMargins(0, 2, 0, 2);
+    ready->setSpacing(8);
+    ready->addWidget(new SymbolView(u"checkmark.seal.fill"_s, Tint::green, 16));
+    ready->addWidget(m_readyText);
+    ready->addStretch(1);
+    summary->addWidget(m_readyRow);
+
+    auto *tileRow = new QWidget;
+    buildTiles(tileRow);
+    summary->addWidget(tileRow);
+    summary->addWidget(m_lastScan);
+
+    m_pages->addWidget(m_progressPage);
+    m_pages->addWidget(summaryPage);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->addLayout(m_pages);
+
+    for (auto signal : {&ScanCoordinator::isScanningChanged, &ScanCoordinator::progressChanged,
+                        &ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
+                        &ScanCoordinator::lastScanDateChanged})
+        connect(&coordinator, signal, this, &SummaryHeaderView::refresh);
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
+            &SummaryHeaderView::refresh);
+    refresh();
+}
+
+void SummaryHeaderView::buildTiles(QWidget *row)
+{
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (const TileSpec &spec : tileSpecs()) {
+        auto *button = new PlainButton;
+        auto *count = new StyledLabel({}, TextStyle::title2, Tint::primary, QFont::Bold);
+        auto *title = new StyledLabel({}, TextStyle::caption, Tint::secondary);
+        auto *content = new QVBoxLayout(button);
+        content->setContentsMargins(8, 10, 8, 10);
+        content->setSpacing(4);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(5);
+        top->addStretch(1);
+        top->addWidget(new SymbolView(spec.symbol, spec.tint, 18));
+        top->addWidget(count);
+        top->addStretch(1);
+        content->addLayout(top);
+        content->addWidget(title, 0, Qt::AlignHCenter);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const StatusFilter filter = spec.filter;
+        connect(button, &QAbstractButton::clicked, this, [this, filter] { chooseFilter(filter); });
+        layout->addWidget(button, 1);
+        m_tiles.append({spec.filter, button, count, title});
+    }
+}
+
+void SummaryHeaderView::chooseFilter(StatusFilter filter)
+{
+    m_coordinator.setStatusFilter(filter);
+    m_coordinator.logEvent(u"status_filter_changed"_s);
+}
+
+void SummaryHeaderView::refresh()
+{
+    const std::optional<ScanProgress> &progress = m_coordinator.progress();
+    const bool scanning = m_coordinator.isScanning() && progress.has_value();
+    m_pages->setCurrentWidget(scanning ? m_progressPage : m_pages->widget(1));
+    if (scanning) {
+        const double fraction =
+            progress->total > 0 ? qMin(1.0, double(progress->completed) / progress->total) : 0.0;
+        m_progressBar->setValue(qRound(fraction * kProgressSteps));
+        m_counts->setText(QStringLiteral("%1/%2").arg(progress->completed).arg(progress->total));
+        m_phase->setText(progress->phase);
+        return;
+    }
+
+    const bool hasItems = !m_coordinator.items().isEmpty();
+    const int attention = m_coordinator.needsAttentionCount();
+    m_attentionRow->setVisible(hasItems && attention > 0);
+    m_readyRow->setVisible(hasItems && attention == 0);
+    m_attentionText->setText(QString::number(attention) +
+                             viewText(" Apps/Komponenten benötigen Rosetta 2."));
+    m_attentionRow->setToolTip(viewText("Diese Apps anzeigen"));
+    m_showLabel->setTitle(viewText("Anzeigen"));
+    m_readyText->setText(viewText("Bereit – keine App ist auf Rosetta angewiesen."));
+
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        const TileSpec &spec = tileSpecs()[i];
+        const Tile &tile = m_tiles[i];
+        const int count = spec.urgency ? m_coordinator.urgencyCount(*spec.urgency)
+                                       : int(m_coordinator.items().size());
+        tile.count->setText(QString::number(count));
+        tile.title->setText(viewText(spec.title));
+        tile.button->setBackground(
+            tileLook(spec.tint, m_coordinator.statusFilter() == spec.filter));
+    }
+
+    const std::optional<QDateTime> &lastScan = m_coordinator.lastScanDate();
+    m_lastScan->setVisible(lastScan.has_value());
+    if (lastScan)
+        m_lastScan->setText(viewText("Zuletzt aktualisiert: ") + abbreviatedDateTime(*lastScan));
+}
+
+bool SummaryHeaderView::showsProgress() const
+{
+    return m_pages->currentWidget() == m_progressPage;
+}
+
+QString SummaryHeaderView::progressCounts() const
+{
+    return m_counts->text();
+}
+
+QString SummaryHeaderView::progressPhase() const
+{
+    return m_phase->text();
+}
+
+QString SummaryHeaderView::verdictText() const
+{
+    if (m_attentionRow->isVisibleTo(this))
+        return m_attentionText->text();
+    if (m_readyRow->isVisibleTo(this))
+        return m_readyText->text();
+    return {};
+}
+
+} // namespace archvane

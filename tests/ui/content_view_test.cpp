@@ -1,0 +1,299 @@
+#include "ui/content_view.h"
+#include "ui/full_disk_access_banner.h"
+#include "ui/results_table_model.h"
+#include "ui/results_table_view.h"
+#include "ui/styled_label.h"
+#include "ui/summary_header_view.h"
+#include "ui/view_text.h"
+#include "ui_harness.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+using test::ItemSpec;
+using test::makeItem;
+using test::UiHarness;
+
+QList<ScanItem> threeItems()
+{
+    return {makeItem({.name = u"Intel Tool"_s,
+                      .status = CompatibilityStatus::needsRosetta,
+                      .vendor = u"Acme"_s}),
+            makeItem({.name = u"Native One"_s, .vendor = u"Acme"_s}),
+            makeItem({.name = u"Other"_s, .vendor = u"Zeta"_s})};
+}
+
+// A main window on the harness's coordinator; the welcome sheet is a plain dialog that
+// counts how often it was made.
+struct Window {
+    explicit Window(UiHarness &harness, QStringList arguments = {})
+        : view(harness.coordinator(), QStringList{u"archvane"_s} + arguments)
+    {
+        view.setWelcomeSheetFactory([this](std::function<void()> onDismiss) {
+            ++welcomeSheets;
+            auto *dialog = new QDialog;
+            QObject::connect(dialog, &QDialog::accepted, dialog, onDismiss);
+            return dialog;
+        });
+    }
+    void showAndStart()
+    {
+        view.show();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+    ContentView view;
+    int welcomeSheets = 0;
+};
+
+TEST(ContentViewTest, WindowTitleSizesAndColumns)
+{
+    UiHarness harness;
+    Window window(harness);
+    EXPECT_EQ(window.view.windowTitle(), u"Archvane"_s);
+    EXPECT_EQ(window.view.minimumSize(), QSize(1180, 720));
+    EXPECT_EQ(window.view.size(), QSize(1440, 880));
+
+    QSplitter *columns = window.view.splitter();
+    ASSERT_EQ(columns->count(), 3);
+    struct Width {
+        int minimum, maximum;
+    };
+    const Width widths[] = {{220, 300}, {560, QWIDGETSIZE_MAX}, {300, 460}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(columns->widget(i)->minimumWidth(), widths[i].minimum) << i;
+        EXPECT_EQ(columns->widget(i)->maximumWidth(), widths[i].maximum) << i;
+    }
+    window.view.show();
+    const QList<int> sizes = columns->sizes();
+    EXPECT_EQ(sizes[0], 240);
+    EXPECT_EQ(sizes[2], 360);
+}
+
+TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
+{
+    UiHarness harness;
+    Window window(harness);
+    EXPECT_EQ(window.view.scanAction()->text(), u"Scannen"_s);
+    EXPECT_EQ(window.view.scanAction()->toolTip(),
+              u"Mac erneut scannen – findet Apps & Komponenten, die Rosetta 2 benötigen (⌘R)"_s);
+    EXPECT_EQ(window.view.checkUpdatesAction()->text(), u"Updates prüfen"_s);
+    EXPECT_EQ(window.view.exportButton()->text(), u"Exportieren"_s);
+    EXPECT_EQ(window.view.settingsAction()->text(), u"Einstellungen"_s);
+    EXPECT_EQ(window.view.searchField()->placeholderText(), u"Name, Hersteller, Pfad …"_s);
+    QStringList entries;
+    for (QAction *action : window.view.exportMenu()->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{u"Als CSV exportieren …"_s, u"Als JSON exportieren …"_s,
+                                    u"Als Markdown-Bericht …"_s}));
+    EXPECT_EQ(window.view.rescanCommand()->text(), u"Erneut scannen"_s);
+    EXPECT_EQ(window.view.rescanCommand()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    // No command anywhere opens a second main window.
+    for (QAction *menu : window.view.menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions())
+            EXPECT_NE(action->shortcut(), QKeySequence(QKeySequence::New));
+    }
+}
+
+TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)
+{
+    UiHarness harness;
+    Window window(harness);
+    ContentView &view = window.view;
+    auto states = [&] {
+        return std::vector<bool>{view.scanAction()->isEnabled(), view.rescanCommand()->isEnabled(),
+                                 view.checkUpdatesAction()->isEnabled(),
+                                 view.exportButton()->isEnabled()};
+    };
+    // No items, no scan: only scanning is possible.
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+
+    harness.coordinator().setItems(threeItems());
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+
+    // While a scan runs, exporting the previous result stays possible.
+    harness.scan().closeGate();
+    harness.scan().result = threeItems();
+    harness.coordinator().startScan();
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
+    harness.finishScan();
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+
+    // A scan that finds nothing leaves nothing to check or export.
+    harness.scan().result = {};
+    harness.coordinator().startScan();
+    harness.finishScan();
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+}
+
+TEST(ContentViewTest, RescanShortcutStartsOneScan)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    ASSERT_EQ(harness.scanRuns(), 0);
+    // The welcome sheet is window-modal; the command works once it is closed.
+    window.view.findChild<QDialog *>()->accept();
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+    harness.scan().closeGate();
+    QTest::keyClick(&window.view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(harness.coordinator().isScanning());
+    QTest::keyClick(&window.view, Qt::Key_R, Qt::ControlModifier); // disabled while scanning
+    harness.finishScan();
+    EXPECT_EQ(harness.scanRuns(), 1);
+}
+
+TEST(ContentViewTest, SeedDataSkipsTheWelcomeSheetAndTheScan)
+{
+    UiHarness harness({u"UITEST_SEED_DATA"_s});
+    Window window(harness, {u"UITEST_SEED_DATA"_s});
+    window.showAndStart();
+    EXPECT_FALSE(window.view.showWelcome());
+    EXPECT_EQ(window.welcomeSheets, 0);
+    EXPECT_EQ(harness.scanRuns(), 0);
+    EXPECT_FALSE(harness.coordinator().isScanning());
+    ASSERT_EQ(window.view.resultsTable()->model()->rowCount(), 2);
+    QStringList names;
+    for (int row = 0; row < 2; ++row)
+        names << window.view.resultsTable()->model()->index(row, 0).data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Demo Intel App"_s, u"Demo Native App"_s}));
+}
+
+TEST(ContentViewTest, FirstLaunchOpensTheWelcomeSheetAndScansBehindIt)
+{
+    UiHarness harness;
+    harness.scan().closeGate();
+    Window window(harness);
+    window.showAndStart();
+    EXPECT_TRUE(window.view.showWelcome());
+    EXPECT_EQ(window.welcomeSheets, 1);
+    EXPECT_TRUE(harness.coordinator().isScanning());
+    EXPECT_TRUE(window.view.summaryHeader()->showsProgress());
+
+    // Dismissing the sheet clears the flag; it opens again only at the next start.
+    auto *sheet = window.view.findChild<QDialog *>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->accept();
+    EXPECT_FALSE(window.view.showWelcome());
+    harness.finishScan();
+    EXPECT_EQ(harness.scanRuns(), 1);
+}
+
+TEST(ContentViewTest, CachedScanIsShownWithoutANewScan)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    EXPECT_TRUE(window.view.showWelcome());
+    EXPECT_EQ(harness.scanRuns(), 0);
+    EXPECT_FALSE(harness.coordinator().isScanning());
+    EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), 3);
+    EXPECT_FALSE(window.view.resultsTable()->showsEmptyState());
+}
+
+TEST(ContentViewTest, EveryChangeOfTheSearchTextLogsOneEvent)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    QLineEdit *search = window.view.searchField();
+    QTest::keyClicks(search, u"ac"_s);
+    EXPECT_EQ(harness.coordinator().searchText(), u"ac"_s);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(harness.coordinator().searchText(), u"a"_s);
+    EXPECT_EQ(harness.count(u"search_text_changed"_s), 3);
+
+    // Setting the same text again is no change; a change from elsewhere shows in the field.
+    search->setText(u"a"_s);
+    harness.coordinator().setSearchText(u"zeta"_s);
+    EXPECT_EQ(search->text(), u"zeta"_s);
+    EXPECT_EQ(harness.count(u"search_text_changed"_s), 3);
+    EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), 1);
+}
+
+TEST(ContentViewTest, ExportsCoverTheWholeListWhateverTheFilters)
+{
+    test::TempDir out;
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    harness.coordinator().setKindFilter(ItemKind::application);
+    harness.coordinator().setVendorFilter(u"Zeta"_s);
+    ASSERT_EQ(harness.coordinator().filteredItems().size(), 1);
+
+    harness.actions().saveTo = out.file(u"report.csv"_s);
+    window.view.exportMenu()->actions().at(0)->trigger();
+    harness.actions().saveTo = out.file(u"report.md"_s);
+    window.view.exportMenu()->actions().at(2)->trigger();
+    harness.actions().saveTo = out.file(u"report.json"_s);
+    window.view.exportMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(harness.actions().savePrompts,
+              (QStringList{u"rosetta-bericht.csv"_s, u"rosetta-bericht.md"_s,
+                           u"rosetta-bericht.json"_s}));
+
+    auto read = [&](const QString &name) {
+        QFile file(out.file(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString csv = read(u"report.csv"_s);
+    EXPECT_EQ(csv.split(u'\n').size(), 4); // the header and all three items
+    const QString json = read(u"report.json"_s);
+    for (const ScanItem &item : threeItems())
+        EXPECT_TRUE(json.contains(item.name)) << item.name.toStdString();
+    // The report lists the Intel item although the vendor filter hides it.
+    EXPECT_TRUE(read(u"report.md"_s).contains(u"Intel Tool"_s));
+}
+
+TEST(ContentViewTest, BannerShownOnlyWithoutFullDiskAccess)
+{
+    UiHarness harness;
+    Window window(harness);
+    window.view.show();
+    EXPECT_EQ(window.view.banner()->isVisible(), !harness.coordinator().hasFullDiskAccess());
+}
+
+TEST(ContentViewTest, BannerOpensTheFullDiskAccessPane)
+{
+    UiHarness harness;
+    FullDiskAccessBanner banner(harness.coordinator());
+    banner.show();
+    QTest::mouseClick(banner.openSettingsButton(), Qt::LeftButton);
+    ASSERT_EQ(harness.actions().opened.size(), 1);
+    EXPECT_TRUE(harness.actions().opened.first().toString().contains(u"Privacy_AllFiles"_s));
+}
+
+TEST(ContentViewTest, ViewsSwitchLanguageAtOnce)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(window.view.scanAction()->text(), u"Scan"_s);
+    EXPECT_EQ(window.view.searchField()->placeholderText(), u"Name, vendor, path …"_s);
+    EXPECT_EQ(window.view.banner()->openSettingsButton()->text(), u"Open System Settings"_s);
+    EXPECT_EQ(window.view.resultsTable()->model()->headerData(1, Qt::Horizontal).toString(),
+              u"Assessment"_s);
+    EXPECT_EQ(window.view.summaryHeader()->tiles().first().title->text(), u"Total"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(window.view.scanAction()->text(), u"Scannen"_s);
+}
+
+} // namespace
+} // namespace archvane

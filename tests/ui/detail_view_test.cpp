@@ -1,0 +1,241 @@
+#include "ui/detail_view.h"
+#include "ui/rosetta_install_guide.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui/unavailable_content_view.h"
+#include "ui_harness.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+using test::ItemSpec;
+using test::makeItem;
+using test::UiHarness;
+
+// A detail view showing one selected item.
+struct Shown {
+    Shown(UiHarness &harness, const QList<ScanItem> &items, int selected = 0)
+        : view(harness.coordinator())
+    {
+        harness.coordinator().setItems(items);
+        harness.coordinator().setSelection(harness.coordinator().items().at(selected).id);
+        view.resize(360, 900);
+        view.show();
+    }
+    QString fact(const QString &label) const
+    {
+        auto *value = view.findChild<StyledLabel *>(u"fact:"_s + label);
+        return value ? value->text() : u"<absent>"_s;
+    }
+    QStringList buttons() const
+    {
+        QStringList names;
+        for (QPushButton *button : view.content()->findChildren<QPushButton *>()) {
+            if (button->objectName().startsWith(u"action:"_s))
+                names << button->objectName();
+        }
+        names.sort();
+        return names;
+    }
+    DetailView view;
+};
+
+QStringList helperPaths(int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << u"Contents/PlugIns/plugin%1.bundle/Contents/MacOS/plugin"_s.arg(i);
+    return paths;
+}
+
+TEST(DetailViewTest, EmptyStateWithoutSelection)
+{
+    UiHarness harness;
+    DetailView view(harness.coordinator());
+    EXPECT_TRUE(view.showsEmptyState());
+    EXPECT_EQ(view.emptyState()->title(), u"Kein Objekt ausgewählt"_s);
+    EXPECT_EQ(view.emptyState()->description(),
+              u"Wähle links ein Programm, um Details zu sehen."_s);
+}
+
+TEST(DetailViewTest, ActionsFollowTheUrgency)
+{
+    struct Case {
+        const char *label;
+        QList<ScanItem> items; // the first one is shown
+        QStringList buttons;
+    };
+    const QStringList all = {u"action:installRosetta"_s, u"action:reveal"_s,
+                             u"action:searchAppStore"_s, u"action:searchWeb"_s};
+    const Case cases[] = {
+        {"ready", {makeItem({.name = u"Fine"_s})}, {u"action:reveal"_s}},
+        {"breaksOnMacOS28",
+         {makeItem({.name = u"Old"_s, .status = CompatibilityStatus::needsRosetta})},
+         all},
+        {"partiallyAffected", {makeItem({.name = u"Parts"_s, .helpers = {u"x"_s}})}, all},
+        {"switchToNative",
+         {makeItem({.name = u"Twin"_s, .status = CompatibilityStatus::needsRosetta}),
+          makeItem({.name = u"Twin"_s})},
+         {u"action:reveal"_s, u"action:searchAppStore"_s, u"action:searchWeb"_s}},
+        {"alreadyBroken",
+         {makeItem({.name = u"Dead"_s, .status = CompatibilityStatus::incompatible})},
+         {u"action:reveal"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        UiHarness harness;
+        Shown shown(harness, c.items);
+        EXPECT_EQ(shown.buttons(), c.buttons);
+        EXPECT_EQ(serializedName(harness.coordinator().recommendation(c.items.first()).urgency),
+                  QString::fromLatin1(c.label));
+    }
+}
+
+TEST(DetailViewTest, ActionsReachThePlatform)
+{
+    UiHarness harness;
+    Shown shown(harness, {makeItem({.name = u"Old"_s,
+                                    .status = CompatibilityStatus::needsRosetta,
+                                    .vendor = u"Acme"_s})});
+    auto press = [&](const QString &name) {
+        QTest::mouseClick(shown.view.findChild<QPushButton *>(name), Qt::LeftButton);
+    };
+    press(u"action:reveal"_s);
+    EXPECT_EQ(harness.actions().revealed, QStringList{u"/Applications/Old.app"_s});
+    press(u"action:searchWeb"_s);
+    press(u"action:searchAppStore"_s);
+    ASSERT_EQ(harness.actions().opened.size(), 2);
+    EXPECT_TRUE(harness.actions().opened[0].toString().contains(u"Acme"_s));
+    EXPECT_TRUE(harness.actions().opened[1].toString().contains(u"Old"_s));
+}
+
+TEST(DetailViewTest, FactsWithTheirPlaceholders)
+{
+    UiHarness harness;
+    ScanItem full = makeItem({.name = u"Full"_s,
+                              .vendor = u"Acme"_s,
+                              .architectures = {CPUArch::x86_64, CPUArch::arm64}});
+    full.version = u"1.2"_s;
+    full.buildNumber = u"345"_s;
+    full.teamIdentifier = u"TEAM123"_s;
+    full.bundleIdentifier = u"com.acme.full"_s;
+    full.sizeOnDisk = 12'300'000;
+    full.lastModified = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
+    ScanItem bare = makeItem({.name = u"Bare"_s});
+    bare.version = u"2.0"_s;
+
+    Shown withFacts(harness, {full, bare}, 0);
+    EXPECT_EQ(withFacts.fact(u"Architektur"_s),
+              full.architecture.summaryText() + u"  (Universal)"_s);
+    EXPECT_EQ(withFacts.fact(u"Version"_s), u"1.2 (345)"_s);
+    EXPECT_EQ(withFacts.fact(u"Team-ID"_s), u"TEAM123"_s);
+    EXPECT_EQ(withFacts.fact(u"Bundle-ID"_s), u"com.acme.full"_s);
+    EXPECT_NE(withFacts.fact(u"Größe"_s), u"—"_s);
+    EXPECT_NE(withFacts.fact(u"Geändert"_s), u"<absent>"_s);
+    EXPECT_EQ(withFacts.fact(u"Pfad"_s), u"/Applications/Full.app"_s);
+
+    harness.coordinator().setSelection(harness.coordinator().items().at(1).id);
+    EXPECT_EQ(withFacts.fact(u"Architektur"_s), bare.architecture.summaryText());
+    EXPECT_EQ(withFacts.fact(u"Version"_s), u"2.0"_s);
+    EXPECT_EQ(withFacts.fact(u"Hersteller"_s), u"unbekannt"_s);
+    EXPECT_EQ(withFacts.fact(u"Größe"_s), u"—"_s);
+    for (const QString &absent :
+         {u"Team-ID"_s, u"Bundle-ID"_s, u"Geändert"_s, u"Kategorie / Nutzung"_s, u"Appcast"_s})
+        EXPECT_EQ(withFacts.fact(absent), u"<absent>"_s) << absent.toStdString();
+}
+
+TEST(DetailViewTest, HelperListStopsAtForty)
+{
+    struct Case {
+        int count;
+        bool box;
+        int listed;
+        QString more;
+    };
+    for (const Case &c : {Case{45, true, 40, u"… und 5 weitere"_s}, Case{40, true, 40, {}},
+                          Case{0, false, 0, {}}}) {
+        SCOPED_TRACE(c.count);
+        UiHarness harness;
+        Shown shown(harness, {makeItem({.name = u"Host"_s, .helpers = helperPaths(c.count)})});
+        auto *title = shown.view.findChild<SymbolLabel *>(u"helpers:title"_s);
+        EXPECT_EQ(title != nullptr, c.box);
+        if (title)
+            EXPECT_EQ(title->title(), u"Eingebettete Intel-Komponenten (%1)"_s.arg(c.count));
+        const auto paths = shown.view.findChildren<StyledLabel *>(u"helpers:path"_s);
+        EXPECT_EQ(paths.size(), c.listed);
+        if (!paths.isEmpty()) {
+            EXPECT_EQ(paths.first()->text(), helperPaths(1).first()); // stored order
+            EXPECT_EQ(paths.last()->text(), helperPaths(c.listed).last());
+        }
+        auto *more = shown.view.findChild<StyledLabel *>(u"helpers:more"_s);
+        EXPECT_EQ(more ? more->text() : QString(), c.more);
+    }
+}
+
+TEST(DetailViewTest, CheckButtonOnlyForStoreAndSparkle)
+{
+    struct Case {
+        UpdateSource source;
+        bool button;
+    };
+    for (const Case &c :
+         {Case{UpdateSource::macAppStore, true}, Case{UpdateSource::sparkle, true},
+          Case{UpdateSource::developerID, false}, Case{UpdateSource::unsigned_, false}}) {
+        SCOPED_TRACE(serializedName(c.source).toStdString());
+        UiHarness harness;
+        Shown shown(harness, {makeItem({.name = u"X"_s, .updateSource = c.source})});
+        auto *check = shown.view.findChild<QPushButton *>(u"action:checkUpdate"_s);
+        ASSERT_EQ(check != nullptr, c.button);
+        if (!check)
+            continue;
+        QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_EQ(shown.view.findChild<StyledLabel *>(u"update:status"_s)->text(), u"Prüfe …"_s);
+        // Still enabled while the check runs.
+        EXPECT_TRUE(shown.view.findChild<QPushButton *>(u"action:checkUpdate"_s)->isEnabled());
+    }
+}
+
+TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
+{
+    UiHarness harness;
+    Shown shown(harness,
+                {makeItem({.name = u"Old"_s, .status = CompatibilityStatus::needsRosetta})});
+    QTest::mouseClick(shown.view.findChild<QPushButton *>(u"action:installRosetta"_s),
+                      Qt::LeftButton);
+    RosettaInstallGuide *guide = shown.view.rosettaGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(guide->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(guide->findChild<StyledLabel *>(u"command"_s)->text(),
+              u"softwareupdate --install-rosetta"_s);
+
+    QTest::mouseClick(guide->terminalButton(), Qt::LeftButton);
+    EXPECT_EQ(harness.actions().terminals, 1);
+    QTest::keyClick(guide, Qt::Key_Return);
+    EXPECT_FALSE(guide->isVisible());
+}
+
+TEST(DetailViewTest, CopyButtonShowsCopiedForOneAndAHalfSeconds)
+{
+    UiHarness harness;
+    RosettaInstallGuide guide(harness.coordinator(), u"softwareupdate --install-rosetta"_s);
+    guide.show();
+    EXPECT_EQ(guide.copyButton()->text(), u"Kopieren"_s);
+    QTest::mouseClick(guide.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(harness.actions().copied, QStringList{u"softwareupdate --install-rosetta"_s});
+    EXPECT_TRUE(guide.copied());
+    EXPECT_EQ(guide.copyButton()->text(), u"Kopiert"_s);
+    QTest::qWait(RosettaInstallGuide::kCopiedMilliseconds - 400);
+    EXPECT_TRUE(guide.copied());
+    QTRY_VERIFY_WITH_TIMEOUT(!guide.copied(), 1000);
+    EXPECT_EQ(guide.copyButton()->text(), u"Kopieren"_s);
+}
+
+} // namespace
+} // namespace archvane

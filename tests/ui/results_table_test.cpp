@@ -1,0 +1,283 @@
+#include "ui/detail_view.h"
+#include "ui/results_table_model.h"
+#include "ui/results_table_view.h"
+#include "ui/unavailable_content_view.h"
+#include "ui_harness.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+using test::makeItem;
+using test::UiHarness;
+
+using Column = ResultsTableModel::Column;
+
+QList<ScanItem> sampleItems()
+{
+    return {makeItem({.name = u"Sparkly"_s,
+                      .status = CompatibilityStatus::needsRosetta,
+                      .vendor = u"Acme"_s,
+                      .updateSource = UpdateSource::sparkle}),
+            makeItem({.name = u"Hidden Parts"_s,
+                      .vendor = u"Acme"_s,
+                      .updateSource = UpdateSource::macAppStore,
+                      .helpers = {u"Contents/Helpers/old"_s}}),
+            makeItem({.name = u"Plain Native"_s}),
+            makeItem({.name = u"tool"_s,
+                      .status = CompatibilityStatus::needsRosetta,
+                      .kind = ItemKind::commandLineTool,
+                      .vendor = u"Zeta"_s,
+                      .updateSource = UpdateSource::unsigned_})};
+}
+
+int rowNamed(const ResultsTableModel &model, const QString &name)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, Column::nameColumn).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+QStringList menuTitles(QMenu &menu)
+{
+    QStringList titles;
+    for (QAction *action : menu.actions())
+        titles << action->text();
+    return titles;
+}
+
+TEST(ResultsTableTest, ModelStaysConsistentThroughChanges)
+{
+    UiHarness harness;
+    ResultsTableModel model(harness.coordinator());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ScanCoordinator &coordinator = harness.coordinator();
+    coordinator.setItems(sampleItems());
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.columnCount(), 6);
+    coordinator.setSearchText(u"acme"_s);
+    EXPECT_EQ(model.rowCount(), 2);
+    coordinator.setStatusFilter(StatusFilter::partiallyAffected);
+    EXPECT_EQ(model.rowCount(), 1);
+    coordinator.setStatusFilter(StatusFilter::all);
+    coordinator.setSearchText({});
+    coordinator.checkUpdate(coordinator.items().first().id);
+    coordinator.setItems({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(ResultsTableTest, HeadersAndRowsFollowTheCoordinatorsOrder)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableModel model(harness.coordinator());
+    const QStringList headers = {u"Name"_s,       u"Einschätzung"_s, u"Architektur"_s,
+                                 u"Hersteller"_s, u"Version"_s,      u"Update"_s};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), headers[column]);
+    const QList<ScanItem> &visible = harness.coordinator().filteredItems();
+    ASSERT_EQ(model.rowCount(), visible.size());
+    for (int row = 0; row < model.rowCount(); ++row)
+        EXPECT_EQ(model.index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid(),
+                  visible[row].id);
+}
+
+TEST(ResultsTableTest, OneUpdateResultRedrawsOnlyItsRow)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableModel model(harness.coordinator());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    const int row = rowNamed(model, u"Sparkly"_s);
+    ASSERT_GE(row, 0);
+
+    harness.coordinator().checkUpdate(
+        model.index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    const auto topLeft = changes.first().at(0).value<QModelIndex>();
+    const auto bottomRight = changes.first().at(1).value<QModelIndex>();
+    EXPECT_EQ(topLeft.row(), row);
+    EXPECT_EQ(bottomRight.row(), row);
+    EXPECT_EQ(model.index(row, Column::updateColumn).data().toString(), u"Prüfe …"_s);
+}
+
+TEST(ResultsTableTest, CellTexts)
+{
+    UiHarness harness;
+    QList<ScanItem> items = sampleItems();
+    items[0].updateResult = UpdateCheckResult::upToDate(u"2.1"_s);
+    items[1].updateResult = UpdateCheckResult::updateAvailable(u"3.0"_s);
+    items[2].updateResult = UpdateCheckResult::failed(u"HTTP 500"_s);
+    items.append(
+        makeItem({.name = u"Unchecked Store"_s, .updateSource = UpdateSource::macAppStore}));
+    items.append(makeItem({.name = u"Feedless"_s}));
+    items.last().updateResult = UpdateCheckResult::noFeed();
+    harness.coordinator().setItems(items);
+    ResultsTableModel model(harness.coordinator());
+
+    struct Case {
+        QString name;
+        QString vendor;
+        QString version;
+        QString update;
+    };
+    const Case cases[] = {
+        {u"Sparkly"_s, u"Acme"_s, u"—"_s, u"Aktuell (2.1)"_s},
+        {u"Hidden Parts"_s, u"Acme"_s, u"—"_s, u"→ 3.0"_s},
+        {u"Plain Native"_s, u"—"_s, u"—"_s, u"Fehler"_s},
+        {u"tool"_s, u"Zeta"_s, u"—"_s, u"Nicht signiert"_s},
+        {u"Unchecked Store"_s, u"—"_s, u"—"_s, u"Prüfen"_s},
+        {u"Feedless"_s, u"—"_s, u"—"_s, u"Keine Quelle"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const int row = rowNamed(model, c.name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(model.index(row, Column::vendorColumn).data().toString(), c.vendor);
+        EXPECT_EQ(model.index(row, Column::versionColumn).data().toString(), c.version);
+        EXPECT_EQ(model.index(row, Column::updateColumn).data().toString(), c.update);
+    }
+    const int failed = rowNamed(model, u"Plain Native"_s);
+    EXPECT_EQ(model.index(failed, Column::updateColumn).data(Qt::ToolTipRole).toString(),
+              u"HTTP 500"_s);
+    // The assessment cell carries the advice as its tooltip.
+    const int sparkly = rowNamed(model, u"Sparkly"_s);
+    EXPECT_EQ(model.index(sparkly, Column::assessmentColumn).data(Qt::ToolTipRole).toString(),
+              harness.coordinator().recommendation(items[0]).advice);
+}
+
+TEST(ResultsTableTest, EyeBadgeOnlyForNativeAppsWithIntelParts)
+{
+    UiHarness harness;
+    QList<ScanItem> items = sampleItems();
+    items.append(makeItem({.name = u"Intel With Parts"_s,
+                           .status = CompatibilityStatus::needsRosetta,
+                           .helpers = {u"x"_s}}));
+    harness.coordinator().setItems(items);
+    ResultsTableModel model(harness.coordinator());
+    struct Case {
+        QString name;
+        bool badge;
+    };
+    for (const Case &c : {Case{u"Hidden Parts"_s, true}, Case{u"Plain Native"_s, false},
+                          Case{u"Intel With Parts"_s, false}}) {
+        const QModelIndex name = model.index(rowNamed(model, c.name), Column::nameColumn);
+        EXPECT_EQ(name.data(ResultsTableModel::HiddenDependencyRole).toBool(), c.badge)
+            << c.name.toStdString();
+        EXPECT_EQ(name.data(Qt::ToolTipRole).toString().isEmpty(), !c.badge);
+    }
+    const QModelIndex hidden = model.index(rowNamed(model, u"Hidden Parts"_s), Column::nameColumn);
+    EXPECT_EQ(
+        hidden.data(Qt::ToolTipRole).toString(),
+        u"Native App mit eingebetteten Intel-Komponenten – einige Funktionen benötigen Rosetta"_s);
+}
+
+TEST(ResultsTableTest, EmptyStateUntilAScanStarts)
+{
+    UiHarness harness;
+    ResultsTableView view(harness.coordinator());
+    view.show();
+    ASSERT_TRUE(view.showsEmptyState());
+    EXPECT_EQ(view.emptyState()->title(), u"Noch kein Scan"_s);
+    EXPECT_EQ(view.emptyState()->description(),
+              u"Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen."_s);
+    EXPECT_EQ(view.emptyState()->actionButton()->text(), u"Jetzt scannen"_s);
+
+    harness.scan().closeGate();
+    harness.scan().result = sampleItems();
+    QTest::mouseClick(view.emptyState()->actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(harness.coordinator().isScanning());
+    EXPECT_FALSE(view.showsEmptyState()); // the empty table replaces it at once
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    harness.finishScan();
+    EXPECT_FALSE(view.showsEmptyState());
+    EXPECT_EQ(view.model()->rowCount(), 4);
+}
+
+TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableView view(harness.coordinator());
+    const QList<ScanItem> &items = harness.coordinator().items();
+
+    auto sparkle = view.contextMenuFor({items[0].id});
+    EXPECT_EQ(menuTitles(*sparkle), (QStringList{u"Im Finder zeigen"_s, u"Update prüfen"_s}));
+    auto unsignedTool = view.contextMenuFor({items[3].id});
+    EXPECT_EQ(menuTitles(*unsignedTool), QStringList{u"Im Finder zeigen"_s});
+    EXPECT_TRUE(view.contextMenuFor({})->isEmpty());
+    EXPECT_TRUE(view.contextMenuFor({QUuid::createUuid()})->isEmpty());
+
+    sparkle->actions().at(0)->trigger();
+    EXPECT_EQ(harness.actions().revealed, QStringList{items[0].path});
+    sparkle->actions().at(1)->trigger();
+    EXPECT_EQ(harness.coordinator().items()[0].updateResult.kind(),
+              UpdateCheckResult::Case::checking);
+}
+
+TEST(ResultsTableTest, ClickingARowSelectsItAndASearchThatHidesItClearsTheDetail)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableView view(harness.coordinator());
+    DetailView detail(harness.coordinator());
+    view.resize(900, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QTableView *table = view.table();
+    const int row = rowNamed(*view.model(), u"tool"_s);
+    const QRect cell = table->visualRect(view.model()->index(row, Column::architectureColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    const std::optional<QUuid> selection = harness.coordinator().selection();
+    ASSERT_TRUE(selection.has_value());
+    EXPECT_EQ(*selection, view.model()->index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
+    EXPECT_FALSE(detail.showsEmptyState());
+
+    harness.coordinator().setSearchText(u"acme"_s);
+    EXPECT_FALSE(harness.coordinator().selection().has_value());
+    EXPECT_TRUE(detail.showsEmptyState());
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+
+    // A stale id written by someone else is not shown as selected.
+    harness.coordinator().setSelection(QUuid::createUuid());
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(detail.showsEmptyState());
+}
+
+TEST(ResultsTableTest, HeaderClicksDoNotReorderRows)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableView view(harness.coordinator());
+    view.resize(900, 400);
+    view.show();
+    QStringList before;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        before << view.model()->index(row, 0).data().toString();
+    QHeaderView *header = view.table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QStringList after;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        after << view.model()->index(row, 0).data().toString();
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(view.table()->isSortingEnabled());
+}
+
+} // namespace
+} // namespace archvane

@@ -1,0 +1,144 @@
+#include "ui/plain_button.h"
+#include "ui/sidebar_view.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_view.h"
+#include "ui_harness.h"
+
+#include <gtest/gtest.h>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace archvane {
+namespace {
+
+using test::makeItem;
+using test::UiHarness;
+
+QList<ScanItem> mixedItems()
+{
+    return {
+        makeItem(
+            {.name = u"App A"_s, .status = CompatibilityStatus::needsRosetta, .vendor = u"Acme"_s}),
+        makeItem({.name = u"App B"_s, .vendor = u"Zeta"_s}),
+        makeItem({.name = u"App C"_s, .vendor = u"Acme"_s}),
+        makeItem({.name = u"tool"_s,
+                  .status = CompatibilityStatus::needsRosetta,
+                  .kind = ItemKind::commandLineTool,
+                  .vendor = u"Acme"_s})};
+}
+
+QString countOf(PlainButton *row)
+{
+    return row->findChild<StyledLabel *>(u"count"_s)->text();
+}
+
+void click(SidebarView &sidebar, const QString &name)
+{
+    PlainButton *row = sidebar.row(name);
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    QTest::mouseClick(row, Qt::LeftButton);
+}
+
+TEST(SidebarTest, BeforeAnyScanOnlySystemAndStatus)
+{
+    UiHarness harness;
+    SidebarView sidebar(harness.coordinator());
+    for (StatusFilter filter : allStatusFilters()) {
+        PlainButton *row = sidebar.row(u"status:"_s + serializedName(filter));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(countOf(row), u"0"_s);
+    }
+    EXPECT_TRUE(sidebar.row(u"status:all"_s)->property("active").toBool());
+    EXPECT_EQ(sidebar.row(u"kind:all"_s), nullptr);
+    EXPECT_EQ(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), nullptr);
+
+    // The facts of this machine, as the coordinator probed them.
+    const SystemInfo &system = harness.coordinator().systemInfo();
+    auto *cpu = sidebar.findChild<SymbolLabel *>(u"system:processor"_s);
+    auto *rosetta = sidebar.findChild<SymbolLabel *>(u"system:rosetta"_s);
+    ASSERT_TRUE(cpu && rosetta);
+    EXPECT_EQ(cpu->title(), system.isAppleSilicon ? u"Apple Silicon"_s : u"Intel-Mac"_s);
+    EXPECT_EQ(cpu->symbolView()->symbol(), system.isAppleSilicon ? u"cpu"_s : u"cpu.fill"_s);
+    EXPECT_EQ(rosetta->title(), system.rosettaInstalled ? u"Rosetta 2 installiert"_s
+                                                        : u"Rosetta 2 nicht installiert"_s);
+    EXPECT_EQ(rosetta->symbolView()->tint(),
+              system.rosettaInstalled ? Tint::secondary : Tint::orange);
+}
+
+TEST(SidebarTest, StatusRowsCountAllItemsAndLogEachChangeOnce)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(mixedItems());
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    EXPECT_EQ(countOf(sidebar.row(u"status:all"_s)), u"4"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"status:breaksOnMacOS28"_s)), u"2"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"status:ready"_s)), u"2"_s);
+
+    click(sidebar, u"status:breaksOnMacOS28"_s);
+    EXPECT_EQ(harness.coordinator().statusFilter(), StatusFilter::breaksOnMacOS28);
+    EXPECT_TRUE(sidebar.row(u"status:breaksOnMacOS28"_s)->property("active").toBool());
+    EXPECT_FALSE(sidebar.row(u"status:all"_s)->property("active").toBool());
+    click(sidebar, u"status:ready"_s);
+    EXPECT_EQ(harness.count(u"status_filter_changed"_s), 2);
+    // Kinds count the items of the status filter only.
+    EXPECT_EQ(countOf(sidebar.row(u"kind:all"_s)), u"2"_s);
+    EXPECT_EQ(sidebar.row(u"kind:commandLineTool"_s), nullptr);
+}
+
+TEST(SidebarTest, KindTogglesAndBringsTheVendors)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(mixedItems());
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    EXPECT_EQ(countOf(sidebar.row(u"kind:application"_s)), u"3"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"kind:commandLineTool"_s)), u"1"_s);
+
+    click(sidebar, u"kind:application"_s);
+    EXPECT_EQ(harness.coordinator().kindFilter(), ItemKind::application);
+    ASSERT_NE(sidebar.row(u"vendor:all"_s), nullptr);
+    EXPECT_TRUE(sidebar.row(u"vendor:all"_s)->property("active").toBool());
+    EXPECT_EQ(countOf(sidebar.row(u"vendor:all"_s)), u"3"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"vendor:Acme"_s)), u"2"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"vendor:Zeta"_s)), u"1"_s);
+
+    // The same kind again clears the filter and the vendor section goes away.
+    click(sidebar, u"kind:application"_s);
+    EXPECT_FALSE(harness.coordinator().kindFilter().has_value());
+    EXPECT_EQ(sidebar.row(u"vendor:all"_s), nullptr);
+    EXPECT_TRUE(sidebar.row(u"kind:all"_s)->property("active").toBool());
+    EXPECT_EQ(harness.count(u"kind_filter_changed"_s), 2);
+}
+
+TEST(SidebarTest, VendorTogglesAndCollapsingKeepsTheFilter)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(mixedItems());
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    click(sidebar, u"kind:application"_s);
+    click(sidebar, u"vendor:Zeta"_s);
+    EXPECT_EQ(harness.coordinator().vendorFilter(), u"Zeta"_s);
+    EXPECT_EQ(harness.coordinator().filteredItems().size(), 1);
+    click(sidebar, u"vendor:Zeta"_s);
+    EXPECT_FALSE(harness.coordinator().vendorFilter().has_value());
+
+    click(sidebar, u"vendor:Acme"_s);
+    EXPECT_TRUE(sidebar.vendorsExpanded());
+    QTest::mouseClick(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), Qt::LeftButton);
+    EXPECT_FALSE(sidebar.vendorsExpanded());
+    EXPECT_EQ(sidebar.row(u"vendor:Acme"_s), nullptr);
+    EXPECT_EQ(harness.coordinator().vendorFilter(), u"Acme"_s);
+
+    // "Alle Hersteller" with no vendor chosen writes nothing but still logs its click.
+    QTest::mouseClick(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), Qt::LeftButton);
+    click(sidebar, u"vendor:all"_s);
+    click(sidebar, u"vendor:all"_s);
+    EXPECT_FALSE(harness.coordinator().vendorFilter().has_value());
+    EXPECT_EQ(harness.count(u"vendor_filter_changed"_s), 5);
+}
+
+} // namespace
+} // namespace archvane

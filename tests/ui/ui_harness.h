@@ -1,0 +1,92 @@
+#pragma once
+
+#include "coordinator/platform_actions.h"
+#include "coordinator/scan_coordinator.h"
+#include "model/scan_item.h"
+#include "support/temp_dir.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <QStringList>
+#include <QUrl>
+
+namespace archvane::test {
+
+// Platform actions that only record what the views asked for.
+class RecordingActions : public PlatformActions {
+  public:
+    void revealInFileManager(const QString &path) override { revealed.append(path); }
+    void openUrl(const QUrl &url) override { opened.append(url); }
+    void openTerminal() override { ++terminals; }
+    void copyToClipboard(const QString &text) override { copied.append(text); }
+    std::optional<QString> chooseSaveLocation(const QString &defaultName) override
+    {
+        savePrompts.append(defaultName);
+        return saveTo;
+    }
+
+    QStringList revealed;
+    QList<QUrl> opened;
+    int terminals = 0;
+    QStringList copied;
+    QStringList savePrompts;
+    std::optional<QString> saveTo; // none: the user cancels the save panel
+};
+
+// The scan the coordinator runs in the tests: returns `result`, and while the gate is
+// closed it waits, so a test can look at the window during a scan.
+struct FakeScan {
+    QList<ScanItem> result;
+    QList<ScanProgress> progress; // reported before the scan waits at the gate
+    int runs = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gateOpen = true;
+
+    void closeGate();
+    void openGate();
+};
+
+// A coordinator on a temporary data folder (cache, stability log, settings), with
+// recording platform actions and a fake scan; German view texts.
+class UiHarness {
+  public:
+    explicit UiHarness(QStringList launchArguments = {},
+                       std::optional<QList<ScanItem>> cachedItems = std::nullopt);
+    ~UiHarness();
+
+    ScanCoordinator &coordinator() { return *m_coordinator; }
+    RecordingActions &actions() { return m_actions; }
+    FakeScan &scan() { return *m_scan; }
+    int scanRuns() const;
+
+    // Lets a held scan end and waits until the coordinator has its result.
+    void finishScan();
+    // The event names in the stability log so far, in order. Logs a marker and waits for
+    // it, so every event logged before the call is on disk.
+    QStringList loggedEvents();
+    int count(const QString &event);
+
+  private:
+    TempDir m_dir;
+    RecordingActions m_actions;
+    std::shared_ptr<FakeScan> m_scan = std::make_shared<FakeScan>();
+    std::unique_ptr<ScanCoordinator> m_coordinator;
+    int m_markers = 0;
+    bool m_testMode = false;
+};
+
+// A scanned item with the fields the views care about; the rest stays absent.
+struct ItemSpec {
+    QString name;
+    CompatibilityStatus status = CompatibilityStatus::native;
+    ItemKind kind = ItemKind::application;
+    std::optional<QString> vendor;
+    UpdateSource updateSource = UpdateSource::developerID;
+    QStringList helpers;
+    QList<CPUArch> architectures;
+};
+ScanItem makeItem(const ItemSpec &spec);
+
+} // namespace archvane::test
