@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace archvane {
 namespace {
@@ -49,6 +48,7 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
 
 ScanCoordinator::~ScanCoordinator()
 {
+    // The engine sees the stop before its next object; m_scanThread then joins it.
     if (m_scanTask)
         m_scanTask->cancel();
 }
@@ -156,10 +156,13 @@ void ScanCoordinator::startScan()
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanCoordinator &self) { self.setProgress(progress); });
     };
-    // The engine runs on a pool thread with copies of everything it needs; the finish is
-    // queued behind the last progress report, so no progress arrives after it.
-    (void)QtConcurrent::run([scan = m_scan, locations = m_locations, usedOptions, task,
-                             reportProgress, guard] {
+    // The engine runs on a thread of its own with copies of everything it needs; the finish
+    // is queued behind the last progress report, so no progress arrives after it. The
+    // previous scan's thread has ended or is just returning from its last post.
+    if (m_scanThread.joinable())
+        m_scanThread.join();
+    m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
+                                 reportProgress, guard] {
         QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
         onUiThread(guard, [scanned = std::move(scanned), usedOptions](ScanCoordinator &self) {
             self.finishScan(scanned, usedOptions);

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <stop_token>
+#include <thread>
 
 namespace archvane {
 
@@ -77,7 +78,7 @@ class ScanCoordinator : public QObject {
     // "coordinator_init". The actions must outlive the coordinator.
     ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                     ScanCoordinatorSetup setup = {}, QObject *parent = nullptr);
-    // A running scan is told to stop; its result and late progress are dropped.
+    // A running scan is told to stop and waited for; its result and late progress are dropped.
     ~ScanCoordinator() override;
 
     // Stored state.
@@ -139,7 +140,7 @@ class ScanCoordinator : public QObject {
 
     // Update checks of store and Sparkle items: the item shows "checking" until its own
     // result arrives; a result whose item has left the list is dropped.
-    void checkUpdate(const QUuid &id);
+    void checkUpdate(QUuid id); // by value: callers pass ids of items in the list it replaces
     void checkAllUpdates();
 
     // Platform actions for one item or the whole list.
@@ -196,7 +197,7 @@ class ScanCoordinator : public QObject {
         QHash<QString, int> counts;
     };
     const VendorView &vendorView() const;
-    void setUpdateResult(const QUuid &id, const UpdateCheckResult &result);
+    void setUpdateResult(QUuid id, const UpdateCheckResult &result);
     void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);
 
     PlatformActions &m_actions;
@@ -229,6 +230,9 @@ class ScanCoordinator : public QObject {
     mutable std::optional<VendorView> m_vendorView;
     mutable std::optional<QList<ScanItem>> m_filtered;       // copies of the visible items
     mutable std::optional<QList<ScanItem>> m_statusFiltered; // copies
+
+    // Last, so it is joined before anything else goes away.
+    std::jthread m_scanThread;
 };
 
 } // namespace archvane

@@ -7,7 +7,7 @@
 
 namespace archvane {
 
-void ScanCoordinator::checkUpdate(const QUuid &id)
+void ScanCoordinator::checkUpdate(QUuid id)
 {
     const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
                                     [&](const ScanItem &item) { return item.id == id; });
@@ -32,7 +32,7 @@ void ScanCoordinator::checkAllUpdates()
         checkUpdate(id);
 }
 
-void ScanCoordinator::setUpdateResult(const QUuid &id, const UpdateCheckResult &result)
+void ScanCoordinator::setUpdateResult(QUuid id, const UpdateCheckResult &result)
 {
     QList<ScanItem> updated = m_items;
     const auto found = std::find_if(updated.begin(), updated.end(),

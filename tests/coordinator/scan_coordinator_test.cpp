@@ -6,7 +6,6 @@
 #include <latch>
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 #include <thread>
 
 namespace archvane::test {
@@ -250,11 +249,9 @@ TEST_F(CoordinatorTest, aCoordinatorGoneDuringTheScanStopsItAndDropsLateReports)
     ControlledScan scan;
     auto coordinator = makeCoordinator(withScan(scan));
     coordinator->startScan();
-    coordinator.reset();
-    ASSERT_TRUE(waitUntil([&] { return scan.sawStop->load(); }));
+    coordinator.reset(); // waits for the scan, which sees the stop
+    EXPECT_TRUE(scan.sawStop->load());
     // The late progress report and the finish are queued for a coordinator that is gone.
-    QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(scan.calls->load(), 1);
 }
