@@ -54,13 +54,14 @@ Result<ScanOptions> decodeScanOptions(const QJsonValue &value)
 
 QString ScanLocations::rootFolder() const
 {
-    return root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(root);
+    // Absolute, so items carry full paths and link resolution below the root applies.
+    return root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(QDir(root).absolutePath());
 }
 
 std::optional<QString> ScanLocations::homeFolder() const
 {
     if (home)
-        return QDir::cleanPath(*home);
+        return QDir::cleanPath(QDir(*home).absolutePath());
     if (isDefaultRoot())
         return fs::homeFolder();
     return std::nullopt;

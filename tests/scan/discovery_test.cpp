@@ -71,6 +71,19 @@ TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
     EXPECT_EQ(commandLineToolFolders(withHome).last(), dir.file("Users/anna/.local/bin"));
 }
 
+TEST(DiscoveryFoldersTest, RelativeRootAndHomeAreTakenFromTheWorkingFolder)
+{
+    TempDir dir;
+    dir.mkdir("vol/Applications");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const ScanLocations relative{"vol", QStringLiteral("vol/Users/anna")};
+    const QStringList folders = applicationFolders(relative);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(folders, (QStringList{dir.file("vol/Applications"),
+                                    dir.file("vol/Users/anna/Applications")}));
+}
+
 TEST(DiscoveryFoldersTest, AbsoluteLinksOfTheVolumeStayInsideIt)
 {
     TempDir dir;
