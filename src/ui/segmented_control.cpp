@@ -12,14 +12,14 @@ namespace {
 
 constexpr int kHeight = 26;
 constexpr int kInset = 2;
-constexpr int kTextPadding = 14;
+constexpr int kTextPadding = 12;
 
 } // namespace
 
 SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void SegmentedControl::setTitles(const QStringList &titles)
@@ -44,16 +44,22 @@ QRect SegmentedControl::segmentRect(int index) const
 {
     if (m_titles.isEmpty() || index < 0 || index >= m_titles.size())
         return {};
-    const int width = (rect().width() - 2 * kInset) / int(m_titles.size());
-    return QRect(kInset + index * width, kInset, width, rect().height() - 2 * kInset);
+    // Each segment as wide as its title; the space beyond the size hint is shared evenly.
+    const int extra = std::max(0, width() - sizeHint().width()) / int(m_titles.size());
+    int left = kInset;
+    for (int i = 0; i < index; ++i)
+        left += fontMetrics().horizontalAdvance(m_titles.at(i)) + 2 * kTextPadding + extra;
+    const int segmentWidth =
+        fontMetrics().horizontalAdvance(m_titles.at(index)) + 2 * kTextPadding + extra;
+    return QRect(left, kInset, segmentWidth, height() - 2 * kInset);
 }
 
 QSize SegmentedControl::sizeHint() const
 {
-    int widest = 0;
+    int total = 2 * kInset;
     for (const QString &title : m_titles)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(title));
-    return {int(m_titles.size()) * (widest + 2 * kTextPadding) + 2 * kInset, kHeight};
+        total += fontMetrics().horizontalAdvance(title) + 2 * kTextPadding;
+    return {total, kHeight};
 }
 
 void SegmentedControl::paintEvent(QPaintEvent *)
@@ -82,9 +88,6 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             painter.drawLine(segment.left(), segment.top() + 5, segment.left(),
                              segment.bottom() - 5);
         }
-        QFont font = this->font();
-        font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(font);
         painter.setPen(
             pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(segment, Qt::AlignCenter, m_titles.at(i));

@@ -4,6 +4,7 @@
 #include "settings/preferences.h"
 #include "ui/appearance.h"
 #include "ui/brand.h"
+#include "ui/divider.h"
 #include "ui/panel_card.h"
 #include "ui/segmented_control.h"
 #include "ui/styled_label.h"
@@ -18,7 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace archvane {
@@ -41,15 +43,6 @@ QVBoxLayout *addFormSection(QVBoxLayout *form, StyledLabel *header)
     rows->setSpacing(10);
     form->addWidget(group);
     return rows;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
 }
 
 // A row of a link: symbol, text, and the outward arrow at the trailing end.
@@ -277,7 +270,7 @@ AboutSettingsView::AboutSettingsView(const FixedLinks &links, UrlOpener openUrl,
     QList<std::pair<StyledLabel *, const char *>> legalTexts;
     for (const auto &row : rows) {
         if (!legalTexts.isEmpty())
-            legalStack->addWidget(divider());
+            legalStack->addWidget(makeDivider());
         auto *link = new LinkButton(row.url, openUrl);
         link->contentLayout()->setContentsMargins(4, 4, 4, 4);
         auto *text = new StyledLabel;
@@ -321,22 +314,33 @@ AboutSettingsView::AboutSettingsView(const FixedLinks &links, UrlOpener openUrl,
 // ---- Window -------------------------------------------------------------------------------
 
 SettingsView::SettingsView(const FixedLinks &links, SettingsActions actions, QWidget *parent)
-    : QWidget(parent), m_tabs(new QTabWidget),
+    : QWidget(parent), m_tabs(new QTabBar), m_pages(new QStackedWidget),
       m_general(new GeneralSettingsView(std::move(actions.relaunch))),
       m_about(new AboutSettingsView(links, std::move(actions.openUrl)))
 {
     setFixedSize(kWidth, kHeight);
     setWindowIcon(archvaneIcon());
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 10, 8, 8);
-    layout->addWidget(m_tabs);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
-    m_tabs->addTab(m_general, symbolIcon(QStringLiteral("gearshape")), {});
-    m_tabs->addTab(m_about, symbolIcon(QStringLiteral("info.circle")), {});
+    layout->setContentsMargins(0, 10, 0, 0);
+    layout->setSpacing(6);
+    // The tabs centred above the page, as in a settings window's toolbar.
+    auto *tabRow = new QHBoxLayout;
+    tabRow->addStretch();
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch();
+    layout->addLayout(tabRow);
+    layout->addWidget(m_pages, 1);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setIconSize(QSize(16, 16));
+    m_tabs->addTab(symbolIcon(QStringLiteral("gearshape")), {});
+    m_tabs->addTab(symbolIcon(QStringLiteral("info.circle")), {});
+    m_pages->addWidget(m_general);
+    m_pages->addWidget(m_about);
 
     const auto showTitle = [this] { setWindowTitle(m_tabs->tabText(m_tabs->currentIndex())); };
-    connect(m_tabs, &QTabWidget::currentChanged, this, showTitle);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, showTitle);
     onViewLanguage(this, [this, showTitle] {
         m_tabs->setTabText(0, viewText("Allgemein"));
         m_tabs->setTabText(1, viewText("Über"));

@@ -10,7 +10,8 @@
 
 class QComboBox;
 class QPushButton;
-class QTabWidget;
+class QStackedWidget;
+class QTabBar;
 
 namespace archvane {
 
@@ -76,12 +77,13 @@ class SettingsView : public QWidget {
     explicit SettingsView(const FixedLinks &links, SettingsActions actions = {},
                           QWidget *parent = nullptr);
 
-    QTabWidget *tabs() const { return m_tabs; }
+    QTabBar *tabs() const { return m_tabs; }
     GeneralSettingsView *general() const { return m_general; }
     AboutSettingsView *about() const { return m_about; }
 
   private:
-    QTabWidget *m_tabs;
+    QTabBar *m_tabs;
+    QStackedWidget *m_pages;
     GeneralSettingsView *m_general;
     AboutSettingsView *m_about;
 };

@@ -3,6 +3,7 @@
 #include "settings/endpoints.h"
 #include "ui/app_icon_view.h"
 #include "ui/brand.h"
+#include "ui/divider.h"
 #include "ui/panel_card.h"
 #include "ui/prominent_button.h"
 #include "ui/styled_label.h"
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int kWidth = 520;
 constexpr int kHeight = 700;
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 QWidget *featureRow(const char *symbol, StyledLabel *text)
 {
@@ -78,7 +70,7 @@ WelcomeView::WelcomeView(WelcomeServices services, QWidget *parent)
     auto *content = new QWidget;
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    outer->addWidget(divider());
+    outer->addWidget(makeDivider());
 
     auto *bottomBar = new QHBoxLayout;
     bottomBar->setContentsMargins(16, 16, 16, 16);
@@ -132,7 +124,7 @@ WelcomeView::WelcomeView(WelcomeServices services, QWidget *parent)
         featureTexts.append({text, row.key});
     }
     stack->addLayout(features);
-    stack->addWidget(divider());
+    stack->addWidget(makeDivider());
 
     // Maker card.
     auto *maker = new Card(panelCardLook());

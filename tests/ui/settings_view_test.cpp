@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 
 using namespace archvane;

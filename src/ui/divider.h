@@ -1,0 +1,10 @@
+#pragma once
+
+class QFrame;
+
+namespace archvane {
+
+// A thin separating line in the appearance's mid colour.
+QFrame *makeDivider();
+
+} // namespace archvane
