@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "settings/endpoints.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,8 +22,12 @@ void printUsage(FILE *stream)
                "  --format text|csv|json|md     the table, or the app's export formats\n"
                "  --output FILE                 write the report to FILE (atomically)\n"
                "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
-               "                                carries Intel-only parts\n",
+               "                                carries Intel-only parts\n"
+               "\n"
+               "scan --check-updates then asks the store and the appcasts for newer versions;\n"
+               "endpoint options of every command:\n",
                stream);
+    std::fputs(archvane::endpointOptionsUsage().toUtf8().constData(), stream);
 }
 
 } // namespace
@@ -31,7 +36,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Archvane"));
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const archvane::Result<QStringList> parsed =
+        archvane::takeEndpointOptions(QCoreApplication::arguments().mid(1));
+    if (!parsed) {
+        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(parsed.error().message));
+        return archvane::cli::kExitUsage;
+    }
+    QStringList arguments = *parsed;
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
         arguments.first() == QLatin1String("-h")) {
         printUsage(arguments.isEmpty() ? stderr : stdout);

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "cli/update_checks.h"
+#include "platform/strings.h"
 #include "scan/scan_engine.h"
 
 #include <cstdio>
@@ -89,8 +91,11 @@ int runScan(const QStringList &arguments)
     const QCommandLineOption noExtensions(
         QStringLiteral("no-extensions"),
         QStringLiteral("Leave out preference panes, plug-ins and system extensions."));
+    const QCommandLineOption checkUpdates(
+        QStringLiteral("check-updates"),
+        QStringLiteral("Then ask the store and the appcasts of Sparkle apps for newer versions."));
     parser.addOptions({help, root, home, systemApps, noApplications, noTools, noServices, noPlugins,
-                       noExtensions});
+                       noExtensions, checkUpdates});
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
 
@@ -133,10 +138,16 @@ int runScan(const QStringList &arguments)
     options.includeExtensions = !parser.isSet(noExtensions);
 
     TerminalProgress progress;
-    const QList<ScanItem> items =
+    QList<ScanItem> items =
         ScanEngine::scan(options, locations, std::stop_token(),
                          [&](const ScanProgress &state) { progress.show(state); });
     progress.clear();
+    if (parser.isSet(checkUpdates)) {
+        runUpdateChecks(items, [&](int completed, int total) {
+            progress.show({localized("Updates prüfen"), completed, total});
+        });
+        progress.clear();
+    }
 
     return reportOptions.deliver(kCommand, items);
 }

@@ -20,17 +20,21 @@ constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
                                   CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
                                   CompatibilityStatus::native};
 
-QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts)
+QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts,
+                    bool withUpdates)
 {
     const Recommendation recommendation = counterparts.recommendation(item);
-    return {displayLabel(item.status),
-            item.name,
-            displayName(item.kind),
-            item.architecture.summaryText(),
-            item.vendor.value_or(QStringLiteral("\u2014")),
-            title(recommendation.urgency),
-            recommendation.verdict,
-            item.path};
+    QStringList row{displayLabel(item.status),
+                    item.name,
+                    displayName(item.kind),
+                    item.architecture.summaryText(),
+                    item.vendor.value_or(QStringLiteral("\u2014")),
+                    title(recommendation.urgency),
+                    recommendation.verdict};
+    if (withUpdates)
+        row.append(item.updateResult.displayText());
+    row.append(item.path);
+    return row;
 }
 
 // Columns padded to their widest cell; the last column is not padded.
@@ -58,13 +62,20 @@ QString alignedTable(const QList<QStringList> &rows)
 
 QString textReport(const QList<ScanItem> &items)
 {
-    QList<QStringList> rows{{localized("Status"), localized("Name"), localized("Art"),
-                             localized("Architekturen"), localized("Hersteller"),
-                             localized("Dringlichkeit"), localized("Einschätzung"),
-                             localized("Pfad")}};
+    // The update column only once checks have run (scan --check-updates).
+    const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
+        return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
+    });
+    QStringList header{localized("Status"),     localized("Name"),          localized("Art"),
+                       localized("Architekturen"), localized("Hersteller"),
+                       localized("Dringlichkeit"), localized("Einschätzung")};
+    if (withUpdates)
+        header.append(localized("Update"));
+    header.append(localized("Pfad"));
+    QList<QStringList> rows{header};
     const auto counterparts = NativeCounterparts::fromItems(items);
     for (const ScanItem &item : items)
-        rows.append(textRow(item, counterparts));
+        rows.append(textRow(item, counterparts, withUpdates));
 
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {

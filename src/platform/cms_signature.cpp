@@ -14,9 +14,6 @@ namespace {
 struct X509Free {
     void operator()(X509 *certificate) const { X509_free(certificate); }
 };
-struct NameFree {
-    void operator()(X509_NAME *name) const { X509_NAME_free(name); }
-};
 struct NamesFree {
     void operator()(GENERAL_NAMES *names) const { GENERAL_NAMES_free(names); }
 };
@@ -32,19 +29,91 @@ QString asn1Text(const ASN1_STRING *value)
     return text;
 }
 
+// Attribute types of a certificate subject, as their encoded object identifiers.
+const QByteArray kCommonName = QByteArray::fromHex("550403");
+const QByteArray kOrganizationalUnit = QByteArray::fromHex("55040b");
+const QByteArray kOrganization = QByteArray::fromHex("55040a");
+const QByteArray kDescription = QByteArray::fromHex("55040d");
+const QByteArray kEmailAddress = QByteArray::fromHex("2a864886f70d010901");
+
 // CN over OU over O over anything else.
-int attributeRank(int nid)
+int attributeRank(QByteArrayView type)
 {
-    switch (nid) {
-    case NID_commonName:
+    if (type == QByteArrayView(kCommonName))
         return 3;
-    case NID_organizationalUnitName:
+    if (type == QByteArrayView(kOrganizationalUnit))
         return 2;
-    case NID_organizationName:
+    if (type == QByteArrayView(kOrganization))
         return 1;
-    default:
-        return 0;
+    return 0;
+}
+
+// The text of a directory string as its type encodes it; other types give no text.
+QString directoryText(const BerElement &value)
+{
+    const QByteArrayView bytes = value.contents;
+    switch (value.tag) {
+    case 0x0C: // UTF8String
+        return QString::fromUtf8(bytes);
+    case 0x13: // PrintableString
+    case 0x16: // IA5String
+    case 0x1A: // VisibleString
+    case 0x14: // T61String, read as Latin-1 like the certificate tools do
+        return QString::fromLatin1(bytes);
+    case 0x1E: { // BMPString: UTF-16, big-endian
+        QString text;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            text.append(QChar(static_cast<char16_t>((static_cast<quint8>(bytes[i]) << 8) |
+                                                    static_cast<quint8>(bytes[i + 1]))));
+        return text;
     }
+    case 0x1C: { // UniversalString: UCS-4, big-endian
+        QList<char32_t> codePoints;
+        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+            codePoints.append((static_cast<char32_t>(static_cast<quint8>(bytes[i])) << 24) |
+                              (static_cast<quint8>(bytes[i + 1]) << 16) |
+                              (static_cast<quint8>(bytes[i + 2]) << 8) |
+                              static_cast<quint8>(bytes[i + 3]));
+        return QString::fromUcs4(codePoints.constData(), codePoints.size());
+    }
+    default:
+        return {};
+    }
+}
+
+struct NameAttribute {
+    QByteArrayView type;
+    QString text;
+};
+
+// Name ::= SEQUENCE OF SET OF { type OID, value }, read in place (decoding it through the
+// library also builds its canonical form, which costs more than the whole rest).
+std::optional<QList<NameAttribute>> nameAttributes(QByteArrayView encoding)
+{
+    BerReader outer(encoding);
+    const auto name = outer.nextIf(ber::kSequence);
+    if (!name)
+        return std::nullopt;
+    QList<NameAttribute> attributes;
+    BerReader relativeNames(name->contents);
+    while (!relativeNames.atEnd()) {
+        const auto set = relativeNames.nextIf(ber::kSet);
+        if (!set)
+            return std::nullopt;
+        BerReader entries(set->contents);
+        while (!entries.atEnd()) {
+            const auto entry = entries.nextIf(ber::kSequence);
+            if (!entry)
+                return std::nullopt;
+            BerReader fields(entry->contents);
+            const auto type = fields.nextIf(ber::kObjectIdentifier);
+            const auto value = fields.next();
+            if (!type || !value)
+                return std::nullopt;
+            attributes.append({type->contents, directoryText(*value)});
+        }
+    }
+    return attributes;
 }
 
 std::optional<QString> firstAltName(const X509 *certificate, int type)
@@ -66,35 +135,32 @@ std::optional<QString> firstAltName(const X509 *certificate, int type)
 
 // The certificate itself is decoded only when the subject names no common name: decoding
 // its public key is by far the most expensive step of reading a signature.
-std::optional<QString> subjectSummary(const X509_NAME *subject,
+std::optional<QString> subjectSummary(const QList<NameAttribute> &subject,
                                       const std::function<const X509 *()> &certificate)
 {
     // Values of the best-ranked attribute type, the last one first. Among the other
     // attributes the first type met counts.
     int bestRank = -1;
-    int bestNid = NID_undef;
+    QByteArrayView bestType;
     QStringList values;
     std::optional<QString> description;
     std::optional<QString> subjectEmail;
-    for (int i = 0; i < X509_NAME_entry_count(subject); ++i) {
-        const X509_NAME_ENTRY *entry = X509_NAME_get_entry(subject, i);
-        const int nid = OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry));
-        const QString text = asn1Text(X509_NAME_ENTRY_get_data(entry));
-        if (nid == NID_description && !description)
-            description = text;
-        if (nid == NID_pkcs9_emailAddress && !subjectEmail)
-            subjectEmail = text;
-        const int rank = attributeRank(nid);
+    for (const NameAttribute &attribute : subject) {
+        if (attribute.type == QByteArrayView(kDescription) && !description)
+            description = attribute.text;
+        if (attribute.type == QByteArrayView(kEmailAddress) && !subjectEmail)
+            subjectEmail = attribute.text;
+        const int rank = attributeRank(attribute.type);
         if (rank > bestRank) {
             bestRank = rank;
-            bestNid = nid;
+            bestType = attribute.type;
             values.clear();
         }
-        if (nid == bestNid)
-            values.prepend(text);
+        if (attribute.type == bestType)
+            values.prepend(attribute.text);
     }
 
-    if (bestNid == NID_commonName) {
+    if (bestRank == 3) { // common name
         QString summary = values.join(QStringLiteral(", "));
         if (description)
             summary += QStringLiteral(" (") + *description + QLatin1Char(')');
@@ -253,13 +319,11 @@ Result<std::optional<QString>> cmsSignerSubjectSummary(const QByteArray &der)
         }
     }
 
-    const auto *cursor = reinterpret_cast<const unsigned char *>(signer->subject.data());
-    std::unique_ptr<X509_NAME, NameFree> subject(
-        d2i_X509_NAME(nullptr, &cursor, static_cast<long>(signer->subject.size())));
+    const auto subject = nameAttributes(signer->subject);
     if (!subject)
         return kNotSignedData;
     std::unique_ptr<X509, X509Free> decoded;
-    return subjectSummary(subject.get(), [&]() -> const X509 * {
+    return subjectSummary(*subject, [&]() -> const X509 * {
         const auto *bytes = reinterpret_cast<const unsigned char *>(signer->encoding.data());
         decoded.reset(d2i_X509(nullptr, &bytes, static_cast<long>(signer->encoding.size())));
         return decoded.get();

@@ -122,8 +122,12 @@ bool isHiddenEntry(const QString &path)
 {
     if (QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
         return true;
+#ifdef __APPLE__
     struct stat info {};
     return ::lstat(native(path).constData(), &info) == 0 && hiddenByFlags(info);
+#else
+    return false; // only the name hides an entry here; no lstat needed
+#endif
 }
 
 std::optional<QStringList> listDirectory(const QString &folder)

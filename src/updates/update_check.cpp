@@ -18,6 +18,12 @@ std::optional<QUrl> sparkleFeed(const ScanItem &item)
     return url;
 }
 
+bool offersUpdateCheck(const ScanItem &item)
+{
+    return item.updateSource == UpdateSource::macAppStore ||
+           item.updateSource == UpdateSource::sparkle;
+}
+
 void checkForUpdate(const ScanItem &item, QObject *context,
                     std::function<void(UpdateCheckResult)> done)
 {

@@ -11,6 +11,9 @@ class QObject;
 
 namespace archvane {
 
+// Whether an item has an update channel that can be asked: the store or Sparkle.
+bool offersUpdateCheck(const ScanItem &item);
+
 // Checks one item for a newer version by its update channel: the store lookup for store
 // apps, the appcast for Sparkle apps with a valid feed URL; every other item ends in noFeed
 // without network access. Works on its own copy of the item; done runs later in the thread

@@ -110,5 +110,17 @@ TEST(BerReaderTest, SignerOfAnIndefiniteLengthSignatureIsFound)
     EXPECT_FALSE(cmsSignerSubjectSummary(ber.left(ber.size() - 2)).ok());
 }
 
+TEST(BerReaderTest, SubjectTextsOutsideAsciiAreRead)
+{
+    test::TempDir dir;
+    const QString cms = dir.file(QStringLiteral("cms.der"));
+    const QString name = QStringLiteral("Developer ID Application: Jürgen Weiß (TEAMID1234)");
+    test::signFixture(dir, QStringLiteral("tool"), QStringLiteral("arm64"),
+                      {QStringLiteral("--identifier"), QStringLiteral("tool"),
+                       QStringLiteral("--team"), QStringLiteral("TEAMID1234"),
+                       QStringLiteral("--common-name"), name, QStringLiteral("--cms-output"), cms});
+    EXPECT_EQ(cmsSignerSubjectSummary(*fs::readAll(cms)).value(), name);
+}
+
 } // namespace
 } // namespace archvane

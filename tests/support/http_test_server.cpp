@@ -222,10 +222,10 @@ QUrl HttpTestServer::url(const QString &pathAndQuery) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port) + pathAndQuery);
 }
 
-void HttpTestServer::setReply(const QString &path, const Reply &reply)
+void HttpTestServer::setReply(const QString &pathOrTarget, const Reply &reply)
 {
     QMutexLocker lock(&m_mutex);
-    m_replies.insert(path, reply);
+    m_replies.insert(pathOrTarget, reply);
 }
 
 QList<HttpTestServer::Request> HttpTestServer::requests() const
@@ -239,6 +239,9 @@ HttpTestServer::Reply HttpTestServer::replyFor(const QByteArray &target) const
     const qsizetype query = target.indexOf('?');
     const QString path = QString::fromUtf8(query < 0 ? target : target.left(query));
     QMutexLocker lock(&m_mutex);
+    if (const auto exact = m_replies.constFind(QString::fromUtf8(target));
+        exact != m_replies.cend())
+        return *exact;
     return m_replies.value(path, Reply::withStatus(404, "not found"));
 }
 

@@ -57,8 +57,9 @@ class HttpTestServer {
     quint16 port() const { return m_port; }
     // http://127.0.0.1:PORT followed by the path (and query).
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
-    // The answer for a path (the target without its query); unknown paths get 404.
-    void setReply(const QString &path, const Reply &reply);
+    // The answer for a target: a reply set for the exact path and query wins over one set
+    // for the path alone; everything else gets 404.
+    void setReply(const QString &pathOrTarget, const Reply &reply);
     QList<Request> requests() const;
 
     // A loopback address where nothing listens: connecting to it is refused.
