@@ -1,11 +1,11 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,9 +53,10 @@ QStringList keysUsedInTheCode(const archvane::test::TempDir &dir)
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(ARCHVANE_LUPDATE),
-                  {QStringLiteral("-tr-function-alias"), QStringLiteral("tr+=localized,tr+=viewText"),
-                   QStringLiteral("-extensions"), QStringLiteral("cpp,h"),
-                   QStringLiteral(ARCHVANE_SOURCE_DIR "/src"), QStringLiteral("-ts"), extracted});
+                  {QStringLiteral("-tr-function-alias"),
+                   QStringLiteral("tr+=localized,tr+=viewText"), QStringLiteral("-extensions"),
+                   QStringLiteral("cpp,h"), QStringLiteral(ARCHVANE_SOURCE_DIR "/src"),
+                   QStringLiteral("-ts"), extracted});
     EXPECT_TRUE(lupdate.waitForFinished(120'000));
     EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
     return readMessages(extracted).keys();

@@ -54,7 +54,6 @@ QByteArray pngIcon()
 
 class WelcomeViewTest : public ::testing::Test {
   protected:
-
     std::unique_ptr<WelcomeView> openSheet(const QUrl &site, bool online)
     {
         WelcomeServices services;
