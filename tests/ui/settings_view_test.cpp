@@ -2,16 +2,17 @@
 #include "support/qt_printers.h"
 #include "ui/appearance.h"
 #include "ui/colours.h"
+#include "ui/content_view.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_view.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_view.h"
 #include "ui/view_text.h"
+#include "ui_harness.h"
 #include "widget_application.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -60,18 +61,31 @@ class SettingsViewTest : public ::testing::Test {
 
 TEST_F(SettingsViewTest, DarkTurnsThisAndTheMainWindowDarkAtOnceWithoutRestartHint)
 {
-    QMainWindow mainWindow;
+    // The real main window, on demo data so it neither scans nor opens the welcome sheet.
+    test::UiHarness harness({QStringLiteral("UITEST_SEED_DATA")});
+    ContentView mainWindow(harness.coordinator(),
+                           {QStringLiteral("archvane"), QStringLiteral("UITEST_SEED_DATA")});
     mainWindow.show();
+    QCoreApplication::processEvents();
     const auto view = makeWindow();
     GeneralSettingsView *general = view->general();
     ASSERT_FALSE(isDarkPalette(mainWindow.palette()));
     EXPECT_EQ(general->appearancePicker()->currentIndex(), 0) << "nothing stored means system";
+    const auto *secondaryText = [&]() -> StyledLabel * {
+        for (auto *label : mainWindow.findChildren<StyledLabel *>())
+            if (label->tint() == Tint::secondary)
+                return label;
+        return nullptr;
+    }();
+    ASSERT_NE(secondaryText, nullptr);
 
     pickSegment(general->appearancePicker(), 2);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(stored(kAppearanceModeKey), QStringLiteral("dark"));
     EXPECT_TRUE(isDarkPalette(mainWindow.palette()));
+    EXPECT_EQ(secondaryText->palette().color(QPalette::WindowText),
+              tintColour(Tint::secondary, darkPalette()));
     EXPECT_TRUE(isDarkPalette(view->palette()));
     EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("moon.fill"));
     EXPECT_EQ(general->appearanceDescription()->text(),
