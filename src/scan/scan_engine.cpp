@@ -123,8 +123,8 @@ QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations
     const ScanCandidates candidates = discoverCandidates(options, locations);
     const int bundleCount = static_cast<int>(candidates.bundles.size());
     const int total = bundleCount + static_cast<int>(candidates.components.size());
-    const char *const bundlePhase = "Analysiere Programme …";
-    const char *const componentPhase = "Analysiere Dienste & Tools …";
+    const char *const bundlePhase = QT_TR_NOOP("Analysiere Programme …");
+    const char *const componentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
 
     QList<ScanItem> results;
     const auto finishObject = [&](int completed, int step, const char *phase) {
@@ -151,7 +151,7 @@ QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations
             results.append(std::move(*item));
         finishObject(++completed, kComponentReportStep, componentPhase);
     }
-    report(progress, "Fertig", total, total);
+    report(progress, QT_TR_NOOP("Fertig"), total, total);
     return finishResults(std::move(results), locations);
 }
 
