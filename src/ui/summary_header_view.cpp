@@ -72,6 +72,9 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
     bar->addWidget(m_progressBar, 1);
+    // Room for large counts up front, so the row does not jump while they grow.
+    m_counts->setMinimumWidth(m_counts->fontMetrics().horizontalAdvance(u"00000/00000"_s));
+    m_counts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(m_counts);
     progress->addLayout(bar);
     progress->addWidget(m_phase);

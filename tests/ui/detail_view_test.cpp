@@ -127,6 +127,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     full.bundleIdentifier = u"com.acme.full"_s;
     full.sizeOnDisk = 12'300'000;
     full.lastModified = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
+    full.sparkleFeedURL = u"https://acme.example/appcast.xml"_s;
     ScanItem bare = makeItem({.name = u"Bare"_s});
     bare.version = u"2.0"_s;
 
@@ -139,6 +140,8 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     EXPECT_NE(withFacts.fact(u"Größe"_s), u"—"_s);
     EXPECT_NE(withFacts.fact(u"Geändert"_s), u"<absent>"_s);
     EXPECT_EQ(withFacts.fact(u"Pfad"_s), u"/Applications/Full.app"_s);
+    EXPECT_EQ(withFacts.fact(u"Appcast"_s), u"https://acme.example/appcast.xml"_s);
+    EXPECT_EQ(withFacts.fact(u"Quelle"_s), displayName(UpdateSource::developerID));
 
     harness.coordinator().setSelection(harness.coordinator().items().at(1).id);
     EXPECT_EQ(withFacts.fact(u"Architektur"_s), bare.architecture.summaryText());
@@ -212,8 +215,9 @@ TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->isVisible());
     EXPECT_EQ(guide->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(guide->findChild<StyledLabel *>(u"command"_s)->text(),
-              u"softwareupdate --install-rosetta"_s);
+    auto *command = guide->findChild<StyledLabel *>(u"command"_s);
+    EXPECT_EQ(command->text(), u"softwareupdate --install-rosetta"_s);
+    EXPECT_TRUE(command->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     QTest::mouseClick(guide->terminalButton(), Qt::LeftButton);
     EXPECT_EQ(harness.actions().terminals, 1);

@@ -259,6 +259,32 @@ TEST(ResultsTableTest, ClickingARowSelectsItAndASearchThatHidesItClearsTheDetail
     EXPECT_TRUE(detail.showsEmptyState());
 }
 
+TEST(ResultsTableTest, CheckLinkInTheUpdateCellStartsACheck)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableView view(harness.coordinator());
+    view.resize(1000, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto cellCenter = [&](const QString &name) {
+        const int row = rowNamed(*view.model(), name);
+        return view.table()->visualRect(view.model()->index(row, Column::updateColumn)).center();
+    };
+    auto resultOf = [&](const QString &name) {
+        for (const ScanItem &item : harness.coordinator().items()) {
+            if (item.name == name)
+                return item.updateResult.kind();
+        }
+        return UpdateCheckResult::Case::noFeed;
+    };
+    // An unsigned tool's cell is only a label; the Sparkle app's cell is the link.
+    QTest::mouseClick(view.table()->viewport(), Qt::LeftButton, {}, cellCenter(u"tool"_s));
+    EXPECT_EQ(resultOf(u"tool"_s), UpdateCheckResult::Case::notChecked);
+    QTest::mouseClick(view.table()->viewport(), Qt::LeftButton, {}, cellCenter(u"Sparkly"_s));
+    EXPECT_EQ(resultOf(u"Sparkly"_s), UpdateCheckResult::Case::checking);
+}
+
 TEST(ResultsTableTest, HeaderClicksDoNotReorderRows)
 {
     UiHarness harness;
