@@ -144,8 +144,11 @@ TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)
     EXPECT_EQ(updateResults(notFound.out).value(QStringLiteral("Notizblock")),
               QStringLiteral("Fehler: Connection refused"));
 
-    // A feed that never ends is cut off at its bound instead of filling memory.
-    server.setReply(kFeedPath, HttpTestServer::Reply::endless());
+    // A feed larger than its bound is refused instead of filling memory. (A transfer cut off
+    // in mid-stream is covered in-process by the client's tests: Qt leaves the internals of
+    // such a transfer behind when the process ends right after it, which LeakSanitizer
+    // reports for this short-lived tool.)
+    server.setReply(kFeedPath, HttpTestServer::Reply::endlessWithLength(100'000'000));
     const CliRun endless = scan(refusedStore);
     ASSERT_EQ(endless.exitCode, 0) << endless.err.toStdString();
     EXPECT_EQ(updateResults(endless.out).value(QStringLiteral("Feedreader")),

@@ -1,6 +1,6 @@
 #include "platform/http_client.h"
-#include "support/qt_app.h"
 #include "support/http_test_server.h"
+#include "support/qt_app.h"
 #include "support/test_application.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +98,13 @@ TEST_F(HttpClientTest, TransportFailuresCarryAReason)
 
 TEST_F(HttpClientTest, RefusesBodiesOverTheBound)
 {
-    // One with a declared length, one streamed without a length that would never end.
+    // Declared lengths over the bound, and a body without a length that would never end.
     server.setReply(QStringLiteral("/big"), HttpTestServer::Reply::ok(QByteArray(kBound + 1, 'a')));
     server.setReply(QStringLiteral("/endless"), HttpTestServer::Reply::endless());
+    server.setReply(QStringLiteral("/announced"),
+                    HttpTestServer::Reply::endlessWithLength(kBound + 1));
     server.setReply(QStringLiteral("/fits"), HttpTestServer::Reply::ok(QByteArray(kBound, 'b')));
-    for (const char *path : {"/big", "/endless"}) {
+    for (const char *path : {"/big", "/endless", "/announced"}) {
         const HttpResponse response = get(server.url(QString::fromLatin1(path)));
         ASSERT_TRUE(response.transportError) << path;
         EXPECT_TRUE(response.transportError->contains(QString::number(kBound))) << path;

@@ -125,6 +125,8 @@ class HttpTestServerWorker : public QObject {
             head += name + ": " + value + "\r\n";
         if (reply.mode == Mode::complete)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        else if (reply.declaredLength)
+            head += "Content-Length: " + QByteArray::number(*reply.declaredLength) + "\r\n";
         head += "\r\n";
         socket->write(head);
         if (reply.mode == Mode::complete) {
@@ -193,6 +195,13 @@ HttpTestServer::Reply HttpTestServer::Reply::endless()
 {
     Reply reply;
     reply.mode = Mode::endless;
+    return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::endlessWithLength(qint64 declaredLength)
+{
+    Reply reply = endless();
+    reply.declaredLength = declaredLength;
     return reply;
 }
 

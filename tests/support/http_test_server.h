@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -26,13 +27,14 @@ class HttpTestServer {
         enum class Mode {
             complete,       // status line, headers, Content-Length and the body
             dropConnection, // closes the connection without sending anything
-            endless,        // 200 with a body without a length that goes on until the client leaves
+            endless,        // 200 with a body that goes on until the client leaves
         };
         Mode mode = Mode::complete;
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        std::chrono::milliseconds delay{0}; // before the first byte is sent
+        std::chrono::milliseconds delay{0};   // before the first byte is sent
+        std::optional<qint64> declaredLength; // an endless body's Content-Length (none: unknown)
 
         static Reply ok(const QByteArray &body);
         static Reply withStatus(int status, const QByteArray &body = {});
@@ -40,6 +42,8 @@ class HttpTestServer {
         static Reply slow(std::chrono::milliseconds delay, const QByteArray &body);
         static Reply dropConnection();
         static Reply endless();
+        // An endless body that announces a Content-Length.
+        static Reply endlessWithLength(qint64 declaredLength);
     };
 
     struct Request {
