@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/read_only_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -237,10 +239,11 @@ std::optional<QString> canonicalPath(const QString &path)
 
 std::optional<QByteArray> readAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only regular files: opening a FIFO for reading would wait for a writer forever.
+    const auto file = ReadOnlyFile::open(path);
+    if (!file)
         return std::nullopt;
-    return file.readAll();
+    return file->readAt(0, file->size());
 }
 
 namespace {

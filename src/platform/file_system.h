@@ -55,7 +55,7 @@ QString resolveSymlinks(const QString &path, const QString &root = QStringLitera
 // lookup, so a path without links is confirmed far more cheaply than link by link.
 std::optional<QString> canonicalPath(const QString &path);
 
-// The whole file; nothing when it cannot be read.
+// The whole file; nothing when it cannot be read or is no regular file (never waits on a FIFO).
 std::optional<QByteArray> readAll(const QString &path);
 // Replaces the file atomically through a temporary file in the same folder.
 bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr);

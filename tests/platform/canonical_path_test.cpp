@@ -32,5 +32,17 @@ TEST(CanonicalPathTest, LinkFreePathsShortcutButLinksStillResolveInsideTheRoot)
     EXPECT_EQ(fs::resolveSymlinks(dir.file("usr/local/bin/./tool"), dir.path()), tool);
 }
 
+TEST(ReadAllTest, ReadsRegularFilesOnlyAndNeverWaits)
+{
+    test::TempDir dir;
+    test::VolumeBuilder volume(dir);
+    EXPECT_EQ(fs::readAll(volume.file("data", "bytes")), QByteArray("bytes"));
+    EXPECT_EQ(fs::readAll(volume.file("empty", "")), QByteArray());
+    EXPECT_EQ(fs::readAll(volume.link("link", "data")), QByteArray("bytes"));
+    EXPECT_FALSE(fs::readAll(volume.fifo("pipe")).has_value()); // nobody writes to it
+    EXPECT_FALSE(fs::readAll(volume.folder("folder")).has_value());
+    EXPECT_FALSE(fs::readAll(dir.file("missing")).has_value());
+}
+
 } // namespace
 } // namespace archvane

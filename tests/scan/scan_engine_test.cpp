@@ -184,6 +184,19 @@ TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
     }
 }
 
+TEST(ScanEngineRobustnessTest, FifosInsideBundlesDoNotStopTheScan)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.fifo("Applications/Stuck.app/Contents/Info.plist");
+    volume.fifo("Applications/Stuck.app/Contents/MacOS/Stuck");
+    volume.application("Applications/After.app", "arm64");
+    const Recorded run = scanOnThread({}, volumeAt(dir));
+    QStringList listed = names(run.items);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"After", "Stuck"}));
+}
+
 TEST(ScanEngineDiscoveryTest, GroupsComeInOrderWithTheirKinds)
 {
     TempDir dir;
