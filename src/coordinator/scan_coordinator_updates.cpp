@@ -24,8 +24,7 @@ void ScanCoordinator::checkAllUpdates()
 {
     QList<QUuid> ids;
     for (const ScanItem &item : m_items) {
-        if (item.updateSource == UpdateSource::macAppStore ||
-            item.updateSource == UpdateSource::sparkle)
+        if (offersUpdateCheck(item))
             ids << item.id;
     }
     for (const QUuid &id : ids)
