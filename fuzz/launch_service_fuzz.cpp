@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to discovery as a launch property list on a small volume that holds
+// one tool, /usr/local/bin/tool, and one application program.
+#include "scan/discovery.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Volume {
+    QTemporaryDir dir;
+    QString propertyList;
+
+    Volume()
+    {
+        if (!dir.isValid())
+            std::abort();
+        for (const char *path : {"/usr/local/bin/tool", "/Applications/A.app/Contents/MacOS/A"}) {
+            const QString file = dir.path() + QLatin1String(path);
+            QDir().mkpath(file.left(file.lastIndexOf(QLatin1Char('/'))));
+            QFile(file).open(QIODevice::WriteOnly);
+        }
+        QDir().mkpath(dir.path() + QStringLiteral("/Library/LaunchDaemons"));
+        propertyList = dir.path() + QStringLiteral("/Library/LaunchDaemons/fuzz.plist");
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Volume volume;
+    QFile file(volume.propertyList);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size))
+        std::abort();
+    file.close();
+    const archvane::ScanLocations locations{volume.dir.path(), std::nullopt};
+    const auto program = archvane::readLaunchServiceProgram(volume.propertyList, locations);
+    if (program && !program->path.startsWith(volume.dir.path() + QLatin1Char('/')))
+        std::abort(); // a program is always one on the scanned volume
+    return 0;
+}
