@@ -2,14 +2,13 @@
 
 #include "platform/file_system.h"
 
-#include <QDateTime>
-#include <QVariantList>
-
-#include <plist/plist.h>
-
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <plist/plist.h>
+#include <QDateTime>
+#include <QVariantList>
 
 namespace archvane {
 namespace {
@@ -84,9 +83,14 @@ std::optional<QVariant> convert(plist_t node, int depth)
         return QVariant(value);
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        return QVariant(takeString(value));
+        // By pointer and length: the copying accessor aborts the process on a string that
+        // holds a NUL byte. Such a string is no text (XML has no NUL, and the library does
+        // not keep what follows it), so the list counts as malformed.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        if (length > 0 && (!value || std::memchr(value, 0, length)))
+            return std::nullopt;
+        return QVariant(QString::fromUtf8(value, static_cast<qsizetype>(length)));
     }
     case PLIST_DATA: {
         char *value = nullptr;
