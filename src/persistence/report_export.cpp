@@ -1,57 +1,94 @@
 #include "persistence/report_export.h"
 
 #include "model/scan_item_json.h"
+#include "platform/json.h"
 
 #include <algorithm>
 #include <QCollator>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QHash>
 #include <QRegularExpression>
+#include <vector>
 
 namespace archvane {
 namespace {
 
-QString csvField(const QString &field)
+void appendCsvField(QString &line, const QString &field)
 {
     if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"')) &&
-        !field.contains(QLatin1Char('\n')))
-        return field;
+        !field.contains(QLatin1Char('\n'))) {
+        line += field;
+        return;
+    }
     QString quoted = field;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    line += QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QJsonValue orNull(const std::optional<QString> &value)
+// Display texts of the enumerations, looked up once per report rather than per row.
+template <typename Enum> class DisplayTexts {
+  public:
+    DisplayTexts(const QList<Enum> &cases, QString (*text)(Enum))
+    {
+        for (Enum value : cases)
+            m_texts.insert(value, text(value));
+    }
+    const QString &operator()(Enum value) const { return *m_texts.constFind(value); }
+
+  private:
+    QHash<Enum, QString> m_texts;
+};
+
+void writeOptional(json::Writer &writer, const char16_t *key, const std::optional<QString> &value)
 {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    writer.key(key);
+    if (value)
+        writer.string(*value);
+    else
+        writer.null();
 }
 
-QJsonObject jsonRecord(const ScanItem &item)
+// The keys in ascending order, as the report sorts them.
+void writeRecord(json::Writer &writer, const ScanItem &item)
 {
-    QJsonArray architectures;
+    writer.beginObject();
+    writer.key(u"architectures");
+    writer.beginArray();
     for (CPUArch arch : item.architecture.architectures)
-        architectures.append(serializedName(arch));
-    return {
-        {QStringLiteral("name"), item.name},
-        {QStringLiteral("kind"), serializedName(item.kind)},
-        {QStringLiteral("status"), serializedName(item.status)},
-        {QStringLiteral("architectures"), architectures},
-        {QStringLiteral("isUniversal"), architectures.size() >= 2},
-        {QStringLiteral("rosettaHelpers"), QJsonArray::fromStringList(item.rosettaHelpers)},
-        {QStringLiteral("hasHiddenRosettaDependency"), item.hasHiddenRosettaDependency()},
-        {QStringLiteral("vendor"), orNull(item.vendor)},
-        {QStringLiteral("teamIdentifier"), orNull(item.teamIdentifier)},
-        {QStringLiteral("version"), orNull(item.version)},
-        {QStringLiteral("buildNumber"), orNull(item.buildNumber)},
-        {QStringLiteral("bundleIdentifier"), orNull(item.bundleIdentifier)},
-        {QStringLiteral("category"), orNull(item.categoryDescription)},
-        {QStringLiteral("updateSource"), serializedName(item.updateSource)},
-        {QStringLiteral("updateResult"), item.updateResult.displayText()},
-        {QStringLiteral("sizeBytes"),
-         item.sizeOnDisk ? QJsonValue(*item.sizeOnDisk) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("path"), item.path},
-    };
+        writer.string(serializedName(arch));
+    writer.endArray();
+    writeOptional(writer, u"buildNumber", item.buildNumber);
+    writeOptional(writer, u"bundleIdentifier", item.bundleIdentifier);
+    writeOptional(writer, u"category", item.categoryDescription);
+    writer.key(u"hasHiddenRosettaDependency");
+    writer.boolean(item.hasHiddenRosettaDependency());
+    writer.key(u"isUniversal");
+    writer.boolean(item.architecture.architectures.size() >= 2);
+    writer.key(u"kind");
+    writer.string(serializedName(item.kind));
+    writer.key(u"name");
+    writer.string(item.name);
+    writer.key(u"path");
+    writer.string(item.path);
+    writer.key(u"rosettaHelpers");
+    writer.beginArray();
+    for (const QString &helper : item.rosettaHelpers)
+        writer.string(helper);
+    writer.endArray();
+    writer.key(u"sizeBytes");
+    if (item.sizeOnDisk)
+        writer.integer(*item.sizeOnDisk);
+    else
+        writer.null();
+    writer.key(u"status");
+    writer.string(serializedName(item.status));
+    writeOptional(writer, u"teamIdentifier", item.teamIdentifier);
+    writer.key(u"updateResult");
+    writer.string(item.updateResult.displayText());
+    writer.key(u"updateSource");
+    writer.string(serializedName(item.updateSource));
+    writeOptional(writer, u"vendor", item.vendor);
+    writeOptional(writer, u"version", item.version);
+    writer.endObject();
 }
 
 QList<ScanItem> withStatus(const QList<ScanItem> &items, bool (*matches)(const ScanItem &))
@@ -61,18 +98,23 @@ QList<ScanItem> withStatus(const QList<ScanItem> &items, bool (*matches)(const S
     return selected;
 }
 
-void appendSection(QString &text, const QString &title, QList<ScanItem> items,
+void appendSection(QString &text, const QString &title, const QList<ScanItem> &items,
                    const QLocale &locale)
 {
     if (items.isEmpty())
         return;
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(), [&collator](const ScanItem &a, const ScanItem &b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    // One sort key per item instead of a collation per comparison.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> order;
+    order.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        order.emplace_back(collator.sortKey(items[i].name), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     text += QStringLiteral("## ") + title + QStringLiteral("\n\n");
-    for (const ScanItem &item : items) {
+    for (const auto &[key, index] : order) {
+        const ScanItem &item = items[index];
         text += QStringLiteral("- **") + item.name + QStringLiteral("**");
         if (item.vendor)
             text += QStringLiteral(" \u2014 ") + *item.vendor;
@@ -85,51 +127,65 @@ void appendSection(QString &text, const QString &title, QList<ScanItem> items,
 
 QString csvReport(const QList<ScanItem> &items)
 {
-    QStringList lines{
+    const DisplayTexts<ItemKind> kinds(allItemKinds(), &displayName);
+    const DisplayTexts<CompatibilityStatus> statuses(allCompatibilityStatuses(), &displayLabel);
+    const DisplayTexts<UpdateSource> sources(allUpdateSources(), &displayName);
+    QString text =
         QStringLiteral("Name;Art;Status;Architektur;VersteckteRosettaHelfer;Hersteller;"
-                       "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Pfad")};
-    lines.reserve(items.size() + 1);
+                       "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Pfad");
+    text.reserve(items.size() * 200);
+    const QString none;
     for (const ScanItem &item : items) {
-        const QStringList fields{
-            item.name,
-            displayName(item.kind),
-            displayLabel(item.status),
-            item.architecture.summaryText(),
-            item.rosettaHelpers.isEmpty() ? QString() : QString::number(item.rosettaHelpers.size()),
-            item.vendor.value_or(QString()),
-            item.teamIdentifier.value_or(QString()),
-            item.version.value_or(QString()),
-            item.buildNumber.value_or(QString()),
-            item.categoryDescription.value_or(QString()),
-            displayName(item.updateSource),
-            item.updateResult.displayText(),
-            item.path,
+        text += QLatin1Char('\n');
+        const QString summary = item.architecture.summaryText();
+        const QString helpers =
+            item.rosettaHelpers.isEmpty() ? QString() : QString::number(item.rosettaHelpers.size());
+        const QString result = item.updateResult.displayText();
+        const QString *const fields[] = {
+            &item.name,
+            &kinds(item.kind),
+            &statuses(item.status),
+            &summary,
+            &helpers,
+            item.vendor ? &*item.vendor : &none,
+            item.teamIdentifier ? &*item.teamIdentifier : &none,
+            item.version ? &*item.version : &none,
+            item.buildNumber ? &*item.buildNumber : &none,
+            item.categoryDescription ? &*item.categoryDescription : &none,
+            &sources(item.updateSource),
+            &result,
+            &item.path,
         };
-        QStringList escaped;
-        escaped.reserve(fields.size());
-        for (const QString &field : fields)
-            escaped.append(csvField(field));
-        lines.append(escaped.join(QLatin1Char(';')));
+        bool first = true;
+        for (const QString *field : fields) {
+            if (!first)
+                text += QLatin1Char(';');
+            first = false;
+            appendCsvField(text, *field);
+        }
     }
-    return lines.join(QLatin1Char('\n'));
+    return text;
 }
 
+// Written directly: the values above can never make the serializer fail, so the
+// result is always present.
 std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const QDateTime &generatedAt)
 {
-    QJsonArray records;
+    json::Writer writer(json::Writer::Layout::indented, json::Writer::Slashes::escaped);
+    writer.beginObject();
+    writer.key(u"generatedAt");
+    writer.string(isoDateText(generatedAt));
+    writer.key(u"itemCount");
+    writer.integer(items.size());
+    writer.key(u"items");
+    writer.beginArray();
     for (const ScanItem &item : items)
-        records.append(jsonRecord(item));
-    // QJsonObject keeps its keys sorted, which gives the sorted output.
-    const QJsonObject report{{QStringLiteral("generatedAt"), isoDateText(generatedAt)},
-                             {QStringLiteral("tool"), QStringLiteral("Archvane")},
-                             {QStringLiteral("itemCount"), static_cast<qint64>(items.size())},
-                             {QStringLiteral("items"), records}};
-    QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
-    if (json.isEmpty())
-        return std::nullopt;
-    // Outside strings JSON has no "/", so every one is inside a string and may be escaped.
-    json.replace('/', "\\/");
-    return json;
+        writeRecord(writer, item);
+    writer.endArray();
+    writer.key(u"tool");
+    writer.string(u"Archvane");
+    writer.endObject();
+    return writer.take();
 }
 
 QString reportDateText(const QDateTime &dateTime, const QLocale &locale)

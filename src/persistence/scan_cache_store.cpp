@@ -4,13 +4,12 @@
 #include "persistence/app_folder.h"
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
+#include "platform/json.h"
 #include "platform/strings.h"
 
+#include <climits>
 #include <cstdio>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QThreadPool>
 
 namespace archvane {
@@ -44,38 +43,43 @@ void reportSaveFailure(const QString &description)
 
 QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
 {
-    QJsonArray items;
+    json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten);
+    writer.beginObject();
+    writer.key(u"schemaVersion");
+    writer.integer(snapshot.schemaVersion);
+    writer.key(u"scannedAt");
+    writer.string(isoDateText(snapshot.scannedAt));
+    writer.key(u"options");
+    writeScanOptions(writer, snapshot.options);
+    writer.key(u"items");
+    writer.beginArray();
     for (const ScanItem &item : snapshot.items)
-        items.append(encodeScanItem(item));
-    const QJsonObject object{{QStringLiteral("schemaVersion"), snapshot.schemaVersion},
-                             {QStringLiteral("scannedAt"), isoDateText(snapshot.scannedAt)},
-                             {QStringLiteral("options"), encodeScanOptions(snapshot.options)},
-                             {QStringLiteral("items"), items}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        writeScanItem(writer, item);
+    writer.endArray();
+    writer.endObject();
+    return writer.take();
 }
 
-Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &json)
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Error{QStringLiteral("The given data was not valid JSON: ") +
-                     parseError.errorString()};
-    if (!document.isObject())
+    const auto document = json::parse(bytes);
+    if (!document)
+        return document.error();
+    if (!document->isObject())
         return Error{QStringLiteral("Expected to decode Dictionary but found another type.")};
-    const QJsonObject object = document.object();
+    const json::Object &object = document->toObject();
 
     CachedScanSnapshot snapshot;
-    for (const char *key : {"schemaVersion", "scannedAt", "options", "items"}) {
-        if (!object.contains(QLatin1String(key)))
-            return keyNotFound(QLatin1String(key));
+    for (const char16_t *key : {u"schemaVersion", u"scannedAt", u"options", u"items"}) {
+        if (!object.contains(key))
+            return keyNotFound(QString::fromUtf16(key));
     }
-    const QJsonValue version = object.value(QStringLiteral("schemaVersion"));
-    if (!version.isDouble() || version.toDouble() != static_cast<double>(version.toInt()))
+    const auto version = object.value(u"schemaVersion").toInteger();
+    if (!version || *version < INT_MIN || *version > INT_MAX)
         return typeMismatch(QStringLiteral("schemaVersion"), "Int");
-    snapshot.schemaVersion = version.toInt();
+    snapshot.schemaVersion = static_cast<int>(*version);
 
-    const QJsonValue scannedAt = object.value(QStringLiteral("scannedAt"));
+    const json::Value &scannedAt = object.value(u"scannedAt");
     if (!scannedAt.isString())
         return typeMismatch(QStringLiteral("scannedAt"), "String");
     const auto date = dateFromIsoText(scannedAt.toString());
@@ -85,12 +89,12 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &json)
             QStringLiteral("Expected date string to be ISO8601-formatted."));
     snapshot.scannedAt = *date;
 
-    auto options = decodeScanOptions(object.value(QStringLiteral("options")));
+    auto options = decodeScanOptions(object.value(u"options"));
     if (!options)
         return options.error();
     snapshot.options = *options;
 
-    auto items = decodeScanItems(object.value(QStringLiteral("items")));
+    auto items = decodeScanItems(object.value(u"items"));
     if (!items)
         return items.error();
     snapshot.items = std::move(items).value();

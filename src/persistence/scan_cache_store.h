@@ -24,7 +24,7 @@ struct CachedScanSnapshot {
 // Compact UTF-8 JSON, slashes as written, dates ISO 8601 in UTC.
 QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot);
 // Any error in the envelope or in one item fails the whole document.
-Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &json);
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes);
 
 // Reads and writes the scan cache file. A small value: copies share the file.
 class ScanCacheStore {

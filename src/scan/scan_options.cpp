@@ -3,9 +3,8 @@
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 
-#include <QDir>
-
 #include <array>
+#include <QDir>
 
 namespace archvane {
 namespace {
@@ -26,28 +25,30 @@ constexpr std::array<Flag, 6> kFlags{{
 
 } // namespace
 
-QJsonObject encodeScanOptions(const ScanOptions &options)
+void writeScanOptions(json::Writer &writer, const ScanOptions &options)
 {
-    QJsonObject object;
-    for (const Flag &flag : kFlags)
-        object.insert(QLatin1String(flag.key), options.*flag.field);
-    return object;
+    writer.beginObject();
+    for (const Flag &flag : kFlags) {
+        writer.key(QString::fromLatin1(flag.key));
+        writer.boolean(options.*flag.field);
+    }
+    writer.endObject();
 }
 
-Result<ScanOptions> decodeScanOptions(const QJsonValue &value)
+Result<ScanOptions> decodeScanOptions(const json::Value &value)
 {
     if (!value.isObject())
         return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
-    const QJsonObject object = value.toObject();
+    const json::Object &object = value.toObject();
     ScanOptions options;
     for (const Flag &flag : kFlags) {
         const QString key = QLatin1String(flag.key);
-        if (!object.contains(key))
+        const json::Value *entry = object.find(key);
+        if (!entry)
             return decoding::keyNotFound(key);
-        const QJsonValue entry = object.value(key);
-        if (!entry.isBool())
+        if (!entry->isBool())
             return decoding::typeMismatch(key, "Bool");
-        options.*flag.field = entry.toBool();
+        options.*flag.field = entry->toBool();
     }
     return options;
 }

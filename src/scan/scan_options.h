@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/json.h"
 #include "platform/result.h"
 
-#include <QJsonObject>
 #include <QString>
 
 namespace archvane {
@@ -20,8 +20,8 @@ struct ScanOptions {
 };
 
 // Six keys, all required when decoding.
-QJsonObject encodeScanOptions(const ScanOptions &options);
-Result<ScanOptions> decodeScanOptions(const QJsonValue &value);
+void writeScanOptions(json::Writer &writer, const ScanOptions &options);
+Result<ScanOptions> decodeScanOptions(const json::Value &value);
 
 // The state of a running scan, as the engine reports it.
 struct ScanProgress {
