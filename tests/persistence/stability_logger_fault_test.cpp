@@ -1,0 +1,76 @@
+#include "persistence/stability_logger.h"
+#include "support/temp_dir.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <thread>
+#include <vector>
+
+namespace archvane {
+namespace {
+
+// While four threads log, the file is deleted and replaced by a folder (no file can be
+// written there, not even by root) again and again. Lines written in between are whole
+// and keep each thread's order; once the file can be written again, logging goes on.
+TEST(StabilityLoggerFaultTest, FileDeletedAndBlockedWhileEventsArrive)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("stability.log"));
+    constexpr int kThreads = 4;
+    constexpr int kEvents = 1000;
+    StabilityLogger logger(path);
+    std::atomic<bool> logging = true;
+    std::thread saboteur([&] {
+        for (int round = 0; logging; ++round) {
+            QFile::remove(path);
+            if (round % 2 == 0) {
+                QDir().mkdir(path);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                QDir().rmdir(path);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&logger, t] {
+            for (int i = 0; i < kEvents; ++i)
+                logger.log(QStringLiteral("event_%1").arg(t),
+                           {{QStringLiteral("seq"), QString::number(i)}});
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    logger.waitForIdle();
+    logging = false;
+    saboteur.join();
+    QDir().rmdir(path);
+
+    logger.log(QStringLiteral("after"), {});
+    logger.waitForIdle();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    ASSERT_TRUE(text.endsWith(QStringLiteral("] event=after \n")));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeLast();
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\[[^\]]+\] event=(?:event_(\d) seq=(\d+)|after )$)"));
+    std::vector<int> last(kThreads, -1);
+    for (const QString &line : lines) {
+        const auto match = shape.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        if (match.captured(1).isEmpty())
+            continue;
+        const int thread = match.captured(1).toInt();
+        const int seq = match.captured(2).toInt();
+        EXPECT_GT(seq, last[thread]) << line.toStdString();
+        last[thread] = seq;
+    }
+}
+
+} // namespace
+} // namespace archvane
