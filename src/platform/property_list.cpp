@@ -29,6 +29,61 @@ QString takeString(char *text)
     return result;
 }
 
+// Big-endian unsigned number of size bytes at offset; nothing when it is not inside bytes.
+std::optional<quint64> bigEndian(const QByteArray &bytes, quint64 offset, quint64 size)
+{
+    if (size == 0 || size > 8 || offset > quint64(bytes.size()) ||
+        size > quint64(bytes.size()) - offset)
+        return std::nullopt;
+    quint64 value = 0;
+    for (quint64 i = 0; i < size; ++i)
+        value = value << 8 | static_cast<uchar>(bytes[static_cast<qsizetype>(offset + i)]);
+    return value;
+}
+
+// True when an ASCII or UTF-16 text object of a binary list holds a NUL character. The
+// library aborts the process when such a text is a dictionary key, so these lists are
+// refused before it converts them. Structure errors are left to the library.
+bool binaryListHasNulText(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("bplist") || bytes.size() < 40)
+        return false;
+    const quint64 trailer = quint64(bytes.size()) - 32;
+    const quint64 offsetSize = static_cast<uchar>(bytes[static_cast<qsizetype>(trailer + 6)]);
+    const auto count = bigEndian(bytes, trailer + 8, 8);
+    const auto table = bigEndian(bytes, trailer + 24, 8);
+    if (!count || !table || offsetSize == 0 || offsetSize > 8 || *count > trailer)
+        return false;
+    for (quint64 i = 0; i < *count; ++i) {
+        const auto offset = bigEndian(bytes, *table + i * offsetSize, offsetSize);
+        const auto marker = offset ? bigEndian(bytes, *offset, 1) : std::nullopt;
+        if (!marker || (*marker >> 4 != 0x5 && *marker >> 4 != 0x6))
+            continue;
+        quint64 length = *marker & 0xF;
+        quint64 start = *offset + 1;
+        if (length == 0xF) { // the length follows as an integer object
+            const auto lengthMarker = bigEndian(bytes, start, 1);
+            if (!lengthMarker || *lengthMarker >> 4 != 0x1 || (*lengthMarker & 0xF) > 3)
+                continue;
+            const quint64 size = quint64(1) << (*lengthMarker & 0xF);
+            const auto value = bigEndian(bytes, start + 1, size);
+            if (!value)
+                continue;
+            length = *value;
+            start += 1 + size;
+        }
+        const quint64 unit = *marker >> 4 == 0x6 ? 2 : 1;
+        if (start > quint64(bytes.size()) || length > (quint64(bytes.size()) - start) / unit)
+            continue;
+        for (quint64 c = 0; c < length; ++c) {
+            const qsizetype at = static_cast<qsizetype>(start + c * unit);
+            if (bytes[at] == 0 && (unit == 1 || bytes[at + 1] == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::optional<QVariant> convert(plist_t node, int depth);
 
 std::optional<QVariantMap> convertDictionary(plist_t node, int depth)
@@ -138,7 +193,8 @@ std::optional<QVariant> convert(plist_t node, int depth)
 
 std::optional<QVariantMap> parsePropertyList(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() ||
+        binaryListHasNulText(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
