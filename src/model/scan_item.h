@@ -44,4 +44,7 @@ struct ScanItem {
     bool operator==(const ScanItem &) const = default;
 };
 
+// Over all eighteen fields, like equality.
+size_t qHash(const ScanItem &item, size_t seed = 0);
+
 } // namespace archvane

@@ -3,9 +3,11 @@
 #include "platform/decoding_error.h"
 #include "platform/json.h"
 
-#include <cstdio>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <cstdio>
 
 namespace archvane {
 namespace {
@@ -16,7 +18,7 @@ using decoding::typeMismatch;
 
 // Reads an object's keys with the error rules of the stored form.
 class ObjectReader {
-  public:
+public:
     explicit ObjectReader(const json::Object &object) : m_object(object) {}
 
     std::optional<Error> failure;
@@ -75,7 +77,7 @@ class ObjectReader {
             failure = std::move(error);
     }
 
-  private:
+private:
     const json::Object &m_object;
 };
 
@@ -141,10 +143,32 @@ std::optional<QDateTime> dateFromPlainUtcText(const QString &text)
 
 } // namespace
 
+// The canonical 8-4-4-4-12 hexadecimal form in any letter case; braces and other forms are
+// refused. The nil UUID is a valid id.
+static std::optional<QUuid> uuidFromText(const QString &text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
 std::optional<QDateTime> dateFromIsoText(const QString &text)
 {
     if (auto plain = dateFromPlainUtcText(text))
         return plain;
+    // Otherwise a full date and time with seconds and a zone; fractions are tolerated.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
     QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!date.isValid() || date.timeSpec() == Qt::LocalTime)
         return std::nullopt; // a stored date always names its zone
@@ -374,11 +398,11 @@ Result<ScanItem> decodeScanItem(const json::Value &value)
     if (reader.failure)
         return *reader.failure;
 
-    const QUuid id = QUuid::fromString(idText);
-    if (id.isNull() || idText.size() != 36)
+    const auto id = uuidFromText(idText);
+    if (!id)
         return dataCorrupted(QStringLiteral("id"),
                              QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    item.id = id;
+    item.id = *id;
     return item;
 }
 

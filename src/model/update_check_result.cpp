@@ -3,6 +3,8 @@
 #include "platform/enum_names.h"
 #include "platform/strings.h"
 
+#include <QHashFunctions>
+
 namespace archvane {
 namespace {
 
@@ -17,6 +19,11 @@ constexpr auto kNames = makeEnumNames<UpdateCheckResult::Case>(
 } // namespace
 
 QString serializedName(UpdateCheckResult::Case c) { return kNames.nameOf(c); }
+
+size_t qHash(const UpdateCheckResult &result, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(result.kind()), result.payload());
+}
 
 QString UpdateCheckResult::displayText() const
 {

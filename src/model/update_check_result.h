@@ -38,4 +38,6 @@ private:
 
 QString serializedName(UpdateCheckResult::Case c);
 
+size_t qHash(const UpdateCheckResult &result, size_t seed = 0);
+
 } // namespace archvane

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace archvane::fs {
 namespace {
@@ -72,30 +73,6 @@ std::optional<QStringList> entryNames(const QString &folder)
     return names;
 }
 
-// Walks one folder; false when the visitor asked to stop.
-bool walk(const QString &folder, int level,
-          const std::function<WalkAction(const WalkEntry &)> &visit)
-{
-    const auto names = entryNames(folder);
-    if (!names)
-        return true; // unreadable: pass over it
-    for (const QString &name : *names) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        const QString path = joinPath(folder, name);
-        struct stat info {};
-        if (::lstat(native(path).constData(), &info) != 0 || hiddenByFlags(info))
-            continue;
-        const WalkEntry entry{path, level, valuesFromStat(info)};
-        const WalkAction action = visit(entry);
-        if (action == WalkAction::Stop)
-            return false;
-        if (action == WalkAction::Continue && entry.values.isDirectory && !walk(path, level + 1, visit))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool exists(const QString &path)
@@ -148,7 +125,39 @@ std::optional<QStringList> listDirectory(const QString &folder)
 
 void enumerate(const QString &folder, const std::function<WalkAction(const WalkEntry &)> &visit)
 {
-    walk(folder, 1, visit);
+    // An explicit stack of open levels instead of recursion: a very deeply nested tree
+    // cannot exhaust the (small) stack of a background thread.
+    struct Level {
+        QString folder;
+        QStringList names;
+        qsizetype next = 0;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&levels](const QString &path) {
+        if (auto names = entryNames(path)) // an unreadable folder is passed over
+            levels.push_back({path, std::move(*names)});
+    };
+    enter(folder);
+    while (!levels.empty()) {
+        Level &current = levels.back();
+        if (current.next == current.names.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const QString &name = current.names.at(current.next++);
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = joinPath(current.folder, name);
+        struct stat info {};
+        if (::lstat(native(path).constData(), &info) != 0 || hiddenByFlags(info))
+            continue;
+        const WalkEntry entry{path, static_cast<int>(levels.size()), valuesFromStat(info)};
+        const WalkAction action = visit(entry);
+        if (action == WalkAction::Stop)
+            return;
+        if (action == WalkAction::Continue && entry.values.isDirectory)
+            enter(path);
+    }
 }
 
 QString resolveSymlinks(const QString &path, const QString &root)
@@ -189,7 +198,8 @@ QString resolveSymlinks(const QString &path, const QString &root)
                 resolved.removeLast();
             continue;
         }
-        const QString candidate = QLatin1Char('/') + (resolved + QStringList{component}).join(QLatin1Char('/'));
+        const QString candidate =
+            QLatin1Char('/') + (resolved + QStringList{component}).join(QLatin1Char('/'));
         struct stat info {};
         if (::lstat(native(physical(candidate)).constData(), &info) != 0)
             return path;
@@ -200,7 +210,8 @@ QString resolveSymlinks(const QString &path, const QString &root)
         if (++linksFollowed > 40)
             return path; // a loop of links
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(native(physical(candidate)).constData(), target.data(), target.size());
+        const ssize_t length =
+            ::readlink(native(physical(candidate)).constData(), target.data(), target.size());
         if (length <= 0)
             return path;
         target.truncate(length);
@@ -243,7 +254,7 @@ std::optional<QByteArray> readAll(const QString &path)
     const auto file = ReadOnlyFile::open(path);
     if (!file)
         return std::nullopt;
-    return file->readAt(0, file->size());
+    return file->readToEnd();
 }
 
 namespace {
@@ -291,13 +302,16 @@ bool writePlain(const QString &path, const QByteArray &data, QString *errorText)
 
 bool append(const QString &path, const QByteArray &data)
 {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the writer.
+    const int fd = ::open(native(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return false;
     qsizetype written = 0;
     bool ok = true;
     while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
+        const ssize_t n =
+            ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -56,8 +56,9 @@ std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) c
     QByteArray buffer(static_cast<qsizetype>(maxBytes), Qt::Uninitialized);
     qint64 filled = 0;
     while (filled < maxBytes) {
-        const ssize_t got = ::pread(m_fd, buffer.data() + filled, static_cast<size_t>(maxBytes - filled),
-                                    static_cast<off_t>(offset + filled));
+        const ssize_t got =
+            ::pread(m_fd, buffer.data() + filled, static_cast<size_t>(maxBytes - filled),
+                    static_cast<off_t>(offset + filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -69,6 +70,22 @@ std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) c
     }
     buffer.truncate(static_cast<qsizetype>(filled));
     return buffer;
+}
+
+std::optional<QByteArray> ReadOnlyFile::readToEnd() const
+{
+    // The size seen at open is only a first guess: the file may have grown since.
+    constexpr qint64 kChunk = 64 * 1024;
+    auto bytes = readAt(0, m_size);
+    while (bytes) {
+        auto more = readAt(bytes->size(), kChunk);
+        if (!more)
+            return std::nullopt;
+        if (more->isEmpty())
+            break;
+        bytes->append(*more);
+    }
+    return bytes;
 }
 
 } // namespace archvane

@@ -26,6 +26,9 @@ public:
     // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
     std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
 
+    // Everything from offset 0 to the end of the file; nothing on a read error.
+    std::optional<QByteArray> readToEnd() const;
+
 private:
     ReadOnlyFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
     void close();

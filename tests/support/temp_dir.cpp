@@ -6,18 +6,46 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace archvane::test {
 
+namespace {
+
+// Gives every folder below path back its owner's permissions (links are not followed),
+// so that a test that took them away does not leave an undeletable tree behind.
+void restorePermissions(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    ::chmod(path.constData(), 0700);
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            restorePermissions(path + '/' + name);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/archvane-test-XXXXXX"))
 {
     m_dir.setAutoRemove(true);
-    // Give back the permissions a test may have taken away, so removal succeeds.
     m_path = QFileInfo(m_dir.path()).canonicalFilePath();
 }
 
-QString TempDir::file(const QString &relative) const { return m_path + QLatin1Char('/') + relative; }
+TempDir::~TempDir() { restorePermissions(QFile::encodeName(m_path)); }
+
+QString TempDir::file(const QString &relative) const
+{
+    return m_path + QLatin1Char('/') + relative;
+}
 
 QString TempDir::write(const QString &relative, const QByteArray &bytes) const
 {

@@ -10,6 +10,9 @@ namespace archvane::test {
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
     const QString &path() const { return m_path; }
     // Absolute path of a relative name inside the folder.
     QString file(const QString &relative) const;

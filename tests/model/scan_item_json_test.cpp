@@ -1,0 +1,449 @@
+#include "model/scan_item_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace archvane {
+namespace {
+
+const QString kId = QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+
+ScanItem fullItem()
+{
+    ScanItem item;
+    item.id = QUuid::fromString(kId);
+    item.name = QStringLiteral("Synth Studio");
+    item.path = QStringLiteral("/Applications/Synth Studio.app");
+    item.kind = ItemKind::application;
+    item.architecture = {{CPUArch::x86_64, CPUArch::arm64}, true};
+    item.status = CompatibilityStatus::native;
+    item.rosettaHelpers = {QStringLiteral("Contents/Helpers/old-helper")};
+    item.bundleIdentifier = QStringLiteral("com.example.synth");
+    item.version = QStringLiteral("2.1");
+    item.buildNumber = QStringLiteral("210");
+    item.vendor = QStringLiteral("Example GmbH");
+    item.teamIdentifier = QStringLiteral("ABCDE12345");
+    item.categoryDescription = QStringLiteral("Musik");
+    item.sizeOnDisk = 5'000'000'000LL; // beyond 32 bits
+    item.lastModified = QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7), Qt::UTC);
+    item.updateSource = UpdateSource::sparkle;
+    item.sparkleFeedURL = QStringLiteral("https://example.com/appcast.xml");
+    item.updateResult = UpdateCheckResult::updateAvailable(QStringLiteral("2.2"));
+    return item;
+}
+
+ScanItem minimalItem()
+{
+    ScanItem item;
+    item.name = QStringLiteral("tool");
+    item.path = QStringLiteral("/usr/local/bin/tool");
+    item.kind = ItemKind::commandLineTool;
+    item.architecture = {{CPUArch::x86_64}, true};
+    item.status = CompatibilityStatus::needsRosetta;
+    item.updateSource = UpdateSource::unsigned_;
+    return item;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The stored text of an item, and the same as a Qt object for editing in the tests.
+QByteArray encodedText(const ScanItem &item)
+{
+    json::Writer writer;
+    writeScanItem(writer, item);
+    return writer.take();
+}
+
+QJsonObject encodeScanItem(const ScanItem &item)
+{
+    return QJsonDocument::fromJson(encodedText(item)).object();
+}
+
+QJsonObject encodeUpdateCheckResult(const UpdateCheckResult &result)
+{
+    json::Writer writer;
+    writeUpdateCheckResult(writer, result);
+    return QJsonDocument::fromJson(writer.take()).object();
+}
+
+json::Value parsed(const QByteArray &text)
+{
+    auto value = json::parse(text);
+    EXPECT_TRUE(value.ok()) << text.toStdString();
+    return value.ok() ? std::move(value).value() : json::Value();
+}
+
+Result<ScanItem> decodeScanItem(const QJsonObject &object)
+{
+    return archvane::decodeScanItem(parsed(compact(object)));
+}
+
+Result<ScanItem> decodeText(const QByteArray &json)
+{
+    return archvane::decodeScanItem(parsed(json));
+}
+
+Result<UpdateCheckResult> decodeUpdateCheckResult(const QJsonObject &object)
+{
+    return archvane::decodeUpdateCheckResult(parsed(compact(object)));
+}
+
+Result<QList<ScanItem>> decodeScanItems(const QJsonValue &value)
+{
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return archvane::decodeScanItems(parsed(document.toJson(QJsonDocument::Compact)));
+}
+
+// The encoded full item with one key changed (or removed, for an undefined value).
+QJsonObject fullWith(const QString &key, const QJsonValue &value)
+{
+    QJsonObject object = encodeScanItem(fullItem());
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return object;
+}
+
+TEST(ScanItemJsonTest, EncodesEveryFieldInItsStoredFormAndOrder)
+{
+    const QByteArray text = encodedText(fullItem());
+    EXPECT_EQ(
+        text,
+        QByteArray(R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","name":"Synth Studio",)"
+                   R"("path":"/Applications/Synth Studio.app","kind":"application",)"
+                   R"("architecture":{"architectures":["x86_64","arm64"],"isMachO":true},)"
+                   R"("status":"native","rosettaHelpers":["Contents/Helpers/old-helper"],)"
+                   R"("bundleIdentifier":"com.example.synth","version":"2.1",)"
+                   R"("buildNumber":"210","vendor":"Example GmbH","teamIdentifier":"ABCDE12345",)"
+                   R"("categoryDescription":"Musik","sizeOnDisk":5000000000,)"
+                   R"("lastModified":"2024-03-09T14:05:07Z","updateSource":"sparkle",)"
+                   R"("sparkleFeedURL":"https://example.com/appcast.xml",)"
+                   R"("updateResult":{"updateAvailable":{"latest":"2.2"}}})"));
+    // Slashes are written as they are.
+    EXPECT_FALSE(text.contains("\\/"));
+}
+
+TEST(ScanItemJsonTest, RoundTripsFullAndMinimalRecords)
+{
+    ScanItem nilId = minimalItem(); // the nil UUID is a valid id too
+    nilId.id = QUuid();
+    for (const ScanItem &item : {fullItem(), minimalItem(), nilId}) {
+        const auto decoded = decodeText(encodedText(item));
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        EXPECT_EQ(*decoded, item);
+        EXPECT_EQ(qHash(*decoded), qHash(item));
+    }
+}
+
+TEST(ScanItemJsonTest, AbsentOptionalFieldsHaveNoKey)
+{
+    const QJsonObject object = encodeScanItem(minimalItem());
+    for (const char *key :
+         {"bundleIdentifier", "version", "buildNumber", "vendor", "teamIdentifier",
+          "categoryDescription", "sizeOnDisk", "lastModified", "sparkleFeedURL"})
+        EXPECT_FALSE(object.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(object.value(QStringLiteral("rosettaHelpers")), QJsonArray());
+    EXPECT_EQ(object.value(QStringLiteral("updateResult")),
+              QJsonObject({{QStringLiteral("notChecked"), QJsonObject()}}));
+}
+
+TEST(ScanItemJsonTest, NullOptionalValueIsAbsent)
+{
+    struct Case {
+        const char *key;
+        std::function<void(ScanItem &)> clear;
+    };
+    const Case cases[] = {
+        {"vendor", [](ScanItem &i) { i.vendor.reset(); }},
+        {"version", [](ScanItem &i) { i.version.reset(); }},
+        {"sizeOnDisk", [](ScanItem &i) { i.sizeOnDisk.reset(); }},
+        {"lastModified", [](ScanItem &i) { i.lastModified.reset(); }},
+        {"sparkleFeedURL", [](ScanItem &i) { i.sparkleFeedURL.reset(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        ScanItem expected = fullItem();
+        c.clear(expected);
+        for (const QJsonValue &value :
+             {QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Undefined)}) {
+            const auto decoded = decodeScanItem(fullWith(QLatin1String(c.key), value));
+            ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+            EXPECT_EQ(*decoded, expected);
+        }
+    }
+}
+
+TEST(ScanItemJsonTest, ReadsIgnoringUnknownKeysAndKeyOrder)
+{
+    const auto decoded = decodeText(
+        R"({"updateResult":{"failed":{"reason":"offline"},"extra":1},"updateSource":"developerID",)"
+        R"("status":"unknown","rosettaHelpers":[],"path":"/bin/x","name":"x","kind":"other",)"
+        R"("architecture":{"isMachO":false,"architectures":[],"future":true},)"
+        R"("id":"6ba7b810-9dad-11d1-80b4-00c04fd430c8","addedLater":{"a":[1,2]}})");
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+    EXPECT_EQ(decoded->id, QUuid::fromString(kId));
+    EXPECT_EQ(decoded->updateResult, UpdateCheckResult::failed(QStringLiteral("offline")));
+    EXPECT_EQ(decoded->architecture, ArchitectureReport::notMachO());
+    // A lower-case id is written in upper case next time.
+    EXPECT_EQ(encodeScanItem(*decoded).value(QStringLiteral("id")).toString(), kId);
+}
+
+TEST(ScanItemJsonTest, UpdateResultRoundTripsEveryCase)
+{
+    const UpdateCheckResult results[] = {
+        UpdateCheckResult::notChecked(),
+        UpdateCheckResult::checking(),
+        UpdateCheckResult::upToDate(QStringLiteral("1.0")),
+        UpdateCheckResult::updateAvailable(QStringLiteral("1.1")),
+        UpdateCheckResult::noFeed(),
+        UpdateCheckResult::failed(QStringLiteral("Zeitüberschreitung")),
+    };
+    QSet<QString> keys;
+    for (const UpdateCheckResult &result : results) {
+        const QJsonObject encoded = encodeUpdateCheckResult(result);
+        ASSERT_EQ(encoded.size(), 1);
+        keys.insert(encoded.keys().first());
+        const auto decoded = decodeUpdateCheckResult(encoded);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        EXPECT_EQ(*decoded, result);
+    }
+    EXPECT_EQ(keys, (QSet<QString>{"notChecked", "checking", "upToDate", "updateAvailable",
+                                   "noFeed", "failed"}));
+}
+
+TEST(ScanItemJsonTest, MalformedUpdateResults)
+{
+    const QString wrongCount = QStringLiteral("Invalid number of keys found, expected one.");
+    struct Case {
+        const char *json;
+        bool ok;
+        const char *message; // nullptr: any message
+    };
+    const Case cases[] = {
+        {R"({})", false, "Invalid number of keys found, expected one."},
+        {R"({"upToDate":{"latest":"1"},"failed":{"reason":"x"}})", false,
+         "Invalid number of keys found, expected one."},
+        {R"({"outdated":{}})", false, "Invalid number of keys found, expected one."},
+        {R"({"outdated":{},"noFeed":{}})", true, nullptr},
+        {R"({"checking":{"ignored":5}})", true, nullptr},
+        {R"({"checking":[]})", false, nullptr},
+        {R"({"noFeed":null})", false, nullptr},
+        {R"({"upToDate":{}})", false, nullptr},
+        {R"({"upToDate":{"latest":3}})", false, nullptr},
+        {R"({"failed":{"latest":"x"}})", false, nullptr},
+        {R"({"updateAvailable":{"latest":"2.0"}})", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto decoded = archvane::decodeUpdateCheckResult(parsed(c.json));
+        EXPECT_EQ(decoded.ok(), c.ok);
+        if (!decoded.ok()) {
+            EXPECT_FALSE(decoded.error().message.isEmpty());
+            if (c.message)
+                EXPECT_EQ(decoded.error().message, QLatin1String(c.message));
+            else
+                EXPECT_NE(decoded.error().message, wrongCount);
+        }
+    }
+    // Not an object at all.
+    EXPECT_FALSE(archvane::decodeUpdateCheckResult(json::Value(QStringLiteral("notChecked"))).ok());
+    // Inside a record the same message comes through.
+    const auto item = decodeScanItem(fullWith(QStringLiteral("updateResult"), QJsonObject()));
+    ASSERT_FALSE(item.ok());
+    EXPECT_EQ(item.error().message, wrongCount);
+}
+
+TEST(ScanItemJsonTest, DecodingErrors)
+{
+    struct Case {
+        const char *key;
+        QJsonValue value;               // undefined: the key is removed
+        const char *mentions = nullptr; // the key the message names, when not key itself
+    };
+    const QJsonValue missing = QJsonValue::Undefined;
+    const Case cases[] = {
+        // every required key missing
+        {"id", missing},
+        {"name", missing},
+        {"path", missing},
+        {"kind", missing},
+        {"architecture", missing},
+        {"status", missing},
+        {"rosettaHelpers", missing},
+        {"updateSource", missing},
+        {"updateResult", missing},
+        // required keys null or of the wrong type
+        {"name", QJsonValue::Null},
+        {"name", 5},
+        {"path", QJsonArray()},
+        {"rosettaHelpers", QStringLiteral("a")},
+        {"rosettaHelpers", QJsonArray{QStringLiteral("a"), 1}},
+        {"architecture", QJsonArray()},
+        {"architecture", QJsonObject{{QStringLiteral("isMachO"), true}}},
+        {"architecture",
+         QJsonObject{{QStringLiteral("architectures"), QJsonArray{QStringLiteral("arm64")}},
+                     {QStringLiteral("isMachO"), 1}},
+         "isMachO"},
+        {"architecture", QJsonObject{{QStringLiteral("architectures"), QJsonArray()}}, "isMachO"},
+        // unknown enumeration values
+        {"kind", QStringLiteral("plugin")},
+        {"kind", QStringLiteral("Application")},
+        {"status", QStringLiteral("rosetta")},
+        {"updateSource", QStringLiteral("store")},
+        {"architecture",
+         QJsonObject{{QStringLiteral("architectures"), QJsonArray{QStringLiteral("mips")}},
+                     {QStringLiteral("isMachO"), true}}},
+        // ids that are no UUID text
+        {"id", QStringLiteral("not-a-uuid")},
+        {"id", QStringLiteral("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}")},
+        {"id", QStringLiteral("6BA7B8109DAD11D180B400C04FD430C8")},
+        {"id", QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430CG")},
+        {"id", QStringLiteral("6BA7B810-9DAD+11D1-80B4-00C04FD430C8")},
+        {"id", 12},
+        // optional keys of the wrong type
+        {"vendor", 1},
+        {"version", true},
+        {"sparkleFeedURL", QJsonObject()},
+        {"sizeOnDisk", QStringLiteral("12")},
+        {"sizeOnDisk", 1.5},
+        {"sizeOnDisk", 1e300},
+        {"lastModified", 1700000000},
+        // dates that are not ISO 8601 with a zone
+        {"lastModified", QStringLiteral("gestern")},
+        {"lastModified", QStringLiteral("2024-03-09")},
+        {"lastModified", QStringLiteral("2024-03-09T14:05:07")},
+        {"lastModified", QStringLiteral("2024-03-09T14:05Z")},
+        {"lastModified", QStringLiteral("2024-13-09T14:05:07Z")},
+        {"lastModified", QStringLiteral("2024-03-09 14:05:07Z")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            std::string(c.key) + " = " +
+            QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
+        const auto decoded = decodeScanItem(fullWith(QLatin1String(c.key), c.value));
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_TRUE(
+            decoded.error().message.contains(QLatin1String(c.mentions ? c.mentions : c.key)))
+            << decoded.error().message.toStdString();
+    }
+    EXPECT_FALSE(archvane::decodeScanItem(json::Value(json::Array())).ok());
+}
+
+TEST(ScanItemJsonTest, OneBadItemFailsTheWholeList)
+{
+    const QJsonArray good{encodeScanItem(fullItem()), encodeScanItem(minimalItem())};
+    const auto decoded = decodeScanItems(good);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->size(), 2);
+
+    QJsonArray bad = good;
+    bad.append(fullWith(QStringLiteral("kind"), QStringLiteral("gadget")));
+    EXPECT_FALSE(decodeScanItems(bad).ok());
+    EXPECT_FALSE(decodeScanItems(QJsonObject()).ok());
+}
+
+TEST(ScanItemJsonTest, Dates)
+{
+    struct Case {
+        const char *text;
+        qint64 msecsSinceEpoch;
+    };
+    // 2024-03-09T14:05:07Z
+    const qint64 base = QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7), Qt::UTC).toMSecsSinceEpoch();
+    const Case cases[] = {
+        {"2024-03-09T14:05:07Z", base},
+        {"2024-03-09T16:05:07+02:00", base},
+        {"2024-03-09T14:05:07.250Z", base + 250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = dateFromIsoText(QLatin1String(c.text));
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(date->toMSecsSinceEpoch(), c.msecsSinceEpoch);
+        EXPECT_EQ(isoDateText(*date), QStringLiteral("2024-03-09T14:05:07Z"));
+    }
+    // A local time is written in UTC.
+    const QDateTime offset(QDate(2024, 3, 9), QTime(16, 5, 7), Qt::OffsetFromUTC, 7200);
+    EXPECT_EQ(isoDateText(offset), QStringLiteral("2024-03-09T14:05:07Z"));
+
+    // Fractional seconds are dropped when written: after a round trip only that field differs.
+    ScanItem item = fullItem();
+    item.lastModified = item.lastModified->addMSecs(640);
+    const auto decoded = decodeText(encodedText(item));
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_NE(*decoded, item);
+    EXPECT_EQ(*decoded->lastModified, *fullItem().lastModified);
+    ScanItem repaired = *decoded;
+    repaired.lastModified = item.lastModified;
+    EXPECT_EQ(repaired, item);
+}
+
+TEST(ScanItemTest, HiddenRosettaDependency)
+{
+    struct Case {
+        CompatibilityStatus status;
+        QStringList helpers;
+        bool expected;
+    };
+    const Case cases[] = {
+        {CompatibilityStatus::native, {QStringLiteral("Contents/MacOS/helper")}, true},
+        {CompatibilityStatus::native, {}, false},
+        {CompatibilityStatus::needsRosetta, {QStringLiteral("Contents/MacOS/helper")}, false},
+        {CompatibilityStatus::unknown, {QStringLiteral("x")}, false},
+    };
+    for (const Case &c : cases) {
+        ScanItem item = minimalItem();
+        item.status = c.status;
+        item.rosettaHelpers = c.helpers;
+        EXPECT_EQ(item.hasHiddenRosettaDependency(), c.expected);
+    }
+}
+
+TEST(ScanItemTest, EqualityAndHashCoverEveryField)
+{
+    const ScanItem base = fullItem();
+    const std::function<void(ScanItem &)> changes[] = {
+        [](ScanItem &i) { i.id = QUuid::createUuid(); },
+        [](ScanItem &i) { i.name += QLatin1Char('x'); },
+        [](ScanItem &i) { i.path += QLatin1Char('x'); },
+        [](ScanItem &i) { i.kind = ItemKind::other; },
+        [](ScanItem &i) { i.architecture.isMachO = false; },
+        [](ScanItem &i) { i.status = CompatibilityStatus::unknown; },
+        [](ScanItem &i) { i.rosettaHelpers.clear(); },
+        [](ScanItem &i) { i.bundleIdentifier.reset(); },
+        [](ScanItem &i) { i.version = QStringLiteral("9"); },
+        [](ScanItem &i) { i.buildNumber.reset(); },
+        [](ScanItem &i) { i.vendor.reset(); },
+        [](ScanItem &i) { i.teamIdentifier.reset(); },
+        [](ScanItem &i) { i.categoryDescription.reset(); },
+        [](ScanItem &i) { i.sizeOnDisk = 1; },
+        [](ScanItem &i) { i.lastModified.reset(); },
+        [](ScanItem &i) { i.updateSource = UpdateSource::unknown; },
+        [](ScanItem &i) { i.sparkleFeedURL.reset(); },
+        [](ScanItem &i) {
+            i.updateResult = UpdateCheckResult::updateAvailable(QStringLiteral("2.3"));
+        },
+    };
+    int index = 0;
+    for (const auto &change : changes) {
+        SCOPED_TRACE(index++);
+        ScanItem changed = base;
+        change(changed);
+        EXPECT_NE(changed, base);
+        EXPECT_NE(qHash(changed), qHash(base));
+    }
+}
+
+} // namespace
+} // namespace archvane
