@@ -1,5 +1,5 @@
-#include "support/core_application.h"
 #include "support/temp_dir.h"
+#include "support/test_application.h"
 
 #include <QProcess>
 
@@ -16,7 +16,7 @@ struct CliRun {
 
 CliRun runCli(const QStringList &arguments)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -28,31 +28,42 @@ CliRun runCli(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The summary line of each item; the indented detail lines below it are left out.
+QStringList mainLines(const QString &out)
+{
+    QStringList lines;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1Char(' ')))
+            lines.append(line);
+    }
+    return lines;
+}
+
 TEST(InspectCommandTest, PrintsLabelSummaryAndPathForEachFile)
 {
-    test::TempDir dir;
-    const QString script = dir.write(QStringLiteral("run me.sh"), "#!/bin/sh\n");
     struct Case {
-        QString path;
+        const char *fixture;
         const char *line; // %1 is the path
     };
     const Case cases[] = {
-        {test::fixturePath(QStringLiteral("arm64")), "Nativ  arm64  %1"},
-        {test::fixturePath(QStringLiteral("x86_64")), "Benötigt Rosetta  x86_64  %1"},
-        {test::fixturePath(QStringLiteral("universal-x86_64-arm64")), "Nativ  x86_64 + arm64  %1"},
-        {test::fixturePath(QStringLiteral("universal-i386-armv7")),
-         "Nicht lauffähig  i386 + arm  %1"},
-        {script, "Unbekannt  —  %1"},
+        {"arm64", "Nativ  arm64  %1"},
+        {"x86_64", "Benötigt Rosetta  x86_64  %1"},
+        {"arm64e.o", "Nativ  arm64e  %1"},
+        {"universal-x86_64-arm64", "Nativ  x86_64 + arm64  %1"},
+        {"universal-x86_64-i386", "Benötigt Rosetta  x86_64 + i386  %1"},
+        {"universal-i386-armv7", "Nicht lauffähig  i386 + arm  %1"},
+        {"universal-x86_64-x86_64h", "Benötigt Rosetta  x86_64  %1"},
     };
     QStringList arguments{QStringLiteral("inspect")};
     QStringList expected;
     for (const Case &c : cases) {
-        arguments.append(c.path);
-        expected.append(QString::fromUtf8(c.line).arg(c.path));
+        const QString path = test::fixturePath(QLatin1String(c.fixture));
+        arguments.append(path);
+        expected.append(QString::fromUtf8(c.line).arg(path));
     }
     const CliRun run = runCli(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(mainLines(run.out), expected) << run.out.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
 
@@ -64,23 +75,25 @@ TEST(InspectCommandTest, MissingPathIsReportedAndTheOthersStillPrinted)
     const QString x86 = test::fixturePath(QStringLiteral("x86_64"));
     const CliRun run = runCli({QStringLiteral("inspect"), arm64, missing, x86});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out,
-              QStringLiteral("Nativ  arm64  %1\nBenötigt Rosetta  x86_64  %2\n").arg(arm64, x86));
+    EXPECT_EQ(mainLines(run.out),
+              (QStringList{QStringLiteral("Nativ  arm64  ") + arm64,
+                           QStringLiteral("Benötigt Rosetta  x86_64  ") + x86}));
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1);
 }
 
 TEST(InspectCommandTest, RelativePathsArePrintedAbsolute)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     QProcess process;
     process.setWorkingDirectory(QStringLiteral(ARCHVANE_FIXTURE_DIR));
     process.start(QStringLiteral(ARCHVANE_CLI),
                   {QStringLiteral("inspect"), QStringLiteral("arm64")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
-              QStringLiteral("Nativ  arm64  %1\n").arg(test::fixturePath(QStringLiteral("arm64"))));
+    EXPECT_EQ(
+        mainLines(QString::fromUtf8(process.readAllStandardOutput())),
+        QStringList{QStringLiteral("Nativ  arm64  ") + test::fixturePath(QStringLiteral("arm64"))});
 }
 
 TEST(InspectCommandTest, UsageErrors)

@@ -1,7 +1,7 @@
 #include "scan/macho_reader.h"
 
-#include "support/core_application.h"
 #include "support/temp_dir.h"
+#include "support/test_application.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ QList<CPUArch> lipoArchitectures(const QString &path)
 
 TEST(MachOReaderTest, AgreesWithLipoOnEveryGeneratedFixture)
 {
-    test::ensureCoreApplication();
+    test::testApplication();
     const QDir folder(QStringLiteral(ARCHVANE_FIXTURE_DIR));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     // The fixtures this suite relies on are really there.
