@@ -7,3 +7,12 @@ if(ARCHVANE_SANITIZE)
   add_compile_options(${_san})
   add_link_options(${_san})
 endif()
+
+if(ARCHVANE_FUZZ)
+  # Every part of the fuzz build carries coverage and the sanitizers, so that the parsers in
+  # the core library guide the fuzzer; undefined behaviour aborts and counts as a finding.
+  set(_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+            -fno-omit-frame-pointer)
+  add_compile_options(${_fuzz})
+  add_link_options(${_fuzz})
+endif()
