@@ -118,5 +118,53 @@ TEST(PropertyListTest, ReadsFiles)
     EXPECT_FALSE(readPropertyListFile(dir.path()).has_value());
 }
 
+// A binary list holding one dictionary {key: "x"}, written by hand so that the key can be
+// anything, NUL bytes included. marker is the key's string marker (0x5n ASCII, 0x6n UTF-16).
+QByteArray binaryWithKey(char marker, const QByteArray &key)
+{
+    QByteArray bytes("bplist00");
+    bytes += QByteArray::fromHex("D10102"); // object 0: dictionary, key 1, value 2
+    const char keyAt = static_cast<char>(bytes.size());
+    bytes += marker;
+    bytes += key; // object 1: the key
+    const char valueAt = static_cast<char>(bytes.size());
+    bytes += QByteArray::fromHex("5178"); // object 2: "x"
+    const char tableAt = static_cast<char>(bytes.size());
+    bytes += '\x08';
+    bytes += keyAt;
+    bytes += valueAt;                                           // offset table
+    bytes += QByteArray(6, '\0') + QByteArray::fromHex("0101"); // offset and reference size
+    bytes += QByteArray::fromHex("0000000000000003");           // three objects
+    bytes += QByteArray::fromHex("0000000000000000");           // top object 0
+    bytes += QByteArray(7, '\0') + tableAt;                     // where the table starts
+    return bytes;
+}
+
+// The parsing library aborts the process on a key with a NUL byte; such lists are refused.
+TEST(PropertyListTest, KeysHoldingNulAreRefusedNotFatal)
+{
+    const QByteArray xmlHead = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>";
+    const QByteArray xmlTail = "</key><string>x</string></dict></plist>";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"binary ASCII key", binaryWithKey('\x52', "ab"), true},
+        {"binary ASCII key with NUL", binaryWithKey('\x52', QByteArray("a\0", 2)), false},
+        {"binary UTF-16 key", binaryWithKey('\x62', QByteArray("\0a\0b", 4)), true},
+        {"binary UTF-16 key with NUL", binaryWithKey('\x62', QByteArray("\0a\0\0", 4)), false},
+        {"XML key", xmlHead + "ab" + xmlTail, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = parsePropertyList(c.bytes);
+        ASSERT_EQ(parsed.has_value(), c.parses);
+        if (c.parses)
+            EXPECT_EQ(parsed->value(QStringLiteral("ab")), QVariant(QStringLiteral("x")));
+    }
+}
+
 } // namespace
 } // namespace archvane
