@@ -442,6 +442,8 @@ bool sameAsciiKey(const std::string &stored, QStringView key)
 
 } // namespace
 
+Object::Object(std::vector<Member> members) : m_members(std::move(members)) {}
+
 const Value *Object::find(QStringView key) const
 {
     const bool ascii =

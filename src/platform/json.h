@@ -27,7 +27,8 @@ class Object {
     using Member = std::pair<std::string, Value>;
 
     Object() = default;
-    explicit Object(std::vector<Member> members) : m_members(std::move(members)) {}
+    // Defined where Value is complete: clang's libstdc++ checks need the member type whole.
+    explicit Object(std::vector<Member> members);
 
     bool contains(QStringView key) const { return find(key) != nullptr; }
     // The member's value, or an undefined value when there is none.
