@@ -134,7 +134,10 @@ std::optional<QDateTime> dateFromPlainUtcText(const QString &text)
         }
         return value;
     };
-    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const int year = number(0, 4);
+    if (year < 0)
+        return std::nullopt; // -1 marks a non-digit, and QDate takes -1 as the year 1 BC
+    const QDate day(year, number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!day.isValid() || !time.isValid())
         return std::nullopt;

@@ -80,6 +80,30 @@ class CacheWriter {
     int m_output = -1;
 };
 
+// Found by fuzzing: a letter in the year was read as the year 1 BC, and the snapshot was
+// stored with an empty date that no longer decodes.
+TEST(ScanCacheFaultTest, ALetterInTheYearIsNoDate)
+{
+    CachedScanSnapshot snapshot = test::numberedSnapshot(3);
+    snapshot.items.resize(1);
+    snapshot.items[0].lastModified = QDateTime(QDate(2025, 12, 1), QTime(8, 0), Qt::UTC);
+    const QByteArray valid = encodeSnapshot(snapshot);
+    ASSERT_TRUE(decodeSnapshot(valid));
+    for (const char *date : {"202m-12-01T08:00:00Z", "2o25-12-01T08:00:00Z"}) {
+        SCOPED_TRACE(date);
+        QByteArray damaged = valid;
+        damaged.replace("\"lastModified\":\"2025-12-01T08:00:00Z\"",
+                        QByteArray(QByteArray("\"lastModified\":\"") + date + '"'));
+        ASSERT_NE(damaged, valid);
+        EXPECT_FALSE(decodeSnapshot(damaged));
+        QByteArray scanned = valid;
+        scanned.replace("\"scannedAt\":\"2026-01-01T00:00:03Z\"",
+                        QByteArray(QByteArray("\"scannedAt\":\"") + date + '"'));
+        ASSERT_NE(scanned, valid);
+        EXPECT_FALSE(decodeSnapshot(scanned));
+    }
+}
+
 // Makes a folder refuse new entries even for root (the immutable flag), else by its mode;
 // undone when it goes out of scope.
 class LockedFolder {
