@@ -88,4 +88,14 @@ std::optional<QByteArray> ReadOnlyFile::readToEnd() const
     return bytes;
 }
 
+std::optional<QByteArray> ReadOnlyFile::readExactly(qint64 offset, qint64 count) const
+{
+    if (offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
+        return std::nullopt;
+    auto bytes = readAt(offset, count);
+    if (!bytes || bytes->size() != count)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace archvane

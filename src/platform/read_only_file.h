@@ -25,6 +25,9 @@ public:
 
     // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
     std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
+    // Exactly count bytes from offset, or nothing when the file holds fewer there (checked
+    // against the size first, so an implausible count allocates nothing).
+    std::optional<QByteArray> readExactly(qint64 offset, qint64 count) const;
 
     // Everything from offset 0 to the end of the file; nothing on a read error.
     std::optional<QByteArray> readToEnd() const;

@@ -2,18 +2,19 @@
 
 #include "platform/read_only_file.h"
 #include "scan/architecture.h"
+#include "scan/macho_format.h"
 
-#include <algorithm>
 #include <QList>
 #include <QtEndian>
+
+#include <algorithm>
 #include <utility>
 
 namespace archvane {
 namespace {
 
-constexpr quint32 kFatMagic = 0xCAFEBABE;
-constexpr quint32 kFatMagic64 = 0xCAFEBABF;
-constexpr quint32 kMaxFatEntries = 63;
+using namespace macho;
+
 constexpr quint32 kLoadCommandCodeSignature = 0x1D;
 // Load commands beyond this are not plausible; it bounds the one read of them.
 constexpr quint32 kMaxLoadCommandsSize = 16 * 1024 * 1024;
@@ -46,20 +47,10 @@ struct Slice {
     qint64 size = 0;
 };
 
-std::optional<QByteArray> readExactly(const ReadOnlyFile &file, qint64 offset, qint64 count)
-{
-    if (offset < 0 || count < 0 || offset > file.size() || count > file.size() - offset)
-        return std::nullopt;
-    auto bytes = file.readAt(offset, count);
-    if (!bytes || bytes->size() != count)
-        return std::nullopt;
-    return bytes;
-}
-
 // The slice a native process on Apple Silicon would run.
 std::optional<Slice> preferredSlice(const ReadOnlyFile &file)
 {
-    const auto header = readExactly(file, 0, 8);
+    const auto header = file.readExactly(0, 8);
     if (!header)
         return std::nullopt;
     const quint32 magic = be32(*header, 0);
@@ -71,7 +62,7 @@ std::optional<Slice> preferredSlice(const ReadOnlyFile &file)
     const qint64 entrySize = wide ? 32 : 20;
     if (count == 0 || count > kMaxFatEntries)
         return std::nullopt;
-    const auto table = readExactly(file, 8, count * entrySize);
+    const auto table = file.readExactly(8, count * entrySize);
     if (!table)
         return std::nullopt;
 
@@ -106,7 +97,7 @@ std::optional<Slice> preferredSlice(const ReadOnlyFile &file)
 // Where LC_CODE_SIGNATURE puts the signature, relative to the file.
 std::optional<Slice> signatureRegion(const ReadOnlyFile &file, const Slice &slice)
 {
-    const auto magicBytes = readExactly(file, slice.offset, 4);
+    const auto magicBytes = file.readExactly(slice.offset, 4);
     if (!magicBytes)
         return std::nullopt;
     const quint32 magic = qFromLittleEndian<quint32>(magicBytes->constData());
@@ -132,7 +123,7 @@ std::optional<Slice> signatureRegion(const ReadOnlyFile &file, const Slice &slic
     }
     if (headerSize > slice.size)
         return std::nullopt;
-    const auto header = readExactly(file, slice.offset, headerSize);
+    const auto header = file.readExactly(slice.offset, headerSize);
     if (!header)
         return std::nullopt;
     const auto u32 = [littleEndian](const QByteArray &bytes, qint64 at) {
@@ -143,7 +134,7 @@ std::optional<Slice> signatureRegion(const ReadOnlyFile &file, const Slice &slic
     const quint32 commandsSize = u32(*header, 20);
     if (commandsSize > kMaxLoadCommandsSize || commandsSize > slice.size - headerSize)
         return std::nullopt;
-    const auto commands = readExactly(file, slice.offset + headerSize, commandsSize);
+    const auto commands = file.readExactly(slice.offset + headerSize, commandsSize);
     if (!commands)
         return std::nullopt;
 
@@ -281,7 +272,7 @@ std::optional<EmbeddedSignature> readEmbeddedSignature(const QString &path)
     const auto region = signatureRegion(*file, *slice);
     if (!region)
         return std::nullopt;
-    const auto bytes = readExactly(*file, region->offset, region->size);
+    const auto bytes = file->readExactly(region->offset, region->size);
     if (!bytes)
         return std::nullopt;
     return parseSignatureSuperBlob(*bytes);

@@ -1,6 +1,7 @@
 #include "scan/macho_reader.h"
 
 #include "platform/read_only_file.h"
+#include "scan/macho_format.h"
 
 #include <QtEndian>
 
@@ -9,13 +10,7 @@
 namespace archvane {
 namespace {
 
-constexpr quint32 kFatMagic = 0xCAFEBABE;
-constexpr quint32 kFatMagic64 = 0xCAFEBABF;
-constexpr quint32 kMachOMagic = 0xFEEDFACE;
-constexpr quint32 kMachOMagic64 = 0xFEEDFACF;
-constexpr quint32 kMachOCigam = 0xCEFAEDFE;
-constexpr quint32 kMachOCigam64 = 0xCFFAEDFE;
-constexpr quint32 kMaxFatEntries = 63;
+using namespace macho;
 
 quint32 bigEndian(const QByteArray &bytes, qsizetype at)
 {
@@ -27,17 +22,9 @@ quint32 littleEndian(const QByteArray &bytes, qsizetype at)
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
-std::optional<QByteArray> readExactly(const ReadOnlyFile &file, qint64 offset, qint64 count)
-{
-    auto bytes = file.readAt(offset, count);
-    if (!bytes || bytes->size() != count)
-        return std::nullopt;
-    return bytes;
-}
-
 ArchitectureReport readThin(const ReadOnlyFile &file)
 {
-    const auto header = readExactly(file, 0, 12);
+    const auto header = file.readExactly(0, 12);
     if (!header)
         return ArchitectureReport::notMachO();
     const bool bigEndianHeader = (bigEndian(*header, 0) & ~1u) == kMachOMagic;
@@ -48,7 +35,7 @@ ArchitectureReport readThin(const ReadOnlyFile &file)
 
 ArchitectureReport readUniversal(const ReadOnlyFile &file, qint64 entrySize)
 {
-    const auto count = readExactly(file, 4, 4);
+    const auto count = file.readExactly(4, 4);
     if (!count)
         return ArchitectureReport::notMachO();
     const quint32 entries = bigEndian(*count, 0);
@@ -59,7 +46,7 @@ ArchitectureReport readUniversal(const ReadOnlyFile &file, qint64 entrySize)
     qint64 offset = 8;
     for (quint32 i = 0; i < entries; ++i, offset += entrySize) {
         // Entries read before a short or failed read still count.
-        const auto entry = readExactly(file, offset, entrySize);
+        const auto entry = file.readExactly(offset, entrySize);
         if (!entry)
             break;
         const quint32 cpuType = bigEndian(*entry, 0);
@@ -80,10 +67,10 @@ bool hasMachOMagic(const QString &path)
     const auto file = ReadOnlyFile::open(path);
     if (!file)
         return false;
-    const auto magic = readExactly(*file, 0, 4);
+    const auto magic = file->readExactly(0, 4);
     if (!magic)
         return false;
-    static constexpr std::array<quint32, 6> kMagics{kFatMagic,     kFatMagic64,  kMachOMagic,
+    static constexpr std::array<quint32, 6> kMagics{kFatMagic,     kFatMagic64, kMachOMagic,
                                                     kMachOMagic64, kMachOCigam, kMachOCigam64};
     const quint32 be = bigEndian(*magic, 0);
     const quint32 le = littleEndian(*magic, 0);
@@ -99,7 +86,7 @@ ArchitectureReport analyzeExecutable(const QString &path)
     const auto file = ReadOnlyFile::open(path);
     if (!file)
         return ArchitectureReport::notMachO();
-    const auto magic = readExactly(*file, 0, 4);
+    const auto magic = file->readExactly(0, 4);
     if (!magic)
         return ArchitectureReport::notMachO();
     const quint32 be = bigEndian(*magic, 0);
@@ -107,8 +94,8 @@ ArchitectureReport analyzeExecutable(const QString &path)
 
     if ((be & ~1u) == kFatMagic)
         return readUniversal(*file, be == kFatMagic64 ? 32 : 20);
-    if ((be & ~1u) == kMachOMagic || (le & ~1u) == kMachOMagic || (be | 0x01000000u) == kMachOCigam64 ||
-        (le | 0x01000000u) == kMachOCigam64)
+    if ((be & ~1u) == kMachOMagic || (le & ~1u) == kMachOMagic ||
+        (be | 0x01000000u) == kMachOCigam64 || (le | 0x01000000u) == kMachOCigam64)
         return readThin(*file);
     return ArchitectureReport::notMachO();
 }
