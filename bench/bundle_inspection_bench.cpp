@@ -3,11 +3,12 @@
 //   ./build/release/bench/archvane-bench-bundle_inspection
 #include "scan/bundle_inspector.h"
 
-#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -53,14 +54,8 @@ void inspect(benchmark::State &state, const QByteArray &content)
                                                    benchmark::Counter::kIsRate);
 }
 
-void BM_InspectBundle5000MachO(benchmark::State &state)
-{
-    inspect(state, intelHeader());
-}
-void BM_InspectBundle5000Text(benchmark::State &state)
-{
-    inspect(state, QByteArray(64, 'x'));
-}
+void BM_InspectBundle5000MachO(benchmark::State &state) { inspect(state, intelHeader()); }
+void BM_InspectBundle5000Text(benchmark::State &state) { inspect(state, QByteArray(64, 'x')); }
 
 } // namespace
 

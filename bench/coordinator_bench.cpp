@@ -2,10 +2,11 @@
 // filter change, all sidebar counts, and the rebuild after the item list changed.
 #include "coordinator/scan_coordinator.h"
 
-#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 constexpr int kItemCount = 20000;
 
 class NoPlatform : public PlatformActions {
-  public:
+public:
     void revealInFileManager(const QString &) override {}
     void openUrl(const QUrl &) override {}
     void openTerminal() override {}

@@ -2,8 +2,9 @@
 #include "persistence/report_export.h"
 #include "persistence/scan_cache_store.h"
 
-#include <benchmark/benchmark.h>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -6,16 +6,17 @@
 
 #include "scan/scan_engine.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>

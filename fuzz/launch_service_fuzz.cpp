@@ -2,12 +2,13 @@
 // one tool, /usr/local/bin/tool, and one application program.
 #include "scan/discovery.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 

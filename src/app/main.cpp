@@ -10,10 +10,11 @@
 #include "ui/settings_view.h"
 #include "ui/welcome_view.h"
 
-#include <cstdio>
-#include <optional>
 #include <QApplication>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 

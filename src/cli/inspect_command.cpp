@@ -7,8 +7,9 @@
 #include "scan/component_item.h"
 #include "scan/discovery.h"
 
-#include <cstdio>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace archvane::cli {
 namespace {

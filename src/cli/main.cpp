@@ -10,23 +10,24 @@ namespace {
 
 void printUsage(FILE *stream)
 {
-    std::fputs("usage: archvane-cli <command> [options]\n"
-               "\n"
-               "commands:\n"
-               "  inspect [options] PATH...\n"
-               "                    analyse files and bundle folders: one line for each, then its\n"
-               "                    vendor, team, update source, Intel-only helpers and the advice\n"
-               "  scan [options]    scan the Mac (or a volume with --root) and list every object\n"
-               "\n"
-               "report options of both commands:\n"
-               "  --format text|csv|json|md     the table, or the app's export formats\n"
-               "  --output FILE                 write the report to FILE (atomically)\n"
-               "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
-               "                                carries Intel-only parts\n"
-               "\n"
-               "scan --check-updates then asks the store and the appcasts for newer versions;\n"
-               "endpoint options of every command:\n",
-               stream);
+    std::fputs(
+        "usage: archvane-cli <command> [options]\n"
+        "\n"
+        "commands:\n"
+        "  inspect [options] PATH...\n"
+        "                    analyse files and bundle folders: one line for each, then its\n"
+        "                    vendor, team, update source, Intel-only helpers and the advice\n"
+        "  scan [options]    scan the Mac (or a volume with --root) and list every object\n"
+        "\n"
+        "report options of both commands:\n"
+        "  --format text|csv|json|md     the table, or the app's export formats\n"
+        "  --output FILE                 write the report to FILE (atomically)\n"
+        "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
+        "                                carries Intel-only parts\n"
+        "\n"
+        "scan --check-updates then asks the store and the appcasts for newer versions;\n"
+        "endpoint options of every command:\n",
+        stream);
     std::fputs(archvane::endpointOptionsUsage().toUtf8().constData(), stream);
 }
 

@@ -2,16 +2,17 @@
 
 #include "cli/scan_report.h"
 
-#include <functional>
-#include <optional>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+#include <functional>
+#include <optional>
 
 namespace archvane::cli {
 
 // --format, --output and --fail-on, shared by every command that reports items.
 class ReportOptions {
-  public:
+public:
     ReportOptions();
 
     void addTo(QCommandLineParser &parser) const;
@@ -29,7 +30,7 @@ class ReportOptions {
 
     ReportFormat format() const { return m_format; }
 
-  private:
+private:
     QCommandLineOption m_formatOption;
     QCommandLineOption m_outputOption;
     QCommandLineOption m_failOnOption;

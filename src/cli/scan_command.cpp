@@ -4,9 +4,10 @@
 #include "platform/strings.h"
 #include "scan/scan_engine.h"
 
-#include <cstdio>
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace archvane::cli {
@@ -16,7 +17,7 @@ constexpr const char *kCommand = "archvane-cli scan";
 
 // A one-line bar with the phase on a terminal; silent when stderr is a file or a pipe.
 class TerminalProgress {
-  public:
+public:
     TerminalProgress() : m_enabled(::isatty(STDERR_FILENO) == 1) {}
 
     void show(const ScanProgress &progress)
@@ -41,7 +42,7 @@ class TerminalProgress {
             std::fputs("\r\x1b[K", stderr);
     }
 
-  private:
+private:
     bool m_enabled;
 };
 

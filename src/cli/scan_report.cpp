@@ -20,8 +20,7 @@ constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
                                   CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
                                   CompatibilityStatus::native};
 
-QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts,
-                    bool withUpdates)
+QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts, bool withUpdates)
 {
     const Recommendation recommendation = counterparts.recommendation(item);
     QStringList row{displayLabel(item.status),
@@ -66,9 +65,10 @@ QString textReport(const QList<ScanItem> &items)
     const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
         return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
     });
-    QStringList header{localized("Status"),     localized("Name"),          localized("Art"),
-                       localized("Architekturen"), localized("Hersteller"),
-                       localized("Dringlichkeit"), localized("Einschätzung")};
+    QStringList header{localized("Status"),      localized("Name"),
+                       localized("Art"),         localized("Architekturen"),
+                       localized("Hersteller"),  localized("Dringlichkeit"),
+                       localized("Einschätzung")};
     if (withUpdates)
         header.append(localized("Update"));
     header.append(localized("Pfad"));

@@ -2,10 +2,11 @@
 
 #include "model/scan_item.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace archvane::cli {
 

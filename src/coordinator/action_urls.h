@@ -2,9 +2,10 @@
 
 #include "model/scan_item.h"
 
-#include <optional>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace archvane {
 

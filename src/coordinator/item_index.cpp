@@ -2,9 +2,10 @@
 
 #include "coordinator/search_text.h"
 
+#include <QCollator>
+
 #include <algorithm>
 #include <numeric>
-#include <QCollator>
 
 namespace archvane {
 

@@ -4,9 +4,10 @@
 #include "model/scan_item.h"
 #include "model/urgency.h"
 
-#include <array>
 #include <QList>
 #include <QStringList>
+
+#include <array>
 
 namespace archvane {
 

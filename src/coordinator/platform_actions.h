@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace archvane {
 
@@ -10,7 +11,7 @@ namespace archvane {
 // with the views (it needs the GUI toolkit); tests give their own. Every call is
 // fire-and-forget on the UI thread: a refusal of the system is not reported.
 class PlatformActions {
-  public:
+public:
     virtual ~PlatformActions() = default;
 
     // A file-manager window with the file or bundle at path selected.

@@ -13,10 +13,6 @@
 #include "scan/scan_options.h"
 #include "scan/system_info.h"
 
-#include <array>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +21,11 @@
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -73,7 +74,7 @@ class ScanCoordinator : public QObject {
     Q_PROPERTY(QSet<QString> nativeCounterpartKeys READ nativeCounterpartKeys NOTIFY
                    nativeCounterpartKeysChanged)
 
-  public:
+public:
     // Probes the system, restores the cached scan when the cache file is usable and logs
     // "coordinator_init". The actions must outlive the coordinator.
     ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
@@ -155,7 +156,7 @@ class ScanCoordinator : public QObject {
     // The text's UTF-8 bytes through the save panel, overwriting the chosen file.
     void saveExport(const QString &text, const QString &defaultName);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void itemsChanged();
     void isScanningChanged();
     void progressChanged();
@@ -171,7 +172,7 @@ class ScanCoordinator : public QObject {
     void scanTaskChanged();
     void nativeCounterpartKeysChanged();
 
-  private:
+private:
     void restoreCachedScan();
     void finishScan(QList<ScanItem> scanned, const ScanOptions &usedOptions);
     void setIsScanning(bool scanning);

@@ -29,15 +29,9 @@ void ScanCoordinator::openFullDiskAccessSettings()
         m_actions.openUrl(*url);
 }
 
-void ScanCoordinator::openTerminal()
-{
-    m_actions.openTerminal();
-}
+void ScanCoordinator::openTerminal() { m_actions.openTerminal(); }
 
-void ScanCoordinator::copyToPasteboard(const QString &text)
-{
-    m_actions.copyToClipboard(text);
-}
+void ScanCoordinator::copyToPasteboard(const QString &text) { m_actions.copyToClipboard(text); }
 
 void ScanCoordinator::exportJSON()
 {

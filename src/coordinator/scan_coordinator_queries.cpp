@@ -4,8 +4,9 @@
 #include "coordinator/scan_coordinator.h"
 #include "coordinator/search_text.h"
 
-#include <algorithm>
 #include <QSet>
+
+#include <algorithm>
 #include <utility>
 
 namespace archvane {
@@ -191,10 +192,7 @@ const QList<ScanItem> &ScanCoordinator::filteredItems() const
     return *m_filtered;
 }
 
-qsizetype ScanCoordinator::filteredCount() const
-{
-    return visiblePositions().size();
-}
+qsizetype ScanCoordinator::filteredCount() const { return visiblePositions().size(); }
 
 const ScanItem &ScanCoordinator::filteredItemAt(qsizetype row) const
 {
@@ -254,10 +252,7 @@ int ScanCoordinator::kindCount(ItemKind kind) const
     return statusView().kindCounts[static_cast<size_t>(kind)];
 }
 
-QStringList ScanCoordinator::availableVendors() const
-{
-    return vendorView().vendors;
-}
+QStringList ScanCoordinator::availableVendors() const { return vendorView().vendors; }
 
 int ScanCoordinator::vendorCount(const QString &vendor) const
 {

@@ -17,14 +17,14 @@ QString searchHaystack(const ScanItem &item);
 
 // The search text, prepared once for testing many haystacks. An empty text matches all.
 class SearchNeedle {
-  public:
+public:
     explicit SearchNeedle(const QString &searchText);
     SearchNeedle(const SearchNeedle &) = delete;
     SearchNeedle &operator=(const SearchNeedle &) = delete;
 
     bool matches(const QString &foldedHaystack) const;
 
-  private:
+private:
     QString m_folded;
 };
 

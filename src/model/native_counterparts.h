@@ -13,7 +13,7 @@ namespace archvane {
 // "bid:" + bundle identifier and "nk:" + lower-cased name + "|" + serialised kind.
 // Built once from an item list; the one way to an item's recommendation.
 class NativeCounterparts {
-  public:
+public:
     NativeCounterparts() = default;
     static NativeCounterparts fromItems(const QList<ScanItem> &items);
 
@@ -28,7 +28,7 @@ class NativeCounterparts {
 
     bool operator==(const NativeCounterparts &) const = default;
 
-  private:
+private:
     QSet<QString> m_keys;
 };
 

@@ -35,15 +35,9 @@ std::optional<Urgency> singleUrgency(StatusFilter filter)
 
 } // namespace
 
-QList<StatusFilter> allStatusFilters()
-{
-    return kNames.all();
-}
+QList<StatusFilter> allStatusFilters() { return kNames.all(); }
 
-QString serializedName(StatusFilter filter)
-{
-    return kNames.nameOf(filter);
-}
+QString serializedName(StatusFilter filter) { return kNames.nameOf(filter); }
 
 std::optional<StatusFilter> statusFilterFromSerialized(const QString &name)
 {

@@ -2,9 +2,10 @@
 
 #include "model/urgency.h"
 
-#include <optional>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace archvane {
 

@@ -7,7 +7,8 @@ namespace archvane {
 namespace {
 
 constexpr auto kNames = makeEnumNames<UpdateSource>(
-    std::pair{UpdateSource::macAppStore, "macAppStore"}, std::pair{UpdateSource::sparkle, "sparkle"},
+    std::pair{UpdateSource::macAppStore, "macAppStore"},
+    std::pair{UpdateSource::sparkle, "sparkle"},
     std::pair{UpdateSource::developerID, "developerID"},
     std::pair{UpdateSource::unsigned_, "unsigned"}, std::pair{UpdateSource::unknown, "unknown"});
 

@@ -14,15 +14,9 @@ constexpr auto kNames = makeEnumNames<Urgency>(
 
 } // namespace
 
-QList<Urgency> allUrgencies()
-{
-    return kNames.all();
-}
+QList<Urgency> allUrgencies() { return kNames.all(); }
 
-int rawValue(Urgency urgency)
-{
-    return static_cast<int>(urgency);
-}
+int rawValue(Urgency urgency) { return static_cast<int>(urgency); }
 
 std::optional<Urgency> urgencyFromRawValue(int raw)
 {
@@ -31,10 +25,7 @@ std::optional<Urgency> urgencyFromRawValue(int raw)
     return static_cast<Urgency>(raw);
 }
 
-QString serializedName(Urgency urgency)
-{
-    return kNames.nameOf(urgency);
-}
+QString serializedName(Urgency urgency) { return kNames.nameOf(urgency); }
 
 QString title(Urgency urgency)
 {

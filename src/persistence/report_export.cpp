@@ -3,10 +3,11 @@
 #include "model/scan_item_json.h"
 #include "platform/json.h"
 
-#include <algorithm>
 #include <QCollator>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <vector>
 
 namespace archvane {
@@ -26,7 +27,7 @@ void appendCsvField(QString &line, const QString &field)
 
 // Display texts of the enumerations, looked up once per report rather than per row.
 template <typename Enum> class DisplayTexts {
-  public:
+public:
     DisplayTexts(const QList<Enum> &cases, QString (*text)(Enum))
     {
         for (Enum value : cases)
@@ -34,7 +35,7 @@ template <typename Enum> class DisplayTexts {
     }
     const QString &operator()(Enum value) const { return *m_texts.constFind(value); }
 
-  private:
+private:
     QHash<Enum, QString> m_texts;
 };
 

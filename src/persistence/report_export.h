@@ -2,12 +2,13 @@
 
 #include "model/scan_item.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QString>
+
+#include <optional>
 
 namespace archvane {
 

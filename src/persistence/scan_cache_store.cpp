@@ -7,10 +7,11 @@
 #include "platform/json.h"
 #include "platform/strings.h"
 
-#include <climits>
-#include <cstdio>
 #include <QFileInfo>
 #include <QThreadPool>
+
+#include <climits>
+#include <cstdio>
 
 namespace archvane {
 namespace {
@@ -133,10 +134,7 @@ void ScanCacheStore::saveInBackground(const QList<ScanItem> &items, const ScanOp
         [store = *this, items, options, scannedAt] { store.save(items, options, scannedAt); });
 }
 
-void ScanCacheStore::waitForBackgroundSaves()
-{
-    saveQueue().waitForDone();
-}
+void ScanCacheStore::waitForBackgroundSaves() { saveQueue().waitForDone(); }
 
 std::optional<CachedScanSnapshot> ScanCacheStore::load() const
 {

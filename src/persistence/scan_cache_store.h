@@ -4,10 +4,11 @@
 #include "platform/result.h"
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+
+#include <optional>
 
 namespace archvane {
 
@@ -28,7 +29,7 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes);
 
 // Reads and writes the scan cache file. A small value: copies share the file.
 class ScanCacheStore {
-  public:
+public:
     static constexpr int kSchemaVersion = 1;
 
     // scan-cache-v1.json in the application's folder; nothing without a support folder.
@@ -54,7 +55,7 @@ class ScanCacheStore {
     // another schema version.
     std::optional<CachedScanSnapshot> load() const;
 
-  private:
+private:
     std::optional<QString> m_cacheFile;
 };
 

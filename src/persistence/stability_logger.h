@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <QDateTime>
-#include <QMap>
-#include <QString>
 #include <thread>
 
 namespace archvane {
@@ -15,7 +16,7 @@ namespace archvane {
 // are written one at a time on the logger's own thread, in the order they were submitted;
 // callers never wait. Every failure drops only its own line.
 class StabilityLogger {
-  public:
+public:
     // stability.log in the application's folder; nothing without a support folder.
     static std::optional<QString> defaultLogFile();
 
@@ -37,7 +38,7 @@ class StabilityLogger {
     static QByteArray formatLine(const QDateTime &timestamp, const QString &event,
                                  const QMap<QString, QString> &details);
 
-  private:
+private:
     struct Event {
         QString name;
         QMap<QString, QString> details;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <QByteArrayView>
+
+#include <optional>
 
 namespace archvane {
 
@@ -16,7 +17,7 @@ struct BerElement {
 // Reads the elements of one level in order, every length checked against the data.
 // Indefinite lengths (constructed elements ending in 00 00) are followed to their end.
 class BerReader {
-  public:
+public:
     explicit BerReader(QByteArrayView data) : m_data(data) {}
 
     bool atEnd() const { return m_offset >= m_data.size(); }
@@ -25,7 +26,7 @@ class BerReader {
     // The next element when it carries this tag; otherwise nothing and nothing is consumed.
     std::optional<BerElement> nextIf(quint8 tag);
 
-  private:
+private:
     QByteArrayView m_data;
     qsizetype m_offset = 0;
 };
@@ -37,14 +38,8 @@ inline constexpr quint8 kObjectIdentifier = 0x06;
 inline constexpr quint8 kSequence = 0x30;
 inline constexpr quint8 kSet = 0x31;
 // Context-specific tag n, constructed or primitive.
-constexpr quint8 contextConstructed(int n)
-{
-    return static_cast<quint8>(0xA0 | n);
-}
-constexpr quint8 contextPrimitive(int n)
-{
-    return static_cast<quint8>(0x80 | n);
-}
+constexpr quint8 contextConstructed(int n) { return static_cast<quint8>(0xA0 | n); }
+constexpr quint8 contextPrimitive(int n) { return static_cast<quint8>(0x80 | n); }
 } // namespace ber
 
 } // namespace archvane

@@ -2,11 +2,13 @@
 
 #include "platform/ber_reader.h"
 
-#include <functional>
-#include <memory>
+#include <QStringList>
+
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace archvane {
 namespace {

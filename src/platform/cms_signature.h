@@ -2,9 +2,10 @@
 
 #include "platform/result.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace archvane {
 

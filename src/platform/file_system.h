@@ -22,7 +22,7 @@ struct ResourceValues {
     bool isDirectory = false;
     bool isRegularFile = false;
     bool isSymbolicLink = false;
-    std::optional<qint64> fileSize;          // logical size in bytes
+    std::optional<qint64> fileSize;            // logical size in bytes
     std::optional<QDateTime> modificationDate; // content modification date
 };
 std::optional<ResourceValues> resourceValues(const QString &path);

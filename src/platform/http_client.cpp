@@ -2,13 +2,14 @@
 
 #include "platform/strings.h"
 
-#include <memory>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
+
+#include <memory>
 
 namespace archvane {
 namespace {

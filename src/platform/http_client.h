@@ -1,11 +1,12 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 class QObject;
 

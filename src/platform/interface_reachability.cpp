@@ -1,15 +1,16 @@
 #include "platform/interface_reachability.h"
 
-#include <optional>
 #include <QNetworkInterface>
 #include <QTimer>
+
+#include <optional>
 
 namespace archvane {
 
 // Runs the probe in the monitor's thread and passes on only answers that differ.
 class InterfaceProbeWorker : public QObject {
     Q_OBJECT
-  public:
+public:
     InterfaceProbeWorker(InterfaceReachability::Probe probe, std::chrono::milliseconds interval)
         : m_probe(std::move(probe)), m_timer(this)
     {
@@ -26,10 +27,10 @@ class InterfaceProbeWorker : public QObject {
 
     void end() { m_timer.stop(); }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void changed(bool online);
 
-  private:
+private:
     void check()
     {
         const bool online = m_probe();

@@ -2,10 +2,11 @@
 
 #include "platform/reachability_source.h"
 
-#include <chrono>
-#include <functional>
 #include <QList>
 #include <QThread>
+
+#include <chrono>
+#include <functional>
 
 namespace archvane {
 
@@ -26,7 +27,7 @@ bool machineHasUsableInterface();
 // the first answer after start() and then each change.
 class InterfaceReachability : public ReachabilitySource {
     Q_OBJECT
-  public:
+public:
     using Probe = std::function<bool()>;
     explicit InterfaceReachability(Probe probe = machineHasUsableInterface,
                                    std::chrono::milliseconds interval = std::chrono::seconds(2),
@@ -36,7 +37,7 @@ class InterfaceReachability : public ReachabilitySource {
     void start() override;
     void stop() override;
 
-  private:
+private:
     QThread m_queue;
     InterfaceProbeWorker *m_worker; // lives in m_queue, deleted when it finishes
     bool m_running = false;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxDepth = 512;
 
 class Parser {
-  public:
+public:
     explicit Parser(const QByteArray &text)
         : m_p(text.constData()), m_begin(text.constData()), m_end(text.constData() + text.size())
     {
@@ -32,7 +32,7 @@ class Parser {
         return value;
     }
 
-  private:
+private:
     void fail(const char *what)
     {
         if (!m_error) {
@@ -518,10 +518,7 @@ const Object &Value::toObject() const
     return object ? *object : empty;
 }
 
-Result<Value> parse(const QByteArray &text)
-{
-    return Parser(text).document();
-}
+Result<Value> parse(const QByteArray &text) { return Parser(text).document(); }
 
 Writer::Writer(Layout layout, Slashes slashes) : m_layout(layout), m_slashes(slashes) {}
 
@@ -562,22 +559,10 @@ void Writer::close(char bracket)
     m_out += bracket;
 }
 
-void Writer::beginObject()
-{
-    open('{');
-}
-void Writer::endObject()
-{
-    close('}');
-}
-void Writer::beginArray()
-{
-    open('[');
-}
-void Writer::endArray()
-{
-    close(']');
-}
+void Writer::beginObject() { open('{'); }
+void Writer::endObject() { close('}'); }
+void Writer::beginArray() { open('['); }
+void Writer::endArray() { close(']'); }
 
 void Writer::key(QStringView name)
 {

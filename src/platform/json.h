@@ -2,10 +2,11 @@
 
 #include "platform/result.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,7 +24,7 @@ using Array = std::vector<Value>;
 // Members in document order; a repeated key answers with its last value. Keys are kept
 // as UTF-8 (short ones without an allocation of their own).
 class Object {
-  public:
+public:
     using Member = std::pair<std::string, Value>;
 
     Object() = default;
@@ -36,12 +37,12 @@ class Object {
     const Value *find(QStringView key) const;
     const std::vector<Member> &members() const { return m_members; }
 
-  private:
+private:
     std::vector<Member> m_members;
 };
 
 class Value {
-  public:
+public:
     struct Number {
         double value = 0;
         std::optional<qint64> integer; // the exact value of an integer literal
@@ -72,7 +73,7 @@ class Value {
     const Array &toArray() const;
     const Object &toObject() const;
 
-  private:
+private:
     struct Null {};
     std::variant<std::monostate, Null, bool, Number, QString, Array, Object> m_data;
 };
@@ -83,7 +84,7 @@ Result<Value> parse(const QByteArray &text);
 
 // Writes one JSON document front to back.
 class Writer {
-  public:
+public:
     enum class Layout { compact, indented };
     enum class Slashes { asWritten, escaped };
 
@@ -103,7 +104,7 @@ class Writer {
     // The document; an indented one ends with a line feed.
     QByteArray take();
 
-  private:
+private:
     void beforeValue();
     void open(char bracket);
     void close(char bracket);

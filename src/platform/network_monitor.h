@@ -2,8 +2,9 @@
 
 #include "platform/reachability_source.h"
 
-#include <memory>
 #include <QObject>
+
+#include <memory>
 
 namespace archvane {
 
@@ -13,7 +14,7 @@ class NetworkMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY onlineChanged)
     Q_PROPERTY(bool started READ isStarted NOTIFY startedChanged)
-  public:
+public:
     // On the platform's reachability where it has one, else on the machine's interfaces.
     explicit NetworkMonitor(QObject *parent = nullptr);
     explicit NetworkMonitor(std::unique_ptr<ReachabilitySource> source, QObject *parent = nullptr);
@@ -28,11 +29,11 @@ class NetworkMonitor : public QObject {
     // still set it).
     void stop();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void onlineChanged(bool online);
     void startedChanged(bool started);
 
-  private:
+private:
     void setOnline(bool online);
     void setStarted(bool started);
 

@@ -2,13 +2,15 @@
 
 #include "platform/file_system.h"
 
+#include <QDateTime>
+#include <QVariantList>
+
+#include <plist/plist.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <plist/plist.h>
-#include <QDateTime>
-#include <QVariantList>
 
 namespace archvane {
 namespace {

@@ -8,12 +8,12 @@ namespace archvane {
 // report follows soon after start(), then one whenever the answer may have changed.
 class ReachabilitySource : public QObject {
     Q_OBJECT
-  public:
+public:
     using QObject::QObject;
     virtual void start() = 0;
     virtual void stop() = 0;
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void reported(bool online);
 };
 

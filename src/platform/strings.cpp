@@ -1,7 +1,8 @@
 #include "platform/strings.h"
 
-#include <mutex>
 #include <QTranslator>
+
+#include <mutex>
 
 namespace archvane {
 namespace {
@@ -50,10 +51,7 @@ QString localized(const char *key)
     return s.table.text(key);
 }
 
-QString localized(const char *key, const QString &argument)
-{
-    return localized(key).arg(argument);
-}
+QString localized(const char *key, const QString &argument) { return localized(key).arg(argument); }
 
 void setStartupLanguage(const QString &languageCode)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <QString>
+
+#include <memory>
 
 class QTranslator;
 
@@ -28,7 +29,7 @@ inline constexpr const char *kStringTableContext = "Archvane";
 // The compiled table of one language (":/i18n/archvane_<code>.qm"). German, and any
 // language without a table, answers with the keys themselves.
 class StringTable {
-  public:
+public:
     explicit StringTable(const QString &languageCode = QStringLiteral("de"));
     ~StringTable();
     StringTable(StringTable &&) noexcept;
@@ -38,7 +39,7 @@ class StringTable {
     bool hasTranslations() const { return m_translator != nullptr; }
     QString text(const char *key) const;
 
-  private:
+private:
     QString m_language;
     std::unique_ptr<QTranslator> m_translator;
 };

@@ -27,10 +27,7 @@ void SystemReachability::start()
     Q_EMIT reported(isUsable(m_information->reachability()));
 }
 
-void SystemReachability::stop()
-{
-    disconnect(m_changes);
-}
+void SystemReachability::stop() { disconnect(m_changes); }
 
 bool SystemReachability::isUsable(QNetworkInformation::Reachability reachability)
 {

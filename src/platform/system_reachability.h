@@ -2,15 +2,16 @@
 
 #include "platform/reachability_source.h"
 
-#include <memory>
 #include <QNetworkInformation>
+
+#include <memory>
 
 namespace archvane {
 
 // The platform's own reachability (QNetworkInformation), where a backend for it loads.
 class SystemReachability : public ReachabilitySource {
     Q_OBJECT
-  public:
+public:
     // Nothing when the platform has no reachability backend.
     static std::unique_ptr<SystemReachability> create();
 
@@ -20,7 +21,7 @@ class SystemReachability : public ReachabilitySource {
     // A path is usable when it reaches at least the local network.
     static bool isUsable(QNetworkInformation::Reachability reachability);
 
-  private:
+private:
     explicit SystemReachability(QNetworkInformation *information);
 
     QNetworkInformation *m_information;

@@ -5,21 +5,20 @@
 
 #include <QHashFunctions>
 
-
 namespace archvane {
 namespace {
 
-constexpr auto kArchNames = makeEnumNames<CPUArch>(
-    std::pair{CPUArch::arm64, "arm64"}, std::pair{CPUArch::arm64e, "arm64e"},
-    std::pair{CPUArch::x86_64, "x86_64"}, std::pair{CPUArch::i386, "i386"},
-    std::pair{CPUArch::ppc, "ppc"}, std::pair{CPUArch::ppc64, "ppc64"},
-    std::pair{CPUArch::arm, "arm"}, std::pair{CPUArch::unknown, "unknown"});
+constexpr auto kArchNames =
+    makeEnumNames<CPUArch>(std::pair{CPUArch::arm64, "arm64"}, std::pair{CPUArch::arm64e, "arm64e"},
+                           std::pair{CPUArch::x86_64, "x86_64"}, std::pair{CPUArch::i386, "i386"},
+                           std::pair{CPUArch::ppc, "ppc"}, std::pair{CPUArch::ppc64, "ppc64"},
+                           std::pair{CPUArch::arm, "arm"}, std::pair{CPUArch::unknown, "unknown"});
 
-constexpr auto kStatusNames = makeEnumNames<CompatibilityStatus>(
-    std::pair{CompatibilityStatus::native, "native"},
-    std::pair{CompatibilityStatus::needsRosetta, "needsRosetta"},
-    std::pair{CompatibilityStatus::incompatible, "incompatible"},
-    std::pair{CompatibilityStatus::unknown, "unknown"});
+constexpr auto kStatusNames =
+    makeEnumNames<CompatibilityStatus>(std::pair{CompatibilityStatus::native, "native"},
+                                       std::pair{CompatibilityStatus::needsRosetta, "needsRosetta"},
+                                       std::pair{CompatibilityStatus::incompatible, "incompatible"},
+                                       std::pair{CompatibilityStatus::unknown, "unknown"});
 
 constexpr quint32 kCpuTypeX86 = 7;
 constexpr quint32 kCpuTypeArm = 12;

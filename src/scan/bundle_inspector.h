@@ -4,10 +4,11 @@
 #include "model/scan_item.h"
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace archvane {
 

@@ -3,9 +3,10 @@
 #include "model/update_source.h"
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace archvane {
 

@@ -4,8 +4,9 @@
 #include "model/scan_item.h"
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QString>
+
+#include <optional>
 
 namespace archvane {
 

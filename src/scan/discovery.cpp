@@ -5,8 +5,9 @@
 #include "platform/read_only_file.h"
 #include "scan/rooted_path.h"
 
-#include <initializer_list>
 #include <QVariantList>
+
+#include <initializer_list>
 
 namespace archvane {
 namespace {
@@ -20,10 +21,7 @@ struct Folder {
     const char *path;
 };
 
-QString nameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 // The lower-cased text after the last dot of the entry's name ("" when there is none).
 QString lowerExtension(const QString &path)

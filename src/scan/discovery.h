@@ -3,11 +3,12 @@
 #include "model/item_kind.h"
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace archvane {
 

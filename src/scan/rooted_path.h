@@ -2,8 +2,9 @@
 
 #include "scan/scan_options.h"
 
-#include <optional>
 #include <QString>
+
+#include <optional>
 
 namespace archvane {
 

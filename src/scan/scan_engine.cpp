@@ -6,9 +6,10 @@
 #include "scan/component_item.h"
 #include "scan/discovery.h"
 
-#include <algorithm>
 #include <QCollator>
 #include <QSet>
+
+#include <algorithm>
 #include <thread>
 
 namespace archvane {

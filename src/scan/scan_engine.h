@@ -4,10 +4,11 @@
 #include "model/scan_item.h"
 #include "scan/scan_options.h"
 
-#include <functional>
-#include <optional>
 #include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace archvane {
@@ -42,7 +43,7 @@ QList<ScanItem> finishResults(QList<ScanItem> items, const ScanLocations &locati
 void sortForDisplay(QList<ScanItem> &items);
 
 class ScanEngine {
-  public:
+public:
     using ProgressCallback = std::function<void(const ScanProgress &)>;
     // Runs after every object with the number of objects finished so far.
     using ObjectCallback = std::function<void(int completed)>;

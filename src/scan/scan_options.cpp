@@ -3,8 +3,9 @@
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 
-#include <array>
 #include <QDir>
+
+#include <array>
 
 namespace archvane {
 namespace {

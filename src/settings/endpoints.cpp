@@ -1,9 +1,10 @@
 #include "settings/endpoints.h"
 
-#include <optional>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+
+#include <optional>
 
 namespace archvane {
 namespace {

@@ -3,12 +3,13 @@
 #include "platform/http_client.h"
 #include "platform/result.h"
 
-#include <functional>
-#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 class QObject;
 

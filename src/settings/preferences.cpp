@@ -33,15 +33,9 @@ std::unique_ptr<QSettings> applicationSettings()
     return std::make_unique<QSettings>(QStringLiteral("Archvane"), QStringLiteral("Archvane"));
 }
 
-QList<AppearanceMode> allAppearanceModes()
-{
-    return kAppearanceNames.all();
-}
+QList<AppearanceMode> allAppearanceModes() { return kAppearanceNames.all(); }
 
-QString serializedName(AppearanceMode mode)
-{
-    return kAppearanceNames.nameOf(mode);
-}
+QString serializedName(AppearanceMode mode) { return kAppearanceNames.nameOf(mode); }
 
 AppearanceMode appearanceModeFromSerialized(const QString &name)
 {
@@ -87,15 +81,9 @@ QString symbolName(AppearanceMode mode)
     return QStringLiteral("circle.lefthalf.filled");
 }
 
-QList<AppLanguage> allAppLanguages()
-{
-    return kLanguageNames.all();
-}
+QList<AppLanguage> allAppLanguages() { return kLanguageNames.all(); }
 
-QString serializedName(AppLanguage language)
-{
-    return kLanguageNames.nameOf(language);
-}
+QString serializedName(AppLanguage language) { return kLanguageNames.nameOf(language); }
 
 AppLanguage appLanguageFromSerialized(const QString &name)
 {
@@ -115,10 +103,7 @@ const char *titleText(AppLanguage language)
     return QT_TR_NOOP("System");
 }
 
-bool isTitleKey(AppLanguage language)
-{
-    return language == AppLanguage::system;
-}
+bool isTitleKey(AppLanguage language) { return language == AppLanguage::system; }
 
 QLocale viewLocale(AppLanguage language)
 {
@@ -133,25 +118,16 @@ QLocale viewLocale(AppLanguage language)
     return QLocale::system();
 }
 
-QString storedAppearanceName()
-{
-    return storedName(kAppearanceModeKey);
-}
+QString storedAppearanceName() { return storedName(kAppearanceModeKey); }
 
-QString storedLanguageName()
-{
-    return storedName(kAppLanguageKey);
-}
+QString storedLanguageName() { return storedName(kAppLanguageKey); }
 
 AppearanceMode storedAppearanceMode()
 {
     return appearanceModeFromSerialized(storedAppearanceName());
 }
 
-AppLanguage storedAppLanguage()
-{
-    return appLanguageFromSerialized(storedLanguageName());
-}
+AppLanguage storedAppLanguage() { return appLanguageFromSerialized(storedLanguageName()); }
 
 void storeAppearanceName(const QString &name)
 {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <QList>
 #include <QLocale>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace archvane {
 

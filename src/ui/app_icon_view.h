@@ -11,20 +11,20 @@ namespace archvane {
 // and keeps it when the URL is absent or invalid or loading fails.
 class AppIconView : public QWidget {
     Q_OBJECT
-  public:
+public:
     // Starts loading at once; the request ends with the view.
     explicit AppIconView(const QString &iconURL, QWidget *parent = nullptr);
 
     bool hasImage() const { return !m_image.isNull(); }
     QSize sizeHint() const override { return {32, 32}; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void loadFinished(bool loaded);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     QPixmap m_image;
 };
 

@@ -2,8 +2,9 @@
 
 #include "settings/preferences.h"
 
-#include <optional>
 #include <QPalette>
+
+#include <optional>
 
 namespace archvane {
 

@@ -6,15 +6,9 @@
 
 namespace archvane {
 
-QIcon archvaneIcon()
-{
-    return QIcon(QStringLiteral(":/brand/archvane-icon.svg"));
-}
+QIcon archvaneIcon() { return QIcon(QStringLiteral(":/brand/archvane-icon.svg")); }
 
-void installApplicationIcon()
-{
-    QGuiApplication::setWindowIcon(archvaneIcon());
-}
+void installApplicationIcon() { QGuiApplication::setWindowIcon(archvaneIcon()); }
 
 QPixmap applicationIconPixmap(int side, qreal devicePixelRatio)
 {

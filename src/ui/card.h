@@ -2,8 +2,9 @@
 
 #include "ui/colours.h"
 
-#include <optional>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -33,16 +34,16 @@ void paintCardBackground(QPainter &painter, const QRectF &area, const CardLook &
 
 class Card : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit Card(CardLook look = {}, QWidget *parent = nullptr);
 
     void setLook(const CardLook &look);
     const CardLook &look() const { return m_look; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     CardLook m_look;
 };
 

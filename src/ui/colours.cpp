@@ -41,10 +41,7 @@ QColor tintColour(Tint tint, const QPalette &palette)
     return palette.color(QPalette::WindowText);
 }
 
-QColor tintColour(Tint tint)
-{
-    return tintColour(tint, QGuiApplication::palette());
-}
+QColor tintColour(Tint tint) { return tintColour(tint, QGuiApplication::palette()); }
 
 QColor withOpacity(QColor colour, qreal opacity)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QDialog;
@@ -26,7 +27,7 @@ class SummaryHeaderView;
 // "Erneut scannen" command, the welcome sheet and the start-up task.
 class ContentView : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     // Makes the welcome sheet; it calls onDismiss when the user closes it.
     using WelcomeSheetFactory = std::function<QDialog *(std::function<void()> onDismiss)>;
 
@@ -53,14 +54,14 @@ class ContentView : public QMainWindow {
     ResultsTableView *resultsTable() const { return m_table; }
     DetailView *detail() const { return m_detail; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // The toolbar's settings item (and the settings command) was used.
     void settingsRequested();
 
-  protected:
+protected:
     void showEvent(QShowEvent *event) override;
 
-  private:
+private:
     void buildToolbar();
     void buildMenus();
     void retranslate();

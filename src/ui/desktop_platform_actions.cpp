@@ -59,10 +59,7 @@ void DesktopPlatformActions::revealInFileManager(const QString &path)
 #endif
 }
 
-void DesktopPlatformActions::openUrl(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
+void DesktopPlatformActions::openUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
 
 void DesktopPlatformActions::openTerminal()
 {

@@ -2,10 +2,11 @@
 
 #include "coordinator/platform_actions.h"
 
-#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace archvane {
 
@@ -16,7 +17,7 @@ namespace archvane {
 class DesktopPlatformActions : public QObject, public PlatformActions {
     Q_OBJECT
 
-  public:
+public:
     // The save dialog is modal to dialogParent (none: application-modal).
     explicit DesktopPlatformActions(QWidget *dialogParent = nullptr, QObject *parent = nullptr);
 
@@ -26,7 +27,7 @@ class DesktopPlatformActions : public QObject, public PlatformActions {
     void copyToClipboard(const QString &text) override;
     std::optional<QString> chooseSaveLocation(const QString &defaultName) override;
 
-  private:
+private:
     QPointer<QWidget> m_dialogParent;
 };
 

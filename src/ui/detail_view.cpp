@@ -82,10 +82,7 @@ DetailView::DetailView(ScanCoordinator &coordinator, QWidget *parent)
     refresh();
 }
 
-bool DetailView::showsEmptyState() const
-{
-    return m_stack->currentWidget() == m_emptyState;
-}
+bool DetailView::showsEmptyState() const { return m_stack->currentWidget() == m_emptyState; }
 
 void DetailView::refresh()
 {

@@ -20,7 +20,7 @@ struct ScanItem;
 // Buttons are named for the tests ("action:reveal", "action:checkUpdate", …).
 class DetailView : public QWidget {
     Q_OBJECT
-  public:
+public:
     // The list of embedded components shows at most this many paths.
     static constexpr int kHelperPathLimit = 40;
 
@@ -32,7 +32,7 @@ class DetailView : public QWidget {
     // The install guide while its sheet is open.
     RosettaInstallGuide *rosettaGuide() const { return m_guide; }
 
-  private:
+private:
     void refresh();
     void build(const ScanItem &item);
     void addHeader(QVBoxLayout *layout, const ScanItem &item);

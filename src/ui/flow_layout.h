@@ -8,7 +8,7 @@ namespace archvane {
 // A row of widgets that continues on the next line when it runs out of width, so a row of
 // buttons stays whole in a narrow column.
 class FlowLayout : public QLayout {
-  public:
+public:
     explicit FlowLayout(int spacing = 8, QWidget *parent = nullptr);
     ~FlowLayout() override;
 
@@ -23,7 +23,7 @@ class FlowLayout : public QLayout {
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
-  private:
+private:
     int arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;

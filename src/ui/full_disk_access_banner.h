@@ -13,12 +13,12 @@ class StyledLabel;
 // opens the matching pane of the system settings. Shown and hidden by the content view.
 class FullDiskAccessBanner : public Card {
     Q_OBJECT
-  public:
+public:
     explicit FullDiskAccessBanner(ScanCoordinator &coordinator, QWidget *parent = nullptr);
 
     QPushButton *openSettingsButton() const { return m_open; }
 
-  private:
+private:
     void retranslate();
 
     StyledLabel *m_title;

@@ -36,15 +36,9 @@ void LinkButton::setBackground(const std::optional<CardLook> &look)
     update();
 }
 
-QSize LinkButton::sizeHint() const
-{
-    return m_layout->sizeHint();
-}
+QSize LinkButton::sizeHint() const { return m_layout->sizeHint(); }
 
-QSize LinkButton::minimumSizeHint() const
-{
-    return m_layout->minimumSize();
-}
+QSize LinkButton::minimumSizeHint() const { return m_layout->minimumSize(); }
 
 void LinkButton::paintEvent(QPaintEvent *)
 {

@@ -2,9 +2,10 @@
 
 #include "ui/card.h"
 
-#include <functional>
 #include <QAbstractButton>
 #include <QUrl>
+
+#include <functional>
 
 class QBoxLayout;
 
@@ -18,7 +19,7 @@ UrlOpener desktopUrlOpener();
 // highlight under the mouse, optionally on a card background. Clicking opens its URL.
 class LinkButton : public QAbstractButton {
     Q_OBJECT
-  public:
+public:
     LinkButton(QUrl url, UrlOpener open, QWidget *parent = nullptr);
 
     const QUrl &url() const { return m_url; }
@@ -29,13 +30,13 @@ class LinkButton : public QAbstractButton {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
     void childEvent(QChildEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
-  private:
+private:
     QUrl m_url;
     QBoxLayout *m_layout;
     std::optional<CardLook> m_background;

@@ -12,17 +12,8 @@ namespace archvane {
 // unknown name is the primary colour.
 Tint tintNamed(const QString &colourName);
 
-inline Tint urgencyTint(Urgency urgency)
-{
-    return tintNamed(colourName(urgency));
-}
-inline QString urgencySymbol(Urgency urgency)
-{
-    return symbolName(urgency);
-}
-inline Tint statusFilterTint(StatusFilter filter)
-{
-    return tintNamed(tintName(filter));
-}
+inline Tint urgencyTint(Urgency urgency) { return tintNamed(colourName(urgency)); }
+inline QString urgencySymbol(Urgency urgency) { return symbolName(urgency); }
+inline Tint statusFilterTint(StatusFilter filter) { return tintNamed(tintName(filter)); }
 
 } // namespace archvane

@@ -17,10 +17,7 @@ void PlainButton::setBackground(std::optional<CardLook> look)
     update();
 }
 
-QSize PlainButton::sizeHint() const
-{
-    return layout() ? layout()->sizeHint() : QSize(16, 16);
-}
+QSize PlainButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(16, 16); }
 
 QSize PlainButton::minimumSizeHint() const
 {

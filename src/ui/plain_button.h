@@ -2,8 +2,9 @@
 
 #include "ui/card.h"
 
-#include <optional>
 #include <QAbstractButton>
+
+#include <optional>
 
 namespace archvane {
 
@@ -11,7 +12,7 @@ namespace archvane {
 // over its whole area. It may draw a card behind its content.
 class PlainButton : public QAbstractButton {
     Q_OBJECT
-  public:
+public:
     explicit PlainButton(QWidget *parent = nullptr);
 
     void setBackground(std::optional<CardLook> look);
@@ -20,10 +21,10 @@ class PlainButton : public QAbstractButton {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     std::optional<CardLook> m_background;
 };
 

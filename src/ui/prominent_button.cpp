@@ -7,10 +7,7 @@
 
 namespace archvane {
 
-ProminentButton::ProminentButton(QWidget *parent) : QPushButton(parent)
-{
-    applyTint();
-}
+ProminentButton::ProminentButton(QWidget *parent) : QPushButton(parent) { applyTint(); }
 
 void ProminentButton::changeEvent(QEvent *event)
 {

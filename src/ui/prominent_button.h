@@ -8,13 +8,13 @@ namespace archvane {
 // appearance changes. Used for a sheet's one main action.
 class ProminentButton : public QPushButton {
     Q_OBJECT
-  public:
+public:
     explicit ProminentButton(QWidget *parent = nullptr);
 
-  protected:
+protected:
     void changeEvent(QEvent *event) override;
 
-  private:
+private:
     void applyTint();
 };
 

@@ -10,7 +10,7 @@ namespace archvane {
 // the update state; a click on the "Prüfen" link of an update cell asks for a check.
 class ResultsTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -22,10 +22,10 @@ class ResultsTableDelegate : public QStyledItemDelegate {
     // The angle of the busy indicators of rows being checked; the table turns it.
     void setSpinnerPhase(int degrees) { m_spinnerPhase = degrees; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void checkRequested(const QUuid &id);
 
-  private:
+private:
     void paintName(QPainter *painter, const QStyleOptionViewItem &option,
                    const QModelIndex &index) const;
     void paintAssessment(QPainter *painter, const QStyleOptionViewItem &option,

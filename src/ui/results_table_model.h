@@ -15,7 +15,7 @@ class ScanCoordinator;
 // that row only, while any other change of the list resets the model.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
-  public:
+public:
     enum Column {
         nameColumn,
         assessmentColumn,
@@ -50,7 +50,7 @@ class ResultsTableModel : public QAbstractTableModel {
     // The tooltip of the eye badge.
     static QString hiddenDependencyTooltip();
 
-  private:
+private:
     void refresh();
 
     ScanCoordinator &m_coordinator;

@@ -103,10 +103,7 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
 
 ResultsTableView::~ResultsTableView() = default;
 
-bool ResultsTableView::showsEmptyState() const
-{
-    return m_stack->currentWidget() == m_emptyState;
-}
+bool ResultsTableView::showsEmptyState() const { return m_stack->currentWidget() == m_emptyState; }
 
 bool ResultsTableView::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <QList>
 #include <QUuid>
 #include <QWidget>
+
+#include <memory>
 
 class QMenu;
 class QStackedLayout;
@@ -22,7 +23,7 @@ class UnavailableContentView;
 // before the first scan, an empty state with a scan button.
 class ResultsTableView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit ResultsTableView(ScanCoordinator &coordinator, QWidget *parent = nullptr);
     ~ResultsTableView() override;
 
@@ -35,10 +36,10 @@ class ResultsTableView : public QWidget {
     // there is none or no item has it.
     std::unique_ptr<QMenu> contextMenuFor(const QList<QUuid> &ids);
 
-  protected:
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     void fitColumns();
     void updateBody();
     void retranslate();

@@ -20,10 +20,10 @@ namespace {
 
 // The number of a step, white on an accent-coloured circle.
 class StepNumber : public QWidget {
-  public:
+public:
     explicit StepNumber(int number) : m_number(number) { setFixedSize(26, 26); }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -36,7 +36,7 @@ class StepNumber : public QWidget {
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
     }
 
-  private:
+private:
     int m_number;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <QDialog>
+
+#include <functional>
 
 class QPushButton;
 
@@ -13,7 +14,7 @@ class ScanCoordinator;
 // installation command or open the terminal. Return presses "Fertig".
 class RosettaInstallGuide : public QDialog {
     Q_OBJECT
-  public:
+public:
     static constexpr int kCopiedMilliseconds = 1500;
 
     RosettaInstallGuide(ScanCoordinator &coordinator, QString command, QWidget *parent = nullptr);
@@ -23,7 +24,7 @@ class RosettaInstallGuide : public QDialog {
     QPushButton *terminalButton() const { return m_terminal; }
     QPushButton *doneButton() const { return m_done; }
 
-  private:
+private:
     void copyCommand();
     void setCopied(bool copied);
 

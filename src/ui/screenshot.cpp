@@ -2,11 +2,12 @@
 
 #include "coordinator/scan_coordinator.h"
 
-#include <cstdio>
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace archvane {
 namespace {

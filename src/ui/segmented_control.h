@@ -9,7 +9,7 @@ namespace archvane {
 // the bound value is none of the choices.
 class SegmentedControl : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SegmentedControl(QWidget *parent = nullptr);
 
     void setTitles(const QStringList &titles);
@@ -23,16 +23,16 @@ class SegmentedControl : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // The user picked a segment (by mouse or arrow keys).
     void activated(int index);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-  private:
+private:
     void pick(int index);
 
     QStringList m_titles;

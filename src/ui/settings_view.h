@@ -4,9 +4,10 @@
 #include "settings/preferences.h"
 #include "ui/link_button.h"
 
-#include <functional>
 #include <QKeySequence>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -28,7 +29,7 @@ struct SettingsActions {
 // "Allgemein": appearance and language, bound to their preference keys.
 class GeneralSettingsView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit GeneralSettingsView(std::function<void()> relaunch, QWidget *parent = nullptr);
 
     SegmentedControl *appearancePicker() const { return m_appearance; }
@@ -38,7 +39,7 @@ class GeneralSettingsView : public QWidget {
     QWidget *restartHint() const { return m_restartHint; }
     QPushButton *restartButton() const { return m_restartButton; }
 
-  private:
+private:
     void pickAppearance(int index);
     void pickLanguage(int index);
     void showAppearance();
@@ -57,14 +58,14 @@ class GeneralSettingsView : public QWidget {
 // "Über": name, version, the maker's apps, legal pages and contact.
 class AboutSettingsView : public QWidget {
     Q_OBJECT
-  public:
+public:
     AboutSettingsView(const FixedLinks &links, UrlOpener openUrl, QWidget *parent = nullptr);
 
     StyledLabel *versionLabel() const { return m_version; }
     // Every link of the tab in display order: maker card, five legal rows, mail.
     QList<LinkButton *> links() const { return m_links; }
 
-  private:
+private:
     StyledLabel *m_version = nullptr;
     QList<LinkButton *> m_links;
 };
@@ -73,7 +74,7 @@ class AboutSettingsView : public QWidget {
 // two preferences and the language override.
 class SettingsView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SettingsView(const FixedLinks &links, SettingsActions actions = {},
                           QWidget *parent = nullptr);
 
@@ -81,7 +82,7 @@ class SettingsView : public QWidget {
     GeneralSettingsView *general() const { return m_general; }
     AboutSettingsView *about() const { return m_about; }
 
-  private:
+private:
     QTabBar *m_tabs;
     QStackedWidget *m_pages;
     GeneralSettingsView *m_general;

@@ -26,10 +26,7 @@ std::optional<CardLook> rowLook(bool active)
     return filledCard(6, Tint::accent, 0.18);
 }
 
-QString vendorRowName(const QString &vendor)
-{
-    return u"vendor:"_s + vendor;
-}
+QString vendorRowName(const QString &vendor) { return u"vendor:"_s + vendor; }
 
 } // namespace
 

@@ -15,14 +15,14 @@ class ScanCoordinator;
 // and carry the property "active" when they are the current choice.
 class SidebarView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SidebarView(ScanCoordinator &coordinator, QWidget *parent = nullptr);
 
     bool vendorsExpanded() const { return m_vendorsExpanded; }
     // The row with this object name, or none.
     PlainButton *row(const QString &name) const;
 
-  private:
+private:
     void rebuild();
     void addSectionHeader(const QString &title);
     void addSystemSection();

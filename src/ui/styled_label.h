@@ -10,7 +10,7 @@ namespace archvane {
 // A text in one of the text styles and a named colour; the colour follows the appearance.
 class StyledLabel : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit StyledLabel(const QString &text = {}, TextStyle style = TextStyle::body,
                          Tint tint = Tint::primary, QFont::Weight weight = QFont::Normal,
                          QWidget *parent = nullptr);
@@ -21,10 +21,10 @@ class StyledLabel : public QLabel {
     // Lets the user select the text with the mouse (values in the detail view).
     void setSelectable();
 
-  protected:
+protected:
     void changeEvent(QEvent *event) override;
 
-  private:
+private:
     void applyTint();
 
     Tint m_tint;

@@ -202,20 +202,11 @@ void SummaryHeaderView::refresh()
         m_lastScan->setText(viewText("Zuletzt aktualisiert: ") + abbreviatedDateTime(*lastScan));
 }
 
-bool SummaryHeaderView::showsProgress() const
-{
-    return m_pages->currentWidget() == m_progressPage;
-}
+bool SummaryHeaderView::showsProgress() const { return m_pages->currentWidget() == m_progressPage; }
 
-QString SummaryHeaderView::progressCounts() const
-{
-    return m_counts->text();
-}
+QString SummaryHeaderView::progressCounts() const { return m_counts->text(); }
 
-QString SummaryHeaderView::progressPhase() const
-{
-    return m_phase->text();
-}
+QString SummaryHeaderView::progressPhase() const { return m_phase->text(); }
 
 QString SummaryHeaderView::verdictText() const
 {

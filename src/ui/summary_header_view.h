@@ -20,7 +20,7 @@ class SymbolView;
 // verdict row, five count tiles that set the status filter, and the time of the last scan.
 class SummaryHeaderView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SummaryHeaderView(ScanCoordinator &coordinator, QWidget *parent = nullptr);
 
     // Read by the tests as a user reads the screen.
@@ -41,7 +41,7 @@ class SummaryHeaderView : public QWidget {
     const QList<Tile> &tiles() const { return m_tiles; }
     StyledLabel *lastScanLabel() const { return m_lastScan; }
 
-  private:
+private:
     void buildTiles(QWidget *row);
     void refresh();
     void chooseFilter(StatusFilter filter);

@@ -34,10 +34,7 @@ void SymbolView::setSymbolSize(int size)
     update();
 }
 
-QSize SymbolView::sizeHint() const
-{
-    return {m_size, m_size};
-}
+QSize SymbolView::sizeHint() const { return {m_size, m_size}; }
 
 void SymbolView::paintEvent(QPaintEvent *)
 {
@@ -62,10 +59,7 @@ SymbolLabel::SymbolLabel(const QString &symbol, const QString &title, QWidget *p
     setTextStyle(TextStyle::body);
 }
 
-void SymbolLabel::setTitle(const QString &title)
-{
-    m_title->setText(title);
-}
+void SymbolLabel::setTitle(const QString &title) { m_title->setText(title); }
 
 void SymbolLabel::setTint(Tint tint)
 {

@@ -11,7 +11,7 @@ namespace archvane {
 // One named symbol in a tint, redrawn in the current appearance's colour.
 class SymbolView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SymbolView(QString name = {}, Tint tint = Tint::primary, int size = 16,
                         QWidget *parent = nullptr);
 
@@ -24,10 +24,10 @@ class SymbolView : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     QString m_name;
     Tint m_tint;
     int m_size;
@@ -36,7 +36,7 @@ class SymbolView : public QWidget {
 // A label made of a symbol and a title, side by side.
 class SymbolLabel : public QWidget {
     Q_OBJECT
-  public:
+public:
     SymbolLabel(const QString &symbol, const QString &title, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
@@ -48,7 +48,7 @@ class SymbolLabel : public QWidget {
     SymbolView *symbolView() const { return m_symbol; }
     StyledLabel *titleLabel() const { return m_title; }
 
-  private:
+private:
     SymbolView *m_symbol;
     StyledLabel *m_title;
 };

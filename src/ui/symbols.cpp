@@ -74,7 +74,7 @@ const QHash<QString, QString> &symbolFiles()
 }
 
 class SymbolIconEngine : public QIconEngine {
-  public:
+public:
     SymbolIconEngine(QString name, Tint tint) : m_name(std::move(name)), m_tint(tint) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
@@ -94,7 +94,7 @@ class SymbolIconEngine : public QIconEngine {
 
     QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_tint); }
 
-  private:
+private:
     QColor colourFor(QIcon::Mode mode) const
     {
         const QColor colour = tintColour(m_tint);
@@ -115,10 +115,7 @@ QString symbolResourcePath(const QString &name)
     return u":/icons/"_s + found.value() + u".svg"_s;
 }
 
-QStringList knownSymbolNames()
-{
-    return symbolFiles().keys();
-}
+QStringList knownSymbolNames() { return symbolFiles().keys(); }
 
 QPixmap symbolPixmap(const QString &name, const QColor &colour, int size, qreal devicePixelRatio)
 {
@@ -148,9 +145,6 @@ QPixmap symbolPixmap(const QString &name, const QColor &colour, int size, qreal 
     return pixmap;
 }
 
-QIcon symbolIcon(const QString &name, Tint tint)
-{
-    return QIcon(new SymbolIconEngine(name, tint));
-}
+QIcon symbolIcon(const QString &name, Tint tint) { return QIcon(new SymbolIconEngine(name, tint)); }
 
 } // namespace archvane

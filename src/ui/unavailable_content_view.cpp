@@ -34,15 +34,9 @@ UnavailableContentView::UnavailableContentView(QWidget *parent)
     layout->addStretch(1);
 }
 
-void UnavailableContentView::setSymbol(const QString &symbol)
-{
-    m_symbol->setSymbol(symbol);
-}
+void UnavailableContentView::setSymbol(const QString &symbol) { m_symbol->setSymbol(symbol); }
 
-void UnavailableContentView::setTitle(const QString &title)
-{
-    m_title->setText(title);
-}
+void UnavailableContentView::setTitle(const QString &title) { m_title->setText(title); }
 
 void UnavailableContentView::setDescription(const QString &description)
 {
@@ -55,14 +49,8 @@ void UnavailableContentView::setActionTitle(const QString &title)
     m_action->setVisible(!title.isEmpty());
 }
 
-QString UnavailableContentView::title() const
-{
-    return m_title->text();
-}
+QString UnavailableContentView::title() const { return m_title->text(); }
 
-QString UnavailableContentView::description() const
-{
-    return m_description->text();
-}
+QString UnavailableContentView::description() const { return m_description->text(); }
 
 } // namespace archvane

@@ -13,7 +13,7 @@ class SymbolView;
 // description and, optionally, one action button.
 class UnavailableContentView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit UnavailableContentView(QWidget *parent = nullptr);
 
     void setSymbol(const QString &symbol);
@@ -26,10 +26,10 @@ class UnavailableContentView : public QWidget {
     QString description() const;
     QPushButton *actionButton() const { return m_action; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void actionTriggered();
 
-  private:
+private:
     SymbolView *m_symbol;
     StyledLabel *m_title;
     StyledLabel *m_description;

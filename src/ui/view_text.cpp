@@ -31,20 +31,11 @@ void ViewLanguage::setLanguage(AppLanguage language)
     Q_EMIT languageChanged();
 }
 
-QString viewText(const char *key)
-{
-    return ViewLanguage::instance().text(key);
-}
+QString viewText(const char *key) { return ViewLanguage::instance().text(key); }
 
-QString viewText(const char *key, const QString &argument)
-{
-    return viewText(key).arg(argument);
-}
+QString viewText(const char *key, const QString &argument) { return viewText(key).arg(argument); }
 
-QLocale currentViewLocale()
-{
-    return ViewLanguage::instance().locale();
-}
+QLocale currentViewLocale() { return ViewLanguage::instance().locale(); }
 
 void onViewLanguage(QObject *owner, const std::function<void()> &apply)
 {

@@ -3,10 +3,11 @@
 #include "platform/strings.h"
 #include "settings/preferences.h"
 
-#include <functional>
 #include <QLocale>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace archvane {
 
@@ -15,7 +16,7 @@ namespace archvane {
 // here and retranslate when languageChanged is emitted.
 class ViewLanguage : public QObject {
     Q_OBJECT
-  public:
+public:
     // The one instance for all windows, created on the UI thread from the stored setting.
     static ViewLanguage &instance();
 
@@ -27,10 +28,10 @@ class ViewLanguage : public QObject {
     // Switches every view; emits languageChanged only when the language really changes.
     void setLanguage(AppLanguage language);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void languageChanged();
 
-  private:
+private:
     explicit ViewLanguage(AppLanguage language);
 
     AppLanguage m_language;

@@ -5,9 +5,10 @@
 #include "settings/maker_catalogue.h"
 #include "ui/link_button.h"
 
+#include <QDialog>
+
 #include <functional>
 #include <memory>
-#include <QDialog>
 
 class QPushButton;
 
@@ -32,7 +33,7 @@ struct WelcomeServices {
 // stopped when it leaves the screen, and fetches the catalogue each time it is shown.
 class WelcomeView : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit WelcomeView(WelcomeServices services = WelcomeServices::standard(),
                          QWidget *parent = nullptr);
     ~WelcomeView() override;
@@ -45,15 +46,15 @@ class WelcomeView : public QDialog {
     QPushButton *startButton() const { return m_startButton; }
     LinkButton *moreAppsLink() const { return m_moreApps; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // The catalogue fetch of this opening has finished and `apps` holds its result.
     void appsChanged();
 
-  protected:
+protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
-  private:
+private:
     void setApps(const QList<QuillmereApp> &apps);
     void showAppList();
     void buildAppRows();

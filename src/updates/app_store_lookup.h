@@ -4,11 +4,12 @@
 #include "platform/http_client.h"
 #include "settings/endpoints.h"
 
-#include <functional>
-#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 class QObject;
 

@@ -35,10 +35,7 @@ void AppcastParser::startElement(const QString &name, const QMap<QString, QStrin
     }
 }
 
-void AppcastParser::characters(const QString &text)
-{
-    m_currentText += text;
-}
+void AppcastParser::characters(const QString &text) { m_currentText += text; }
 
 void AppcastParser::endElement(const QString &name)
 {

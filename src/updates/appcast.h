@@ -3,13 +3,14 @@
 #include "model/update_check_result.h"
 #include "platform/http_client.h"
 
-#include <functional>
-#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 class QObject;
 
@@ -26,14 +27,14 @@ struct AppcastEntry {
 // Handler for the events of a streaming XML parser over one feed; used once. Names are
 // compared as written, prefix included, so only the "sparkle" prefix is recognised.
 class AppcastParser {
-  public:
+public:
     void startElement(const QString &name, const QMap<QString, QString> &attributes);
     void characters(const QString &text);
     void endElement(const QString &name);
 
     const QList<AppcastEntry> &entries() const { return m_entries; }
 
-  private:
+private:
     QList<AppcastEntry> m_entries;
     std::optional<AppcastEntry> m_current;
     QString m_currentText;

@@ -3,9 +3,10 @@
 #include "model/scan_item.h"
 #include "model/update_check_result.h"
 
+#include <QUrl>
+
 #include <functional>
 #include <optional>
-#include <QUrl>
 
 class QObject;
 

@@ -1,8 +1,9 @@
 #include "updates/version_compare.h"
 
+#include <QStringView>
+
 #include <limits>
 #include <optional>
-#include <QStringView>
 
 namespace archvane {
 namespace {

@@ -2,13 +2,14 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -27,7 +28,7 @@ struct CliRun {
 
 // The sample volume, with the Sparkle app's feed moved to the local server.
 class CheckUpdatesTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite()
     {
         volumeDir = new test::TempDir;

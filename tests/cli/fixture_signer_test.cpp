@@ -1,8 +1,9 @@
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

@@ -3,8 +3,9 @@
 #include "support/fixture_signing.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

@@ -6,12 +6,14 @@
 #include "support/test_application.h"
 #include "support/volume_builder.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 namespace archvane {
@@ -37,7 +39,7 @@ CliRun runCli(const QStringList &arguments)
 
 // A volume whose items cover every urgency the scan can produce.
 class ReportFormatsTest : public ::testing::Test {
-  protected:
+protected:
     ReportFormatsTest() : volume(dir)
     {
         test::testApplication();

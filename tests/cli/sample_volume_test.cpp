@@ -1,8 +1,9 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

@@ -3,12 +3,14 @@
 #include "support/test_application.h"
 #include "support/volume_builder.h"
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <pty.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 namespace archvane {
@@ -37,7 +39,7 @@ CliRun runCli(const QStringList &arguments)
 
 // A small volume: one app of each status class, tools, a launch daemon, a system app.
 class ScanCommandTest : public ::testing::Test {
-  protected:
+protected:
     ScanCommandTest() : volume(dir)
     {
         test::testApplication();

@@ -51,10 +51,7 @@ CoordinatorTest::CoordinatorTest() : m_previousHome(qgetenv("HOME"))
     QStandardPaths::setTestModeEnabled(true);
 }
 
-CoordinatorTest::~CoordinatorTest()
-{
-    qputenv("HOME", m_previousHome);
-}
+CoordinatorTest::~CoordinatorTest() { qputenv("HOME", m_previousHome); }
 
 ScanCoordinatorSetup CoordinatorTest::noArguments()
 {

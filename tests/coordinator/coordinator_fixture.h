@@ -5,20 +5,22 @@
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
-#include <optional>
 #include <QMap>
 #include <QStringList>
 #include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace archvane::test {
 
 // Records what the coordinator hands to the system; the save panel answers with
 // savePanelAnswer (nothing = the user cancels).
 class RecordingActions : public PlatformActions {
-  public:
+public:
     void revealInFileManager(const QString &path) override { revealed << path; }
     void openUrl(const QUrl &url) override { opened << url; }
     void openTerminal() override { ++terminalOpened; }
@@ -46,7 +48,7 @@ struct LogLine {
 // Every coordinator test runs with its own home folder in test mode, so the cache and
 // the log live in a fresh data folder that no other test process touches.
 class CoordinatorTest : public ::testing::Test {
-  protected:
+protected:
     CoordinatorTest();
     ~CoordinatorTest() override;
 
@@ -64,7 +66,7 @@ class CoordinatorTest : public ::testing::Test {
     TempDir home;
     RecordingActions actions;
 
-  private:
+private:
     QByteArray m_previousHome;
 };
 
@@ -78,14 +80,14 @@ QStringList namesOf(const QList<ScanItem> &items);
 
 // Counts the emissions of one of the coordinator's change signals from now on.
 class EmissionCounter {
-  public:
+public:
     template <typename Signal> EmissionCounter(ScanCoordinator &coordinator, Signal signal)
     {
         QObject::connect(&coordinator, signal, &coordinator, [count = m_count] { ++*count; });
     }
     int count() const { return *m_count; }
 
-  private:
+private:
     std::shared_ptr<int> m_count = std::make_shared<int>(0);
 };
 

@@ -2,10 +2,11 @@
 #include "persistence/scan_cache_store.h"
 #include "platform/file_system.h"
 
-#include <atomic>
-#include <latch>
 #include <QFile>
 #include <QThread>
+
+#include <atomic>
+#include <latch>
 #include <thread>
 
 namespace archvane::test {

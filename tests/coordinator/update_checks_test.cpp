@@ -14,7 +14,7 @@ const QByteArray kAppcast = "<rss><channel><item><sparkle:version>131</sparkle:v
 
 // Update checks from the coordinator against a store lookup and an appcast on 127.0.0.1.
 class UpdateChecksTest : public CoordinatorTest {
-  protected:
+protected:
     UpdateChecksTest()
     {
         EXPECT_TRUE(takeEndpointOptions({u"--store-endpoint"_s, server.url().toString()}));

@@ -3,9 +3,10 @@
 #include "persistence/scan_cache_store.h"
 #include "support/numbered_snapshot.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <cstdlib>
-#include <QString>
 
 int main(int argc, char **argv)
 {

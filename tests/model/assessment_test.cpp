@@ -4,6 +4,7 @@
 #include "model/urgency.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 
 namespace archvane {

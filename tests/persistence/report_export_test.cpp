@@ -1,11 +1,13 @@
 #include "persistence/report_export.h"
+
 #include "report_items.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

@@ -2,12 +2,14 @@
 #include "support/numbered_snapshot.h"
 #include "support/temp_dir.h"
 
+#include <QFile>
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <QFile>
 #include <random>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -23,7 +25,7 @@ namespace {
 
 // A running cache writer whose output is read through a pipe.
 class CacheWriter {
-  public:
+public:
     CacheWriter(const QString &cacheFile, int firstGeneration)
     {
         int pipeEnds[2];
@@ -75,7 +77,7 @@ class CacheWriter {
         m_pid = -1;
     }
 
-  private:
+private:
     pid_t m_pid = -1;
     int m_output = -1;
 };
@@ -107,7 +109,7 @@ TEST(ScanCacheFaultTest, ALetterInTheYearIsNoDate)
 // Makes a folder refuse new entries even for root (the immutable flag), else by its mode;
 // undone when it goes out of scope.
 class LockedFolder {
-  public:
+public:
     explicit LockedFolder(const QString &path) : m_path(path.toLocal8Bit())
     {
         if (setImmutable(true)) {
@@ -125,7 +127,7 @@ class LockedFolder {
     }
     bool locked() const { return m_locked != None; }
 
-  private:
+private:
     bool setImmutable(bool on) const
     {
         const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,11 +1,14 @@
 #include "persistence/scan_cache_store.h"
+
 #include "report_items.h"
 #include "support/temp_dir.h"
 
-#include <csignal>
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
 #include <sys/resource.h>
 
 namespace archvane {
@@ -14,7 +17,7 @@ namespace {
 const QDateTime kScannedAt(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC);
 
 class ScanCacheStoreTest : public ::testing::Test {
-  protected:
+protected:
     test::TempDir dir;
     QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
     ScanCacheStore store{cacheFile};

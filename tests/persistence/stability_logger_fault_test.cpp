@@ -1,11 +1,13 @@
 #include "persistence/stability_logger.h"
 #include "support/temp_dir.h"
 
-#include <atomic>
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <thread>
 #include <vector>
 

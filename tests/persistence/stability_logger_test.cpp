@@ -1,10 +1,13 @@
 #include "persistence/stability_logger.h"
+
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
 #include <thread>
 #include <vector>
 

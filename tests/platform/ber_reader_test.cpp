@@ -1,4 +1,5 @@
 #include "platform/ber_reader.h"
+
 #include "platform/cms_signature.h"
 #include "platform/file_system.h"
 #include "support/fixture_signing.h"
@@ -9,10 +10,7 @@
 namespace archvane {
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
 TEST(BerReaderTest, ReadsDefiniteAndIndefiniteLengths)
 {

@@ -1,11 +1,14 @@
 #include "platform/http_client.h"
+
 #include "support/http_test_server.h"
 #include "support/qt_app.h"
 #include "support/test_application.h"
 
-#include <gtest/gtest.h>
-#include <memory>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace archvane {
 namespace {
@@ -16,7 +19,7 @@ using test::HttpTestServer;
 constexpr qint64 kBound = 1024 * 1024;
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { test::testApplication(); }
 
     // One GET with the given limits; fails the test when no answer comes.

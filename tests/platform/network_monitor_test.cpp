@@ -1,11 +1,13 @@
-#include "platform/interface_reachability.h"
 #include "platform/network_monitor.h"
+
+#include "platform/interface_reachability.h"
 #include "platform/system_reachability.h"
 #include "support/qt_app.h"
 #include "support/test_application.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace archvane {
 namespace {
@@ -23,7 +25,7 @@ std::shared_ptr<QList<bool>> record(Sender *sender, Signal signal)
 
 // A source the test drives by hand; it reports synchronously, as a platform may.
 class HandSource : public ReachabilitySource {
-  public:
+public:
     void start() override
     {
         ++starts;
@@ -38,7 +40,7 @@ class HandSource : public ReachabilitySource {
 };
 
 class NetworkMonitorTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         test::testApplication();

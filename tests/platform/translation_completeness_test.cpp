@@ -1,11 +1,12 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
 
 namespace {
 

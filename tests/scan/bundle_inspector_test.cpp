@@ -1,10 +1,12 @@
-#include "platform/file_system.h"
 #include "scan/bundle_inspector.h"
+
+#include "platform/file_system.h"
 #include "support/bundle_builder.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -13,15 +15,9 @@ using test::BundleBuilder;
 using test::PlistFormat;
 using test::TempDir;
 
-qint64 fixtureSize(const QString &name)
-{
-    return QFileInfo(test::fixturePath(name)).size();
-}
+qint64 fixtureSize(const QString &name) { return QFileInfo(test::fixturePath(name)).size(); }
 
-QVariantMap executableNamed(const QString &name)
-{
-    return {{u"CFBundleExecutable"_qs, name}};
-}
+QVariantMap executableNamed(const QString &name) { return {{u"CFBundleExecutable"_qs, name}}; }
 
 TEST(BundleInspectorTest, IntelMainExecutableDecidesWhateverTheHelpers)
 {

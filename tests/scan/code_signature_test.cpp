@@ -1,9 +1,11 @@
 #include "scan/code_signature.h"
+
 #include "support/bundle_builder.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

@@ -1,10 +1,13 @@
-#include "platform/file_system.h"
 #include "scan/component_item.h"
+
+#include "platform/file_system.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 namespace archvane {

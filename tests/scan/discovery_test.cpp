@@ -1,11 +1,14 @@
-#include "platform/file_system.h"
 #include "scan/discovery.h"
+
+#include "platform/file_system.h"
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 namespace archvane {
@@ -80,8 +83,8 @@ TEST(DiscoveryFoldersTest, RelativeRootAndHomeAreTakenFromTheWorkingFolder)
     const ScanLocations relative{"vol", QStringLiteral("vol/Users/anna")};
     const QStringList folders = applicationFolders(relative);
     QDir::setCurrent(previous);
-    EXPECT_EQ(folders, (QStringList{dir.file("vol/Applications"),
-                                    dir.file("vol/Users/anna/Applications")}));
+    EXPECT_EQ(folders,
+              (QStringList{dir.file("vol/Applications"), dir.file("vol/Users/anna/Applications")}));
 }
 
 TEST(DiscoveryFoldersTest, AbsoluteLinksOfTheVolumeStayInsideIt)
@@ -188,7 +191,7 @@ TEST(ListCommandLineToolsTest, KeepsEveryVisibleNonFolderEntry)
 
 // Launch property lists of one volume; the programs named in them live inside it.
 class LaunchProgramsTest : public ::testing::Test {
-  protected:
+protected:
     LaunchProgramsTest() : volume(dir), locations{dir.path(), std::nullopt}
     {
         volume.machO("usr/local/bin/agent", "x86_64");

@@ -1,10 +1,13 @@
 #include "scan/embedded_signature.h"
+
 #include "support/temp_dir.h"
 
-#include <functional>
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace archvane {
 namespace {
@@ -47,10 +50,7 @@ QByteArray wrapper(const QByteArray &payload)
     return be32(0xFADE0B01) + be32(quint32(8 + payload.size())) + payload;
 }
 
-QByteArray emptyRequirements()
-{
-    return be32(0xFADE0C01) + be32(12) + be32(0);
-}
+QByteArray emptyRequirements() { return be32(0xFADE0C01) + be32(12) + be32(0); }
 
 struct Slot {
     quint32 type;

@@ -1,9 +1,12 @@
 #include "scan/scan_engine.h"
+
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
-#include <gtest/gtest.h>
 #include <QLocale>
+
+#include <gtest/gtest.h>
+
 #include <thread>
 
 namespace archvane {
@@ -16,10 +19,7 @@ const QString kBundlePhase = QStringLiteral("Analysiere Programme \u2026");
 const QString kComponentPhase = QStringLiteral("Analysiere Dienste & Tools \u2026");
 const QString kDone = QStringLiteral("Fertig");
 
-ScanOptions nothing()
-{
-    return {false, false, false, false, false, false};
-}
+ScanOptions nothing() { return {false, false, false, false, false, false}; }
 
 struct Recorded {
     QList<ScanItem> items;
@@ -54,10 +54,7 @@ QStringList names(const QList<ScanItem> &items)
     return list;
 }
 
-ScanLocations volumeAt(const TempDir &dir)
-{
-    return {dir.path(), std::nullopt};
-}
+ScanLocations volumeAt(const TempDir &dir) { return {dir.path(), std::nullopt}; }
 
 TEST(ScanEngineProgressTest, ReportsInStepsOfFiveAndTenAndEndsWithDone)
 {

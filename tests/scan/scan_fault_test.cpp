@@ -2,13 +2,15 @@
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <gtest/gtest.h>
-#include <QDir>
-#include <QFile>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,10 +23,7 @@ namespace {
 using test::TempDir;
 using test::VolumeBuilder;
 
-ScanOptions applicationsAndTools()
-{
-    return {true, false, true, false, false, false};
-}
+ScanOptions applicationsAndTools() { return {true, false, true, false, false, false}; }
 
 const ScanItem *itemNamed(const QList<ScanItem> &items, const QString &name)
 {
@@ -63,7 +62,7 @@ bool makeSocket(const QString &path)
 // Every kind of trap a real disk holds, in one volume: odd names, special files, a link
 // back to its parent, links out of a bundle, very deep and very wide bundles.
 class ScanFaultTest : public ::testing::Test {
-  protected:
+protected:
     TempDir dir;
     TempDir outside; // not on the scanned volume
     VolumeBuilder volume{dir};

@@ -1,8 +1,11 @@
 #include "scan/system_info.h"
+
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <QSysInfo>
+
+#include <gtest/gtest.h>
+
 #include <sys/utsname.h>
 
 namespace archvane {

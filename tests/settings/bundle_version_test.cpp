@@ -1,5 +1,6 @@
-#include "platform/property_list.h"
 #include "settings/bundle_version.h"
+
+#include "platform/property_list.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,12 @@
 #include "settings/endpoints.h"
+
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 
-#include <gtest/gtest.h>
 #include <QSettings>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {

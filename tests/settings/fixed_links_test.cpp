@@ -1,5 +1,6 @@
-#include "settings/endpoints.h"
 #include "settings/fixed_links.h"
+
+#include "settings/endpoints.h"
 
 #include <gtest/gtest.h>
 

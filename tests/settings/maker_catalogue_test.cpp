@@ -1,12 +1,14 @@
-#include "settings/endpoints.h"
 #include "settings/maker_catalogue.h"
-#include "support/qt_app.h"
+
+#include "settings/endpoints.h"
 #include "support/http_test_server.h"
+#include "support/qt_app.h"
 #include "support/test_application.h"
 
-#include <gtest/gtest.h>
 #include <QObject>
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -98,7 +100,7 @@ TEST(ShownAppsTest, FetchedListOnlyWhenItHasEntries)
 }
 
 class FetchCatalogueTest : public ::testing::Test {
-  protected:
+protected:
     Result<QList<QuillmereApp>> fetch(const QUrl &site, RequestLimits limits = {5s, 1024 * 1024})
     {
         std::optional<Result<QList<QuillmereApp>>> result;

@@ -1,17 +1,19 @@
-#include "platform/strings.h"
 #include "settings/preferences.h"
+
+#include "platform/strings.h"
 #include "support/isolated_settings.h"
 #include "support/test_application.h"
 
-#include <gtest/gtest.h>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 using namespace archvane;
 
 namespace {
 
 class PreferencesTest : public ::testing::Test {
-  protected:
+protected:
     PreferencesTest() { test::testApplication(); }
     ~PreferencesTest() override { setStartupLanguage(QStringLiteral("de")); }
 

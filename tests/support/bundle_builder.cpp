@@ -1,11 +1,13 @@
 #include "support/bundle_builder.h"
 
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 namespace archvane::test {

@@ -15,7 +15,7 @@ QByteArray encodePropertyList(const QVariantMap &values, PlistFormat format);
 
 // Builds a bundle folder on disk, one part at a time.
 class BundleBuilder {
-  public:
+public:
     // relative is the bundle's path inside the temporary folder, e.g. "Editor.app".
     BundleBuilder(const TempDir &dir, const QString &relative);
 
@@ -32,7 +32,7 @@ class BundleBuilder {
     BundleBuilder &mkdir(const QString &relative);
     BundleBuilder &symlink(const QString &relative, const QString &target);
 
-  private:
+private:
     QString m_path;
 };
 

@@ -1,7 +1,8 @@
 #include "support/fixture_signing.h"
 
-#include <gtest/gtest.h>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace archvane::test {
 

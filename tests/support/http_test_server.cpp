@@ -59,7 +59,7 @@ bool parseHead(const QByteArray &buffer, HttpTestServer::Request &request, qsize
 } // namespace
 
 class HttpTestServerWorker : public QObject {
-  public:
+public:
     explicit HttpTestServerWorker(HttpTestServer *owner) : m_owner(owner) {}
 
     quint16 listen()
@@ -80,7 +80,7 @@ class HttpTestServerWorker : public QObject {
             socket->abort();
     }
 
-  private:
+private:
     void accept(QTcpSocket *socket)
     {
         socket->setParent(this);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <memory>
-#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -10,6 +7,10 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 
 class QThread;
 
@@ -22,7 +23,7 @@ class HttpTestServerWorker;
 // blocks (for instance waiting for a child process). One connection per request.
 // Creates the test application object when there is none yet (test_application.h).
 class HttpTestServer {
-  public:
+public:
     struct Reply {
         enum class Mode {
             complete,       // status line, headers, Content-Length and the body
@@ -69,7 +70,7 @@ class HttpTestServer {
     // A loopback address where nothing listens: connecting to it is refused.
     static QUrl refusedUrl(const QString &pathAndQuery = QStringLiteral("/"));
 
-  private:
+private:
     friend class HttpTestServerWorker;
     Reply replyFor(const QByteArray &target) const;
     void record(const Request &request);

@@ -7,7 +7,7 @@ namespace archvane::test {
 // Points QSettings and QStandardPaths at a fresh temporary folder for as long as it lives,
 // so tests never read or write the real user's settings. Needs a QCoreApplication.
 class IsolatedSettings {
-  public:
+public:
     IsolatedSettings();
     ~IsolatedSettings();
     IsolatedSettings(const IsolatedSettings &) = delete;
@@ -15,7 +15,7 @@ class IsolatedSettings {
 
     const QString &path() const { return m_path; }
 
-  private:
+private:
     QTemporaryDir m_dir;
     QString m_path;
 };

@@ -1,7 +1,8 @@
 #include "support/numbered_snapshot.h"
 
-#include <limits>
 #include <QUuid>
+
+#include <limits>
 
 namespace archvane::test {
 namespace {

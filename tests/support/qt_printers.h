@@ -1,9 +1,10 @@
 #pragma once
 
-#include <ostream>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <ostream>
 
 // Lets GoogleTest show Qt strings (and lists of them) as text in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)

@@ -2,15 +2,16 @@
 
 #include "support/temp_dir.h"
 
-#include <functional>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace archvane::test {
 
 // Builds small Mac-like folder trees inside a temporary folder.
 class VolumeBuilder {
-  public:
+public:
     explicit VolumeBuilder(const TempDir &dir) : m_dir(dir) {}
 
     QString path(const QString &relative) const { return m_dir.file(relative); }
@@ -26,7 +27,7 @@ class VolumeBuilder {
     // A minimal application: Contents/Info.plist naming Contents/MacOS/<executable>.
     QString application(const QString &relative, const QString &fixture) const;
 
-  private:
+private:
     const TempDir &m_dir;
 };
 

@@ -1,8 +1,10 @@
 #include "ui/brand.h"
+
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QImage>
+
+#include <gtest/gtest.h>
 
 using namespace archvane;
 

@@ -1,4 +1,5 @@
 #include "ui/content_view.h"
+
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
@@ -7,7 +8,6 @@
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 

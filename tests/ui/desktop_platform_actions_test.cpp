@@ -1,9 +1,9 @@
+#include "ui/desktop_platform_actions.h"
+
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
-#include "ui/desktop_platform_actions.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +22,9 @@ namespace {
 // Receives what the desktop services would hand to other applications.
 class OpenedUrls : public QObject {
     Q_OBJECT
-  public:
+public:
     QList<QUrl> urls;
-  public Q_SLOTS:
+public Q_SLOTS:
     void open(const QUrl &url) { urls << url; }
 };
 
@@ -30,15 +32,15 @@ class OpenedUrls : public QObject {
 class FakeFileManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-  public:
+public:
     QStringList shown;
-  public Q_SLOTS:
+public Q_SLOTS:
     Q_SCRIPTABLE void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
 };
 
 // Each test starts a private session bus before the process first talks to one.
 class DesktopPlatformActionsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         test::widgetApplication();

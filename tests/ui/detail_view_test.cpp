@@ -1,13 +1,15 @@
 #include "ui/detail_view.h"
+
 #include "ui/rosetta_install_guide.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_view.h"
 #include "ui/unavailable_content_view.h"
 #include "ui_harness.h"
 
-#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,6 @@
 #include "ui/unavailable_content_view.h"
 #include "ui_harness.h"
 
-#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
@@ -12,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 

@@ -1,28 +1,30 @@
+#include "ui/settings_view.h"
+
 #include "support/isolated_settings.h"
 #include "support/qt_printers.h"
 #include "ui/appearance.h"
 #include "ui/colours.h"
 #include "ui/content_view.h"
 #include "ui/segmented_control.h"
-#include "ui/settings_view.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_view.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace archvane;
 
 namespace {
 
 class SettingsViewTest : public ::testing::Test {
-  protected:
+protected:
     SettingsViewTest()
     {
         test::widgetApplication();

@@ -4,8 +4,9 @@
 #include "ui/symbol_view.h"
 #include "ui_harness.h"
 
-#include <gtest/gtest.h>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,10 +29,7 @@ QList<ScanItem> mixedItems()
                   .vendor = u"Acme"_s})};
 }
 
-QString countOf(PlainButton *row)
-{
-    return row->findChild<StyledLabel *>(u"count"_s)->text();
-}
+QString countOf(PlainButton *row) { return row->findChild<StyledLabel *>(u"count"_s)->text(); }
 
 void click(SidebarView &sidebar, const QString &name)
 {

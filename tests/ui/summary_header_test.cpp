@@ -4,9 +4,10 @@
 #include "ui/summary_header_view.h"
 #include "ui_harness.h"
 
-#include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,6 @@
 #include "ui/unavailable_content_view.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
@@ -16,13 +15,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 using namespace Qt::StringLiterals;
 
 namespace archvane {
 namespace {
 
 class ToolkitTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         test::widgetApplication();

@@ -4,11 +4,12 @@
 #include "ui/view_text.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -107,10 +108,7 @@ QStringList UiHarness::loggedEvents()
     return events;
 }
 
-int UiHarness::count(const QString &event)
-{
-    return int(loggedEvents().count(event));
-}
+int UiHarness::count(const QString &event) { return int(loggedEvents().count(event)); }
 
 ScanItem makeItem(const ItemSpec &spec)
 {

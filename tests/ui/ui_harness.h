@@ -5,17 +5,18 @@
 #include "model/scan_item.h"
 #include "support/temp_dir.h"
 
+#include <QStringList>
+#include <QUrl>
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <QStringList>
-#include <QUrl>
 
 namespace archvane::test {
 
 // Platform actions that only record what the views asked for.
 class RecordingActions : public PlatformActions {
-  public:
+public:
     void revealInFileManager(const QString &path) override { revealed.append(path); }
     void openUrl(const QUrl &url) override { opened.append(url); }
     void openTerminal() override { ++terminals; }
@@ -51,7 +52,7 @@ struct FakeScan {
 // A coordinator on a temporary data folder (cache, stability log, settings), with
 // recording platform actions and a fake scan; German view texts.
 class UiHarness {
-  public:
+public:
     explicit UiHarness(QStringList launchArguments = {},
                        std::optional<QList<ScanItem>> cachedItems = std::nullopt);
     ~UiHarness();
@@ -68,7 +69,7 @@ class UiHarness {
     QStringList loggedEvents();
     int count(const QString &event);
 
-  private:
+private:
     TempDir m_dir;
     RecordingActions m_actions;
     std::shared_ptr<FakeScan> m_scan = std::make_shared<FakeScan>();

@@ -1,5 +1,6 @@
-#include "support/isolated_settings.h"
 #include "ui/view_formats.h"
+
+#include "support/isolated_settings.h"
 #include "widget_application.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ const QDateTime afternoon(QDate(2026, 12, 18), QTime(14, 5, 30));
 const QDateTime morning(QDate(2026, 3, 2), QTime(9, 7));
 
 class ViewFormatsTest : public ::testing::Test {
-  protected:
+protected:
     ViewFormatsTest() { test::widgetApplication(); }
     ~ViewFormatsTest() override { ViewLanguage::instance().setLanguage(AppLanguage::german); }
     static void inGerman() { ViewLanguage::instance().setLanguage(AppLanguage::german); }

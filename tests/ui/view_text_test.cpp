@@ -1,17 +1,19 @@
+#include "ui/view_text.h"
+
 #include "platform/strings.h"
 #include "support/isolated_settings.h"
-#include "ui/view_text.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 using namespace archvane;
 
 namespace {
 
 class ViewTextTest : public ::testing::Test {
-  protected:
+protected:
     ViewTextTest() { test::widgetApplication(); }
     ~ViewTextTest() override
     {

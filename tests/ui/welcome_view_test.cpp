@@ -1,18 +1,20 @@
+#include "ui/welcome_view.h"
+
 #include "platform/reachability_source.h"
 #include "support/http_test_server.h"
 #include "support/isolated_settings.h"
 #include "support/qt_printers.h"
 #include "ui/app_icon_view.h"
 #include "ui/view_text.h"
-#include "ui/welcome_view.h"
 #include "widget_application.h"
 
-#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace archvane;
 
@@ -20,7 +22,7 @@ namespace {
 
 // A path report the test decides, delivered like a real one: after start(), on the loop.
 class ScriptedReachability : public ReachabilitySource {
-  public:
+public:
     explicit ScriptedReachability(bool online) : m_online(online) {}
     void start() override
     {
@@ -37,7 +39,7 @@ class ScriptedReachability : public ReachabilitySource {
     int starts = 0;
     int stops = 0;
 
-  private:
+private:
     bool m_online;
 };
 
@@ -53,7 +55,7 @@ QByteArray pngIcon()
 }
 
 class WelcomeViewTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<WelcomeView> openSheet(const QUrl &site, bool online)
     {
         WelcomeServices services;

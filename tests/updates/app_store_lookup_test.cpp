@@ -1,10 +1,12 @@
-#include "support/qt_app.h"
-#include "support/http_test_server.h"
-#include "support/test_application.h"
 #include "updates/app_store_lookup.h"
 
-#include <gtest/gtest.h>
+#include "support/http_test_server.h"
+#include "support/qt_app.h"
+#include "support/test_application.h"
+
 #include <QObject>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -49,7 +51,7 @@ TEST(StoreLookupURLTest, KeepsTheIdentifierAsStored)
 }
 
 class LookupTest : public ::testing::Test {
-  protected:
+protected:
     UpdateCheckResult lookup(std::optional<QString> bundleIdentifier,
                              std::optional<QString> version, const QUrl &endpoint,
                              RequestLimits limits = {5s, 1024 * 1024})

@@ -1,10 +1,12 @@
-#include "support/qt_app.h"
-#include "support/http_test_server.h"
-#include "support/test_application.h"
 #include "updates/appcast.h"
 
-#include <gtest/gtest.h>
+#include "support/http_test_server.h"
+#include "support/qt_app.h"
+#include "support/test_application.h"
+
 #include <QObject>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -102,7 +104,7 @@ TEST(LatestEntryTest, PicksTheNewestItem)
 }
 
 class CheckAppcastTest : public ::testing::Test {
-  protected:
+protected:
     UpdateCheckResult check(const QUrl &url, std::optional<QString> version,
                             std::optional<QString> build, RequestLimits limits = {5s, 1024 * 1024})
     {

@@ -1,11 +1,13 @@
-#include "settings/endpoints.h"
-#include "support/qt_app.h"
-#include "support/http_test_server.h"
-#include "support/test_application.h"
 #include "updates/update_check.h"
 
-#include <gtest/gtest.h>
+#include "settings/endpoints.h"
+#include "support/http_test_server.h"
+#include "support/qt_app.h"
+#include "support/test_application.h"
+
 #include <QObject>
+
+#include <gtest/gtest.h>
 
 namespace archvane {
 namespace {
@@ -14,7 +16,7 @@ using namespace std::chrono_literals;
 using test::HttpTestServer;
 
 class CheckForUpdateTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(

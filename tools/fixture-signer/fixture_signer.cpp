@@ -118,10 +118,7 @@ Result<Layout> readLayout(const QByteArray &macho)
     return layout;
 }
 
-QByteArray emptyRequirements()
-{
-    return be32(0xFADE0C01) + be32(12) + be32(0);
-}
+QByteArray emptyRequirements() { return be32(0xFADE0C01) + be32(12) + be32(0); }
 
 QByteArray codeDirectory(const QByteArray &code, const Layout &layout, const SignOptions &options,
                          const QByteArray &requirements)

@@ -3,9 +3,10 @@
 #include "platform/result.h"
 #include "test_certificates.h"
 
-#include <optional>
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace archvane::fixturesign {
 

@@ -3,10 +3,11 @@
 
 #include "fixture_signer.h"
 
-#include <cstdio>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+
+#include <cstdio>
 
 using namespace archvane::fixturesign;
 

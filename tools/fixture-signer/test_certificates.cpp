@@ -1,10 +1,11 @@
 #include "test_certificates.h"
 
-#include <memory>
 #include <openssl/cms.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include <memory>
 
 namespace archvane::fixturesign {
 namespace {
@@ -21,10 +22,7 @@ struct ChainFree {
     void operator()(STACK_OF(X509) * chain) const { sk_X509_free(chain); }
 };
 
-Key newKey()
-{
-    return Key(EVP_EC_gen("P-256"));
-}
+Key newKey() { return Key(EVP_EC_gen("P-256")); }
 
 bool addExtension(X509 *certificate, X509 *issuer, int nid, const char *value)
 {

@@ -15,11 +15,12 @@
 #include "ui/view_text.h"
 #include "ui/welcome_view.h"
 
-#include <cstdio>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTabBar>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -27,7 +28,7 @@ using namespace archvane;
 
 // Reports a connection as soon as it is started.
 class AlwaysOnline : public ReachabilitySource {
-  public:
+public:
     void start() override
     {
         QMetaObject::invokeMethod(
