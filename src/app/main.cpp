@@ -2,12 +2,12 @@
 #include "persistence/scan_cache_store.h"
 #include "settings/endpoints.h"
 #include "settings/preferences.h"
-#include "ui/appearance.h"
 #include "ui/brand.h"
 #include "ui/content_view.h"
 #include "ui/desktop_platform_actions.h"
 #include "ui/screenshot.h"
 #include "ui/settings_view.h"
+#include "ui/toolkit/appearance.h"
 #include "ui/welcome_view.h"
 
 #include <QApplication>

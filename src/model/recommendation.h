@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/architecture.h"
 #include "model/urgency.h"
-#include "scan/architecture.h"
 
 #include <QString>
 

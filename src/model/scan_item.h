@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/architecture.h"
 #include "model/item_kind.h"
 #include "model/update_check_result.h"
 #include "model/update_source.h"
-#include "scan/architecture.h"
 
 #include <QDateTime>
 #include <QStringList>

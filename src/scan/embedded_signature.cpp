@@ -1,7 +1,7 @@
 #include "scan/embedded_signature.h"
 
+#include "model/architecture.h"
 #include "platform/read_only_file.h"
-#include "scan/architecture.h"
 #include "scan/macho_format.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/architecture.h"
+#include "model/architecture.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "ui/app_icon_view.h"
 
 #include "platform/http_client.h"
-#include "ui/colours.h"
-#include "ui/symbols.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/symbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,11 +6,11 @@
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_view.h"
 #include "ui/settings_view.h"
-#include "ui/sheet.h"
 #include "ui/sidebar_view.h"
 #include "ui/summary_header_view.h"
-#include "ui/symbols.h"
-#include "ui/text_styles.h"
+#include "ui/toolkit/sheet.h"
+#include "ui/toolkit/symbols.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "ui/full_disk_access_banner.h"
 
 #include "coordinator/scan_coordinator.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 #include "ui/view_text.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "model/status_filter.h"
 #include "model/urgency.h"
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QString>
 

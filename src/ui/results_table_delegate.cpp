@@ -1,10 +1,10 @@
 #include "ui/results_table_delegate.h"
 
 #include "model/update_check_result.h"
-#include "ui/colours.h"
 #include "ui/results_table_model.h"
-#include "ui/symbols.h"
-#include "ui/text_styles.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/symbols.h"
+#include "ui/toolkit/text_styles.h"
 
 #include <QApplication>
 #include <QMouseEvent>

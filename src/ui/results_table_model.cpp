@@ -1,10 +1,10 @@
 #include "ui/results_table_model.h"
 
 #include "coordinator/scan_coordinator.h"
-#include "ui/colours.h"
 #include "ui/model_presentation.h"
-#include "ui/symbols.h"
-#include "ui/text_styles.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/symbols.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 
 namespace archvane {

@@ -3,7 +3,7 @@
 #include "coordinator/scan_coordinator.h"
 #include "ui/results_table_delegate.h"
 #include "ui/results_table_model.h"
-#include "ui/unavailable_content_view.h"
+#include "ui/toolkit/unavailable_content_view.h"
 #include "ui/view_text.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "ui/rosetta_install_guide.h"
 
 #include "coordinator/scan_coordinator.h"
-#include "ui/card.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
-#include "ui/symbols.h"
+#include "ui/toolkit/card.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
+#include "ui/toolkit/symbols.h"
 #include "ui/view_text.h"
 
 #include <QHBoxLayout>

@@ -2,14 +2,14 @@
 
 #include "settings/bundle_version.h"
 #include "settings/preferences.h"
-#include "ui/appearance.h"
 #include "ui/brand.h"
-#include "ui/divider.h"
-#include "ui/panel_card.h"
-#include "ui/segmented_control.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
-#include "ui/symbols.h"
+#include "ui/toolkit/appearance.h"
+#include "ui/toolkit/divider.h"
+#include "ui/toolkit/panel_card.h"
+#include "ui/toolkit/segmented_control.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
+#include "ui/toolkit/symbols.h"
 #include "ui/view_text.h"
 
 #include <QComboBox>

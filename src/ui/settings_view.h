@@ -2,7 +2,7 @@
 
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
-#include "ui/link_button.h"
+#include "ui/toolkit/link_button.h"
 
 #include <QKeySequence>
 #include <QWidget>

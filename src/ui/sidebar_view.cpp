@@ -2,11 +2,11 @@
 
 #include "coordinator/scan_coordinator.h"
 #include "ui/brand.h"
-#include "ui/card.h"
 #include "ui/model_presentation.h"
-#include "ui/plain_button.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/card.h"
+#include "ui/toolkit/plain_button.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 #include "ui/view_text.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "ui/summary_header_view.h"
 
 #include "coordinator/scan_coordinator.h"
-#include "ui/plain_button.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/plain_button.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 #include "ui/view_formats.h"
 #include "ui/view_text.h"
 

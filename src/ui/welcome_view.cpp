@@ -3,11 +3,11 @@
 #include "settings/endpoints.h"
 #include "ui/app_icon_view.h"
 #include "ui/brand.h"
-#include "ui/divider.h"
-#include "ui/panel_card.h"
-#include "ui/prominent_button.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/divider.h"
+#include "ui/toolkit/panel_card.h"
+#include "ui/toolkit/prominent_button.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 #include "ui/view_text.h"
 
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "platform/network_monitor.h"
 #include "settings/fixed_links.h"
 #include "settings/maker_catalogue.h"
-#include "ui/link_button.h"
+#include "ui/toolkit/link_button.h"
 
 #include <QDialog>
 

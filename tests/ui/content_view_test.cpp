@@ -3,8 +3,8 @@
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
-#include "ui/styled_label.h"
 #include "ui/summary_header_view.h"
+#include "ui/toolkit/styled_label.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 

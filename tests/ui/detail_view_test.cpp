@@ -1,9 +1,9 @@
 #include "ui/detail_view.h"
 
 #include "ui/rosetta_install_guide.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
-#include "ui/unavailable_content_view.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
+#include "ui/toolkit/unavailable_content_view.h"
 #include "ui_harness.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "ui/detail_view.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
-#include "ui/unavailable_content_view.h"
+#include "ui/toolkit/unavailable_content_view.h"
 #include "ui_harness.h"
 
 #include <QAbstractItemModelTester>

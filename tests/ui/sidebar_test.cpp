@@ -1,7 +1,7 @@
-#include "ui/plain_button.h"
 #include "ui/sidebar_view.h"
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/plain_button.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 #include "ui_harness.h"
 
 #include <QTest>

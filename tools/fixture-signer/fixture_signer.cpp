@@ -1,6 +1,6 @@
 #include "fixture_signer.h"
 
-#include "scan/architecture.h"
+#include "model/architecture.h"
 
 #include <QCryptographicHash>
 #include <QList>

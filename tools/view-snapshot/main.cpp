@@ -9,9 +9,9 @@
 #include "platform/reachability_source.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
-#include "ui/appearance.h"
 #include "ui/brand.h"
 #include "ui/settings_view.h"
+#include "ui/toolkit/appearance.h"
 #include "ui/view_text.h"
 #include "ui/welcome_view.h"
 

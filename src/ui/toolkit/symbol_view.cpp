@@ -1,6 +1,6 @@
-#include "ui/symbol_view.h"
+#include "ui/toolkit/symbol_view.h"
 
-#include "ui/symbols.h"
+#include "ui/toolkit/symbols.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

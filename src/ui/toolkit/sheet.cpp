@@ -1,4 +1,4 @@
-#include "ui/sheet.h"
+#include "ui/toolkit/sheet.h"
 
 #include <QDialog>
 

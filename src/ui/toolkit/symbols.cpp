@@ -1,4 +1,4 @@
-#include "ui/symbols.h"
+#include "ui/toolkit/symbols.h"
 
 #include <QFile>
 #include <QHash>

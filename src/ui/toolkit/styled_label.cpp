@@ -1,4 +1,4 @@
-#include "ui/styled_label.h"
+#include "ui/toolkit/styled_label.h"
 
 #include <QEvent>
 #include <QGuiApplication>

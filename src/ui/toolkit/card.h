@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "ui/appearance.h"
+#include "ui/toolkit/appearance.h"
 
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QApplication>
 #include <QStyle>

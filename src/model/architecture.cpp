@@ -1,4 +1,4 @@
-#include "scan/architecture.h"
+#include "model/architecture.h"
 
 #include "platform/enum_names.h"
 #include "platform/strings.h"

@@ -1,4 +1,4 @@
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/text_styles.h"
+#include "ui/toolkit/text_styles.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/card.h"
+#include "ui/toolkit/card.h"
 
 namespace archvane {
 

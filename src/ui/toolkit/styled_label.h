@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/colours.h"
-#include "ui/text_styles.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/text_styles.h"
 
 #include <QLabel>
 

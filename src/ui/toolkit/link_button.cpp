@@ -1,6 +1,6 @@
-#include "ui/link_button.h"
+#include "ui/toolkit/link_button.h"
 
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QChildEvent>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "scan/architecture.h"
+#include "model/architecture.h"
 
 #include <gtest/gtest.h>
 

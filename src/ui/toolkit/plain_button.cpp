@@ -1,4 +1,4 @@
-#include "ui/plain_button.h"
+#include "ui/toolkit/plain_button.h"
 
 #include <QLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/divider.h"
+#include "ui/toolkit/divider.h"
 
 #include <QFrame>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/colours.h"
-#include "ui/styled_label.h"
-#include "ui/text_styles.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/text_styles.h"
 
 #include <QWidget>
 

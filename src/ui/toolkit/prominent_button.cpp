@@ -1,6 +1,6 @@
-#include "ui/prominent_button.h"
+#include "ui/toolkit/prominent_button.h"
 
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "ui/segmented_control.h"
+#include "ui/toolkit/segmented_control.h"
 
-#include "ui/colours.h"
+#include "ui/toolkit/colours.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/card.h"
+#include "ui/toolkit/card.h"
 
 #include <QPainter>
 #include <QPainterPath>

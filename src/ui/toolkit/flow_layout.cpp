@@ -1,4 +1,4 @@
-#include "ui/flow_layout.h"
+#include "ui/toolkit/flow_layout.h"
 
 #include <QWidget>
 

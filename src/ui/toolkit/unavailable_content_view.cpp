@@ -1,7 +1,7 @@
-#include "ui/unavailable_content_view.h"
+#include "ui/toolkit/unavailable_content_view.h"
 
-#include "ui/styled_label.h"
-#include "ui/symbol_view.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/symbol_view.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
