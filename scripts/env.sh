@@ -2,7 +2,7 @@
 if [ "$(uname -s)" = Darwin ]; then
   brew_prefix=$(brew --prefix)
   export PATH="$brew_prefix/opt/llvm/bin:$brew_prefix/opt/lld/bin:$PATH"
-  export CMAKE_PREFIX_PATH="$brew_prefix/opt/qt:$brew_prefix/opt/openssl@3:${CMAKE_PREFIX_PATH:-}"
+  export CMAKE_PREFIX_PATH="$brew_prefix/opt/qt:$brew_prefix/opt/openssl@3:$brew_prefix/opt/curl:${CMAKE_PREFIX_PATH:-}"
   jobs=$(sysctl -n hw.ncpu)
 else
   jobs=$(nproc)

@@ -88,6 +88,10 @@
         <translation>Your companion for the move to macOS 27</translation>
     </message>
     <message>
+        <source>Der Kopf der Antwort ist größer als %1 Bytes.</source>
+        <translation>The response header is larger than %1 bytes.</translation>
+    </message>
+    <message>
         <source>Der Ordner „%1“ konnte nicht angelegt werden.</source>
         <translation>The folder “%1” could not be created.</translation>
     </message>
@@ -190,6 +194,10 @@
     <message>
         <source>Impressum</source>
         <translation>Legal Notice</translation>
+    </message>
+    <message>
+        <source>Installierte Version unbekannt</source>
+        <translation>Installed version unknown</translation>
     </message>
     <message>
         <source>Intel-Version – native Version ist bereits installiert</source>
@@ -350,6 +358,10 @@
     <message>
         <source>Widerrufsbelehrung</source>
         <translation>Right of Withdrawal</translation>
+    </message>
+    <message>
+        <source>Widersprüchliche Content-Length-Angaben in der Antwort.</source>
+        <translation>Conflicting Content-Length fields in the response.</translation>
     </message>
     <message>
         <source>Willkommen bei Archvane</source>

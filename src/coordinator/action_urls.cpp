@@ -1,13 +1,11 @@
 #include "coordinator/action_urls.h"
 
+#include "platform/query_value.h"
+
 #include <QStringList>
 
 namespace archvane {
 namespace {
-
-// Beside the unreserved characters, which are never encoded: the sub-delimiters and the
-// other characters the query production allows.
-constexpr const char *kQueryCharactersKeptAsIs = "!$&'()*+,;=:@/?";
 
 std::optional<QUrl> urlFromText(const QString &text)
 {
@@ -18,11 +16,6 @@ std::optional<QUrl> urlFromText(const QString &text)
 }
 
 } // namespace
-
-QString encodeQueryValue(const QString &value)
-{
-    return QString::fromLatin1(value.toUtf8().toPercentEncoding(kQueryCharactersKeptAsIs));
-}
 
 std::optional<QUrl> appStoreSearchUrl(const ScanItem &item)
 {

@@ -13,13 +13,9 @@ namespace archvane {
 inline constexpr const char *kTerminalApplicationPath =
     "/System/Applications/Utilities/Terminal.app";
 
-// A query value with every character outside the URL query set percent-encoded as UTF-8.
-// Letters, digits, "-._~", the sub-delimiters (so "&", "+" and "=" too), ":", "@", "/"
-// and "?" stay as they are; a space becomes %20.
-QString encodeQueryValue(const QString &value);
-
-// The store's search for the item's name: the store application on macOS, the store's
-// web page elsewhere. Nothing when no valid address can be formed.
+// The store's search for the item's name: the store application on macOS, the store's web
+// page elsewhere. Nothing when no valid address can be formed. Both searches put their
+// terms into the query as one encoded value (platform/query_value.h).
 std::optional<QUrl> appStoreSearchUrl(const ScanItem &item);
 
 // A web search for "<vendor> <name> Apple Silicon macOS" (the vendor only when present).

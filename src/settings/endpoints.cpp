@@ -1,5 +1,7 @@
 #include "settings/endpoints.h"
 
+#include "platform/http_client.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -26,16 +28,10 @@ Overrides &overrides()
     return instance;
 }
 
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
 QUrl storedOr(const QSettings &settings, const QString &key, const QUrl &fallback)
 {
     const QUrl stored(settings.value(key).toString(), QUrl::StrictMode);
-    return isWebAddress(stored) ? stored : fallback;
+    return isWebUrl(stored) ? stored : fallback;
 }
 
 } // namespace
@@ -75,7 +71,7 @@ Result<QStringList> takeEndpointOptions(const QStringList &arguments)
         if (i + 1 >= arguments.size())
             return Error{QStringLiteral("%1 needs a URL").arg(argument)};
         const QUrl url(arguments[++i], QUrl::StrictMode);
-        if (!isWebAddress(url))
+        if (!isWebUrl(url))
             return Error{QStringLiteral("%1: not an http(s) URL: %2").arg(argument, arguments[i])};
         (argument == kStoreOption ? store : maker) = url;
     }

@@ -26,7 +26,8 @@ struct QuillmereApp {
 };
 size_t qHash(const QuillmereApp &app, size_t seed = 0);
 
-inline constexpr RequestLimits kCatalogueLimits{std::chrono::seconds(8), 4LL * 1024 * 1024};
+inline constexpr RequestLimits kCatalogueLimits{std::chrono::seconds(8), std::chrono::seconds(16),
+                                                4LL * 1024 * 1024};
 
 // The catalogue file on a maker site: its path /apps.json.
 QUrl catalogueURL(const QUrl &makerSite);

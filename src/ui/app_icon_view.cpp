@@ -14,14 +14,8 @@ namespace {
 constexpr int kSide = 32;
 constexpr qreal kRadius = 7;
 // Icons are small; anything larger is not an icon.
-constexpr qint64 kMaxIconBytes = 2 * 1024 * 1024;
-constexpr std::chrono::seconds kIconTimeout{15};
-
-bool isLoadableUrl(const QUrl &url)
-{
-    return url.isValid() &&
-           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-}
+constexpr RequestLimits kIconLimits{std::chrono::seconds(15), std::chrono::seconds(60),
+                                    2 * 1024 * 1024};
 
 } // namespace
 
@@ -29,9 +23,9 @@ AppIconView::AppIconView(const QString &iconURL, QWidget *parent) : QWidget(pare
 {
     setFixedSize(kSide, kSide);
     const QUrl url(iconURL, QUrl::StrictMode);
-    if (iconURL.isEmpty() || !isLoadableUrl(url))
+    if (!isWebUrl(url))
         return;
-    httpGet(url, kIconTimeout, kMaxIconBytes, this, [this](const HttpResponse &response) {
+    httpGet(url, kIconLimits, this, [this](const HttpResponse &response) {
         QImage image;
         if (!response.transportError && response.isSuccessStatus())
             image.loadFromData(response.body);

@@ -1,5 +1,6 @@
 #include "ui/welcome_view.h"
 
+#include "platform/http_client.h"
 #include "settings/endpoints.h"
 #include "ui/app_icon_view.h"
 #include "ui/brand.h"
@@ -264,7 +265,7 @@ void WelcomeView::buildAppRows()
 QUrl WelcomeView::entryUrl(const QuillmereApp &app) const
 {
     const QUrl url(app.url, QUrl::StrictMode);
-    return url.isValid() && !url.isRelative() ? url : m_links.welcomeWebSite;
+    return isWebUrl(url) ? url : m_links.welcomeWebSite;
 }
 
 } // namespace archvane

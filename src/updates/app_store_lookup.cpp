@@ -1,5 +1,7 @@
 #include "updates/app_store_lookup.h"
 
+#include "platform/query_value.h"
+#include "updates/fetch_failure.h"
 #include "updates/version_compare.h"
 
 #include <QJsonArray>
@@ -14,10 +16,10 @@ std::optional<QUrl> storeLookupURL(const QUrl &endpoint, const QString &bundleId
     QString root = endpoint.toString(QUrl::FullyEncoded);
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    const QUrl url(root + QStringLiteral("/lookup?bundleId=") + bundleIdentifier +
+    const QUrl url(root + QStringLiteral("/lookup?bundleId=") + encodeQueryValue(bundleIdentifier) +
                        QStringLiteral("&country=de"),
                    QUrl::StrictMode);
-    if (!url.isValid())
+    if (!isWebUrl(url))
         return std::nullopt;
     return url;
 }
@@ -42,6 +44,20 @@ std::optional<QString> storeVersion(const QByteArray &body)
     return version.toString();
 }
 
+UpdateCheckResult storeLookupResult(const HttpResponse &response,
+                                    const std::optional<QString> &currentVersion)
+{
+    if (const std::optional<UpdateCheckResult> failure = fetchFailure(response))
+        return *failure;
+    const std::optional<QString> latest = storeVersion(response.body);
+    if (!latest)
+        return UpdateCheckResult::noFeed();
+    if (!currentVersion)
+        return installedVersionUnknown();
+    return isNewer(*latest, *currentVersion) ? UpdateCheckResult::updateAvailable(*latest)
+                                             : UpdateCheckResult::upToDate(*latest);
+}
+
 void lookupAppStoreVersion(const std::optional<QString> &bundleIdentifier,
                            const std::optional<QString> &currentVersion, QObject *context,
                            std::function<void(UpdateCheckResult)> done, const QUrl &endpoint,
@@ -58,17 +74,7 @@ void lookupAppStoreVersion(const std::optional<QString> &bundleIdentifier,
     }
     httpGet(*url, limits, context,
             [currentVersion, done = std::move(done)](const HttpResponse &response) {
-                if (response.transportError) {
-                    done(UpdateCheckResult::failed(*response.transportError));
-                    return;
-                }
-                const std::optional<QString> latest = storeVersion(response.body);
-                if (!latest)
-                    done(UpdateCheckResult::noFeed());
-                else if (currentVersion && isNewer(*latest, *currentVersion))
-                    done(UpdateCheckResult::updateAvailable(*latest));
-                else
-                    done(UpdateCheckResult::upToDate(*latest));
+                done(storeLookupResult(response, currentVersion));
             });
 }
 

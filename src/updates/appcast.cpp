@@ -1,6 +1,7 @@
 #include "updates/appcast.h"
 
 #include "platform/strings.h"
+#include "updates/fetch_failure.h"
 #include "updates/version_compare.h"
 
 #include <QPointer>
@@ -14,6 +15,8 @@ const QString kItem = QStringLiteral("item");
 const QString kEnclosure = QStringLiteral("enclosure");
 const QString kVersion = QStringLiteral("sparkle:version");
 const QString kShortVersion = QStringLiteral("sparkle:shortVersionString");
+// The reader keeps a record per open element; real feeds nest a handful deep.
+constexpr int kMaxElementDepth = 256;
 
 QString sortKey(const AppcastEntry &entry)
 {
@@ -58,9 +61,14 @@ std::optional<AppcastEntry> latestEntry(const QByteArray &feed)
     AppcastParser parser;
     QXmlStreamReader reader(feed);
     reader.setNamespaceProcessing(false);
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxElementDepth) {
+                reader.raiseError(QStringLiteral("elements nested too deep"));
+                break;
+            }
             QMap<QString, QString> attributes;
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 attributes.insert(attribute.qualifiedName().toString(),
@@ -73,6 +81,7 @@ std::optional<AppcastEntry> latestEntry(const QByteArray &feed)
                 parser.characters(reader.text().toString());
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             parser.endElement(reader.qualifiedName().toString());
             break;
         default:
@@ -94,16 +103,16 @@ UpdateCheckResult appcastResult(const HttpResponse &response,
                                 const std::optional<QString> &currentVersion,
                                 const std::optional<QString> &currentBuild)
 {
-    if (response.transportError)
-        return UpdateCheckResult::failed(*response.transportError);
-    if (response.statusCode && !response.isSuccessStatus())
-        return UpdateCheckResult::failed(QStringLiteral("HTTP %1").arg(*response.statusCode));
+    if (const std::optional<UpdateCheckResult> failure = fetchFailure(response))
+        return *failure;
     const std::optional<AppcastEntry> entry = latestEntry(response.body);
     if (!entry)
         return UpdateCheckResult::failed(localized("Appcast nicht lesbar"));
+    if (!currentVersion && !currentBuild)
+        return installedVersionUnknown();
     const QString shown =
         entry->shortVersion.value_or(entry->version.value_or(QStringLiteral("?")));
-    bool newer = false;
+    bool newer = false; // also when the feed has nothing to compare with what is installed
     if (currentBuild && entry->version)
         newer = isNewer(*entry->version, *currentBuild);
     else if (currentVersion && entry->shortVersion)

@@ -41,13 +41,16 @@ private:
 };
 
 // The newest item of a feed (by build number, else marketing version; the earlier of equal
-// ones), or nothing for malformed XML or a feed without a completed item.
+// ones), or nothing for malformed XML, elements nested more than 256 deep, or a feed
+// without a completed item.
 std::optional<AppcastEntry> latestEntry(const QByteArray &feed);
 
-inline constexpr RequestLimits kAppcastLimits{std::chrono::seconds(15), 64LL * 1024 * 1024};
+inline constexpr RequestLimits kAppcastLimits{std::chrono::seconds(15), std::chrono::seconds(60),
+                                              64LL * 1024 * 1024};
 
 // Fetches the feed and compares its newest item with the installed copy. Always ends in
-// upToDate, updateAvailable or failed (transport text, "HTTP <code>", "Appcast nicht lesbar").
+// upToDate, updateAvailable or failed (transport text, "HTTP <code>", "Appcast nicht lesbar",
+// "Installierte Version unbekannt" for a copy without version and build).
 void checkAppcast(const QUrl &feedURL, const std::optional<QString> &currentVersion,
                   const std::optional<QString> &currentBuild, QObject *context,
                   std::function<void(UpdateCheckResult)> done,

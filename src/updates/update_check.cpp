@@ -1,5 +1,6 @@
 #include "updates/update_check.h"
 
+#include "platform/http_client.h"
 #include "updates/app_store_lookup.h"
 #include "updates/appcast.h"
 
@@ -12,8 +13,9 @@ std::optional<QUrl> sparkleFeed(const ScanItem &item)
 {
     if (!item.sparkleFeedURL)
         return std::nullopt;
+    // A feed on any other scheme (a local file, a data URL) is not asked at all.
     const QUrl url(*item.sparkleFeedURL, QUrl::StrictMode);
-    if (item.sparkleFeedURL->isEmpty() || !url.isValid())
+    if (!isWebUrl(url))
         return std::nullopt;
     return url;
 }

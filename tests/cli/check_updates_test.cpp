@@ -145,15 +145,24 @@ TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)
     EXPECT_EQ(updateResults(notFound.out).value(QStringLiteral("Notizblock")),
               QStringLiteral("Fehler: Connection refused"));
 
-    // A feed larger than its bound is refused instead of filling memory. (A transfer cut off
-    // in mid-stream is covered in-process by the client's tests: Qt leaves the internals of
-    // such a transfer behind when the process ends right after it, which LeakSanitizer
-    // reports for this short-lived tool.)
+    // A feed larger than its bound is refused instead of filling memory.
     server.setReply(kFeedPath, HttpTestServer::Reply::endlessWithLength(100'000'000));
     const CliRun endless = scan(refusedStore);
     ASSERT_EQ(endless.exitCode, 0) << endless.err.toStdString();
     EXPECT_EQ(updateResults(endless.out).value(QStringLiteral("Feedreader")),
               QStringLiteral("Fehler: Die Antwort ist größer als 67108864 Bytes."));
+
+    // A complete feed in its first chunk, then a broken chunk size: the transfer failed.
+    server.setReply(kFeedPath,
+                    HttpTestServer::Reply::raw(
+                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                        QByteArray::number(kFeed.size(), 16) + "\r\n" + kFeed + "\r\nzz\r\n"));
+    const CliRun broken = scan(refusedStore);
+    ASSERT_EQ(broken.exitCode, 0) << broken.err.toStdString();
+    const QString brokenResult = updateResults(broken.out).value(QStringLiteral("Feedreader"));
+    EXPECT_TRUE(brokenResult.startsWith(QStringLiteral("Fehler: ")) &&
+                brokenResult != QStringLiteral("Fehler: Appcast nicht lesbar"))
+        << brokenResult.toStdString();
 }
 
 TEST_F(CheckUpdatesTest, WithoutTheOptionNothingIsAsked)

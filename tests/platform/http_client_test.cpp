@@ -27,7 +27,7 @@ protected:
     {
         std::optional<HttpResponse> response;
         QObject context;
-        httpGet(url, timeout, bound, &context, [&](const HttpResponse &r) { response = r; });
+        httpGet(url, {timeout, 20s, bound}, &context, [&](const HttpResponse &r) { response = r; });
         EXPECT_TRUE(test::waitUntil([&] { return response.has_value(); }, 20s));
         return response.value_or(HttpResponse{});
     }
@@ -88,7 +88,7 @@ TEST_F(HttpClientTest, TransportFailuresCarryAReason)
         {"refused", HttpTestServer::refusedUrl(), 10s, "Connection refused"},
         {"time-out", server.url(QStringLiteral("/slow")), 300ms,
          "Zeitüberschreitung bei der Anforderung."},
-        {"dropped", server.url(QStringLiteral("/drop")), 10s, "Connection closed"},
+        {"dropped", server.url(QStringLiteral("/drop")), 10s, "Empty reply from server"},
     };
     for (const Case &c : cases) {
         const HttpResponse response = get(c.url, c.timeout);
@@ -123,7 +123,7 @@ TEST_F(HttpClientTest, NoAnswerOnceTheContextIsGone)
     server.setReply(QStringLiteral("/slow"), HttpTestServer::Reply::slow(200ms, "late"));
     bool answered = false;
     auto context = std::make_unique<QObject>();
-    httpGet(server.url(QStringLiteral("/slow")), 5s, kBound, context.get(),
+    httpGet(server.url(QStringLiteral("/slow")), {5s, 20s, kBound}, context.get(),
             [&](const HttpResponse &) { answered = true; });
     EXPECT_TRUE(test::waitUntil([&] { return !server.requests().isEmpty(); }));
     context.reset();
@@ -138,7 +138,7 @@ TEST_F(HttpClientTest, AnswersInTheThreadOfTheContextWhenCalledFromAnother)
     std::optional<HttpResponse> response;
     QThread *answeredIn = nullptr;
     std::unique_ptr<QThread> caller(QThread::create([&] {
-        httpGet(server.url(QStringLiteral("/ok")), 5s, kBound, &context,
+        httpGet(server.url(QStringLiteral("/ok")), {5s, 20s, kBound}, &context,
                 [&](const HttpResponse &r) {
                     answeredIn = QThread::currentThread();
                     response = r;

@@ -101,7 +101,8 @@ TEST(ShownAppsTest, FetchedListOnlyWhenItHasEntries)
 
 class FetchCatalogueTest : public ::testing::Test {
 protected:
-    Result<QList<QuillmereApp>> fetch(const QUrl &site, RequestLimits limits = {5s, 1024 * 1024})
+    Result<QList<QuillmereApp>> fetch(const QUrl &site,
+                                      RequestLimits limits = {5s, 20s, 1024 * 1024})
     {
         std::optional<Result<QList<QuillmereApp>>> result;
         QObject context;
@@ -151,7 +152,7 @@ TEST_F(FetchCatalogueTest, UnusableAnswersGiveAnEmptyList)
 TEST_F(FetchCatalogueTest, TransportFailuresAreErrors)
 {
     server.setReply(QStringLiteral("/apps.json"), HttpTestServer::Reply::slow(5s, kTwoApps));
-    const Result<QList<QuillmereApp>> late = fetch(server.url(), {300ms, 1024 * 1024});
+    const Result<QList<QuillmereApp>> late = fetch(server.url(), {300ms, 20s, 1024 * 1024});
     ASSERT_FALSE(late);
     EXPECT_EQ(late.error().message, QStringLiteral("Zeitüberschreitung bei der Anforderung."));
 
@@ -161,7 +162,7 @@ TEST_F(FetchCatalogueTest, TransportFailuresAreErrors)
     EXPECT_EQ(shownApps(refused), builtInApps());
 
     server.setReply(QStringLiteral("/apps.json"), HttpTestServer::Reply::endless());
-    const Result<QList<QuillmereApp>> huge = fetch(server.url(), {5s, 4096});
+    const Result<QList<QuillmereApp>> huge = fetch(server.url(), {5s, 20s, 4096});
     ASSERT_FALSE(huge);
     EXPECT_EQ(huge.error().message, QStringLiteral("Die Antwort ist größer als 4096 Bytes."));
 }

@@ -84,6 +84,9 @@ private:
     void accept(QTcpSocket *socket)
     {
         socket->setParent(this);
+        m_owner->connectionOpened();
+        connect(socket, &QObject::destroyed, this,
+                [owner = m_owner] { owner->connectionClosed(); });
         struct Incoming {
             QByteArray buffer;
             bool answered = false;
@@ -114,39 +117,57 @@ private:
     void answer(QTcpSocket *socket, const HttpTestServer::Reply &reply)
     {
         using Mode = HttpTestServer::Reply::Mode;
-        if (reply.mode == Mode::dropConnection) {
+        using After = HttpTestServer::Reply::After;
+        switch (reply.mode) {
+        case Mode::dropConnection:
             socket->abort();
             socket->deleteLater();
             return;
-        }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                          reasonPhrase(reply.status) + "\r\nConnection: close\r\n";
-        for (const auto &[name, value] : reply.headers)
-            head += name + ": " + value + "\r\n";
-        if (reply.mode == Mode::complete)
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        else if (reply.declaredLength)
-            head += "Content-Length: " + QByteArray::number(*reply.declaredLength) + "\r\n";
-        head += "\r\n";
-        socket->write(head);
-        if (reply.mode == Mode::complete) {
-            socket->write(reply.body);
+        case Mode::complete: {
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                              reasonPhrase(reply.status) + "\r\nConnection: close\r\n";
+            for (const auto &[name, value] : reply.headers)
+                head += name + ": " + value + "\r\n";
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+            socket->write(head + reply.body);
             socket->disconnectFromHost();
             return;
         }
-        auto sent = std::make_shared<qint64>(0);
-        auto more = [socket, sent] {
-            if (socket->state() != QAbstractSocket::ConnectedState ||
-                socket->bytesToWrite() > kEndlessChunk)
-                return;
-            if (*sent >= kEndlessCap) {
+        case Mode::raw:
+            socket->write(reply.body);
+            if (reply.after == After::close)
                 socket->disconnectFromHost();
-                return;
-            }
-            socket->write(QByteArray(kEndlessChunk, 'x'));
-            *sent += kEndlessChunk;
+            else if (reply.after == After::repeatTail)
+                repeat(socket, reply.tail, reply.tailInterval);
+            return;
+        }
+    }
+
+    // Sends tail until the client leaves (or kEndlessCap is reached): as fast as the client
+    // reads, or once every interval.
+    void repeat(QTcpSocket *socket, const QByteArray &tail, std::chrono::milliseconds interval)
+    {
+        auto sent = std::make_shared<qint64>(0);
+        auto more = [socket, sent, tail, interval] {
+            do {
+                if (socket->state() != QAbstractSocket::ConnectedState ||
+                    socket->bytesToWrite() > kEndlessChunk)
+                    return;
+                if (*sent >= kEndlessCap) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(tail);
+                *sent += tail.size();
+            } while (interval.count() == 0);
         };
-        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        if (interval.count() == 0) {
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        } else {
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, more);
+            timer->start(interval);
+        }
         more();
     }
 
@@ -191,18 +212,30 @@ HttpTestServer::Reply HttpTestServer::Reply::dropConnection()
     return reply;
 }
 
-HttpTestServer::Reply HttpTestServer::Reply::endless()
+HttpTestServer::Reply HttpTestServer::Reply::raw(const QByteArray &bytes, After after,
+                                                 const QByteArray &tail,
+                                                 std::chrono::milliseconds tailInterval)
 {
     Reply reply;
-    reply.mode = Mode::endless;
+    reply.mode = Mode::raw;
+    reply.body = bytes;
+    reply.after = after;
+    reply.tail = tail;
+    reply.tailInterval = tailInterval;
     return reply;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::endless()
+{
+    return raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", After::repeatTail,
+               QByteArray(kEndlessChunk, 'x'));
 }
 
 HttpTestServer::Reply HttpTestServer::Reply::endlessWithLength(qint64 declaredLength)
 {
-    Reply reply = endless();
-    reply.declaredLength = declaredLength;
-    return reply;
+    return raw("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                   QByteArray::number(declaredLength) + "\r\n\r\n",
+               After::repeatTail, QByteArray(kEndlessChunk, 'x'));
 }
 
 HttpTestServer::HttpTestServer()
@@ -258,6 +291,24 @@ void HttpTestServer::record(const Request &request)
 {
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+}
+
+int HttpTestServer::maxOpenConnections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maxOpenConnections;
+}
+
+void HttpTestServer::connectionOpened()
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxOpenConnections = std::max(m_maxOpenConnections, ++m_openConnections);
+}
+
+void HttpTestServer::connectionClosed()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_openConnections;
 }
 
 QUrl HttpTestServer::refusedUrl(const QString &pathAndQuery)

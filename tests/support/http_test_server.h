@@ -28,20 +28,33 @@ public:
         enum class Mode {
             complete,       // status line, headers, Content-Length and the body
             dropConnection, // closes the connection without sending anything
-            endless,        // 200 with a body that goes on until the client leaves
+            raw,            // the bytes of body exactly as given, nothing added; then `after`
+        };
+        // What a raw answer does once its bytes are out.
+        enum class After {
+            close,      // closes the connection
+            hold,       // keeps it open silently until the client leaves
+            repeatTail, // sends tail again and again (every tailInterval) until the client leaves
         };
         Mode mode = Mode::complete;
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        std::chrono::milliseconds delay{0};   // before the first byte is sent
-        std::optional<qint64> declaredLength; // an endless body's Content-Length (none: unknown)
+        std::chrono::milliseconds delay{0}; // before the first byte is sent
+        After after = After::close;
+        QByteArray tail;
+        std::chrono::milliseconds tailInterval{0}; // 0: as fast as the client reads
 
         static Reply ok(const QByteArray &body);
         static Reply withStatus(int status, const QByteArray &body = {});
         static Reply redirect(int status, const QUrl &location);
         static Reply slow(std::chrono::milliseconds delay, const QByteArray &body);
         static Reply dropConnection();
+        // Bytes that need not be HTTP at all, sent as they are.
+        static Reply raw(const QByteArray &bytes, After after = After::close,
+                         const QByteArray &tail = {},
+                         std::chrono::milliseconds tailInterval = std::chrono::milliseconds(0));
+        // 200 with a body that goes on until the client leaves.
         static Reply endless();
         // An endless body that announces a Content-Length.
         static Reply endlessWithLength(qint64 declaredLength);
@@ -66,6 +79,8 @@ public:
     // for the path alone; everything else gets 404.
     void setReply(const QString &pathOrTarget, const Reply &reply);
     QList<Request> requests() const;
+    // The most connections that were open at the same time so far.
+    int maxOpenConnections() const;
 
     // A loopback address where nothing listens: connecting to it is refused.
     static QUrl refusedUrl(const QString &pathAndQuery = QStringLiteral("/"));
@@ -74,10 +89,14 @@ private:
     friend class HttpTestServerWorker;
     Reply replyFor(const QByteArray &target) const;
     void record(const Request &request);
+    void connectionOpened();
+    void connectionClosed();
 
     mutable QMutex m_mutex;
     QMap<QString, Reply> m_replies;
     QList<Request> m_requests;
+    int m_openConnections = 0;
+    int m_maxOpenConnections = 0;
     quint16 m_port = 0;
     std::unique_ptr<QThread> m_thread;
     HttpTestServerWorker *m_worker = nullptr; // lives in m_thread

@@ -105,7 +105,7 @@ TEST_F(DesktopPlatformActionsTest, opensTheFolderWhenNoFileManagerAnswers)
 
 TEST_F(DesktopPlatformActionsTest, opensUrlsAndFillsTheClipboard)
 {
-    const QUrl search(u"https://duckduckgo.com/?q=Tom%20&%20Jerry"_s);
+    const QUrl search(u"https://duckduckgo.com/?q=Tom%20%26%20Jerry"_s);
     actions.openUrl(search);
     EXPECT_EQ(opened.urls, QList<QUrl>{search});
 

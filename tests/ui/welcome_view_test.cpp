@@ -103,7 +103,10 @@ TEST_F(WelcomeViewTest, OnlineTheCatalogueEntriesAreShownInFileOrder)
         {"name": "Lumen", "tagline": "Licht für Notizen", "url": "https://maker.test/lumen",
          "icon": ")" + server.url(QStringLiteral("/icon.png")).toEncoded() +
                                  R"("},
-        {"name": "Kiln", "tagline": "Brennt Listen", "url": "http://[kaputt", "icon": null}
+        {"name": "Kiln", "tagline": "Brennt Listen", "url": "http://[kaputt", "icon": null},
+        {"name": "Leck", "tagline": "Liest mit", "url": "file:///etc/passwd",
+         "icon": "file:///etc/passwd"},
+        {"name": "Skript", "tagline": "Läuft mit", "url": "javascript:void"}
     ])";
     server.setReply(QStringLiteral("/apps.json"), test::HttpTestServer::Reply::ok(catalogue));
 
@@ -111,27 +114,32 @@ TEST_F(WelcomeViewTest, OnlineTheCatalogueEntriesAreShownInFileOrder)
 
     ASSERT_TRUE(view->appList()->isVisible());
     const QList<LinkButton *> rows = view->appRows();
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(view->apps().at(0).name, QStringLiteral("Lumen"));
     EXPECT_EQ(view->apps().at(1).name, QStringLiteral("Kiln"));
 
-    // The first icon loads from the server; the second entry has none and keeps the placeholder.
+    // The first icon loads from the server; the second entry has none and keeps the placeholder,
+    // as does the one whose icon is a local file.
     auto *firstIcon = rows.at(0)->findChild<AppIconView *>();
     auto *secondIcon = rows.at(1)->findChild<AppIconView *>();
-    ASSERT_TRUE(firstIcon && secondIcon);
+    auto *localIcon = rows.at(2)->findChild<AppIconView *>();
+    ASSERT_TRUE(firstIcon && secondIcon && localIcon);
     if (!firstIcon->hasImage()) {
         QSignalSpy loaded(firstIcon, &AppIconView::loadFinished);
         ASSERT_TRUE(loaded.wait(10'000));
     }
     EXPECT_TRUE(firstIcon->hasImage());
     EXPECT_FALSE(secondIcon->hasImage());
+    EXPECT_FALSE(localIcon->hasImage());
 
-    // An entry URL that is no valid URL opens the site root instead.
+    // An entry URL that is no valid http(s) URL opens the site root instead.
     for (LinkButton *row : rows)
         QTest::mouseClick(row, Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened.at(0), QUrl(QStringLiteral("https://maker.test/lumen")));
-    EXPECT_EQ(opened.at(1), server.url(QStringLiteral("/")));
+    for (qsizetype i = 1; i < opened.size(); ++i)
+        EXPECT_EQ(opened.at(i), server.url(QStringLiteral("/")))
+            << view->apps().at(i).url.toStdString();
 
     // The online state decides continuously.
     reachability->setOnline(false);
@@ -140,7 +148,7 @@ TEST_F(WelcomeViewTest, OnlineTheCatalogueEntriesAreShownInFileOrder)
     reachability->setOnline(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->appList()->isVisible());
-    EXPECT_EQ(view->appRows().size(), 2);
+    EXPECT_EQ(view->appRows().size(), 4);
 }
 
 TEST_F(WelcomeViewTest, ReturnClosesTheSheetAndStopsItsMonitor)

@@ -22,6 +22,12 @@ QByteArray feed(const QByteArray &items, const QByteArray &prefix = "sparkle")
            items + "\n</channel></rss>\n";
 }
 
+// A feed whose items sit inside depth more elements.
+QByteArray nested(int depth, const QByteArray &items)
+{
+    return feed(QByteArray("<x>").repeated(depth) + items + QByteArray("</x>").repeated(depth));
+}
+
 AppcastEntry entry(std::optional<QString> version, std::optional<QString> shortVersion)
 {
     return {std::move(version), std::move(shortVersion)};
@@ -98,6 +104,11 @@ TEST(LatestEntryTest, PicksTheNewestItem)
          feed("<item><sparkle:version>5</sparkle:version></item><item></wrong>"), std::nullopt},
         {"truncated document", feed("<item><sparkle:version>5</sparkle:version></item>").left(120),
          std::nullopt},
+        // rss, channel, item and sparkle:version are four levels.
+        {"elements 256 deep", nested(252, "<item><sparkle:version>5</sparkle:version></item>"),
+         entry(QStringLiteral("5"), std::nullopt)},
+        {"elements 257 deep", nested(253, "<item><sparkle:version>5</sparkle:version></item>"),
+         std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(latestEntry(c.body), c.expected) << c.name;
@@ -106,7 +117,8 @@ TEST(LatestEntryTest, PicksTheNewestItem)
 class CheckAppcastTest : public ::testing::Test {
 protected:
     UpdateCheckResult check(const QUrl &url, std::optional<QString> version,
-                            std::optional<QString> build, RequestLimits limits = {5s, 1024 * 1024})
+                            std::optional<QString> build,
+                            RequestLimits limits = {5s, 20s, 1024 * 1024})
     {
         std::optional<UpdateCheckResult> result;
         QObject context;
@@ -160,7 +172,7 @@ TEST_F(CheckAppcastTest, ComparesTheNewestItemWithTheInstalledCopy)
         {"installed build but feed without build", shortOnly, QStringLiteral("2.0"),
          QStringLiteral("50"), UpdateCheckResult::updateAvailable(QStringLiteral("2.1.0"))},
         {"installed copy without version and build", build1201, std::nullopt, std::nullopt,
-         UpdateCheckResult::upToDate(QStringLiteral("2.1.1"))},
+         UpdateCheckResult::failed(QStringLiteral("Installierte Version unbekannt"))},
         {"feed without versions shows ?", foreignPrefix, QStringLiteral("1.0"), QStringLiteral("1"),
          UpdateCheckResult::upToDate(QStringLiteral("?"))},
         {"shown version falls back to the build",
@@ -186,8 +198,8 @@ TEST_F(CheckAppcastTest, FailsWithTheStatusOrTransportReason)
                     HttpTestServer::Reply::redirect(302, server.url(QStringLiteral("/real.xml"))));
     server.setReply(QStringLiteral("/real.xml"), HttpTestServer::Reply::ok(valid));
     // Short limits only where they are the point, so a busy machine cannot fail the others.
-    const RequestLimits roomy{10s, 64 * 1024};
-    const RequestLimits impatient{300ms, 64 * 1024};
+    const RequestLimits roomy{10s, 20s, 64 * 1024};
+    const RequestLimits impatient{300ms, 20s, 64 * 1024};
     struct Case {
         QUrl url;
         RequestLimits limits;
@@ -217,7 +229,7 @@ TEST_F(CheckAppcastTest, SendsTheFeedAddressUnchanged)
     const QUrl url = server.url(QStringLiteral("/feeds/app%20cast.xml?channel=beta&x=%2F"));
     server.setReply(QStringLiteral("/feeds/app%20cast.xml"),
                     HttpTestServer::Reply::ok(feed("<item/>")));
-    EXPECT_EQ(check(url, std::nullopt, std::nullopt),
+    EXPECT_EQ(check(url, QStringLiteral("1.0"), std::nullopt),
               UpdateCheckResult::upToDate(QStringLiteral("?")));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, "/feeds/app%20cast.xml?channel=beta&x=%2F");

@@ -3,11 +3,14 @@
 #include "settings/endpoints.h"
 #include "support/http_test_server.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
 #include "support/test_application.h"
 
 #include <QObject>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace archvane {
 namespace {
@@ -75,10 +78,26 @@ TEST_F(CheckForUpdateTest, SparkleItemsReadTheirFeed)
 TEST_F(CheckForUpdateTest, NoFeedWithoutNetworkForEverythingElse)
 {
     const QString feed = server.url(QStringLiteral("/appcast.xml")).toString();
+    // Feeds on other schemes are not read at all: a FIFO would block the reader for good, a
+    // local file or a data URL would set the verdict.
+    const test::TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString localFeed = dir.write(
+        QStringLiteral("appcast.xml"),
+        "<rss><channel><item><sparkle:version>999</sparkle:version></item></channel></rss>");
     const ScanItem items[] = {
         item(UpdateSource::sparkle),
         item(UpdateSource::sparkle, QString()),
         item(UpdateSource::sparkle, QStringLiteral("http://exa mple.com/appcast.xml")),
+        item(UpdateSource::sparkle, QUrl::fromLocalFile(fifo).toString()),
+        item(UpdateSource::sparkle, QStringLiteral("file:///dev/stdin")),
+        item(UpdateSource::sparkle, QUrl::fromLocalFile(localFeed).toString()),
+        item(UpdateSource::sparkle,
+             QStringLiteral("data:text/xml,<rss><channel><item><sparkle:version>999"
+                            "</sparkle:version></item></channel></rss>")),
+        item(UpdateSource::sparkle, QStringLiteral("ftp://127.0.0.1/appcast.xml")),
+        item(UpdateSource::sparkle, QStringLiteral("http:/appcast.xml")),
         item(UpdateSource::developerID, feed),
         item(UpdateSource::unsigned_, feed),
         item(UpdateSource::unknown, feed),
