@@ -14,5 +14,6 @@ inline constexpr int kExitNeedsAttention = 3;
 // Each command gets its own arguments (without the command name) and returns the exit code.
 int runInspect(const QStringList &arguments);
 int runScan(const QStringList &arguments);
+int runSummarize(const QStringList &arguments);
 
 } // namespace archvane::cli

@@ -18,9 +18,13 @@ void printUsage(FILE *stream)
         "                    analyse files and bundle folders: one line for each, then its\n"
         "                    vendor, team, update source, Intel-only helpers and the advice\n"
         "  scan [options]    scan the Mac (or a volume with --root) and list every object\n"
+        "  summarize [options] FILE...\n"
+        "                    roll up the JSON reports or inventories of many Macs\n"
         "\n"
-        "report options of both commands:\n"
-        "  --format text|csv|json|md     the table, or the app's export formats\n"
+        "report options of every command:\n"
+        "  --format text|csv|json|md     the table, or the app's export formats; scan also\n"
+        "                                writes summary (one line of counts) and sqlite\n"
+        "                                (an inventory database, needs --output)\n"
         "  --output FILE                 write the report to FILE (atomically)\n"
         "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
         "                                carries Intel-only parts\n"
@@ -54,6 +58,8 @@ int main(int argc, char *argv[])
         return archvane::cli::runInspect(arguments);
     if (command == QLatin1String("scan"))
         return archvane::cli::runScan(arguments);
+    if (command == QLatin1String("summarize"))
+        return archvane::cli::runSummarize(arguments);
     std::fprintf(stderr, "archvane-cli: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return archvane::cli::kExitUsage;

@@ -1,7 +1,12 @@
 #include "cli/report_options.h"
 
 #include "cli/commands.h"
+#include "persistence/inventory.h"
 #include "platform/file_system.h"
+#include "platform/strings.h"
+#include "scan/system_info.h"
+
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -10,13 +15,26 @@ namespace {
 
 constexpr const char *kNeedsAttention = "needs-attention";
 
+// The machine this process runs on, for the inventory's scan row.
+InventoryFacts thisMachineFacts()
+{
+    const SystemInfo system = SystemInfo::current();
+    return {QSysInfo::machineHostName(),
+            system.osVersion,
+            system.isAppleSilicon ? QStringLiteral("appleSilicon") : QStringLiteral("intel"),
+            system.rosettaInstalled,
+            QDateTime::currentDateTimeUtc(),
+            QStringLiteral(ARCHVANE_VERSION)};
+}
+
 } // namespace
 
-ReportOptions::ReportOptions()
-    : m_formatOption(QStringLiteral("format"),
-                     QStringLiteral("Report format: %1 (default text).")
-                         .arg(reportFormatNames().join(QStringLiteral(", "))),
-                     QStringLiteral("FORMAT"), QStringLiteral("text")),
+ReportOptions::ReportOptions(QList<ReportFormat> formats)
+    : m_formats(std::move(formats)),
+      m_formatOption(QStringLiteral("format"),
+                     QStringLiteral("Report format: %1 (default %2).")
+                         .arg(formatNames(), reportFormatName(m_formats.first())),
+                     QStringLiteral("FORMAT"), reportFormatName(m_formats.first())),
       m_outputOption(QStringLiteral("output"),
                      QStringLiteral("Write the report to FILE instead of stdout."),
                      QStringLiteral("FILE")),
@@ -36,12 +54,14 @@ void ReportOptions::addTo(QCommandLineParser &parser) const
 std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
 {
     const auto format = reportFormatFromName(parser.value(m_formatOption));
-    if (!format)
+    if (!format || !m_formats.contains(*format))
         return QStringLiteral("unknown format \"%1\" (known: %2)")
-            .arg(parser.value(m_formatOption), reportFormatNames().join(QStringLiteral(", ")));
+            .arg(parser.value(m_formatOption), formatNames());
     m_format = *format;
     if (parser.isSet(m_outputOption))
         m_output = parser.value(m_outputOption);
+    if (m_format == ReportFormat::sqlite && !m_output)
+        return localized("--format sqlite schreibt eine Datenbank und braucht --output DATEI");
     if (parser.isSet(m_failOnOption)) {
         if (parser.value(m_failOnOption) != QLatin1String(kNeedsAttention))
             return QStringLiteral("unknown condition \"%1\" for --fail-on (known: %2)")
@@ -51,27 +71,50 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
     return std::nullopt;
 }
 
+QString ReportOptions::formatNames() const
+{
+    QStringList names;
+    for (ReportFormat format : m_formats)
+        names.append(reportFormatName(format));
+    return names.join(QStringLiteral(", "));
+}
+
 int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
                            const TextRenderer &text) const
 {
+    const bool needsAttention = m_failOnNeedsAttention && countNeedingAttention(items) > 0;
+    if (m_format == ReportFormat::sqlite) {
+        QString errorText;
+        if (!writeInventory(*m_output, items, thisMachineFacts(), &errorText)) {
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", command, qPrintable(*m_output),
+                         qPrintable(errorText));
+            return kExitFailure;
+        }
+        return needsAttention ? kExitNeedsAttention : kExitOk;
+    }
     const auto report =
         m_format == ReportFormat::text && text ? text(items) : renderScanReport(items, m_format);
     if (!report) {
         std::fprintf(stderr, "%s: the report could not be serialised\n", command);
         return kExitFailure;
     }
+    return write(command, *report, needsAttention);
+}
+
+int ReportOptions::write(const char *command, const QByteArray &report, bool needsAttention) const
+{
     if (!m_output) {
-        std::fwrite(report->constData(), 1, static_cast<size_t>(report->size()), stdout);
+        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
         std::fflush(stdout);
     } else {
         QString errorText;
-        if (!fs::writeAtomically(*m_output, *report, &errorText)) {
+        if (!fs::writeAtomically(*m_output, report, &errorText)) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", command, qPrintable(*m_output),
                          qPrintable(errorText));
             return kExitFailure;
         }
     }
-    return m_failOnNeedsAttention && anyNeedsAttention(items) ? kExitNeedsAttention : kExitOk;
+    return m_failOnNeedsAttention && needsAttention ? kExitNeedsAttention : kExitOk;
 }
 
 } // namespace archvane::cli

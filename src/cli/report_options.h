@@ -13,7 +13,8 @@ namespace archvane::cli {
 // --format, --output and --fail-on, shared by every command that reports items.
 class ReportOptions {
 public:
-    ReportOptions();
+    // The forms this command offers; the first is the default.
+    explicit ReportOptions(QList<ReportFormat> formats = tableReportFormats());
 
     void addTo(QCommandLineParser &parser) const;
     // Takes the values after parsing; the message of a usage error, or nothing.
@@ -22,15 +23,21 @@ public:
     // A command's own form of the text format.
     using TextRenderer = std::function<QByteArray(const QList<ScanItem> &)>;
 
-    // Writes the report to standard output or, atomically, to the output file, and
-    // returns the command's exit code: kExitNeedsAttention after a written report when
-    // --fail-on needs-attention is set and an item needs attention.
+    // Writes the report to standard output or, atomically, to the output file (the
+    // inventory only there), and returns the command's exit code: kExitNeedsAttention
+    // after a written report when --fail-on needs-attention is set and an item needs
+    // attention.
     int deliver(const char *command, const QList<ScanItem> &items,
                 const TextRenderer &text = {}) const;
+    // The same for a report the command rendered itself.
+    int write(const char *command, const QByteArray &report, bool needsAttention) const;
 
     ReportFormat format() const { return m_format; }
 
 private:
+    QString formatNames() const;
+
+    QList<ReportFormat> m_formats;
     QCommandLineOption m_formatOption;
     QCommandLineOption m_outputOption;
     QCommandLineOption m_failOnOption;

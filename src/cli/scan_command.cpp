@@ -97,7 +97,8 @@ int runScan(const QStringList &arguments)
         QStringLiteral("Then ask the store and the appcasts of Sparkle apps for newer versions."));
     parser.addOptions({help, root, home, systemApps, noApplications, noTools, noServices, noPlugins,
                        noExtensions, checkUpdates});
-    ReportOptions reportOptions;
+    ReportOptions reportOptions(tableReportFormats() +
+                                QList{ReportFormat::summary, ReportFormat::sqlite});
     reportOptions.addTo(parser);
 
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))

@@ -13,7 +13,8 @@ namespace {
 
 constexpr auto kFormatNames = makeEnumNames<ReportFormat>(
     std::pair{ReportFormat::text, "text"}, std::pair{ReportFormat::csv, "csv"},
-    std::pair{ReportFormat::json, "json"}, std::pair{ReportFormat::md, "md"});
+    std::pair{ReportFormat::json, "json"}, std::pair{ReportFormat::md, "md"},
+    std::pair{ReportFormat::summary, "summary"}, std::pair{ReportFormat::sqlite, "sqlite"});
 
 // Statuses in the order the result is sorted in.
 constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
@@ -34,29 +35,6 @@ QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts
         row.append(item.updateResult.displayText());
     row.append(item.path);
     return row;
-}
-
-// Columns padded to their widest cell; the last column is not padded.
-QString alignedTable(const QList<QStringList> &rows)
-{
-    QList<qsizetype> widths;
-    for (const QStringList &row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (qsizetype column = 0; column < row.size(); ++column)
-            widths[column] = std::max(widths[column], row[column].size());
-    }
-    QString text;
-    for (const QStringList &row : rows) {
-        QString line;
-        for (qsizetype column = 0; column < row.size(); ++column) {
-            if (column + 1 == row.size())
-                line += row[column];
-            else
-                line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
-        }
-        text += line + QLatin1Char('\n');
-    }
-    return text;
 }
 
 QString textReport(const QList<ScanItem> &items)
@@ -88,6 +66,20 @@ QString textReport(const QList<ScanItem> &items)
            QLatin1Char('\n');
 }
 
+// "needsAttention=N native=N needsRosetta=N incompatible=N unknown=N items=N": fixed
+// names, the same in every language, for scripts.
+QString summaryLine(const QList<ScanItem> &items)
+{
+    QString line = QStringLiteral("needsAttention=%1").arg(countNeedingAttention(items));
+    for (CompatibilityStatus status : allCompatibilityStatuses()) {
+        const auto count = std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
+            return item.status == status;
+        });
+        line += QStringLiteral(" %1=%2").arg(serializedName(status)).arg(count);
+    }
+    return line + QStringLiteral(" items=%1\n").arg(items.size());
+}
+
 } // namespace
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name)
@@ -95,12 +87,33 @@ std::optional<ReportFormat> reportFormatFromName(const QString &name)
     return kFormatNames.valueOf(name);
 }
 
-QStringList reportFormatNames()
+QString reportFormatName(ReportFormat format) { return kFormatNames.nameOf(format); }
+
+QList<ReportFormat> tableReportFormats()
 {
-    QStringList names;
-    for (ReportFormat format : kFormatNames.all())
-        names.append(kFormatNames.nameOf(format));
-    return names;
+    return {ReportFormat::text, ReportFormat::csv, ReportFormat::json, ReportFormat::md};
+}
+
+QString alignedTable(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (qsizetype column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (column + 1 == row.size())
+                line += row[column];
+            else
+                line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
 }
 
 std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format)
@@ -112,16 +125,19 @@ std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportF
         return jsonReport(items);
     case ReportFormat::md:
         return markdownReport(items).toUtf8();
+    case ReportFormat::summary:
+        return summaryLine(items).toUtf8();
     case ReportFormat::text:
+    case ReportFormat::sqlite:
         break;
     }
     return textReport(items).toUtf8();
 }
 
-bool anyNeedsAttention(const QList<ScanItem> &items)
+qsizetype countNeedingAttention(const QList<ScanItem> &items)
 {
     const auto counterparts = NativeCounterparts::fromItems(items);
-    return std::any_of(items.begin(), items.end(), [&](const ScanItem &item) {
+    return std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
         return needsAttention(counterparts.recommendation(item).urgency);
     });
 }

@@ -10,19 +10,25 @@
 
 namespace archvane::cli {
 
-// The forms in which the commands write their result: a table for people, and the
-// three export forms, byte for byte as the application exports them.
-enum class ReportFormat { text, csv, json, md };
+// The forms in which the commands write their result: a table for people, the three
+// export forms (byte for byte as the application exports them), one line of counts for
+// management tools, and the SQLite inventory.
+enum class ReportFormat { text, csv, json, md, summary, sqlite };
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name);
-QStringList reportFormatNames();
+QString reportFormatName(ReportFormat format);
+// text, csv, json and md: the forms of every command.
+QList<ReportFormat> tableReportFormats();
 
 // The whole result in the given form, ready to be written as it is; nothing only when
-// the JSON serializer fails.
+// the JSON serializer fails. Not for the inventory, which is a database file.
 std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format);
 
-// Whether any item has to be dealt with before macOS 28 (urgency breaksOnMacOS28 or
+// Columns padded to their widest cell, one line each; the last column is not padded.
+QString alignedTable(const QList<QStringList> &rows);
+
+// The items that have to be dealt with before macOS 28 (urgency breaksOnMacOS28 or
 // partiallyAffected), judged against the native copies in the same list.
-bool anyNeedsAttention(const QList<ScanItem> &items);
+qsizetype countNeedingAttention(const QList<ScanItem> &items);
 
 } // namespace archvane::cli

@@ -1,6 +1,7 @@
 #include "persistence/report_export.h"
 
 #include "model/scan_item_json.h"
+#include "persistence/report_record.h"
 #include "platform/json.h"
 
 #include <QCollator>
@@ -11,7 +12,6 @@
 #include <vector>
 
 namespace archvane {
-namespace {
 
 void appendCsvField(QString &line, const QString &field)
 {
@@ -24,6 +24,8 @@ void appendCsvField(QString &line, const QString &field)
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     line += QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+namespace {
 
 // Display texts of the enumerations, looked up once per report rather than per row.
 template <typename Enum> class DisplayTexts {
@@ -39,56 +41,47 @@ private:
     QHash<Enum, QString> m_texts;
 };
 
-void writeOptional(json::Writer &writer, const char16_t *key, const std::optional<QString> &value)
-{
-    writer.key(key);
-    if (value)
-        writer.string(*value);
-    else
-        writer.null();
-}
-
 // The keys in ascending order, as the report sorts them.
-void writeRecord(json::Writer &writer, const ScanItem &item)
+void writeRecord(json::Writer &writer, const ReportRecord &record)
 {
     writer.beginObject();
     writer.key(u"architectures");
-    writer.beginArray();
-    for (CPUArch arch : item.architecture.architectures)
-        writer.string(serializedName(arch));
-    writer.endArray();
-    writeOptional(writer, u"buildNumber", item.buildNumber);
-    writeOptional(writer, u"bundleIdentifier", item.bundleIdentifier);
-    writeOptional(writer, u"category", item.categoryDescription);
+    writer.strings(record.architectures);
+    writer.key(u"buildNumber");
+    writer.stringOrNull(record.buildNumber);
+    writer.key(u"bundleIdentifier");
+    writer.stringOrNull(record.bundleIdentifier);
+    writer.key(u"category");
+    writer.stringOrNull(record.category);
     writer.key(u"hasHiddenRosettaDependency");
-    writer.boolean(item.hasHiddenRosettaDependency());
+    writer.boolean(record.hasHiddenRosettaDependency);
     writer.key(u"isUniversal");
-    writer.boolean(item.architecture.architectures.size() >= 2);
+    writer.boolean(record.isUniversal);
     writer.key(u"kind");
-    writer.string(serializedName(item.kind));
+    writer.string(record.kind);
     writer.key(u"name");
-    writer.string(item.name);
+    writer.string(record.name);
     writer.key(u"path");
-    writer.string(item.path);
+    writer.string(record.path);
     writer.key(u"rosettaHelpers");
-    writer.beginArray();
-    for (const QString &helper : item.rosettaHelpers)
-        writer.string(helper);
-    writer.endArray();
+    writer.strings(record.rosettaHelpers);
     writer.key(u"sizeBytes");
-    if (item.sizeOnDisk)
-        writer.integer(*item.sizeOnDisk);
+    if (record.sizeBytes)
+        writer.integer(*record.sizeBytes);
     else
         writer.null();
     writer.key(u"status");
-    writer.string(serializedName(item.status));
-    writeOptional(writer, u"teamIdentifier", item.teamIdentifier);
+    writer.string(record.status);
+    writer.key(u"teamIdentifier");
+    writer.stringOrNull(record.teamIdentifier);
     writer.key(u"updateResult");
-    writer.string(item.updateResult.displayText());
+    writer.string(record.updateResult);
     writer.key(u"updateSource");
-    writer.string(serializedName(item.updateSource));
-    writeOptional(writer, u"vendor", item.vendor);
-    writeOptional(writer, u"version", item.version);
+    writer.string(record.updateSource);
+    writer.key(u"vendor");
+    writer.stringOrNull(record.vendor);
+    writer.key(u"version");
+    writer.stringOrNull(record.version);
     writer.endObject();
 }
 
@@ -181,7 +174,7 @@ std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const QDateTi
     writer.key(u"items");
     writer.beginArray();
     for (const ScanItem &item : items)
-        writeRecord(writer, item);
+        writeRecord(writer, reportRecord(item));
     writer.endArray();
     writer.key(u"tool");
     writer.string(u"Archvane");

@@ -30,6 +30,10 @@ QString markdownReport(const QList<ScanItem> &items,
                        const QDateTime &generatedAt = QDateTime::currentDateTime(),
                        const QLocale &locale = QLocale());
 
+// Appends one CSV field, enclosed in double quotes (inner ones doubled) when it holds a
+// semicolon, a double quote or a line feed.
+void appendCsvField(QString &line, const QString &field);
+
 // The date line's format: medium date and short time of the locale.
 QString reportDateText(const QDateTime &dateTime, const QLocale &locale);
 

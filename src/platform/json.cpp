@@ -596,6 +596,22 @@ void Writer::null()
     m_out += "null";
 }
 
+void Writer::stringOrNull(const std::optional<QString> &text)
+{
+    if (text)
+        string(*text);
+    else
+        null();
+}
+
+void Writer::strings(const QStringList &texts)
+{
+    beginArray();
+    for (const QString &text : texts)
+        string(text);
+    endArray();
+}
+
 QByteArray Writer::take()
 {
     if (m_layout == Layout::indented)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -100,6 +101,10 @@ public:
     void integer(qint64 number);
     void boolean(bool value);
     void null();
+    // The text, or null when there is none.
+    void stringOrNull(const std::optional<QString> &text);
+    // An array of the texts.
+    void strings(const QStringList &texts);
 
     // The document; an indented one ends with a line feed.
     QByteArray take();

@@ -1,0 +1,108 @@
+#include "cli/fleet_rollup.h"
+
+#include "model/native_counterparts.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace archvane::cli {
+namespace {
+
+QString softwareKey(const ScanItem &item)
+{
+    if (item.bundleIdentifier)
+        return NativeCounterparts::bundleIdentifierKey(*item.bundleIdentifier);
+    return QStringLiteral("nv:") + item.name.toLower() + QLatin1Char('|') +
+           item.vendor.value_or(QString());
+}
+
+} // namespace
+
+MachineSummary summarizeMachine(const QString &machine, const QList<ScanItem> &items)
+{
+    MachineSummary summary{machine, {}, {}};
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    QSet<QString> native;
+    for (const ScanItem &item : items) {
+        const Urgency urgency = counterparts.recommendation(item).urgency;
+        if (urgency == Urgency::ready) {
+            native.insert(softwareKey(item));
+        } else if (needsAttention(urgency)) {
+            summary.needingAttention.append({softwareKey(item), item.name, item.bundleIdentifier,
+                                             item.vendor, item.version, item.status, urgency});
+        }
+    }
+    summary.fullyNative = QStringList(native.cbegin(), native.cend());
+    return summary;
+}
+
+int FleetRollup::machineId(const QString &machine)
+{
+    const auto found = m_machineIds.constFind(machine);
+    if (found != m_machineIds.cend())
+        return *found;
+    const int id = static_cast<int>(m_machineNames.size());
+    m_machineIds.insert(machine, id);
+    m_machineNames.append(machine);
+    return id;
+}
+
+void FleetRollup::add(const MachineSummary &summary)
+{
+    const int id = machineId(summary.machine);
+    for (const QString &key : summary.fullyNative)
+        m_entries[key].nativeVersionExists = true;
+    for (const MachineSummary::Finding &finding : summary.needingAttention) {
+        Entry &software = m_entries[finding.key];
+        if (software.machines.empty() && software.name.isEmpty()) {
+            software.name = finding.name;
+            software.bundleIdentifier = finding.bundleIdentifier;
+        }
+        if (!software.vendor)
+            software.vendor = finding.vendor;
+        if (software.machines.empty() || rawValue(finding.urgency) < rawValue(software.urgency)) {
+            software.urgency = finding.urgency;
+            software.status = finding.status;
+        }
+        if (software.machines.empty() || software.machines.back() != id)
+            software.machines.push_back(id);
+        if (finding.version && !software.versions.contains(*finding.version))
+            software.versions.append(*finding.version);
+    }
+}
+
+QList<SoftwareRollup> FleetRollup::rows() const
+{
+    QList<SoftwareRollup> rows;
+    for (const Entry &software : m_entries) {
+        if (software.machines.empty())
+            continue;
+        SoftwareRollup row;
+        row.name = software.name;
+        row.bundleIdentifier = software.bundleIdentifier;
+        row.vendor = software.vendor;
+        std::vector<int> ids = software.machines;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        for (int id : ids)
+            row.machines.append(m_machineNames[id]);
+        row.machines.sort();
+        row.versions = software.versions;
+        row.versions.sort();
+        row.status = software.status;
+        row.urgency = software.urgency;
+        row.nativeVersionExists = software.nativeVersionExists;
+        rows.append(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), [](const SoftwareRollup &a, const SoftwareRollup &b) {
+        if (a.machines.size() != b.machines.size())
+            return a.machines.size() > b.machines.size();
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.bundleIdentifier.value_or(QString()) < b.bundleIdentifier.value_or(QString());
+    });
+    return rows;
+}
+
+} // namespace archvane::cli

@@ -1,0 +1,109 @@
+#include "cli/commands.h"
+#include "cli/fleet_rollup.h"
+#include "cli/report_options.h"
+#include "cli/rollup_report.h"
+#include "persistence/machine_report.h"
+#include "platform/strings.h"
+
+#include <QCommandLineParser>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace archvane::cli {
+namespace {
+
+constexpr const char *kCommand = "archvane-cli summarize";
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
+    std::fprintf(stderr, "run \"%s --help\" for the options\n", kCommand);
+    return kExitUsage;
+}
+
+// One file, read and judged on a worker thread; only the summary travels on.
+struct LoadedFile {
+    qsizetype index = 0;
+    std::optional<MachineSummary> summary;
+    QString failure;
+};
+
+struct Gathered {
+    FleetRollup rollup;
+    std::vector<std::pair<qsizetype, QString>> failures; // file index, reason
+};
+
+} // namespace
+
+int runSummarize(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        localized("Fasst die JSON-Berichte oder Inventare vieler Macs zusammen: welche Software "
+                  "auf wie vielen Rechnern Handlungsbedarf hat."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOption(help);
+    ReportOptions reportOptions;
+    reportOptions.addTo(parser);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 localized("Ein JSON-Bericht oder ein Inventar je Mac."),
+                                 QStringLiteral("FILE..."));
+
+    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: %1 [options] FILE...").arg(QLatin1String(kCommand)));
+        std::fputs(text.toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (const auto error = reportOptions.read(parser))
+        return usageError(*error);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return usageError(localized("Keine Datei angegeben"));
+
+    // Files are read in parallel; each is reduced to its summary at once, so memory grows
+    // with the software that needs attention, not with the number of files.
+    std::vector<qsizetype> indices(static_cast<size_t>(files.size()));
+    std::iota(indices.begin(), indices.end(), 0);
+    Gathered gathered = QtConcurrent::blockingMappedReduced<Gathered>(
+        indices,
+        [&files](qsizetype index) {
+            LoadedFile loaded{index, std::nullopt, {}};
+            const auto report = loadMachineReport(files[index]);
+            if (report)
+                loaded.summary = summarizeMachine(report->machine, report->items);
+            else
+                loaded.failure = report.error().message;
+            return loaded;
+        },
+        [](Gathered &into, const LoadedFile &loaded) {
+            if (loaded.summary)
+                into.rollup.add(*loaded.summary);
+            else
+                into.failures.emplace_back(loaded.index, loaded.failure);
+        },
+        QtConcurrent::UnorderedReduce);
+
+    std::sort(gathered.failures.begin(), gathered.failures.end());
+    for (const auto &[index, reason] : gathered.failures) {
+        std::fprintf(stderr, "%s: %s: %s (%s)\n", kCommand, qPrintable(files[index]),
+                     qPrintable(localized("übersprungen")), qPrintable(reason));
+    }
+    const QList<SoftwareRollup> rows = gathered.rollup.rows();
+    const int written = reportOptions.write(
+        kCommand, renderRollup(rows, gathered.rollup.machineCount(), reportOptions.format()),
+        !rows.isEmpty());
+    if (written == kExitFailure || gathered.failures.empty())
+        return written;
+    return kExitFailure;
+}
+
+} // namespace archvane::cli

@@ -1,0 +1,428 @@
+#include "persistence/inventory.h"
+
+#include "model/native_counterparts.h"
+#include "model/scan_item_json.h"
+#include "persistence/report_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+
+namespace archvane {
+namespace {
+
+constexpr const char *kSchema = R"sql(
+CREATE TABLE scan (
+  hostName TEXT NOT NULL,
+  osVersion TEXT NOT NULL,
+  processor TEXT NOT NULL,
+  rosettaInstalled INTEGER NOT NULL,
+  scannedAt TEXT NOT NULL,
+  toolVersion TEXT NOT NULL,
+  itemCount INTEGER NOT NULL
+);
+CREATE TABLE items (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  status TEXT NOT NULL,
+  urgency TEXT NOT NULL,
+  needsAttention INTEGER NOT NULL,
+  architectures TEXT NOT NULL,
+  isUniversal INTEGER NOT NULL,
+  hasHiddenRosettaDependency INTEGER NOT NULL,
+  vendor TEXT,
+  teamIdentifier TEXT,
+  version TEXT,
+  buildNumber TEXT,
+  bundleIdentifier TEXT,
+  category TEXT,
+  updateSource TEXT NOT NULL,
+  updateResult TEXT NOT NULL,
+  sizeBytes INTEGER,
+  path TEXT NOT NULL
+);
+CREATE TABLE helpers (
+  itemId INTEGER NOT NULL REFERENCES items (id),
+  path TEXT NOT NULL
+);
+CREATE INDEX helpers_by_item ON helpers (itemId);
+)sql";
+
+struct DatabaseCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Error databaseError(sqlite3 *db) { return Error{QString::fromUtf8(sqlite3_errmsg(db))}; }
+
+Result<Statement> prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return databaseError(db);
+    return Statement(statement);
+}
+
+// Parameters are bound by position, from 1.
+void bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void bindOptional(sqlite3_stmt *statement, int index, const std::optional<QString> &text)
+{
+    if (text)
+        bindText(statement, index, *text);
+    else
+        sqlite3_bind_null(statement, index);
+}
+
+bool stepDone(sqlite3_stmt *statement)
+{
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return done;
+}
+
+std::optional<Error> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizetype itemCount)
+{
+    auto insert = prepare(db, "INSERT INTO scan (hostName, osVersion, processor, "
+                              "rosettaInstalled, scannedAt, toolVersion, itemCount) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!insert)
+        return insert.error();
+    sqlite3_stmt *statement = insert->get();
+    bindText(statement, 1, facts.hostName);
+    bindText(statement, 2, facts.osVersion);
+    bindText(statement, 3, facts.processor);
+    sqlite3_bind_int(statement, 4, facts.rosettaInstalled ? 1 : 0);
+    bindText(statement, 5, isoDateText(facts.scannedAt));
+    bindText(statement, 6, facts.toolVersion);
+    sqlite3_bind_int64(statement, 7, itemCount);
+    if (!stepDone(statement))
+        return databaseError(db);
+    return std::nullopt;
+}
+
+std::optional<Error> writeItems(sqlite3 *db, const QList<ScanItem> &items)
+{
+    auto insertItem = prepare(
+        db, "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
+            "isUniversal, hasHiddenRosettaDependency, vendor, teamIdentifier, version, "
+            "buildNumber, bundleIdentifier, category, updateSource, updateResult, sizeBytes, "
+            "path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+            "?16, ?17, ?18, ?19)");
+    auto insertHelper = prepare(db, "INSERT INTO helpers (itemId, path) VALUES (?1, ?2)");
+    if (!insertItem)
+        return insertItem.error();
+    if (!insertHelper)
+        return insertHelper.error();
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    sqlite3_stmt *item = insertItem->get();
+    sqlite3_stmt *helper = insertHelper->get();
+    qint64 id = 0;
+    for (const ScanItem &scanItem : items) {
+        ++id;
+        const ReportRecord record = reportRecord(scanItem);
+        const Urgency urgency = counterparts.recommendation(scanItem).urgency;
+        sqlite3_bind_int64(item, 1, id);
+        bindText(item, 2, record.name);
+        bindText(item, 3, record.kind);
+        bindText(item, 4, record.status);
+        bindText(item, 5, serializedName(urgency));
+        sqlite3_bind_int(item, 6, needsAttention(urgency) ? 1 : 0);
+        bindText(item, 7, record.architectures.join(QLatin1Char(' ')));
+        sqlite3_bind_int(item, 8, record.isUniversal ? 1 : 0);
+        sqlite3_bind_int(item, 9, record.hasHiddenRosettaDependency ? 1 : 0);
+        bindOptional(item, 10, record.vendor);
+        bindOptional(item, 11, record.teamIdentifier);
+        bindOptional(item, 12, record.version);
+        bindOptional(item, 13, record.buildNumber);
+        bindOptional(item, 14, record.bundleIdentifier);
+        bindOptional(item, 15, record.category);
+        bindText(item, 16, record.updateSource);
+        bindText(item, 17, record.updateResult);
+        if (record.sizeBytes)
+            sqlite3_bind_int64(item, 18, *record.sizeBytes);
+        else
+            sqlite3_bind_null(item, 18);
+        bindText(item, 19, record.path);
+        if (!stepDone(item))
+            return databaseError(db);
+        for (const QString &path : record.rosettaHelpers) {
+            sqlite3_bind_int64(helper, 1, id);
+            bindText(helper, 2, path);
+            if (!stepDone(helper))
+                return databaseError(db);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> execute(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return databaseError(db);
+    return std::nullopt;
+}
+
+std::optional<Error> fillDatabase(const QString &file, const QList<ScanItem> &items,
+                                  const InventoryFacts &facts)
+{
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
+                                       SQLITE_OPEN_READWRITE, nullptr);
+    Database db(handle);
+    if (opened != SQLITE_OK)
+        return db ? databaseError(db.get()) : Error{QStringLiteral("out of memory")};
+    // The journal stays in memory: the file is not visible under its name until it is whole.
+    const QByteArray setup = QByteArray("PRAGMA journal_mode = MEMORY; PRAGMA user_version = ") +
+                             QByteArray::number(kInventorySchemaVersion) + "; BEGIN;" + kSchema;
+    if (auto error = execute(db.get(), setup.constData()))
+        return error;
+    if (auto error = writeFacts(db.get(), facts, items.size()))
+        return error;
+    if (auto error = writeItems(db.get(), items))
+        return error;
+    if (auto error = execute(db.get(), "COMMIT"))
+        return error;
+    if (sqlite3_close(db.release()) != SQLITE_OK)
+        return Error{QStringLiteral("the database could not be closed")};
+    return std::nullopt;
+}
+
+// Reading --------------------------------------------------------------------------------
+
+// A column of the current row, checked for its type.
+class Row {
+public:
+    explicit Row(sqlite3_stmt *statement) : m_statement(statement) {}
+
+    bool text(int column, QString &into) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+            return false;
+        const auto *bytes =
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        into = QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+        return true;
+    }
+
+    bool optionalText(int column, std::optional<QString> &into) const
+    {
+        if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+            return true;
+        QString text;
+        if (!this->text(column, text))
+            return false;
+        into = text;
+        return true;
+    }
+
+    bool integer(int column, qint64 &into) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+            return false;
+        into = sqlite3_column_int64(m_statement, column);
+        return true;
+    }
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+Error wrongType(const char *table, qint64 row)
+{
+    return Error{QStringLiteral("a value of the wrong type in table %1, row %2")
+                     .arg(QLatin1String(table))
+                     .arg(row)};
+}
+
+Result<Database> openUntrusted(const QString &path)
+{
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                       SQLITE_OPEN_READONLY, nullptr);
+    Database db(handle);
+    if (opened != SQLITE_OK)
+        return db ? databaseError(db.get()) : Error{QStringLiteral("out of memory")};
+    // A view or trigger in the file would run the file's own SQL on every read: a view
+    // named like a table could return rows without end.
+    int unused = 0;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, &unused);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &unused);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, &unused);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &unused);
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kInventoryMaxTextBytes);
+    return db;
+}
+
+Result<int> schemaVersion(sqlite3 *db)
+{
+    auto query = prepare(db, "PRAGMA user_version");
+    if (!query)
+        return query.error();
+    if (sqlite3_step(query->get()) != SQLITE_ROW)
+        return databaseError(db);
+    return sqlite3_column_int(query->get(), 0);
+}
+
+Result<InventoryFacts> readFacts(sqlite3 *db)
+{
+    auto query = prepare(db, "SELECT hostName, osVersion, processor, rosettaInstalled, "
+                             "scannedAt, toolVersion FROM scan LIMIT 2");
+    if (!query)
+        return query.error();
+    sqlite3_stmt *statement = query->get();
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        return Error{QStringLiteral("the scan table holds no row")};
+    const Row row(statement);
+    InventoryFacts facts;
+    QString scannedAt;
+    qint64 rosetta = 0;
+    if (!row.text(0, facts.hostName) || !row.text(1, facts.osVersion) ||
+        !row.text(2, facts.processor) || !row.integer(3, rosetta) || !row.text(4, scannedAt) ||
+        !row.text(5, facts.toolVersion))
+        return wrongType("scan", 1);
+    facts.rosettaInstalled = rosetta != 0;
+    facts.scannedAt = QDateTime::fromString(scannedAt, Qt::ISODate);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        return Error{QStringLiteral("the scan table holds more than one row")};
+    return facts;
+}
+
+Result<QList<ScanItem>> readItems(sqlite3 *db)
+{
+    auto query = prepare(db, "SELECT id, name, kind, status, architectures, vendor, "
+                             "teamIdentifier, version, buildNumber, bundleIdentifier, category, "
+                             "updateSource, sizeBytes, path FROM items ORDER BY id");
+    if (!query)
+        return query.error();
+    sqlite3_stmt *statement = query->get();
+    QList<ScanItem> items;
+    QHash<qint64, qsizetype> positions;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (items.size() >= kInventoryMaxItems)
+            return Error{QStringLiteral("more than %1 items").arg(kInventoryMaxItems)};
+        const Row row(statement);
+        ReportRecord record;
+        qint64 id = 0;
+        QString architectures;
+        qint64 size = 0;
+        const bool hasSize = sqlite3_column_type(statement, 12) != SQLITE_NULL;
+        if (!row.integer(0, id) || !row.text(1, record.name) || !row.text(2, record.kind) ||
+            !row.text(3, record.status) || !row.text(4, architectures) ||
+            !row.optionalText(5, record.vendor) || !row.optionalText(6, record.teamIdentifier) ||
+            !row.optionalText(7, record.version) || !row.optionalText(8, record.buildNumber) ||
+            !row.optionalText(9, record.bundleIdentifier) ||
+            !row.optionalText(10, record.category) || !row.text(11, record.updateSource) ||
+            (hasSize && !row.integer(12, size)) || !row.text(13, record.path))
+            return wrongType("items", items.size() + 1);
+        if (hasSize)
+            record.sizeBytes = size;
+        record.architectures = architectures.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        auto item = itemFromRecord(record);
+        if (!item)
+            return Error{QStringLiteral("item %1: %2").arg(id).arg(item.error().message)};
+        positions.insert(id, items.size());
+        items.append(std::move(*item));
+    }
+    if (step != SQLITE_DONE)
+        return databaseError(db);
+
+    auto helpers = prepare(db, "SELECT itemId, path FROM helpers ORDER BY rowid");
+    if (!helpers)
+        return helpers.error();
+    statement = helpers->get();
+    qint64 helperCount = 0;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (++helperCount > kInventoryMaxItems)
+            return Error{QStringLiteral("more than %1 helpers").arg(kInventoryMaxItems)};
+        const Row row(statement);
+        qint64 itemId = 0;
+        QString path;
+        if (!row.integer(0, itemId) || !row.text(1, path))
+            return wrongType("helpers", helperCount);
+        const auto position = positions.constFind(itemId);
+        if (position == positions.cend())
+            return Error{QStringLiteral("a helper of the unknown item %1").arg(itemId)};
+        items[*position].rosettaHelpers.append(path);
+    }
+    if (step != SQLITE_DONE)
+        return databaseError(db);
+    return items;
+}
+
+} // namespace
+
+bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
+                    QString *errorText)
+{
+    const QFileInfo target(path);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) {
+        if (errorText)
+            *errorText = temporary.errorString();
+        return false;
+    }
+    const QString file = temporary.fileName();
+    temporary.close();
+    auto error = fillDatabase(file, items, facts);
+    if (!error) {
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+        if (std::rename(QFile::encodeName(file).constData(),
+                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            error = Error{QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    if (error) {
+        QFile::remove(file);
+        if (errorText)
+            *errorText = error->message;
+        return false;
+    }
+    return true;
+}
+
+Result<Inventory> readInventory(const QString &path)
+{
+    auto db = openUntrusted(path);
+    if (!db)
+        return db.error();
+    const auto version = schemaVersion(db->get());
+    if (!version)
+        return version.error();
+    if (*version != kInventorySchemaVersion)
+        return Error{QStringLiteral("schema version %1 instead of %2")
+                         .arg(*version)
+                         .arg(kInventorySchemaVersion)};
+    auto facts = readFacts(db->get());
+    if (!facts)
+        return facts.error();
+    auto items = readItems(db->get());
+    if (!items)
+        return items.error();
+    return Inventory{std::move(*facts), std::move(*items)};
+}
+
+} // namespace archvane

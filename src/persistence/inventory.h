@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "platform/result.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace archvane {
+
+// The facts of the scanned machine that an inventory stores beside its items.
+struct InventoryFacts {
+    QString hostName;
+    QString osVersion;
+    QString processor; // "appleSilicon" or "intel"
+    bool rosettaInstalled = false;
+    QDateTime scannedAt; // written in UTC with whole seconds
+    QString toolVersion;
+
+    bool operator==(const InventoryFacts &) const = default;
+};
+
+struct Inventory {
+    InventoryFacts facts;
+    QList<ScanItem> items; // as far as the report's fields tell (see itemFromRecord)
+};
+
+// The layout of the database (docs/fleet.md), kept in PRAGMA user_version.
+inline constexpr int kInventorySchemaVersion = 1;
+// A reader refuses an inventory with more items than this, or longer texts than this.
+inline constexpr int kInventoryMaxItems = 100000;
+inline constexpr int kInventoryMaxTextBytes = 1 << 20;
+
+// Writes the items into a new SQLite database beside path and renames it over path, so a
+// reader sees the previous inventory or the whole new one. Nothing is left behind on failure.
+bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
+                    QString *errorText = nullptr);
+
+// Reads an inventory that writeInventory() wrote. The file is untrusted: it is opened
+// read-only with views, triggers and schema functions off, and any fault (not SQLite, another
+// schema version, a missing table, a value of the wrong type, too many rows) is an error.
+Result<Inventory> readInventory(const QString &path);
+
+} // namespace archvane

@@ -1,0 +1,44 @@
+#include "persistence/machine_report.h"
+
+#include "persistence/inventory.h"
+#include "persistence/report_reader.h"
+#include "platform/read_only_file.h"
+
+#include <QFileInfo>
+
+namespace archvane {
+namespace {
+
+constexpr char kSqliteHeader[] = "SQLite format 3"; // with its NUL, the first 16 bytes
+
+} // namespace
+
+Result<MachineReport> loadMachineReport(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    if (!file)
+        return Error{QStringLiteral("cannot be opened as a regular file")};
+    const auto header = file->readAt(0, sizeof kSqliteHeader);
+    if (!header)
+        return Error{QStringLiteral("cannot be read")};
+    if (*header == QByteArray(kSqliteHeader, sizeof kSqliteHeader)) {
+        auto inventory = readInventory(path);
+        if (!inventory)
+            return inventory.error();
+        return MachineReport{inventory->facts.hostName, std::move(inventory->items)};
+    }
+    if (file->size() > kMaxJsonReportBytes)
+        return Error{QStringLiteral("larger than %1 MiB").arg(kMaxJsonReportBytes >> 20)};
+    // One byte more than the size tells a file that grew past the limit since it was opened.
+    const auto document = file->readAt(0, file->size() + 1);
+    if (!document)
+        return Error{QStringLiteral("cannot be read")};
+    if (document->size() > kMaxJsonReportBytes)
+        return Error{QStringLiteral("larger than %1 MiB").arg(kMaxJsonReportBytes >> 20)};
+    auto items = readJsonReport(*document);
+    if (!items)
+        return items.error();
+    return MachineReport{QFileInfo(path).completeBaseName(), std::move(*items)};
+}
+
+} // namespace archvane
