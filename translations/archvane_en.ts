@@ -8,6 +8,10 @@
         <translation>%1 bytes</translation>
     </message>
     <message>
+        <source>--format sqlite schreibt eine Datenbank und braucht --output DATEI</source>
+        <translation>--format sqlite writes a database and needs --output FILE</translation>
+    </message>
+    <message>
         <source>AGB / Nutzungsbedingungen</source>
         <translation>Terms and Conditions</translation>
     </message>
@@ -132,6 +136,10 @@
         <translation>Thoughtful apps for Mac, iPhone and iPad – small, fast and free of ads.</translation>
     </message>
     <message>
+        <source>Ein JSON-Bericht oder ein Inventar je Mac.</source>
+        <translation>One JSON report or inventory per Mac.</translation>
+    </message>
+    <message>
         <source>Eine native (Apple-Silicon-)Version derselben Software ist bereits installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für alte Spiele) und kann nach einer Prüfung entfernt werden.</source>
         <translation>A native (Apple Silicon) version of the same software is already installed – so nothing is lost. This Intel variant needs Rosetta 2 (according to Apple available up to and including macOS 27, from macOS 28 on only for older games) and can be removed after a check.</translation>
     </message>
@@ -154,6 +162,10 @@
     <message>
         <source>Erweiterungen</source>
         <translation>Extensions</translation>
+    </message>
+    <message>
+        <source>Fasst die JSON-Berichte oder Inventare vieler Macs zusammen: welche Software auf wie vielen Rechnern Handlungsbedarf hat.</source>
+        <translation>Rolls up the JSON reports or inventories of many Macs: which software needs attention on how many machines.</translation>
     </message>
     <message>
         <source>Fehler: %1</source>
@@ -204,12 +216,20 @@
         <translation>Intel version – a native version is already installed</translation>
     </message>
     <message>
+        <source>ja</source>
+        <translation>yes</translation>
+    </message>
+    <message>
         <source>Jetzt neu starten</source>
         <translation>Restart now</translation>
     </message>
     <message>
         <source>Kein Rosetta-Thema</source>
         <translation>No Rosetta issue</translation>
+    </message>
+    <message>
+        <source>Keine Datei angegeben</source>
+        <translation>No file given</translation>
     </message>
     <message>
         <source>Keine Quelle</source>
@@ -256,6 +276,14 @@
         <translation>Native available</translation>
     </message>
     <message>
+        <source>Native Version</source>
+        <translation>Native version</translation>
+    </message>
+    <message>
+        <source>nein</source>
+        <translation>no</translation>
+    </message>
+    <message>
         <source>Nicht lauffähig</source>
         <translation>Cannot run</translation>
     </message>
@@ -280,6 +308,14 @@
         <translation>Checking …</translation>
     </message>
     <message>
+        <source>Rechner</source>
+        <translation>Machines</translation>
+    </message>
+    <message>
+        <source>Rechner: %1</source>
+        <translation>Machines: %1</translation>
+    </message>
+    <message>
         <source>Rechtliches</source>
         <translation>Legal</translation>
     </message>
@@ -294,6 +330,14 @@
     <message>
         <source>Scannt Programme, Plugins, Hintergrunddienste und Tools auf deinem Mac.</source>
         <translation>Scans the apps, plug-ins, background services and tools on your Mac.</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Software mit Handlungsbedarf: %1</source>
+        <translation>Software needing attention: %1</translation>
     </message>
     <message>
         <source>Sonstiges</source>
@@ -346,6 +390,10 @@
     <message>
         <source>Version %1</source>
         <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Versionen</source>
+        <translation>Versions</translation>
     </message>
     <message>
         <source>Weitere Apps entdecken</source>
@@ -650,6 +698,10 @@
     <message>
         <source>Öffne die Terminal-App, gib diesen Befehl ein und drücke Enter. Tippe danach den Buchstaben A, um die Lizenz zu akzeptieren:</source>
         <translation>Open the Terminal app, type this command and press Return. Then type the letter A to accept the licence:</translation>
+    </message>
+    <message>
+        <source>übersprungen</source>
+        <translation>skipped</translation>
     </message>
     <message>
         <source>… und %1 weitere</source>

@@ -1,0 +1,266 @@
+#include "persistence/inventory.h"
+
+#include "persistence/report_export.h"
+#include "persistence/report_reader.h"
+#include "persistence/report_record.h"
+#include "report_items.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace archvane {
+namespace {
+
+const InventoryFacts kFacts{QStringLiteral("anna-mbp"),
+                            QStringLiteral("Version 14.5 (Build 23F79)"),
+                            QStringLiteral("appleSilicon"),
+                            true,
+                            QDateTime(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC),
+                            QStringLiteral("1.0.0")};
+
+// A connection of the test's own, with plain SQL.
+class Sql {
+public:
+    explicit Sql(const QString &path, int flags = SQLITE_OPEN_READONLY)
+    {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr),
+                  SQLITE_OK);
+        m_db.reset(db);
+    }
+    // Every row, its columns joined with "|", NULL as "NULL".
+    QStringList rows(const char *sql) const
+    {
+        QStringList rows;
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db.get(), sql, -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db.get());
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto *text = sqlite3_column_text(statement, i);
+                columns.append(text ? QString::fromUtf8(reinterpret_cast<const char *>(text))
+                                    : QStringLiteral("NULL"));
+            }
+            rows.append(columns.join(QLatin1Char('|')));
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    void execute(const QByteArray &sql) const
+    {
+        char *message = nullptr;
+        EXPECT_EQ(sqlite3_exec(m_db.get(), sql.constData(), nullptr, nullptr, &message), SQLITE_OK)
+            << (message ? message : "");
+        sqlite3_free(message);
+    }
+
+private:
+    struct Closer {
+        void operator()(sqlite3 *db) const { sqlite3_close(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+QString itemReportFields(const ScanItem &item)
+{
+    const ReportRecord r = reportRecord(item);
+    return QStringList{r.name,
+                       r.kind,
+                       r.status,
+                       r.architectures.join(u','),
+                       r.rosettaHelpers.join(u','),
+                       r.vendor.value_or(u"-"_qs),
+                       r.version.value_or(u"-"_qs),
+                       r.bundleIdentifier.value_or(u"-"_qs),
+                       r.category.value_or(u"-"_qs),
+                       r.updateSource,
+                       QString::number(r.sizeBytes.value_or(-1)),
+                       r.path}
+        .join(u'|');
+}
+
+TEST(Inventory, WritesTheSchemaTheFactsAndEveryItemReadBackWithSqlite)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("inventory.sqlite"));
+    const QList<ScanItem> items = test::reportItems();
+    ASSERT_TRUE(writeInventory(path, items, kFacts));
+
+    const Sql sql(path);
+    EXPECT_EQ(sql.rows("PRAGMA user_version"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(sql.rows("SELECT * FROM scan"),
+              QStringList{QStringLiteral("anna-mbp|Version 14.5 (Build 23F79)|appleSilicon|1|"
+                                         "2026-01-05T10:15:30Z|1.0.0|%1")
+                              .arg(items.size())});
+    EXPECT_EQ(sql.rows("SELECT count(*) FROM items"), QStringList{QString::number(items.size())});
+    // Needs attention: Intel without a native copy, or native with Intel parts.
+    const QStringList attention =
+        sql.rows("SELECT name, status, urgency FROM items WHERE needsAttention = 1 ORDER BY id");
+    ASSERT_FALSE(attention.isEmpty());
+    for (const QString &row : attention) {
+        EXPECT_TRUE(row.endsWith(u"|needsRosetta|breaksOnMacOS28") ||
+                    row.endsWith(u"|native|partiallyAffected"))
+            << row.toStdString();
+    }
+    // Each helper row belongs to its item; absent values are NULL.
+    QStringList expectedHelpers;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        for (const QString &helper : items[i].rosettaHelpers)
+            expectedHelpers.append(QString::number(i + 1) + u'|' + helper);
+    }
+    EXPECT_EQ(sql.rows("SELECT itemId, path FROM helpers ORDER BY rowid"), expectedHelpers);
+    EXPECT_EQ(sql.rows("SELECT count(*) FROM items WHERE vendor IS NULL"),
+              QStringList{QString::number(
+                  std::count_if(items.begin(), items.end(),
+                                [](const ScanItem &item) { return !item.vendor.has_value(); }))});
+
+    const auto inventory = readInventory(path);
+    ASSERT_TRUE(inventory) << inventory.error().message.toStdString();
+    EXPECT_EQ(inventory->facts, kFacts);
+    ASSERT_EQ(inventory->items.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        EXPECT_EQ(itemReportFields(inventory->items[i]), itemReportFields(items[i])) << i;
+}
+
+TEST(Inventory, JsonReportReadsBackToTheSameFields)
+{
+    const QList<ScanItem> items = test::reportItems();
+    const auto read = readJsonReport(*jsonReport(items));
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    ASSERT_EQ(read->size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        EXPECT_EQ(itemReportFields((*read)[i]), itemReportFields(items[i])) << i;
+}
+
+TEST(Inventory, ReplacesTheFileAtomically)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("inventory.sqlite"));
+    const QList<ScanItem> items = test::reportItems();
+    ASSERT_TRUE(writeInventory(path, items, kFacts));
+
+    // A reader that opened the old inventory keeps seeing all of it.
+    const Sql oldReader(path);
+    ASSERT_EQ(oldReader.rows("SELECT count(*) FROM items"),
+              QStringList{QString::number(items.size())});
+    ASSERT_TRUE(writeInventory(path, items.mid(0, 1), kFacts));
+    EXPECT_EQ(oldReader.rows("SELECT count(*) FROM items"),
+              QStringList{QString::number(items.size())});
+    EXPECT_EQ(Sql(path).rows("SELECT count(*) FROM items"), QStringList{QStringLiteral("1")});
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+
+    // A write that fails leaves the old file and nothing else.
+    const QString blocked = dir.mkdir(QStringLiteral("blocked.sqlite"));
+    QString error;
+    EXPECT_FALSE(writeInventory(blocked, items, kFacts, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(
+        writeInventory(dir.file(QStringLiteral("missing/inventory.sqlite")), items, kFacts));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("blocked.sqlite"), QStringLiteral("inventory.sqlite")}));
+    EXPECT_TRUE(QDir(blocked).isEmpty());
+}
+
+TEST(Inventory, HostileFilesAreErrorsNeverHangs)
+{
+    struct Case {
+        const char *name;
+        QByteArray sql; // run on a good inventory
+        const char *message;
+    };
+    const Case cases[] = {
+        {"another schema version", "PRAGMA user_version = 2", "schema version 2"},
+        {"no items table", "DROP TABLE helpers; DROP TABLE items", "no such table"},
+        {"no scan row", "DELETE FROM scan", "no row"},
+        {"two scan rows", "INSERT INTO scan SELECT * FROM scan", "more than one row"},
+        {"a name that is a blob", "UPDATE items SET name = X'41' WHERE id = 1", "wrong type"},
+        {"a size that is text", "UPDATE items SET sizeBytes = 'big' WHERE id = 1", "wrong type"},
+        {"an unknown status", "UPDATE items SET status = 'fine' WHERE id = 1", "unknown status"},
+        {"a helper of no item", "INSERT INTO helpers VALUES (999, 'x')", "unknown item 999"},
+        {"a text over the limit", "UPDATE items SET path = printf('%.*c', 1100000, 'x')",
+         "too big"},
+        // Without views switched off, reading "items" would never end.
+        {"items as an endless view",
+         "DROP TABLE helpers; DROP TABLE items; CREATE TABLE helpers (itemId, path); "
+         "CREATE VIEW items AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n) "
+         "SELECT id, 'x' AS name, 'application' AS kind, 'native' AS status, '' AS "
+         "architectures, NULL AS vendor, NULL AS teamIdentifier, NULL AS version, NULL AS "
+         "buildNumber, NULL AS bundleIdentifier, NULL AS category, 'unknown' AS updateSource, "
+         "NULL AS sizeBytes, 'p' AS path FROM n",
+         "no such table"},
+        {"more rows than allowed",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 100001) "
+         "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
+         "isUniversal, hasHiddenRosettaDependency, updateSource, updateResult, path) "
+         "SELECT i + 1000, 'x', 'application', 'native', 'ready', 0, 'arm64', 0, 0, 'unknown', "
+         "'-', 'p' FROM n",
+         "more than 100000 items"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("inventory.sqlite"));
+        ASSERT_TRUE(writeInventory(path, test::reportItems(), kFacts));
+        Sql(path, SQLITE_OPEN_READWRITE).execute(c.sql);
+        const auto inventory = readInventory(path);
+        ASSERT_FALSE(inventory);
+        EXPECT_TRUE(inventory.error().message.contains(QLatin1String(c.message)))
+            << inventory.error().message.toStdString();
+    }
+
+    test::TempDir dir;
+    const QByteArray header("SQLite format 3\0", 16);
+    const QString corrupt =
+        dir.write(QStringLiteral("corrupt.sqlite"), header + QByteArray(4096, '\xff'));
+    EXPECT_FALSE(readInventory(corrupt));
+    EXPECT_FALSE(readInventory(dir.file(QStringLiteral("missing.sqlite"))));
+}
+
+TEST(Inventory, JsonReportFaultsAreErrors)
+{
+    const QByteArray good = *jsonReport(test::reportItems());
+    struct Case {
+        const char *name;
+        QByteArray document;
+        const char *message;
+    };
+    const auto replaced = [&](const char *from, const char *to) {
+        QByteArray copy = good;
+        return copy.replace(from, to);
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"items\": [", "not valid JSON"},
+        {"another tool's JSON", "{\"items\": [], \"tool\": \"Other\"}", "not an Archvane report"},
+        {"items not an array", "{\"items\": {}, \"tool\": \"Archvane\"}", "not an Archvane report"},
+        {"an item that is no object", "{\"items\": [1], \"tool\": \"Archvane\"}", "no object"},
+        {"a name that is a number", replaced("\"name\": \"", "\"name\": 5, \"x\": \""),
+         "\"name\" is missing or of the wrong type"},
+        {"a vendor that is a number", replaced("\"vendor\": null", "\"vendor\": 1"), "\"vendor\""},
+        {"a fractional size", replaced("\"sizeBytes\": null", "\"sizeBytes\": 1.5"),
+         "\"sizeBytes\""},
+        {"an unknown kind", replaced("\"kind\": \"application\"", "\"kind\": \"toaster\""),
+         "unknown kind \"toaster\""},
+        {"an architecture that is no text",
+         replaced("\"architectures\": [\n", "\"architectures\": [1,\n"), "\"architectures\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readJsonReport(c.document);
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().message.contains(QLatin1String(c.message)))
+            << read.error().message.toStdString();
+    }
+}
+
+} // namespace
+} // namespace archvane
