@@ -122,6 +122,18 @@ TEST_F(ScanCommandTest, OptionsChooseTheLocationGroups)
     }
 }
 
+TEST_F(ScanCommandTest, SummaryIsOneLineOfCountsAndFailOnStillApplies)
+{
+    const CliRun run = runCli(rootArguments() + QStringList{"--format", "summary"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("needsAttention=2 native=1 needsRosetta=2 incompatible=1 "
+                                      "unknown=1 items=5\n"));
+    const CliRun failing = runCli(
+        rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"});
+    EXPECT_EQ(failing.exitCode, 3);
+    EXPECT_EQ(failing.out, run.out);
+}
+
 TEST_F(ScanCommandTest, WritesTheReportToTheOutputFile)
 {
     const QString report = dir.file("report.txt");

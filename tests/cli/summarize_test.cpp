@@ -1,0 +1,206 @@
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+#include "support/volume_builder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <list>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ARCHVANE_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Three Macs scanned for real: two run the Intel-only app, and one of them has a native
+// copy of it too (no attention there); the third runs it native only.
+class SummarizeTest : public ::testing::Test {
+protected:
+    SummarizeTest()
+    {
+        test::testApplication();
+        mac("mac-a", {{"Applications/Intel.app", "x86_64"}, {"Applications/Both.app", "x86_64"}});
+        mac("mac-b", {{"Applications/Intel.app", "x86_64"},
+                      {"Applications/Both.app", "x86_64"},
+                      {"Applications/Other/Both.app", "arm64"}});
+        mac("mac-c", {{"Applications/Both.app", "arm64"}});
+    }
+
+    void mac(const QString &name, const QList<std::pair<const char *, const char *>> &apps)
+    {
+        TempDir &volumeDir = volumes.emplace_back();
+        VolumeBuilder volume(volumeDir);
+        for (const auto &[path, fixture] : apps)
+            volume.application(QString::fromLatin1(path), QString::fromLatin1(fixture));
+        const QString report = dir.file(name + QStringLiteral(".json"));
+        const CliRun run = runCli({QStringLiteral("scan"), QStringLiteral("--root"),
+                                   volumeDir.path(), QStringLiteral("--format"),
+                                   QStringLiteral("json"), QStringLiteral("--output"), report});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        reports.append(report);
+    }
+
+    TempDir dir;
+    std::list<TempDir> volumes;
+    QStringList reports;
+};
+
+TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
+{
+    const CliRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.err.isEmpty());
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(document.value(u"machineCount").toInt(), 3);
+    EXPECT_EQ(document.value(u"tool").toString(), u"Archvane");
+    const QJsonArray software = document.value(u"software").toArray();
+    ASSERT_EQ(software.size(), 2) << json.out.toStdString();
+    // Intel on two machines first; Both needs attention only where no native copy is.
+    const QJsonObject intel = software[0].toObject();
+    EXPECT_EQ(intel.value(u"name").toString(), u"Intel");
+    EXPECT_EQ(intel.value(u"machineCount").toInt(), 2);
+    EXPECT_EQ(intel.value(u"machines").toArray(), (QJsonArray{u"mac-a"_qs, u"mac-b"_qs}));
+    EXPECT_EQ(intel.value(u"status").toString(), u"needsRosetta");
+    EXPECT_EQ(intel.value(u"urgency").toString(), u"breaksOnMacOS28");
+    EXPECT_FALSE(intel.value(u"nativeVersionExists").toBool());
+    const QJsonObject both = software[1].toObject();
+    EXPECT_EQ(both.value(u"name").toString(), u"Both");
+    EXPECT_EQ(both.value(u"machines").toArray(), QJsonArray{u"mac-a"_qs});
+    EXPECT_TRUE(both.value(u"nativeVersionExists").toBool());
+    for (const char *key : {"bundleIdentifier", "vendor", "versions"})
+        EXPECT_TRUE(intel.contains(QLatin1String(key))) << key;
+
+    const CliRun text = runCli(QStringList{"summarize"} + reports);
+    ASSERT_EQ(text.exitCode, 0);
+    const QStringList lines = text.out.split(u'\n');
+    ASSERT_GE(lines.size(), 5) << text.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"Software")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(u"Intel ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(u"  2  ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u"Both ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(u"ja")) << lines[2].toStdString();
+    EXPECT_EQ(lines[4], u"Rechner: 3  \u00b7  Software mit Handlungsbedarf: 2");
+
+    const CliRun csv = runCli(QStringList{"summarize", "--format", "csv"} + reports);
+    ASSERT_EQ(csv.exitCode, 0);
+    EXPECT_EQ(csv.out.split(u'\n').value(0),
+              u"Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden");
+    EXPECT_TRUE(csv.out.split(u'\n').value(2).startsWith(u"Both;")) << csv.out.toStdString();
+    EXPECT_TRUE(csv.out.split(u'\n').value(2).endsWith(u";1"));
+
+    const CliRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
+    ASSERT_EQ(markdown.exitCode, 0);
+    EXPECT_TRUE(markdown.out.startsWith(u"# Archvane-Flottenbericht\n\n- Rechner: **3**\n"
+                                        "- Software mit Handlungsbedarf: **2**\n"))
+        << markdown.out.toStdString();
+    EXPECT_TRUE(markdown.out.contains(u"\n| Intel | "));
+}
+
+TEST_F(SummarizeTest, ReadsInventoriesLikeReports)
+{
+    const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
+    const CliRun scan = runCli({QStringLiteral("scan"), QStringLiteral("--root"),
+                                volumes.front().path(), QStringLiteral("--format"),
+                                QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    EXPECT_TRUE(scan.out.isEmpty());
+    const CliRun run = runCli({"summarize", "--format", "json", inventory, reports[1]});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(document.value(u"machineCount").toInt(), 2);
+    const QJsonObject intel = document.value(u"software").toArray()[0].toObject();
+    EXPECT_EQ(intel.value(u"machineCount").toInt(), 2);
+    EXPECT_TRUE(intel.value(u"machines").toArray().contains(u"mac-b"_qs));
+}
+
+TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
+{
+    QByteArray notOurs = QByteArray("{\"items\": [], \"tool\": \"Other\"}");
+    QFile good(reports[0]);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray wrongType = good.readAll().replace("\"name\": \"Intel\"", "\"name\": 7");
+    struct Bad {
+        QString path;
+        const char *reason;
+    };
+    const QString large = dir.file(QStringLiteral("large.json"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(65 * 1024 * 1024)); // sparse: costs no disk
+    }
+    const QList<Bad> bad{
+        {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "not valid JSON"},
+        {dir.write(QStringLiteral("other.json"), notOurs), "not an Archvane report"},
+        {dir.write(QStringLiteral("typed.json"), wrongType), "\"name\""},
+        {dir.write(QStringLiteral("corrupt.sqlite"),
+                   QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\x7f')),
+         "database"},
+        {large, "larger than 64 MiB"},
+        {dir.mkdir(QStringLiteral("folder.json")), "regular file"},
+        {dir.file(QStringLiteral("missing.json")), "regular file"},
+    };
+    QStringList arguments{QStringLiteral("summarize"), QStringLiteral("--format"),
+                          QStringLiteral("json")};
+    for (const Bad &file : bad)
+        arguments << file.path;
+    arguments << reports;
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(u"machineCount").toInt(), 3)
+        << run.out.toStdString();
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), bad.size()) << run.err.toStdString();
+    for (qsizetype i = 0; i < bad.size(); ++i) {
+        EXPECT_TRUE(
+            lines[i].startsWith(u"archvane-cli summarize: " + bad[i].path + u": übersprungen ("))
+            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains(QString::fromUtf8(bad[i].reason))) << lines[i].toStdString();
+    }
+}
+
+TEST(SummarizeUsage, ErrorsExitWithTwo)
+{
+    struct Case {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"summarize"}, "Keine Datei angegeben"},
+        {{"summarize", "--format", "sqlite", "x.json"}, "unknown format \"sqlite\""},
+        {{"scan", "--format", "sqlite"}, "--format sqlite schreibt eine Datenbank"},
+        {{"inspect", "--format", "summary", "/"}, "unknown format \"summary\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    }
+}
+
+} // namespace
+} // namespace archvane
