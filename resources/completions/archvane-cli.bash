@@ -1,0 +1,34 @@
+# bash completion for archvane-cli
+_archvane_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command=${COMP_WORDS[1]}
+  if [ "$COMP_CWORD" -eq 1 ]; then
+    COMPREPLY=($(compgen -W "scan inspect summarize --help --store-endpoint --maker-site" -- "$cur"))
+    return
+  fi
+  case $prev in
+    --format)
+      if [ "$command" = scan ]; then
+        COMPREPLY=($(compgen -W "text csv json md summary sqlite" -- "$cur"))
+      else
+        COMPREPLY=($(compgen -W "text csv json md" -- "$cur"))
+      fi
+      return ;;
+    --fail-on) COMPREPLY=($(compgen -W "needs-attention" -- "$cur")); return ;;
+    --root|--home) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --store-endpoint|--maker-site) return ;;
+  esac
+  local report="--format --output --fail-on --help"
+  case $command in
+    scan)
+      COMPREPLY=($(compgen -W "$report --root --home --system-apps --no-applications --no-tools
+        --no-services --no-plugins --no-extensions --check-updates" -- "$cur")) ;;
+    inspect|summarize)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$report" -- "$cur"))
+      else
+        COMPREPLY=($(compgen -f -- "$cur"))
+      fi ;;
+  esac
+}
+complete -F _archvane_cli archvane-cli

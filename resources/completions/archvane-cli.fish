@@ -1,0 +1,25 @@
+# fish completion for archvane-cli
+set -l commands scan inspect summarize
+complete -c archvane-cli -f
+complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -a scan -d 'Scan the Mac or a volume'
+complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -a inspect -d 'Analyse files and bundles'
+complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -a summarize -d 'Roll up the reports of many Macs'
+complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -l store-endpoint -x -d 'Root of the store lookup service'
+complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -l maker-site -x -d 'Root of the maker web site'
+
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l format -x -a 'text csv json md summary sqlite' -d 'Report format'
+complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -l format -x -a 'text csv json md' -d 'Report format'
+complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l output -r -F -d 'Write the report to FILE'
+complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l fail-on -x -a needs-attention -d 'Exit with 3 when an item needs attention'
+complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help'
+complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -F
+
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l root -x -a '(__fish_complete_directories)' -d 'Scan the volume in DIR as if it were /'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l home -x -a '(__fish_complete_directories)' -d 'The user home folder'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l system-apps -d 'Include the system applications'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-applications -d 'Leave out applications'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-tools -d 'Leave out command-line tools'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-services -d 'Leave out launch agents and daemons'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-plugins -d 'Leave out audio plug-ins'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-extensions -d 'Leave out preference panes, plug-ins and extensions'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l check-updates -d 'Ask the store and the appcasts for newer versions'

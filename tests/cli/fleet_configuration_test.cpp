@@ -1,0 +1,122 @@
+#include "platform/property_list.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+#include "support/volume_builder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace archvane {
+namespace {
+
+// The JSON block after the marker in docs/fleet.md: the configuration as users copy it.
+QJsonObject atcTable()
+{
+    QFile file(QStringLiteral(ARCHVANE_SOURCE_DIR "/docs/fleet.md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype marker = text.indexOf(u"<!-- atc-configuration -->\n```json\n");
+    EXPECT_GE(marker, 0);
+    const qsizetype start = text.indexOf(u'\n', text.indexOf(u"```json", marker)) + 1;
+    const QString block = text.mid(start, text.indexOf(u"```", start) - start);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(block.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return document.object()
+        .value(u"auto_table_construction")
+        .toObject()
+        .value(u"archvane_items")
+        .toObject();
+}
+
+TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
+{
+    test::testApplication();
+    test::TempDir dir;
+    test::VolumeBuilder volume(dir);
+    volume.application(QStringLiteral("Applications/Native.app"), QStringLiteral("arm64"));
+    volume.application(QStringLiteral("Applications/Intel.app"), QStringLiteral("x86_64"));
+    const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
+    QProcess scan;
+    scan.start(QStringLiteral(ARCHVANE_CLI),
+               {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(),
+                QStringLiteral("--format"), QStringLiteral("sqlite"), QStringLiteral("--output"),
+                inventory});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+
+    const QJsonObject table = atcTable();
+    EXPECT_EQ(table.value(u"platform").toString(), u"darwin");
+    QStringList columns;
+    for (const QJsonValue &column : table.value(u"columns").toArray())
+        columns.append(column.toString());
+    ASSERT_FALSE(columns.isEmpty());
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(inventory).constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, table.value(u"query").toString().toUtf8().constData(), -1,
+                                 &query, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    // osquery takes each value under its result column's name: they must be the columns.
+    QStringList resultColumns;
+    for (int i = 0; i < sqlite3_column_count(query); ++i)
+        resultColumns.append(QString::fromUtf8(sqlite3_column_name(query, i)));
+    EXPECT_EQ(resultColumns, columns);
+    QList<QMap<QString, QString>> rows;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        QMap<QString, QString> row;
+        for (int i = 0; i < sqlite3_column_count(query); ++i) {
+            const auto *text = sqlite3_column_text(query, i);
+            row.insert(resultColumns.value(i),
+                       text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString());
+        }
+        rows.append(row);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+
+    ASSERT_EQ(rows.size(), 2);
+    const auto intel = std::find_if(rows.begin(), rows.end(),
+                                    [](const auto &row) { return row[u"name"_qs] == u"Intel"; });
+    ASSERT_NE(intel, rows.end());
+    EXPECT_EQ((*intel)[u"status"_qs], u"needsRosetta");
+    EXPECT_EQ((*intel)[u"urgency"_qs], u"breaksOnMacOS28");
+    EXPECT_EQ((*intel)[u"needs_attention"_qs], u"1");
+    EXPECT_EQ((*intel)[u"architectures"_qs], u"x86_64");
+    EXPECT_EQ((*intel)[u"path"_qs], dir.file(QStringLiteral("Applications/Intel.app")));
+    EXPECT_FALSE((*intel)[u"host_name"_qs].isEmpty());
+    EXPECT_TRUE((*intel)[u"scanned_at"_qs].endsWith(u'Z'));
+}
+
+TEST(FleetConfiguration, LaunchDaemonWritesTheInventoryThatOsqueryReads)
+{
+    const auto daemon = readPropertyListFile(QStringLiteral(
+        ARCHVANE_SOURCE_DIR "/resources/macos/de.quillmere.archvane.inventory.plist"));
+    ASSERT_TRUE(daemon);
+    EXPECT_EQ(daemon->value(u"Label"_qs).toString(), u"de.quillmere.archvane.inventory");
+    const QVariantList arguments = daemon->value(u"ProgramArguments"_qs).toList();
+    QStringList words;
+    for (const QVariant &argument : arguments)
+        words.append(argument.toString());
+    EXPECT_EQ(words, (QStringList{u"/Applications/Archvane.app/Contents/MacOS/archvane-cli"_qs,
+                                  u"scan"_qs, u"--format"_qs, u"sqlite"_qs, u"--output"_qs,
+                                  atcTable().value(u"path").toString()}));
+    const QVariantMap daily = daemon->value(u"StartCalendarInterval"_qs).toMap();
+    EXPECT_TRUE(daily.contains(u"Hour"_qs) && daily.contains(u"Minute"_qs));
+    EXPECT_FALSE(daily.contains(u"Day"_qs) || daily.contains(u"Weekday"_qs)) << "every day";
+}
+
+} // namespace
+} // namespace archvane
