@@ -25,7 +25,7 @@ MachineSummary summarizeMachine(const QString &machine, const QList<ScanItem> &i
     const auto counterparts = NativeCounterparts::fromItems(items);
     QSet<QString> native;
     for (const ScanItem &item : items) {
-        const Urgency urgency = counterparts.recommendation(item).urgency;
+        const Urgency urgency = counterparts.urgency(item);
         if (urgency == Urgency::ready) {
             native.insert(softwareKey(item));
         } else if (needsAttention(urgency)) {

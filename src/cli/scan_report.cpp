@@ -138,7 +138,7 @@ qsizetype countNeedingAttention(const QList<ScanItem> &items)
 {
     const auto counterparts = NativeCounterparts::fromItems(items);
     return std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
-        return needsAttention(counterparts.recommendation(item).urgency);
+        return needsAttention(counterparts.urgency(item));
     });
 }
 

@@ -60,6 +60,12 @@ bool NativeCounterparts::hasNativeCounterpart(const ScanItem &item) const
     return m_keys.contains(nameKindKey(item.name, item.kind));
 }
 
+Urgency NativeCounterparts::urgency(const ScanItem &item) const
+{
+    return Recommendation::urgencyOf(item.status, item.hasHiddenRosettaDependency(),
+                                     hasNativeCounterpart(item));
+}
+
 Recommendation NativeCounterparts::recommendation(const ScanItem &item) const
 {
     return Recommendation::make(item.status, item.hasHiddenRosettaDependency(),

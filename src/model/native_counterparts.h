@@ -25,6 +25,8 @@ public:
     // the item's own status: a native member of such a pair answers true as well.
     bool hasNativeCounterpart(const ScanItem &item) const;
     Recommendation recommendation(const ScanItem &item) const;
+    // The recommendation's urgency, without its texts.
+    Urgency urgency(const ScanItem &item) const;
 
     bool operator==(const NativeCounterparts &) const = default;
 

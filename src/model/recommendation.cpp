@@ -64,17 +64,37 @@ Recommendation unclear()
 
 } // namespace
 
-Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
-                                    bool hasNativeCounterpart)
+Urgency Recommendation::urgencyOf(CompatibilityStatus status, bool hasHiddenRosettaDependency,
+                                  bool hasNativeCounterpart)
 {
     switch (status) {
     case CompatibilityStatus::native:
-        return hasHiddenRosettaDependency ? partiallyAffected() : ready();
+        return hasHiddenRosettaDependency ? Urgency::partiallyAffected : Urgency::ready;
     case CompatibilityStatus::needsRosetta:
-        return hasNativeCounterpart ? switchToNative() : breaksOnMacOS28();
+        return hasNativeCounterpart ? Urgency::switchToNative : Urgency::breaksOnMacOS28;
     case CompatibilityStatus::incompatible:
-        return alreadyBroken();
+        return Urgency::alreadyBroken;
     case CompatibilityStatus::unknown:
+        break;
+    }
+    return Urgency::unknown;
+}
+
+Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
+                                    bool hasNativeCounterpart)
+{
+    switch (urgencyOf(status, hasHiddenRosettaDependency, hasNativeCounterpart)) {
+    case Urgency::partiallyAffected:
+        return partiallyAffected();
+    case Urgency::ready:
+        return ready();
+    case Urgency::switchToNative:
+        return switchToNative();
+    case Urgency::breaksOnMacOS28:
+        return breaksOnMacOS28();
+    case Urgency::alreadyBroken:
+        return alreadyBroken();
+    case Urgency::unknown:
         break;
     }
     return unclear();

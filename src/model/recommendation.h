@@ -17,6 +17,9 @@ struct Recommendation {
     // for items that need Rosetta.
     static Recommendation make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                                bool hasNativeCounterpart);
+    // The advice level alone, without looking up the texts.
+    static Urgency urgencyOf(CompatibilityStatus status, bool hasHiddenRosettaDependency,
+                             bool hasNativeCounterpart);
 
     bool operator==(const Recommendation &) const = default;
 };

@@ -141,7 +141,7 @@ std::optional<Error> writeItems(sqlite3 *db, const QList<ScanItem> &items)
     for (const ScanItem &scanItem : items) {
         ++id;
         const ReportRecord record = reportRecord(scanItem);
-        const Urgency urgency = counterparts.recommendation(scanItem).urgency;
+        const Urgency urgency = counterparts.urgency(scanItem);
         sqlite3_bind_int64(item, 1, id);
         bindText(item, 2, record.name);
         bindText(item, 3, record.kind);

@@ -3,6 +3,10 @@
 #include "persistence/report_record.h"
 #include "platform/json.h"
 
+#include <array>
+#include <iterator>
+#include <string_view>
+
 namespace archvane {
 namespace {
 
@@ -13,32 +17,26 @@ Error wrongType(QStringView key, qsizetype index)
                      .arg(key.toString())};
 }
 
-bool readString(const json::Object &object, QStringView key, QString &into)
+bool takeString(const json::Value &value, QString &into)
 {
-    const json::Value &value = object.value(key);
     if (!value.isString())
         return false;
     into = value.toString();
     return true;
 }
 
-// Absent when missing or null; false for any other type.
-bool readOptionalString(const json::Object &object, QStringView key, std::optional<QString> &into)
+// Absent when null; false for any other type than text.
+bool takeOptionalString(const json::Value &value, std::optional<QString> &into)
 {
-    const json::Value &value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    into = value.toString();
-    return true;
+    into.reset();
+    return value.isNull() || takeString(value, into.emplace());
 }
 
-bool readStrings(const json::Object &object, QStringView key, QStringList &into)
+bool takeStrings(const json::Value &value, QStringList &into)
 {
-    const json::Value &value = object.value(key);
     if (!value.isArray())
         return false;
+    into.clear();
     for (const json::Value &element : value.toArray()) {
         if (!element.isString())
             return false;
@@ -47,42 +45,72 @@ bool readStrings(const json::Object &object, QStringView key, QStringList &into)
     return true;
 }
 
+// The members the roll-up and the inventory need; the others are derived or not read back.
+struct Field {
+    std::string_view key; // compared by length first: most members differ there
+    bool (*take)(const json::Value &, ReportRecord &);
+    bool required;
+};
+const Field kFields[] = {
+    {"name", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.name); }, true},
+    {"kind", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.kind); }, true},
+    {"status", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.status); }, true},
+    {"updateSource",
+     [](const json::Value &v, ReportRecord &r) { return takeString(v, r.updateSource); }, true},
+    {"path", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.path); }, true},
+    {"architectures",
+     [](const json::Value &v, ReportRecord &r) { return takeStrings(v, r.architectures); }, true},
+    {"rosettaHelpers",
+     [](const json::Value &v, ReportRecord &r) { return takeStrings(v, r.rosettaHelpers); }, true},
+    {"vendor",
+     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.vendor); }, false},
+    {"teamIdentifier",
+     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.teamIdentifier); },
+     false},
+    {"version",
+     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.version); }, false},
+    {"buildNumber",
+     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.buildNumber); },
+     false},
+    {"bundleIdentifier",
+     [](const json::Value &v, ReportRecord &r) {
+         return takeOptionalString(v, r.bundleIdentifier);
+     },
+     false},
+    {"category",
+     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.category); },
+     false},
+    {"sizeBytes",
+     [](const json::Value &v, ReportRecord &r) {
+         r.sizeBytes = v.toInteger();
+         return v.isNull() || r.sizeBytes.has_value();
+     },
+     false},
+};
+constexpr size_t kFieldCount = std::size(kFields);
+
+// One pass over the members; a repeated key counts with its last value.
 Result<ScanItem> readItem(const json::Value &value, qsizetype index)
 {
     if (!value.isObject())
         return Error{QStringLiteral("item %1 is no object").arg(index)};
-    const json::Object &object = value.toObject();
     ReportRecord record;
-    const std::pair<const char16_t *, QString *> strings[] = {
-        {u"name", &record.name},     {u"kind", &record.kind},
-        {u"status", &record.status}, {u"updateSource", &record.updateSource},
-        {u"path", &record.path},
-    };
-    for (const auto &[key, into] : strings) {
-        if (!readString(object, key, *into))
-            return wrongType(key, index);
+    std::array<bool, kFieldCount> seen{};
+    for (const auto &[key, member] : value.toObject().members()) {
+        for (size_t i = 0; i < kFieldCount; ++i) {
+            if (key != kFields[i].key)
+                continue;
+            if (!kFields[i].take(member, record))
+                return wrongType(QString::fromLatin1(kFields[i].key.data(), kFields[i].key.size()),
+                                 index);
+            seen[i] = true;
+            break;
+        }
     }
-    const std::pair<const char16_t *, std::optional<QString> *> optionals[] = {
-        {u"vendor", &record.vendor},
-        {u"teamIdentifier", &record.teamIdentifier},
-        {u"version", &record.version},
-        {u"buildNumber", &record.buildNumber},
-        {u"bundleIdentifier", &record.bundleIdentifier},
-        {u"category", &record.category},
-    };
-    for (const auto &[key, into] : optionals) {
-        if (!readOptionalString(object, key, *into))
-            return wrongType(key, index);
-    }
-    if (!readStrings(object, u"architectures", record.architectures))
-        return wrongType(u"architectures", index);
-    if (!readStrings(object, u"rosettaHelpers", record.rosettaHelpers))
-        return wrongType(u"rosettaHelpers", index);
-    const json::Value &size = object.value(u"sizeBytes");
-    if (!size.isUndefined() && !size.isNull()) {
-        if (!size.toInteger())
-            return wrongType(u"sizeBytes", index);
-        record.sizeBytes = size.toInteger();
+    for (size_t i = 0; i < kFieldCount; ++i) {
+        if (kFields[i].required && !seen[i])
+            return wrongType(QString::fromLatin1(kFields[i].key.data(), kFields[i].key.size()),
+                             index);
     }
     auto item = itemFromRecord(record);
     if (!item)

@@ -239,7 +239,17 @@ private:
             fail("unterminated string");
             return {};
         }
-        QString text = QString::fromUtf8(start, m_p - start);
+        if (*m_p == '"') {
+            QString text = QString::fromUtf8(start, m_p - start);
+            ++m_p;
+            return text;
+        }
+        // With escapes (every "\/" of a path among them) the bytes gather in one buffer that
+        // keeps its capacity, and convert in one go; only a \u escape adds a unit directly.
+        QString text;
+        QByteArray &pending = m_pending;
+        pending.resize(0);
+        pending.append(start, m_p - start);
         while (*m_p != '"') {
             if (*m_p == '\\') {
                 ++m_p;
@@ -252,27 +262,29 @@ private:
                 case '"':
                 case '\\':
                 case '/':
-                    text += QLatin1Char(escape);
+                    pending += escape;
                     break;
                 case 'b':
-                    text += QLatin1Char('\b');
+                    pending += '\b';
                     break;
                 case 'f':
-                    text += QLatin1Char('\f');
+                    pending += '\f';
                     break;
                 case 'n':
-                    text += QLatin1Char('\n');
+                    pending += '\n';
                     break;
                 case 'r':
-                    text += QLatin1Char('\r');
+                    pending += '\r';
                     break;
                 case 't':
-                    text += QLatin1Char('\t');
+                    pending += '\t';
                     break;
                 case 'u': {
                     const auto unit = hexUnit();
                     if (!unit)
                         return {};
+                    text += QString::fromUtf8(pending);
+                    pending.resize(0);
                     text += QChar(*unit); // a surrogate pair arrives as two escapes
                     break;
                 }
@@ -289,13 +301,14 @@ private:
                     }
                     ++m_p;
                 }
-                text += QString::fromUtf8(run, m_p - run);
+                pending.append(run, m_p - run);
             }
             if (m_p == m_end) {
                 fail("unterminated string");
                 return {};
             }
         }
+        text += QString::fromUtf8(pending);
         ++m_p; // closing "
         return text;
     }
@@ -355,6 +368,7 @@ private:
     qsizetype m_errorOffset = 0;
     std::vector<std::vector<Object::Member>> m_members;
     std::vector<Array> m_elements;
+    QByteArray m_pending; // the unescaped bytes of the string being read
 };
 
 bool needsEscape(char16_t unit, Writer::Slashes slashes)
