@@ -140,7 +140,7 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load() const
 {
     if (!m_cacheFile)
         return std::nullopt;
-    const auto bytes = fs::readAll(*m_cacheFile);
+    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize);
     if (!bytes)
         return std::nullopt;
     auto snapshot = decodeSnapshot(*bytes);

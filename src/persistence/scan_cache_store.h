@@ -31,6 +31,8 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes);
 class ScanCacheStore {
 public:
     static constexpr int kSchemaVersion = 1;
+    // Far above any real machine's result (a few megabytes); a larger file is not read.
+    static constexpr qint64 kMaxFileSize = 512 * 1024 * 1024;
 
     // scan-cache-v1.json in the application's folder; nothing without a support folder.
     static std::optional<QString> defaultCacheFile();
@@ -51,8 +53,8 @@ public:
     // Blocks until every save started so far has finished (tests and shutdown).
     static void waitForBackgroundSaves();
 
-    // The stored snapshot; nothing for a missing, unreadable, undecodable file or one of
-    // another schema version.
+    // The stored snapshot; nothing for a missing, unreadable, undecodable file, one larger
+    // than kMaxFileSize (standard error is told) or one of another schema version.
     std::optional<CachedScanSnapshot> load() const;
 
 private:

@@ -248,13 +248,20 @@ std::optional<QString> canonicalPath(const QString &path)
 #endif
 }
 
-std::optional<QByteArray> readAll(const QString &path)
+std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes)
 {
     // Only regular files: opening a FIFO for reading would wait for a writer forever.
     const auto file = ReadOnlyFile::open(path);
     if (!file)
         return std::nullopt;
-    return file->readToEnd();
+    auto bytes = file->readToEnd(maxBytes);
+    if (!bytes) {
+        const QString line = QStringLiteral("%1: not read, %2\n")
+                                 .arg(QDir::toNativeSeparators(path), bytes.error().message);
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        return std::nullopt;
+    }
+    return std::move(bytes).value();
 }
 
 namespace {

@@ -55,8 +55,10 @@ QString resolveSymlinks(const QString &path, const QString &root = QStringLitera
 // lookup, so a path without links is confirmed far more cheaply than link by link.
 std::optional<QString> canonicalPath(const QString &path);
 
-// The whole file; nothing when it cannot be read or is no regular file (never waits on a FIFO).
-std::optional<QByteArray> readAll(const QString &path);
+// The whole file; nothing when it cannot be opened or is no regular file (never waits on a
+// FIFO). A file larger than maxBytes, or one whose read fails, is not read either, and one
+// line on standard error names it and the reason: the caller treats it as unreadable.
+std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes);
 // Replaces the file atomically through a temporary file in the same folder.
 bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr);
 // One plain write that overwrites (or creates) the file.

@@ -1,8 +1,11 @@
 #include "platform/property_list.h"
 
 #include "platform/file_system.h"
+#include "platform/property_list_guards.h"
+#include "platform/text_property_list.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QVariantList>
 
 #include <plist/plist.h>
@@ -17,7 +20,6 @@ namespace {
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr qint64 kReferenceDateOffset = 978307200;
-constexpr int kMaxDepth = 128;
 
 struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -29,61 +31,6 @@ QString takeString(char *text)
     const QString result = QString::fromUtf8(text);
     std::free(text);
     return result;
-}
-
-// Big-endian unsigned number of size bytes at offset; nothing when it is not inside bytes.
-std::optional<quint64> bigEndian(const QByteArray &bytes, quint64 offset, quint64 size)
-{
-    if (size == 0 || size > 8 || offset > quint64(bytes.size()) ||
-        size > quint64(bytes.size()) - offset)
-        return std::nullopt;
-    quint64 value = 0;
-    for (quint64 i = 0; i < size; ++i)
-        value = value << 8 | static_cast<uchar>(bytes[static_cast<qsizetype>(offset + i)]);
-    return value;
-}
-
-// True when an ASCII or UTF-16 text object of a binary list holds a NUL character. The
-// library aborts the process when such a text is a dictionary key, so these lists are
-// refused before it converts them. Structure errors are left to the library.
-bool binaryListHasNulText(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("bplist") || bytes.size() < 40)
-        return false;
-    const quint64 trailer = quint64(bytes.size()) - 32;
-    const quint64 offsetSize = static_cast<uchar>(bytes[static_cast<qsizetype>(trailer + 6)]);
-    const auto count = bigEndian(bytes, trailer + 8, 8);
-    const auto table = bigEndian(bytes, trailer + 24, 8);
-    if (!count || !table || offsetSize == 0 || offsetSize > 8 || *count > trailer)
-        return false;
-    for (quint64 i = 0; i < *count; ++i) {
-        const auto offset = bigEndian(bytes, *table + i * offsetSize, offsetSize);
-        const auto marker = offset ? bigEndian(bytes, *offset, 1) : std::nullopt;
-        if (!marker || (*marker >> 4 != 0x5 && *marker >> 4 != 0x6))
-            continue;
-        quint64 length = *marker & 0xF;
-        quint64 start = *offset + 1;
-        if (length == 0xF) { // the length follows as an integer object
-            const auto lengthMarker = bigEndian(bytes, start, 1);
-            if (!lengthMarker || *lengthMarker >> 4 != 0x1 || (*lengthMarker & 0xF) > 3)
-                continue;
-            const quint64 size = quint64(1) << (*lengthMarker & 0xF);
-            const auto value = bigEndian(bytes, start + 1, size);
-            if (!value)
-                continue;
-            length = *value;
-            start += 1 + size;
-        }
-        const quint64 unit = *marker >> 4 == 0x6 ? 2 : 1;
-        if (start > quint64(bytes.size()) || length > (quint64(bytes.size()) - start) / unit)
-            continue;
-        for (quint64 c = 0; c < length; ++c) {
-            const qsizetype at = static_cast<qsizetype>(start + c * unit);
-            if (bytes[at] == 0 && (unit == 1 || bytes[at + 1] == 0))
-                return true;
-        }
-    }
-    return false;
 }
 
 std::optional<QVariant> convert(plist_t node, int depth);
@@ -121,7 +68,7 @@ std::optional<QVariantMap> convertDictionary(plist_t node, int depth)
 
 std::optional<QVariant> convert(plist_t node, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxPropertyListDepth)
         return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -191,12 +138,10 @@ std::optional<QVariant> convert(plist_t node, int depth)
     }
 }
 
-} // namespace
-
-std::optional<QVariantMap> parsePropertyList(const QByteArray &bytes)
+// An XML or binary list, through the library.
+std::optional<QVariantMap> parseWithLibrary(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() ||
-        binaryListHasNulText(bytes))
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
@@ -208,9 +153,51 @@ std::optional<QVariantMap> parsePropertyList(const QByteArray &bytes)
     return convertDictionary(root, 0);
 }
 
+std::optional<QVariantMap> parseXml(const QByteArray &xml)
+{
+    return xmlListIsSafeToParse(xml) ? parseWithLibrary(xml) : std::nullopt;
+}
+
+// Nothing when the bytes are not valid text in the encoding.
+std::optional<QString> decodedText(QByteArrayView bytes, QStringDecoder::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<QVariantMap> parsePropertyList(const QByteArray &bytes)
+{
+    if (bytes.startsWith("bplist"))
+        return binaryListIsSafeToParse(bytes) ? parseWithLibrary(bytes) : std::nullopt;
+    // Text forms: UTF-16 after its byte-order mark (either order), else UTF-8 (a mark dropped).
+    std::optional<QStringDecoder::Encoding> utf16;
+    if (bytes.startsWith("\xFF\xFE"))
+        utf16 = QStringDecoder::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        utf16 = QStringDecoder::Utf16BE;
+    const QByteArrayView body =
+        QByteArrayView(bytes).sliced(utf16                              ? 2
+                                     : bytes.startsWith("\xEF\xBB\xBF") ? 3
+                                                                        : 0);
+    // A UTF-8 XML list goes to the library as it is, valid text or not, as it always has.
+    if (!utf16 && body.trimmed().startsWith('<'))
+        return parseXml(body.toByteArray());
+    const auto text = decodedText(body, utf16.value_or(QStringDecoder::Utf8));
+    if (!text)
+        return std::nullopt;
+    if (utf16 && QStringView(*text).trimmed().startsWith(u'<'))
+        return parseXml(text->toUtf8()); // the library reads XML in UTF-8 only
+    return parseTextPropertyList(*text);
+}
+
 std::optional<QVariantMap> readPropertyListFile(const QString &path)
 {
-    const auto bytes = fs::readAll(path);
+    const auto bytes = fs::readAll(path, kMaxPropertyListFileSize);
     if (!bytes)
         return std::nullopt;
     return parsePropertyList(*bytes);

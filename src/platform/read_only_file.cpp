@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,20 +74,31 @@ std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) c
     return buffer;
 }
 
-std::optional<QByteArray> ReadOnlyFile::readToEnd() const
+Result<QByteArray> ReadOnlyFile::readToEnd(qint64 maxBytes) const
 {
-    // The size seen at open is only a first guess: the file may have grown since.
-    constexpr qint64 kChunk = 64 * 1024;
+    const auto tooLarge = [maxBytes] {
+        return Error{QStringLiteral("larger than %1 bytes").arg(maxBytes)};
+    };
+    const auto readError = [] { return Error{QString::fromLocal8Bit(std::strerror(errno))}; };
+    // Checked before anything is allocated: a sparse file can claim any size.
+    if (m_size > maxBytes)
+        return tooLarge();
     auto bytes = readAt(0, m_size);
-    while (bytes) {
-        auto more = readAt(bytes->size(), kChunk);
+    if (!bytes)
+        return readError();
+    // The size seen at open is only a first guess: the file may have grown since. One byte
+    // past the limit is enough to know that it is too large.
+    constexpr qint64 kChunk = 64 * 1024;
+    for (;;) {
+        const auto more = readAt(bytes->size(), std::min(kChunk, maxBytes - bytes->size() + 1));
         if (!more)
-            return std::nullopt;
+            return readError();
         if (more->isEmpty())
-            break;
+            return std::move(*bytes);
         bytes->append(*more);
+        if (bytes->size() > maxBytes)
+            return tooLarge();
     }
-    return bytes;
 }
 
 std::optional<QByteArray> ReadOnlyFile::readExactly(qint64 offset, qint64 count) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,8 +31,9 @@ public:
     // against the size first, so an implausible count allocates nothing).
     std::optional<QByteArray> readExactly(qint64 offset, qint64 count) const;
 
-    // Everything from offset 0 to the end of the file; nothing on a read error.
-    std::optional<QByteArray> readToEnd() const;
+    // Everything from offset 0 to the end of the file when it holds at most maxBytes (also
+    // when it grows while being read); otherwise, or on a read error, the reason.
+    Result<QByteArray> readToEnd(qint64 maxBytes) const;
 
 private:
     ReadOnlyFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}

@@ -2,7 +2,6 @@
 
 #include "platform/file_system.h"
 #include "platform/property_list.h"
-#include "platform/read_only_file.h"
 #include "scan/rooted_path.h"
 
 #include <QVariantList>
@@ -11,9 +10,6 @@
 
 namespace archvane {
 namespace {
-
-// A launch property list larger than this is no launch property list; reading stops there.
-constexpr qint64 kMaxLaunchPropertyListSize = 4 * 1024 * 1024;
 
 // One entry of a folder list: a fixed folder of the system, or one below the user's home.
 struct Folder {
@@ -48,19 +44,6 @@ QStringList folderList(const ScanLocations &locations, std::initializer_list<Fol
         }
     }
     return paths;
-}
-
-std::optional<QVariantMap> readLaunchPropertyList(const QString &path)
-{
-    // Opened without blocking and only as a regular file: a FIFO named *.plist must not
-    // stop the scan.
-    const auto file = ReadOnlyFile::open(path);
-    if (!file || file->size() > kMaxLaunchPropertyListSize)
-        return std::nullopt;
-    const auto bytes = file->readAt(0, file->size());
-    if (!bytes)
-        return std::nullopt;
-    return parsePropertyList(*bytes);
 }
 
 std::optional<QString> programOf(const QVariantMap &list)
@@ -190,7 +173,7 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &prop
 {
     if (lowerExtension(propertyList) != QLatin1String("plist"))
         return std::nullopt;
-    const auto list = readLaunchPropertyList(propertyList);
+    const auto list = readPropertyListFile(propertyList);
     if (!list)
         return std::nullopt;
     const auto program = programOf(*list);

@@ -41,7 +41,8 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
     const QString plugin = BundleBuilder(dir, u"Old.Component"_qs)
                                .copyFixture(u"Contents/MacOS/Old"_qs, u"i386.o"_qs)
                                .path();
-    const QString tool = dir.write(u"bin/tool"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+    const QString tool =
+        dir.write(u"bin/tool"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
     const QString script = dir.write(u"bin/script"_qs, "#!/bin/sh\n");
 
     const CliRun run = inspect({app.path(), plugin, tool, script});
@@ -67,7 +68,7 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
 TEST(InspectCommandTest, MissingPathIsAUsageError)
 {
     TempDir dir;
-    const QString tool = dir.write(u"tool"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const QString tool = dir.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const CliRun run = inspect({dir.file(u"missing"_qs), tool});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(

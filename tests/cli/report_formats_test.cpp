@@ -1,6 +1,7 @@
 #include "persistence/report_export.h"
 #include "scan/component_item.h"
 #include "scan/scan_engine.h"
+#include "support/cli_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -19,23 +19,10 @@
 namespace archvane {
 namespace {
 
+using test::CliRun;
+using test::runCli;
 using test::TempDir;
 using test::VolumeBuilder;
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // A volume whose items cover every urgency the scan can produce.
 class ReportFormatsTest : public ::testing::Test {

@@ -31,7 +31,7 @@ std::optional<LogLine> parseLogLine(const QString &line)
 QList<LogLine> readLog(const QString &path)
 {
     QList<LogLine> lines;
-    const std::optional<QByteArray> bytes = fs::readAll(path);
+    const std::optional<QByteArray> bytes = test::readFile(path);
     if (!bytes)
         return lines;
     for (const QString &text :

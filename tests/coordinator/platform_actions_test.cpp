@@ -37,7 +37,7 @@ TEST_F(PlatformActionsTest, cancellingTheSavePanelWritesNothing)
     actions.savePanelAnswer = std::nullopt;
     coordinator->saveExport(u"new text"_s, u"rosetta-bericht.csv"_s);
     EXPECT_EQ(actions.savePanelNames, QStringList{u"rosetta-bericht.csv"_s});
-    EXPECT_EQ(*fs::readAll(existing), "keep me");
+    EXPECT_EQ(*test::readFile(existing), "keep me");
 }
 
 TEST_F(PlatformActionsTest, theChosenFileIsOverwrittenWithTheText)
@@ -46,12 +46,12 @@ TEST_F(PlatformActionsTest, theChosenFileIsOverwrittenWithTheText)
     const QString target = home.write(u"exports/report.md"_s, "a much longer old report\n");
     actions.savePanelAnswer = target;
     coordinator->saveExport(u"# Bericht – ä\n"_s, u"rosetta-bericht.md"_s);
-    EXPECT_EQ(*fs::readAll(target), u"# Bericht – ä\n"_s.toUtf8());
+    EXPECT_EQ(*test::readFile(target), u"# Bericht – ä\n"_s.toUtf8());
 
     const QString fresh = home.file(u"exports/new.csv"_s);
     actions.savePanelAnswer = fresh;
     coordinator->saveExport(u"a;b"_s, u"rosetta-bericht.csv"_s);
-    EXPECT_EQ(*fs::readAll(fresh), "a;b");
+    EXPECT_EQ(*test::readFile(fresh), "a;b");
 }
 
 TEST_F(PlatformActionsTest, theJsonExportHoldsEveryItemWhateverTheFilters)
@@ -67,7 +67,7 @@ TEST_F(PlatformActionsTest, theJsonExportHoldsEveryItemWhateverTheFilters)
 
     coordinator->exportJSON();
     EXPECT_EQ(actions.savePanelNames, QStringList{u"rosetta-bericht.json"_s});
-    const std::optional<QByteArray> written = fs::readAll(target);
+    const std::optional<QByteArray> written = test::readFile(target);
     ASSERT_TRUE(written);
     for (const char *name : {"Alpha", "Beta", "Gamma"})
         EXPECT_TRUE(written->contains(name)) << name;

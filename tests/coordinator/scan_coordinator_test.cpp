@@ -106,7 +106,7 @@ TEST_F(CoordinatorTest, restoresTheCachedScan)
 TEST_F(CoordinatorTest, ignoresAnUnusableCacheFile)
 {
     ScanCacheStore().save({makeItem(u"Alpha"_s, Status::native)}, nonDefaultOptions(), kScannedAt);
-    const QByteArray valid = *fs::readAll(cacheFile());
+    const QByteArray valid = *test::readFile(cacheFile());
     ASSERT_TRUE(valid.contains("\"schemaVersion\":1"));
     QByteArray otherSchema = valid;
     otherSchema.replace("\"schemaVersion\":1", "\"schemaVersion\":2");
@@ -201,7 +201,7 @@ TEST_F(CoordinatorTest, aCancelledScanKeepsThePreviousResult)
 {
     const QList<ScanItem> cached{makeItem(u"Cached"_s, Status::needsRosetta)};
     ScanCacheStore().save(cached, ScanOptions(), kScannedAt);
-    const QByteArray cacheBefore = *fs::readAll(cacheFile());
+    const QByteArray cacheBefore = *test::readFile(cacheFile());
     ControlledScan scan;
     scan.result = {makeItem(u"Partial"_s, Status::native)};
     const auto coordinator = makeCoordinator(withScan(scan));
@@ -220,7 +220,7 @@ TEST_F(CoordinatorTest, aCancelledScanKeepsThePreviousResult)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2].event, u"scan_cancelled");
     EXPECT_EQ(lines[2].details.value(u"items"_s), u"1");
-    EXPECT_EQ(*fs::readAll(cacheFile()), cacheBefore);
+    EXPECT_EQ(*test::readFile(cacheFile()), cacheBefore);
 }
 
 TEST_F(CoordinatorTest, progressArrivesOnTheUiThreadInOrder)

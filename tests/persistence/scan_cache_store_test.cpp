@@ -109,6 +109,26 @@ TEST_F(ScanCacheStoreTest, LoadRejectsEveryDamagedFile)
     EXPECT_EQ(store.load(), std::nullopt);
 }
 
+// A valid snapshot grown past the limit (sparse: a few kilobytes on disk) is not read at all:
+// standard error names it, the app scans as on a first start, and the next save replaces it.
+TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
+{
+    for (const qint64 size : {ScanCacheStore::kMaxFileSize + 1, qint64(100) << 30}) {
+        SCOPED_TRACE(size);
+        store.save(items, options, kScannedAt);
+        QFile file(cacheFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.load(), std::nullopt);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  QString(cacheFile + QStringLiteral(": not read, larger than 536870912 bytes\n"))
+                      .toStdString());
+    }
+    store.save(items, options, kScannedAt);
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.load()->items, items);
+}
+
 TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
 {
     dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),

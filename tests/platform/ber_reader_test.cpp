@@ -94,7 +94,7 @@ TEST(BerReaderTest, SignerOfAnIndefiniteLengthSignatureIsFound)
     test::signFixture(dir, QStringLiteral("tool"), QStringLiteral("arm64"),
                       test::developerIdArguments() +
                           QStringList{QStringLiteral("--cms-output"), cms});
-    const QByteArray der = *fs::readAll(cms);
+    const QByteArray der = *test::readFile(cms);
     BerReader reader(der);
     const auto top = reader.next();
     ASSERT_TRUE(top.has_value());
@@ -117,7 +117,7 @@ TEST(BerReaderTest, SubjectTextsOutsideAsciiAreRead)
                       {QStringLiteral("--identifier"), QStringLiteral("tool"),
                        QStringLiteral("--team"), QStringLiteral("TEAMID1234"),
                        QStringLiteral("--common-name"), name, QStringLiteral("--cms-output"), cms});
-    EXPECT_EQ(cmsSignerSubjectSummary(*fs::readAll(cms)).value(), name);
+    EXPECT_EQ(cmsSignerSubjectSummary(*test::readFile(cms)).value(), name);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 namespace archvane {
 namespace {
 
+constexpr qint64 kLimit = 1024;
+
 TEST(CanonicalPathTest, KernelResolutionOfExistingPaths)
 {
     test::TempDir dir;
@@ -36,12 +38,12 @@ TEST(ReadAllTest, ReadsRegularFilesOnlyAndNeverWaits)
 {
     test::TempDir dir;
     test::VolumeBuilder volume(dir);
-    EXPECT_EQ(fs::readAll(volume.file("data", "bytes")), QByteArray("bytes"));
-    EXPECT_EQ(fs::readAll(volume.file("empty", "")), QByteArray());
-    EXPECT_EQ(fs::readAll(volume.link("link", "data")), QByteArray("bytes"));
-    EXPECT_FALSE(fs::readAll(volume.fifo("pipe")).has_value()); // nobody writes to it
-    EXPECT_FALSE(fs::readAll(volume.folder("folder")).has_value());
-    EXPECT_FALSE(fs::readAll(dir.file("missing")).has_value());
+    EXPECT_EQ(fs::readAll(volume.file("data", "bytes"), kLimit), QByteArray("bytes"));
+    EXPECT_EQ(fs::readAll(volume.file("empty", ""), kLimit), QByteArray());
+    EXPECT_EQ(fs::readAll(volume.link("link", "data"), kLimit), QByteArray("bytes"));
+    EXPECT_FALSE(fs::readAll(volume.fifo("pipe"), kLimit).has_value()); // nobody writes to it
+    EXPECT_FALSE(fs::readAll(volume.folder("folder"), kLimit).has_value());
+    EXPECT_FALSE(fs::readAll(dir.file("missing"), kLimit).has_value());
 }
 
 } // namespace

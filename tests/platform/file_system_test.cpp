@@ -17,6 +17,8 @@ namespace {
 
 using test::TempDir;
 
+constexpr qint64 kLimit = 1024;
+
 void makeLink(const QString &target, const QString &link)
 {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
@@ -285,27 +287,67 @@ TEST(FileSystemTest, ReadWriteAndAppend)
     ASSERT_TRUE(fs::createDirectories(dir.file(QStringLiteral("sub"))));
     EXPECT_TRUE(fs::createDirectories(dir.file(QStringLiteral("sub")))); // already there
 
-    EXPECT_FALSE(fs::readAll(path).has_value());
+    EXPECT_FALSE(fs::readAll(path, kLimit).has_value());
     ASSERT_TRUE(fs::writeAtomically(path, "first"));
     ASSERT_TRUE(fs::writeAtomically(path, "second"));
-    EXPECT_EQ(fs::readAll(path), QByteArray("second"));
+    EXPECT_EQ(fs::readAll(path, kLimit), QByteArray("second"));
     // Nothing but the file is left in the folder.
     EXPECT_EQ(QDir(dir.file(QStringLiteral("sub")))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("state.json")});
 
     ASSERT_TRUE(fs::writePlain(path, "x"));
-    EXPECT_EQ(fs::readAll(path), QByteArray("x"));
+    EXPECT_EQ(fs::readAll(path, kLimit), QByteArray("x"));
 
     const QString log = dir.file(QStringLiteral("log"));
     ASSERT_TRUE(fs::append(log, "one\n"));
     ASSERT_TRUE(fs::append(log, "two\n"));
-    EXPECT_EQ(fs::readAll(log), QByteArray("one\ntwo\n"));
+    EXPECT_EQ(fs::readAll(log, kLimit), QByteArray("one\ntwo\n"));
 
     QString error;
     EXPECT_FALSE(fs::writeAtomically(dir.file(QStringLiteral("missing/x")), "y", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(fs::append(dir.file(QStringLiteral("missing/x")), "y"));
+}
+
+// A whole-file read stops at its limit, checked before anything is allocated: a sparse file
+// claims any size on a few kilobytes of disk. Over the limit (also a file that turns out
+// longer than its size said) the file is not read and standard error names it.
+TEST(FileSystemTest, WholeFileReadsStopAtTheirLimit)
+{
+    TempDir dir;
+    const auto sized = [&dir](const char *name, qint64 size) {
+        const QString path = dir.file(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size)) << name;
+        return path;
+    };
+    struct Case {
+        QString path;
+        std::optional<qint64> readSize; // nothing: not read
+        bool told;                      // a line on standard error names the file
+    };
+    const Case cases[] = {
+        {sized("empty", 0), 0, false},
+        {sized("at-limit", kLimit), kLimit, false},
+        {sized("one-over", kLimit + 1), std::nullopt, true},
+        {sized("sparse-100g", qint64(100) << 30), std::nullopt, true},
+        {QStringLiteral("/proc/self/maps"), std::nullopt, true}, // size 0, more behind it
+        {dir.file(QStringLiteral("missing")), std::nullopt, false},
+        {dir.path(), std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        testing::internal::CaptureStderr();
+        const auto bytes = fs::readAll(c.path, kLimit);
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(bytes ? std::optional<qint64>(bytes->size()) : std::nullopt, c.readSize);
+        if (c.told) {
+            EXPECT_EQ(err, c.path + QStringLiteral(": not read, larger than 1024 bytes\n"));
+        } else {
+            EXPECT_EQ(err, QString());
+        }
+    }
 }
 
 // A FIFO in place of a file: reading or appending must fail at once, not wait for a partner.
@@ -314,9 +356,9 @@ TEST(FileSystemTest, FifoNeverBlocksReadOrAppend)
     TempDir dir;
     const QString fifo = dir.file(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    EXPECT_FALSE(fs::readAll(fifo).has_value());
+    EXPECT_FALSE(fs::readAll(fifo, kLimit).has_value());
     EXPECT_FALSE(fs::append(fifo, "x"));
-    EXPECT_FALSE(fs::readAll(dir.path()).has_value());
+    EXPECT_FALSE(fs::readAll(dir.path(), kLimit).has_value());
 }
 
 TEST(FileSystemTest, UserFolders)

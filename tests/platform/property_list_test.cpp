@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <QDateTime>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -105,6 +106,174 @@ TEST(PropertyListTest, OnlyADictionaryCounts)
     const auto empty = parsePropertyList(wrap("<dict/>"));
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->isEmpty());
+}
+
+QByteArray utf16(const QString &text, QSysInfo::Endian order)
+{
+    QByteArray bytes =
+        order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes +=
+            order == QSysInfo::LittleEndian ? QByteArray(1, low) + high : QByteArray(1, high) + low;
+    }
+    return bytes;
+}
+
+QString nested(const QString &open, const QString &close, int depth, const QString &inner)
+{
+    return open.repeated(depth) + inner + close.repeated(depth);
+}
+
+// Every form a list comes in, and the broken ones, as a table: each row's bytes give the
+// dictionary, or nothing.
+TEST(PropertyListTest, ReadsEveryFormAndRefusesBrokenOnes)
+{
+    const QString xml =
+        QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16"?><plist version="1.0"><dict>)"
+                       "<key>CFBundleName</key><string>Grün ✓</string>"
+                       "<key>CFBundleExecutable</key><string>Tool</string></dict></plist>");
+    const QString text =
+        QStringLiteral("// written by hand\n{\n  CFBundleName = \"Grün ✓\"; /* the name */\n"
+                       "  CFBundleExecutable = Tool;\n}\n");
+    const QVariantMap tool{{QStringLiteral("CFBundleName"), QStringLiteral("Grün ✓")},
+                           {QStringLiteral("CFBundleExecutable"), QStringLiteral("Tool")}};
+    const QVariantMap full{
+        {QStringLiteral("quoted"), QStringLiteral("a \"b\"\n\t\\ 'c' \u00e9\u2713 A")},
+        {QStringLiteral("single"), QStringLiteral("it's")},
+        {QStringLiteral("bare"), QStringLiteral("com.example.tool-2_$/:")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("list"),
+         QVariantList{QStringLiteral("a"), QVariantList{},
+                      QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}}},
+        {QStringLiteral("trailing"), QVariantList{QStringLiteral("x")}},
+        {QStringLiteral("bytes"), QByteArray::fromHex("0fbd77ff")},
+        {QStringLiteral("dictionary"), QVariantMap{}},
+    };
+    const QString fullText =
+        QStringLiteral(R"({ quoted = "a \"b\"\n\t\\ 'c' \351\U2713 \101"; single = 'it\'s';)"
+                       R"( bare = com.example.tool-2_$/:; empty = ""; "list" = (a, (), {k = v;});)"
+                       R"( trailing = (x,); bytes = <0fbd 77FF>; dictionary = {}; })");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QVariantMap> parsed;
+    };
+    const Case cases[] = {
+        {"XML in UTF-8", xml.toUtf8(), tool},
+        {"XML in UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + xml.toUtf8(), tool},
+        {"XML in UTF-16, little-endian", utf16(xml, QSysInfo::LittleEndian), tool},
+        {"XML in UTF-16, big-endian", utf16(xml, QSysInfo::BigEndian), tool},
+        {"binary", toBinary(xml.toUtf8()), tool},
+        {"old text", text.toUtf8(), tool},
+        {"old text in UTF-16", utf16(text, QSysInfo::BigEndian), tool},
+        {"old text, every kind of value", fullText.toUtf8(), full},
+        {"old text, empty", "{}", QVariantMap{}},
+        {"old text nested as deep as allowed", nested("{a=(", ");}", 64, QString()).toUtf8(),
+         []() {
+             QVariant inner = QVariantList{};
+             for (int i = 0; i < 63; ++i)
+                 inner = QVariantList{QVariantMap{{QStringLiteral("a"), inner}}};
+             return QVariantMap{{QStringLiteral("a"), inner}};
+         }()},
+        {"old text nested one deeper", nested("{a=(", ");}", 65, QString()).toUtf8(), {}},
+        {"old text, an array at the top", "(a, b)", {}},
+        {"old text, a string at the top", "Tool", {}},
+        {"old text, no semicolon", "{ a = b }", {}},
+        {"old text, a dictionary as key", "{ {a = b;} = c; }", {}},
+        {"old text, data as key", "{ <00> = c; }", {}},
+        {"old text, text after the dictionary", "{ a = b; } c", {}},
+        {"old text, unterminated string", "{ a = \"b; }", {}},
+        {"old text, unterminated comment", "{ a = b; } /* ", {}},
+        {"old text, escape at the end", "{ a = \"\\", {}},
+        {"old text, odd hex digits", "{ a = <abc>; }", {}},
+        {"old text, no comma between elements", "{ a = (b c); }", {}},
+        {"old text, not UTF-8", "{ a = \"\xff\"; }", {}},
+        {"UTF-16, an odd byte", utf16(text, QSysInfo::LittleEndian) + 'x', {}},
+        {"only white space", " \n\t ", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parsePropertyList(c.bytes), c.parsed);
+    }
+}
+
+// A binary list of hand-made objects (marker and contents each), 4-byte references.
+QByteArray binaryList(const QList<QByteArray> &objects)
+{
+    const auto be = [](quint64 value, int size) {
+        QByteArray bytes;
+        for (int i = size - 1; i >= 0; --i)
+            bytes += static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    QByteArray bytes("bplist00");
+    QList<qsizetype> offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(bytes.size());
+        bytes += object;
+    }
+    const qsizetype table = bytes.size();
+    for (const qsizetype offset : offsets)
+        bytes += be(offset, 4);
+    bytes += QByteArray(6, '\0') + "\x04\x04";
+    return bytes + be(objects.size(), 8) + be(0, 8) + be(table, 8);
+}
+
+QByteArray reference(quint32 index)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(index, bytes.data());
+    return bytes;
+}
+
+// {k: [[...[true]...]]}: arrays nested depth deep, or each array naming the next width times,
+// which the library expands into width^depth nodes.
+QByteArray binaryArrays(int depth, int width)
+{
+    QList<QByteArray> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
+    for (int level = 0; level < depth; ++level) {
+        const QByteArray marker = width < 15 ? QByteArray(1, static_cast<char>(0xA0 | width))
+                                             : "\xAF\x10" + QByteArray(1, static_cast<char>(width));
+        objects.append(marker + reference(3 + level).repeated(width));
+    }
+    objects.append("\x09");
+    return binaryList(objects);
+}
+
+// Lists that crash the parsing library or take all memory are refused before it sees them.
+TEST(PropertyListTest, RefusesListsThatNestTooDeepOrExpandTooFar)
+{
+    const auto xmlArrays = [](int depth) {
+        return nested(QStringLiteral("<array>"), QStringLiteral("</array>"), depth,
+                      QStringLiteral("<true/><!-- <array> --><string>&lt;array&gt;</string>"))
+            .prepend(QStringLiteral("<plist><dict><key>k</key>"))
+            .append(QStringLiteral("</dict></plist>"))
+            .toUtf8();
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"binary, 127 arrays deep", binaryArrays(127, 1), true},
+        {"binary, 129 arrays deep", binaryArrays(129, 1), false},
+        {"binary, 800,000 arrays deep (overflows the library's stack)", binaryArrays(800000, 1),
+         false},
+        {"binary, 15^4 nodes from 4 objects", binaryArrays(4, 15), true},
+        {"binary, 15^8 nodes from 8 objects (takes all memory)", binaryArrays(8, 15), false},
+        {"binary, an array that holds itself",
+         binaryList({"\xD1" + reference(1) + reference(2), "\x51k", "\xA1" + reference(2)}), false},
+        {"XML, 127 arrays deep", xmlArrays(127), true},
+        {"XML, 129 arrays deep", xmlArrays(129), false},
+        {"XML, 1,000,000 arrays deep (overflows the library's stack)", xmlArrays(1000000), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parsePropertyList(c.bytes).has_value(), c.parses);
+    }
 }
 
 TEST(PropertyListTest, ReadsFiles)

@@ -131,7 +131,7 @@ TEST(BundleInspectorTest, BundleWithoutPropertyList)
 TEST(BundleInspectorTest, PlainFileCandidateHasOnlyItsOwnDateAndSignature)
 {
     TempDir dir;
-    const QString file = dir.write(u"Synth.vst3"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const QString file = dir.write(u"Synth.vst3"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const ScanItem item = inspectBundle(file, ItemKind::audioPlugin);
     EXPECT_EQ(item.name, u"Synth"_qs);
     EXPECT_EQ(item.status, CompatibilityStatus::unknown); // no bundle, so no main executable
@@ -266,7 +266,7 @@ TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
 {
     TempDir dir;
     BundleBuilder big(dir, u"Big.bundle"_qs);
-    const QByteArray tiny = *fs::readAll(test::fixturePath(u"x86_64.o"_qs));
+    const QByteArray tiny = *test::readFile(test::fixturePath(u"x86_64.o"_qs));
     for (int i = 0; i < 5000; ++i)
         big.write(u"Contents/Resources/%1/tool%2"_qs.arg(i % 50).arg(i), tiny);
 
@@ -287,7 +287,7 @@ TEST(BundleWalkTest, LinksAreNeitherFollowedNorCounted)
 {
     TempDir dir;
     const QString outside =
-        dir.write(u"outside/intel"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+        dir.write(u"outside/intel"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
     const BundleBuilder framework = BundleBuilder(dir, u"Linky.bundle"_qs)
                                         .write(u"Versions/A/data"_qs, "12345678")
                                         .symlink(u"Versions/Current"_qs, u"A"_qs)
@@ -304,7 +304,7 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
 {
     TempDir volume;
     const ScanLocations locations{volume.path(), std::nullopt};
-    volume.write(u"Shared/Real"_qs, *fs::readAll(test::fixturePath(u"x86_64"_qs)));
+    volume.write(u"Shared/Real"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
     // Absolute targets name places on the scanned volume, not on this machine.
     const BundleBuilder app = BundleBuilder(volume, u"Applications/Linked.app"_qs)
                                   .infoPlist(executableNamed(u"Linked"_qs))
@@ -319,7 +319,7 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
 
     // A link to a file that exists only on this machine does not count as found.
     TempDir host;
-    const QString hostFile = host.write(u"tool"_qs, *fs::readAll(test::fixturePath(u"arm64"_qs)));
+    const QString hostFile = host.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const BundleBuilder escape = BundleBuilder(volume, u"Applications/Escape.app"_qs)
                                      .infoPlist(executableNamed(u"Escape"_qs))
                                      .symlink(u"Contents/MacOS/Escape"_qs, hostFile);

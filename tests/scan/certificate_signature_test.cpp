@@ -99,7 +99,7 @@ TEST(CertificateSignatureTest, SignerIsFoundWhereverItSits)
     test::signFixture(dir, u"tool"_qs, u"arm64"_qs,
                       test::developerIdArguments() + QStringList{u"--cms-output"_qs, cms});
     // The certificate set is sorted by length: the root comes before the leaf.
-    const QByteArray der = *fs::readAll(cms);
+    const QByteArray der = *test::readFile(cms);
     ASSERT_GT(der.indexOf(leaf.toUtf8()), der.indexOf("Fixture Root CA"));
     EXPECT_EQ(cmsSignerSubjectSummary(der).value(), leaf);
 
@@ -179,8 +179,8 @@ TEST(CertificateSignatureTest, DamagedSignedFilesGiveTheEmptyResult)
     const QString file =
         test::signFixture(dir, u"tool"_qs, u"arm64"_qs,
                           test::developerIdArguments() + QStringList{u"--cms-output"_qs, cms});
-    const QByteArray bytes = *fs::readAll(file);
-    const QByteArray der = *fs::readAll(cms);
+    const QByteArray bytes = *test::readFile(file);
+    const QByteArray der = *test::readFile(cms);
     const qsizetype at = bytes.indexOf(der);
     ASSERT_GT(at, 0);
 

@@ -17,7 +17,7 @@ using test::TempDir;
 
 QString copyFixture(const TempDir &dir, const QString &relative, const QString &fixture)
 {
-    return dir.write(relative, *fs::readAll(test::fixturePath(fixture)));
+    return dir.write(relative, *test::readFile(test::fixturePath(fixture)));
 }
 
 void link(const QString &target, const QString &path)

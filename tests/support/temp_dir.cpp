@@ -1,5 +1,7 @@
 #include "support/temp_dir.h"
 
+#include "platform/file_system.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +69,11 @@ QString TempDir::mkdir(const QString &relative) const
 QString fixturePath(const QString &name)
 {
     return QStringLiteral(ARCHVANE_FIXTURE_DIR) + QLatin1Char('/') + name;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    return fs::readAll(path, qint64(1) << 30);
 }
 
 } // namespace archvane::test

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace archvane::test {
 
 // A fresh folder for one test, removed with everything in it afterwards.
@@ -25,6 +27,9 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// The whole of a file the test made or a fixture (up to 1 GiB); nothing when unreadable.
+std::optional<QByteArray> readFile(const QString &path);
 
 // Path of a Mach-O fixture made by the toolchain at build time (tests/fixtures).
 QString fixturePath(const QString &name);
