@@ -131,7 +131,8 @@ TEST(BundleInspectorTest, BundleWithoutPropertyList)
 TEST(BundleInspectorTest, PlainFileCandidateHasOnlyItsOwnDateAndSignature)
 {
     TempDir dir;
-    const QString file = dir.write(u"Synth.vst3"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
+    const QString file =
+        dir.write(u"Synth.vst3"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const ScanItem item = inspectBundle(file, ItemKind::audioPlugin);
     EXPECT_EQ(item.name, u"Synth"_qs);
     EXPECT_EQ(item.status, CompatibilityStatus::unknown); // no bundle, so no main executable
@@ -319,7 +320,8 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
 
     // A link to a file that exists only on this machine does not count as found.
     TempDir host;
-    const QString hostFile = host.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
+    const QString hostFile =
+        host.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const BundleBuilder escape = BundleBuilder(volume, u"Applications/Escape.app"_qs)
                                      .infoPlist(executableNamed(u"Escape"_qs))
                                      .symlink(u"Contents/MacOS/Escape"_qs, hostFile);
