@@ -75,8 +75,9 @@ TEST(OversizedFilesTest, ScanAndInspectTreatHugeFilesByTheirKind)
         SCOPED_TRACE(c.grown.toStdString());
         const QString line = c.grown + u": not read, larger than 8388608 bytes\n"_qs;
         EXPECT_EQ(scan.err.contains(line), c.toldOnError) << scan.err.toStdString();
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(statuses.value(c.name), c.status);
+        }
     }
     EXPECT_EQ(statuses.size(), 3) << "the daemon's list is unreadable, so it starts nothing";
     EXPECT_EQ(inspected.value(u"Plist"_qs), u"needsRosetta"_qs);
