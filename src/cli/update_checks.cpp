@@ -1,6 +1,7 @@
 #include "cli/update_checks.h"
 
 #include "updates/update_check.h"
+#include "updates/update_check_queue.h"
 
 #include <QEventLoop>
 
@@ -10,6 +11,7 @@ void runUpdateChecks(QList<ScanItem> &items,
                      const std::function<void(int completed, int total)> &progress)
 {
     QEventLoop loop;
+    UpdateCheckQueue queue;
     int total = 0;
     int completed = 0;
     for (qsizetype index = 0; index < items.size(); ++index) {
@@ -17,7 +19,7 @@ void runUpdateChecks(QList<ScanItem> &items,
             continue;
         items[index].updateResult = UpdateCheckResult::checking();
         ++total;
-        checkForUpdate(items[index], &loop, [&, index](UpdateCheckResult result) {
+        queue.check(items[index], [&, index](UpdateCheckResult result) {
             items[index].updateResult = std::move(result);
             progress(++completed, total);
             if (completed == total)

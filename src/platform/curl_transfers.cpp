@@ -1,9 +1,11 @@
 // The transfer thread: one libcurl multi handle that runs every GET of the process. libcurl
 // parses the answers strictly (chunk sizes, lengths, encodings), refuses other schemes for
 // requests and redirects, and never reads ahead of us: each piece of the body passes through
-// onBody, which holds the size bound. The time bounds are kept here, to the millisecond.
+// onBody, which holds the size bound, into a BodyBuffer, so a body costs about its size.
+// The time bounds are kept here, to the millisecond.
 #include "platform/curl_transfers.h"
 
+#include "platform/body_buffer.h"
 #include "platform/strings.h"
 
 #include <QByteArrayView>
@@ -59,7 +61,7 @@ struct Transfer {
     CURL *easy = nullptr;
     Clock::time_point started = Clock::now();
     Clock::time_point lastProgress = started;
-    QByteArray body;
+    BodyBuffer body;
     qint64 headBytes = 0;
     QByteArray contentLength; // of the current answer; empty until it has one
     std::optional<QString> refusal;
@@ -305,7 +307,7 @@ private:
             long status = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
             response.statusCode = static_cast<int>(status);
-            response.body = std::move(transfer->body);
+            response.body = transfer->body.take();
         }
         transfer->order.finished(std::move(response));
     }

@@ -69,7 +69,9 @@ bool isWebUrl(const QUrl &url)
 void httpGet(const QUrl &url, const RequestLimits &limits, QObject *context,
              std::function<void(const HttpResponse &)> done)
 {
-    TransferOrder order{url, limits};
+    TransferOrder order;
+    order.url = url;
+    order.limits = limits;
     auto delivery = std::make_shared<Delivery>(context, order.cancelled);
     delivery->watch(delivery);
     order.finished = [delivery, done = std::move(done)](HttpResponse response) mutable {

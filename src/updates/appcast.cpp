@@ -4,6 +4,7 @@
 #include "updates/fetch_failure.h"
 #include "updates/version_compare.h"
 
+#include <QBuffer>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QXmlStreamReader>
@@ -17,6 +18,37 @@ const QString kVersion = QStringLiteral("sparkle:version");
 const QString kShortVersion = QStringLiteral("sparkle:shortVersionString");
 // The reader keeps a record per open element; real feeds nest a handful deep.
 constexpr int kMaxElementDepth = 256;
+// The reader holds a whole start tag or text in memory, a start tag at many times its size;
+// real ones, release notes included, are kilobytes.
+constexpr qint64 kMaxTokenBytes = 1024 * 1024;
+
+// Hands the feed to the XML reader a few kilobytes at a time (given the array itself, the
+// reader would decode all of it at once into UTF-16 text, twice its size) and ends it, as
+// if the feed stopped there, once one token has taken more than kMaxTokenBytes.
+class TokenBoundedFeed : public QBuffer {
+public:
+    explicit TokenBoundedFeed(const QByteArray &feed)
+    {
+        setData(feed);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    void tokenEnded() { m_sinceToken = 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 allowed = kMaxTokenBytes - m_sinceToken;
+        if (allowed <= 0)
+            return 0;
+        const qint64 read = QBuffer::readData(data, std::min(maxSize, allowed));
+        m_sinceToken += std::max<qint64>(read, 0);
+        return read;
+    }
+
+private:
+    qint64 m_sinceToken = 0;
+};
 
 QString sortKey(const AppcastEntry &entry)
 {
@@ -38,7 +70,7 @@ void AppcastParser::startElement(const QString &name, const QMap<QString, QStrin
     }
 }
 
-void AppcastParser::characters(const QString &text) { m_currentText += text; }
+void AppcastParser::characters(QStringView text) { m_currentText += text; }
 
 void AppcastParser::endElement(const QString &name)
 {
@@ -49,7 +81,8 @@ void AppcastParser::endElement(const QString &name)
         } else if (name == kShortVersion && !text.isEmpty()) {
             m_current->shortVersion = text;
         } else if (name == kItem) {
-            m_entries.append(*m_current);
+            if (!m_newest || isNewer(sortKey(*m_current), sortKey(*m_newest)))
+                m_newest = std::move(m_current);
             m_current.reset();
         }
     }
@@ -59,26 +92,35 @@ void AppcastParser::endElement(const QString &name)
 std::optional<AppcastEntry> latestEntry(const QByteArray &feed)
 {
     AppcastParser parser;
-    QXmlStreamReader reader(feed);
+    TokenBoundedFeed device(feed);
+    QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     int depth = 0;
+    // A device that ends early leaves the reader waiting for more ("premature end"), so an
+    // invalid token ends the loop, not only atEnd().
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        device.tokenEnded();
+        if (token == QXmlStreamReader::Invalid)
+            break;
+        switch (token) {
         case QXmlStreamReader::StartElement: {
             if (++depth > kMaxElementDepth) {
                 reader.raiseError(QStringLiteral("elements nested too deep"));
                 break;
             }
+            // Only the attributes the handler reads: a start tag may carry millions.
             QMap<QString, QString> attributes;
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                attributes.insert(attribute.qualifiedName().toString(),
-                                  attribute.value().toString());
+            for (const QString &name : {kVersion, kShortVersion}) {
+                if (reader.attributes().hasAttribute(name))
+                    attributes.insert(name, reader.attributes().value(name).toString());
+            }
             parser.startElement(reader.qualifiedName().toString(), attributes);
             break;
         }
         case QXmlStreamReader::Characters:
             if (!reader.isCDATA())
-                parser.characters(reader.text().toString());
+                parser.characters(reader.text());
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -88,15 +130,9 @@ std::optional<AppcastEntry> latestEntry(const QByteArray &feed)
             break;
         }
     }
-    if (reader.hasError() || parser.entries().isEmpty())
+    if (reader.hasError())
         return std::nullopt;
-    const QList<AppcastEntry> &entries = parser.entries();
-    const AppcastEntry *best = &entries.first();
-    for (const AppcastEntry &entry : entries) {
-        if (isNewer(sortKey(entry), sortKey(*best)))
-            best = &entry;
-    }
-    return *best;
+    return parser.newest();
 }
 
 UpdateCheckResult appcastResult(const HttpResponse &response,

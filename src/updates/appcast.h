@@ -26,23 +26,27 @@ struct AppcastEntry {
 
 // Handler for the events of a streaming XML parser over one feed; used once. Names are
 // compared as written, prefix included, so only the "sparkle" prefix is recognised.
+// Finished items are not kept: each is compared with the newest so far as it ends (by build
+// number, else marketing version; the earlier of equal ones stays), so a feed of millions
+// of items costs no more than one.
 class AppcastParser {
 public:
     void startElement(const QString &name, const QMap<QString, QString> &attributes);
-    void characters(const QString &text);
+    void characters(QStringView text);
     void endElement(const QString &name);
 
-    const QList<AppcastEntry> &entries() const { return m_entries; }
+    // The newest finished item so far.
+    const std::optional<AppcastEntry> &newest() const { return m_newest; }
 
 private:
-    QList<AppcastEntry> m_entries;
+    std::optional<AppcastEntry> m_newest;
     std::optional<AppcastEntry> m_current;
     QString m_currentText;
 };
 
 // The newest item of a feed (by build number, else marketing version; the earlier of equal
-// ones), or nothing for malformed XML, elements nested more than 256 deep, or a feed
-// without a completed item.
+// ones), or nothing for malformed XML, elements nested more than 256 deep, a start tag or
+// text of more than 1 MiB, or a feed without a completed item.
 std::optional<AppcastEntry> latestEntry(const QByteArray &feed);
 
 inline constexpr RequestLimits kAppcastLimits{std::chrono::seconds(15), std::chrono::seconds(60),

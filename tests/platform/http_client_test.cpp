@@ -118,6 +118,17 @@ TEST_F(HttpClientTest, RefusesBodiesOverTheBound)
     EXPECT_EQ(fits.body.size(), kBound);
 }
 
+TEST_F(HttpClientTest, DeliversABodyOfManyBlocksIntact)
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 5 * 1024 * 1024 / 2; ++i)
+        body += QByteArray::number(i) + ',';
+    server.setReply(QStringLiteral("/large"), HttpTestServer::Reply::ok(body));
+    const HttpResponse response = get(server.url(QStringLiteral("/large")), 5s, 4 * kBound);
+    EXPECT_FALSE(response.transportError);
+    EXPECT_TRUE(response.body == body);
+}
+
 TEST_F(HttpClientTest, NoAnswerOnceTheContextIsGone)
 {
     server.setReply(QStringLiteral("/slow"), HttpTestServer::Reply::slow(200ms, "late"));

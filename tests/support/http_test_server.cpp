@@ -84,9 +84,6 @@ private:
     void accept(QTcpSocket *socket)
     {
         socket->setParent(this);
-        m_owner->connectionOpened();
-        connect(socket, &QObject::destroyed, this,
-                [owner = m_owner] { owner->connectionClosed(); });
         struct Incoming {
             QByteArray buffer;
             bool answered = false;
@@ -108,6 +105,7 @@ private:
             const HttpTestServer::Reply reply = m_owner->replyFor(request.target);
             QPointer<QTcpSocket> guard(socket);
             QTimer::singleShot(reply.delay, this, [this, guard, reply] {
+                m_owner->answered();
                 if (guard)
                     answer(guard, reply);
             });
@@ -291,24 +289,19 @@ void HttpTestServer::record(const Request &request)
 {
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+    m_maxPendingRequests = std::max(m_maxPendingRequests, ++m_pendingRequests);
 }
 
-int HttpTestServer::maxOpenConnections() const
+int HttpTestServer::maxPendingRequests() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_maxOpenConnections;
+    return m_maxPendingRequests;
 }
 
-void HttpTestServer::connectionOpened()
+void HttpTestServer::answered()
 {
     QMutexLocker lock(&m_mutex);
-    m_maxOpenConnections = std::max(m_maxOpenConnections, ++m_openConnections);
-}
-
-void HttpTestServer::connectionClosed()
-{
-    QMutexLocker lock(&m_mutex);
-    --m_openConnections;
+    --m_pendingRequests;
 }
 
 QUrl HttpTestServer::refusedUrl(const QString &pathAndQuery)

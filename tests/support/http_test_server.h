@@ -79,8 +79,8 @@ public:
     // for the path alone; everything else gets 404.
     void setReply(const QString &pathOrTarget, const Reply &reply);
     QList<Request> requests() const;
-    // The most connections that were open at the same time so far.
-    int maxOpenConnections() const;
+    // The most requests that had arrived and were not yet answered at the same time so far.
+    int maxPendingRequests() const;
 
     // A loopback address where nothing listens: connecting to it is refused.
     static QUrl refusedUrl(const QString &pathAndQuery = QStringLiteral("/"));
@@ -89,14 +89,13 @@ private:
     friend class HttpTestServerWorker;
     Reply replyFor(const QByteArray &target) const;
     void record(const Request &request);
-    void connectionOpened();
-    void connectionClosed();
+    void answered();
 
     mutable QMutex m_mutex;
     QMap<QString, Reply> m_replies;
     QList<Request> m_requests;
-    int m_openConnections = 0;
-    int m_maxOpenConnections = 0;
+    int m_pendingRequests = 0;
+    int m_maxPendingRequests = 0;
     quint16 m_port = 0;
     std::unique_ptr<QThread> m_thread;
     HttpTestServerWorker *m_worker = nullptr; // lives in m_thread

@@ -28,6 +28,15 @@ QByteArray nested(int depth, const QByteArray &items)
     return feed(QByteArray("<x>").repeated(depth) + items + QByteArray("</x>").repeated(depth));
 }
 
+// count distinct empty attributes: a0="" a1="" ...
+QByteArray manyAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += 'a' + QByteArray::number(i) + "=\"\" ";
+    return attributes;
+}
+
 AppcastEntry entry(std::optional<QString> version, std::optional<QString> shortVersion)
 {
     return {std::move(version), std::move(shortVersion)};
@@ -108,6 +117,18 @@ TEST(LatestEntryTest, PicksTheNewestItem)
         {"elements 256 deep", nested(252, "<item><sparkle:version>5</sparkle:version></item>"),
          entry(QStringLiteral("5"), std::nullopt)},
         {"elements 257 deep", nested(253, "<item><sparkle:version>5</sparkle:version></item>"),
+         std::nullopt},
+        // The reader holds a whole text or start tag; beyond 1 MiB the feed is refused.
+        {"release notes under 1 MiB",
+         feed("<item><description>" + QByteArray(900 * 1024, 'n') +
+              "</description><sparkle:version>6</sparkle:version></item>"),
+         entry(QStringLiteral("6"), std::nullopt)},
+        {"a text over 1 MiB",
+         feed("<item><description>" + QByteArray(1100 * 1024, 'n') +
+              "</description><sparkle:version>6</sparkle:version></item>"),
+         std::nullopt},
+        {"a start tag over 1 MiB",
+         feed("<item><enclosure sparkle:version=\"6\" " + manyAttributes(120'000) + "/></item>"),
          std::nullopt},
     };
     for (const Case &c : cases)
