@@ -62,8 +62,11 @@ bool NativeCounterparts::hasNativeCounterpart(const ScanItem &item) const
 
 Urgency NativeCounterparts::urgency(const ScanItem &item) const
 {
-    return Recommendation::urgencyOf(item.status, item.hasHiddenRosettaDependency(),
-                                     hasNativeCounterpart(item));
+    // The counterpart only matters for an item that needs Rosetta; the key lookup is the
+    // costly part, so it is left out for the others.
+    const bool counterpart =
+        item.status == CompatibilityStatus::needsRosetta && hasNativeCounterpart(item);
+    return Recommendation::urgencyOf(item.status, item.hasHiddenRosettaDependency(), counterpart);
 }
 
 Recommendation NativeCounterparts::recommendation(const ScanItem &item) const

@@ -1,6 +1,7 @@
 #include "platform/json.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -42,9 +43,16 @@ private:
         m_p = m_end; // stop everything that follows
     }
 
+    // Indented documents are half whitespace: one table lookup per byte.
     void skipSpace()
     {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        static constexpr auto kSpace = [] {
+            std::array<bool, 256> space{};
+            for (unsigned char c : {' ', '\n', '\r', '\t'})
+                space[c] = true;
+            return space;
+        }();
+        while (m_p != m_end && kSpace[static_cast<unsigned char>(*m_p)])
             ++m_p;
     }
 
