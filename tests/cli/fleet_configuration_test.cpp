@@ -1,4 +1,5 @@
 #include "platform/property_list.h"
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,11 @@ TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
     volume.application(QStringLiteral("Applications/Native.app"), QStringLiteral("arm64"));
     volume.application(QStringLiteral("Applications/Intel.app"), QStringLiteral("x86_64"));
     const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
-    QProcess scan;
-    scan.start(QStringLiteral(ARCHVANE_CLI),
-               {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(),
-                QStringLiteral("--format"), QStringLiteral("sqlite"), QStringLiteral("--output"),
-                inventory});
-    ASSERT_TRUE(scan.waitForFinished(60000));
-    ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+    const test::ProgramRun scan = test::runProgram(
+        QStringLiteral(ARCHVANE_CLI),
+        {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(), QStringLiteral("--format"),
+         QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
 
     const QJsonObject table = atcTable();
     EXPECT_EQ(table.value(u"platform").toString(), u"darwin");

@@ -1,3 +1,4 @@
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -19,20 +19,9 @@ namespace {
 using test::TempDir;
 using test::VolumeBuilder;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
+test::ProgramRun runCli(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(ARCHVANE_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return test::runProgram(QStringLiteral(ARCHVANE_CLI), arguments);
 }
 
 // Three Macs scanned for real: two run the Intel-only app, and one of them has a native
@@ -56,9 +45,10 @@ protected:
         for (const auto &[path, fixture] : apps)
             volume.application(QString::fromLatin1(path), QString::fromLatin1(fixture));
         const QString report = dir.file(name + QStringLiteral(".json"));
-        const CliRun run = runCli({QStringLiteral("scan"), QStringLiteral("--root"),
-                                   volumeDir.path(), QStringLiteral("--format"),
-                                   QStringLiteral("json"), QStringLiteral("--output"), report});
+        const test::ProgramRun run =
+            runCli({QStringLiteral("scan"), QStringLiteral("--root"), volumeDir.path(),
+                    QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--output"),
+                    report});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         reports.append(report);
     }
@@ -70,10 +60,10 @@ protected:
 
 TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
 {
-    const CliRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
+    const test::ProgramRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     EXPECT_TRUE(json.err.isEmpty());
-    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonObject document = QJsonDocument::fromJson(json.out).object();
     EXPECT_EQ(document.value(u"machineCount").toInt(), 3);
     EXPECT_EQ(document.value(u"tool").toString(), u"Archvane");
     const QJsonArray software = document.value(u"software").toArray();
@@ -93,9 +83,9 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     for (const char *key : {"bundleIdentifier", "vendor", "versions"})
         EXPECT_TRUE(intel.contains(QLatin1String(key))) << key;
 
-    const CliRun text = runCli(QStringList{"summarize"} + reports);
+    const test::ProgramRun text = runCli(QStringList{"summarize"} + reports);
     ASSERT_EQ(text.exitCode, 0);
-    const QStringList lines = text.out.split(u'\n');
+    const QStringList lines = text.outText().split(u'\n');
     ASSERT_GE(lines.size(), 5) << text.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(u"Software")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(u"Intel ")) << lines[1].toStdString();
@@ -104,32 +94,33 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     EXPECT_TRUE(lines[2].endsWith(u"ja")) << lines[2].toStdString();
     EXPECT_EQ(lines[4], u"Rechner: 3  \u00b7  Software mit Handlungsbedarf: 2");
 
-    const CliRun csv = runCli(QStringList{"summarize", "--format", "csv"} + reports);
+    const test::ProgramRun csv = runCli(QStringList{"summarize", "--format", "csv"} + reports);
     ASSERT_EQ(csv.exitCode, 0);
-    EXPECT_EQ(csv.out.split(u'\n').value(0),
+    EXPECT_EQ(csv.outText().split(u'\n').value(0),
               u"Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden");
-    EXPECT_TRUE(csv.out.split(u'\n').value(2).startsWith(u"Both;")) << csv.out.toStdString();
-    EXPECT_TRUE(csv.out.split(u'\n').value(2).endsWith(u";1"));
+    EXPECT_TRUE(csv.outText().split(u'\n').value(2).startsWith(u"Both;")) << csv.out.toStdString();
+    EXPECT_TRUE(csv.outText().split(u'\n').value(2).endsWith(u";1"));
 
-    const CliRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
+    const test::ProgramRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
     ASSERT_EQ(markdown.exitCode, 0);
-    EXPECT_TRUE(markdown.out.startsWith(u"# Archvane-Flottenbericht\n\n- Rechner: **3**\n"
-                                        "- Software mit Handlungsbedarf: **2**\n"))
+    EXPECT_TRUE(markdown.outText().startsWith(u"# Archvane-Flottenbericht\n\n- Rechner: **3**\n"
+                                              "- Software mit Handlungsbedarf: **2**\n"))
         << markdown.out.toStdString();
-    EXPECT_TRUE(markdown.out.contains(u"\n| Intel | "));
+    EXPECT_TRUE(markdown.outText().contains(u"\n| Intel | "));
 }
 
 TEST_F(SummarizeTest, ReadsInventoriesLikeReports)
 {
     const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
-    const CliRun scan = runCli({QStringLiteral("scan"), QStringLiteral("--root"),
-                                volumes.front().path(), QStringLiteral("--format"),
-                                QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
+    const test::ProgramRun scan =
+        runCli({QStringLiteral("scan"), QStringLiteral("--root"), volumes.front().path(),
+                QStringLiteral("--format"), QStringLiteral("sqlite"), QStringLiteral("--output"),
+                inventory});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
     EXPECT_TRUE(scan.out.isEmpty());
-    const CliRun run = runCli({"summarize", "--format", "json", inventory, reports[1]});
+    const test::ProgramRun run = runCli({"summarize", "--format", "json", inventory, reports[1]});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonObject document = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(document.value(u"machineCount").toInt(), 2);
     const QJsonObject intel = document.value(u"software").toArray()[0].toObject();
     EXPECT_EQ(intel.value(u"machineCount").toInt(), 2);
@@ -168,9 +159,9 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
     for (const Bad &file : bad)
         arguments << file.path;
     arguments << reports;
-    const CliRun run = runCli(arguments);
+    const test::ProgramRun run = runCli(arguments);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(u"machineCount").toInt(), 3)
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(u"machineCount").toInt(), 3)
         << run.out.toStdString();
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), bad.size()) << run.err.toStdString();
@@ -196,7 +187,7 @@ TEST(SummarizeUsage, ErrorsExitWithTwo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const CliRun run = runCli(c.arguments);
+        const test::ProgramRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }

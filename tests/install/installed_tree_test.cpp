@@ -1,10 +1,10 @@
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -15,21 +15,7 @@ namespace {
 
 const QString kRoot = QStringLiteral(ARCHVANE_INSTALL_ROOT);
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::runProgram;
 
 // The files the package must hold, below the prefix /usr.
 QStringList expectedFiles()
@@ -78,16 +64,18 @@ TEST(InstalledTree, HoldsExactlyTheProgramsAndTheirDesktopFiles)
 #ifdef ARCHVANE_HAS_GUI
 TEST(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
 {
-    const ToolRun desktop = run(u"desktop-file-validate"_qs,
-                                {kRoot + u"/usr/share/applications/de.quillmere.archvane.desktop"});
+    const test::ProgramRun desktop =
+        runProgram(u"desktop-file-validate"_qs,
+                   {kRoot + u"/usr/share/applications/de.quillmere.archvane.desktop"});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
     EXPECT_TRUE(desktop.out.isEmpty()) << desktop.out.toStdString();
-    const ToolRun metainfo = run(
+    const test::ProgramRun metainfo = runProgram(
         u"appstreamcli"_qs, {u"validate"_qs, u"--no-net"_qs, u"--pedantic"_qs,
                              kRoot + u"/usr/share/metainfo/de.quillmere.archvane.metainfo.xml"});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
-    EXPECT_TRUE(metainfo.out.contains(u"Validation was successful.")) << metainfo.out.toStdString();
-    EXPECT_FALSE(metainfo.out.contains(u"pedantic")) << metainfo.out.toStdString();
+    EXPECT_TRUE(metainfo.outText().contains(u"Validation was successful."))
+        << metainfo.out.toStdString();
+    EXPECT_FALSE(metainfo.outText().contains(u"pedantic")) << metainfo.out.toStdString();
 }
 #endif
 
@@ -95,27 +83,28 @@ TEST(InstalledTree, InstalledCliScansTheSampleVolumeLikeTheBuiltOne)
 {
     test::TempDir dir;
     const QString volume = dir.file(u"volume"_qs);
-    const ToolRun made = run(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
-                             {volume, u"--signer"_qs, QStringLiteral(ARCHVANE_FIXTURE_SIGNER)});
+    const test::ProgramRun made =
+        runProgram(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
+                   {volume, u"--signer"_qs, QStringLiteral(ARCHVANE_FIXTURE_SIGNER)});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QStringList scan{
         u"scan"_qs,     u"--root"_qs, volume, u"--home"_qs, volume + u"/Users/anna",
         u"--format"_qs, u"csv"_qs};
-    const ToolRun installed = run(kRoot + u"/usr/bin/archvane-cli", scan);
+    const test::ProgramRun installed = runProgram(kRoot + u"/usr/bin/archvane-cli", scan);
     ASSERT_EQ(installed.exitCode, 0) << installed.err.toStdString();
-    EXPECT_GT(installed.out.count(u'\n'), 20) << installed.out.toStdString();
-    EXPECT_TRUE(installed.out.contains(u"Tax Helper 2019;")) << installed.out.toStdString();
-    EXPECT_EQ(installed.out, run(QStringLiteral(ARCHVANE_CLI), scan).out);
+    EXPECT_GT(installed.out.count('\n'), 20) << installed.out.toStdString();
+    EXPECT_TRUE(installed.out.contains("Tax Helper 2019;")) << installed.out.toStdString();
+    EXPECT_EQ(installed.out, runProgram(QStringLiteral(ARCHVANE_CLI), scan).out);
 }
 
 // The long options a --help lists.
 QStringList longOptions(const QStringList &arguments)
 {
-    const ToolRun help = run(kRoot + u"/usr/bin/archvane-cli", arguments);
+    const test::ProgramRun help = runProgram(kRoot + u"/usr/bin/archvane-cli", arguments);
     EXPECT_EQ(help.exitCode, 0) << arguments.join(u' ').toStdString();
     QStringList options;
     static const QRegularExpression option(QStringLiteral("(?<![\\w-])--([a-z][a-z-]+)"));
-    for (const auto &match : option.globalMatch(help.out))
+    for (const auto &match : option.globalMatch(help.outText()))
         options.append(match.captured(1));
     options.removeDuplicates();
     EXPECT_GE(options.size(), 4) << arguments.join(u' ').toStdString();
@@ -148,8 +137,9 @@ TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
     }
     for (const char *command : {"scan", "inspect", "summarize"})
         EXPECT_TRUE(man.contains(u".B archvane-cli " + QLatin1String(command))) << command;
-    const ToolRun lint = run(u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs,
-                                           kRoot + u"/usr/share/man/man1/archvane-cli.1"});
+    const test::ProgramRun lint =
+        runProgram(u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs,
+                                 kRoot + u"/usr/share/man/man1/archvane-cli.1"});
     EXPECT_EQ(lint.exitCode, 0);
     EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
 }
@@ -158,12 +148,13 @@ TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
 {
     const QString bashFile = kRoot + u"/usr/share/bash-completion/completions/archvane-cli";
     const auto bash = [&](const QString &words, int current) {
-        return run(u"bash"_qs,
-                   {u"-c"_qs, QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; "
-                                             "_archvane_cli; echo \"${COMPREPLY[*]}\"")
-                                  .arg(bashFile, words)
-                                  .arg(current)})
-            .out.trimmed();
+        return runProgram(u"bash"_qs,
+                          {u"-c"_qs, QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; "
+                                                    "_archvane_cli; echo \"${COMPREPLY[*]}\"")
+                                         .arg(bashFile, words)
+                                         .arg(current)})
+            .outText()
+            .trimmed();
     };
     EXPECT_EQ(bash(u"archvane-cli scan --format ''"_qs, 3), u"text csv json md summary sqlite");
     EXPECT_EQ(bash(u"archvane-cli summarize --format ''"_qs, 3), u"text csv json md");
@@ -171,21 +162,21 @@ TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
     EXPECT_EQ(bash(u"archvane-cli scan --no-s"_qs, 2), u"--no-services");
 
     const QString fishFile = kRoot + u"/usr/share/fish/vendor_completions.d/archvane-cli.fish";
-    const ToolRun fish =
-        run(u"fish"_qs, {u"--no-config"_qs, u"-c"_qs,
-                         QStringLiteral("source '%1'; complete -C 'archvane-cli scan "
-                                        "--format '")
-                             .arg(fishFile)});
+    const test::ProgramRun fish =
+        runProgram(u"fish"_qs, {u"--no-config"_qs, u"-c"_qs,
+                                QStringLiteral("source '%1'; complete -C 'archvane-cli scan "
+                                               "--format '")
+                                    .arg(fishFile)});
     ASSERT_EQ(fish.exitCode, 0) << fish.err.toStdString();
     QStringList fishFormats;
-    for (const QString &line : fish.out.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString &line : fish.outText().split(u'\n', Qt::SkipEmptyParts))
         fishFormats.append(line.section(u'\t', 0, 0));
     fishFormats.sort();
     EXPECT_EQ(fishFormats, (QStringList{u"csv"_qs, u"json"_qs, u"md"_qs, u"sqlite"_qs,
                                         u"summary"_qs, u"text"_qs}));
 
-    const ToolRun zsh =
-        run(u"zsh"_qs, {u"-n"_qs, kRoot + u"/usr/share/zsh/vendor-completions/_archvane-cli"});
+    const test::ProgramRun zsh = runProgram(
+        u"zsh"_qs, {u"-n"_qs, kRoot + u"/usr/share/zsh/vendor-completions/_archvane-cli"});
     EXPECT_EQ(zsh.exitCode, 0) << zsh.err.toStdString();
 }
 

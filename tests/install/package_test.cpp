@@ -1,8 +1,8 @@
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,9 @@ namespace {
 
 QString output(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(240000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const test::ProgramRun run = test::runProgram(program, arguments, 240000);
+    EXPECT_EQ(run.exitCode, 0) << program.toStdString() << ": " << run.err.toStdString();
+    return run.outText();
 }
 
 // CPack builds the .deb from the same install rules as the installed tree; this checks what

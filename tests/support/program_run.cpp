@@ -1,0 +1,19 @@
+#include "support/program_run.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace archvane::test {
+
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(timeoutMs))
+        << program.toStdString() << ": " << process.errorString().toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace archvane::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace archvane::test {
+
+// What a program run left: its exit code (-1 when it crashed or did not finish) and both
+// output streams.
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+
+    QString outText() const { return QString::fromUtf8(out); }
+};
+
+// Runs the program to its end (at most timeoutMs), failing the test when it does not finish.
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+
+} // namespace archvane::test
