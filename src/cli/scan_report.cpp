@@ -21,6 +21,12 @@ constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
                                   CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
                                   CompatibilityStatus::native};
 
+qsizetype countWithStatus(const QList<ScanItem> &items, CompatibilityStatus status)
+{
+    return std::count_if(items.begin(), items.end(),
+                         [&](const ScanItem &item) { return item.status == status; });
+}
+
 QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts, bool withUpdates)
 {
     const Recommendation recommendation = counterparts.recommendation(item);
@@ -57,10 +63,8 @@ QString textReport(const QList<ScanItem> &items)
 
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {
-        const auto count = std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
-            return item.status == status;
-        });
-        counts.append(displayLabel(status) + QStringLiteral(": ") + QString::number(count));
+        counts.append(displayLabel(status) + QStringLiteral(": ") +
+                      QString::number(countWithStatus(items, status)));
     }
     return alignedTable(rows) + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
            QLatin1Char('\n');
@@ -72,10 +76,9 @@ QString summaryLine(const QList<ScanItem> &items)
 {
     QString line = QStringLiteral("needsAttention=%1").arg(countNeedingAttention(items));
     for (CompatibilityStatus status : allCompatibilityStatuses()) {
-        const auto count = std::count_if(items.begin(), items.end(), [&](const ScanItem &item) {
-            return item.status == status;
-        });
-        line += QStringLiteral(" %1=%2").arg(serializedName(status)).arg(count);
+        line += QStringLiteral(" %1=%2")
+                    .arg(serializedName(status))
+                    .arg(countWithStatus(items, status));
     }
     return line + QStringLiteral(" items=%1\n").arg(items.size());
 }
