@@ -27,14 +27,9 @@ Result<MachineReport> loadMachineReport(const QString &path)
             return inventory.error();
         return MachineReport{inventory->facts.hostName, std::move(inventory->items)};
     }
-    if (file->size() > kMaxJsonReportBytes)
-        return Error{QStringLiteral("larger than %1 MiB").arg(kMaxJsonReportBytes >> 20)};
-    // One byte more than the size tells a file that grew past the limit since it was opened.
-    const auto document = file->readAt(0, file->size() + 1);
+    const auto document = file->readToEnd(kMaxJsonReportBytes);
     if (!document)
-        return Error{QStringLiteral("cannot be read")};
-    if (document->size() > kMaxJsonReportBytes)
-        return Error{QStringLiteral("larger than %1 MiB").arg(kMaxJsonReportBytes >> 20)};
+        return document.error();
     auto items = readJsonReport(*document);
     if (!items)
         return items.error();

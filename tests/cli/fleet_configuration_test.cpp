@@ -1,5 +1,5 @@
 #include "platform/property_list.h"
-#include "support/program_run.h"
+#include "support/cli_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
@@ -45,8 +45,7 @@ TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
     volume.application(QStringLiteral("Applications/Native.app"), QStringLiteral("arm64"));
     volume.application(QStringLiteral("Applications/Intel.app"), QStringLiteral("x86_64"));
     const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
-    const test::ProgramRun scan = test::runProgram(
-        QStringLiteral(ARCHVANE_CLI),
+    const test::CliRun scan = test::runCli(
         {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(), QStringLiteral("--format"),
          QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();

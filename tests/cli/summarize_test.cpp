@@ -1,4 +1,4 @@
-#include "support/program_run.h"
+#include "support/cli_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
@@ -16,13 +16,9 @@
 namespace archvane {
 namespace {
 
+using test::runCli;
 using test::TempDir;
 using test::VolumeBuilder;
-
-test::ProgramRun runCli(const QStringList &arguments)
-{
-    return test::runProgram(QStringLiteral(ARCHVANE_CLI), arguments);
-}
 
 // Three Macs scanned for real: two run the Intel-only app, and one of them has a native
 // copy of it too (no attention there); the third runs it native only.
@@ -45,7 +41,7 @@ protected:
         for (const auto &[path, fixture] : apps)
             volume.application(QString::fromLatin1(path), QString::fromLatin1(fixture));
         const QString report = dir.file(name + QStringLiteral(".json"));
-        const test::ProgramRun run =
+        const test::CliRun run =
             runCli({QStringLiteral("scan"), QStringLiteral("--root"), volumeDir.path(),
                     QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--output"),
                     report});
@@ -60,7 +56,7 @@ protected:
 
 TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
 {
-    const test::ProgramRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
+    const test::CliRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     EXPECT_TRUE(json.err.isEmpty());
     const QJsonObject document = QJsonDocument::fromJson(json.out).object();
@@ -83,7 +79,7 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     for (const char *key : {"bundleIdentifier", "vendor", "versions"})
         EXPECT_TRUE(intel.contains(QLatin1String(key))) << key;
 
-    const test::ProgramRun text = runCli(QStringList{"summarize"} + reports);
+    const test::CliRun text = runCli(QStringList{"summarize"} + reports);
     ASSERT_EQ(text.exitCode, 0);
     const QStringList lines = text.outText().split(u'\n');
     ASSERT_GE(lines.size(), 5) << text.out.toStdString();
@@ -94,14 +90,14 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     EXPECT_TRUE(lines[2].endsWith(u"ja")) << lines[2].toStdString();
     EXPECT_EQ(lines[4], u"Rechner: 3  \u00b7  Software mit Handlungsbedarf: 2");
 
-    const test::ProgramRun csv = runCli(QStringList{"summarize", "--format", "csv"} + reports);
+    const test::CliRun csv = runCli(QStringList{"summarize", "--format", "csv"} + reports);
     ASSERT_EQ(csv.exitCode, 0);
     EXPECT_EQ(csv.outText().split(u'\n').value(0),
               u"Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden");
     EXPECT_TRUE(csv.outText().split(u'\n').value(2).startsWith(u"Both;")) << csv.out.toStdString();
     EXPECT_TRUE(csv.outText().split(u'\n').value(2).endsWith(u";1"));
 
-    const test::ProgramRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
+    const test::CliRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
     ASSERT_EQ(markdown.exitCode, 0);
     EXPECT_TRUE(markdown.outText().startsWith(u"# Archvane-Flottenbericht\n\n- Rechner: **3**\n"
                                               "- Software mit Handlungsbedarf: **2**\n"))
@@ -112,13 +108,13 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
 TEST_F(SummarizeTest, ReadsInventoriesLikeReports)
 {
     const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
-    const test::ProgramRun scan =
+    const test::CliRun scan =
         runCli({QStringLiteral("scan"), QStringLiteral("--root"), volumes.front().path(),
                 QStringLiteral("--format"), QStringLiteral("sqlite"), QStringLiteral("--output"),
                 inventory});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
     EXPECT_TRUE(scan.out.isEmpty());
-    const test::ProgramRun run = runCli({"summarize", "--format", "json", inventory, reports[1]});
+    const test::CliRun run = runCli({"summarize", "--format", "json", inventory, reports[1]});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject document = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(document.value(u"machineCount").toInt(), 2);
@@ -150,7 +146,7 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
         {dir.write(QStringLiteral("corrupt.sqlite"),
                    QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\x7f')),
          "database"},
-        {large, "larger than 64 MiB"},
+        {large, "larger than 67108864 bytes"},
         {dir.mkdir(QStringLiteral("folder.json")), "regular file"},
         {dir.file(QStringLiteral("missing.json")), "regular file"},
     };
@@ -159,7 +155,7 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
     for (const Bad &file : bad)
         arguments << file.path;
     arguments << reports;
-    const test::ProgramRun run = runCli(arguments);
+    const test::CliRun run = runCli(arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(u"machineCount").toInt(), 3)
         << run.out.toStdString();
@@ -187,7 +183,7 @@ TEST(SummarizeUsage, ErrorsExitWithTwo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const test::ProgramRun run = runCli(c.arguments);
+        const test::CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "support/program_run.h"
+
 #include <QStringList>
 
 namespace archvane::test {
 
 // What one run of the real archvane-cli gave.
-struct CliRun {
-    int exitCode = -1; // -1 when it did not exit normally (a crash, a time-out)
-    QByteArray out;
-    QString err;
-};
+using CliRun = ProgramRun;
 
 // Runs archvane-cli with the arguments and waits up to a minute for it.
 CliRun runCli(const QStringList &arguments);
