@@ -224,6 +224,10 @@
         <translation>Restart now</translation>
     </message>
     <message>
+        <source>Kein Mach-O</source>
+        <translation>Not Mach-O</translation>
+    </message>
+    <message>
         <source>Kein Rosetta-Thema</source>
         <translation>No Rosetta issue</translation>
     </message>

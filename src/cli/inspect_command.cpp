@@ -3,11 +3,14 @@
 #include "model/native_counterparts.h"
 #include "model/update_source.h"
 #include "platform/file_system.h"
+#include "platform/strings.h"
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -29,12 +32,18 @@ ItemKind bundleKind(const QString &path)
     return ItemKind::other;
 }
 
+// Why a bundle's main executable gave no architectures, by item.
+using Reasons = QHash<QUuid, QString>;
+
 // The main line, then one indented line for each fact the item has, then the advice.
-QString describe(const ScanItem &item, const Recommendation &recommendation)
+QString describe(const ScanItem &item, const Recommendation &recommendation, const Reasons &reasons)
 {
     QString text = displayLabel(item.status) + QStringLiteral("  ") +
                    item.architecture.summaryText() + QStringLiteral("  ") + item.path +
                    QLatin1Char('\n');
+    if (const auto reason = reasons.constFind(item.id); reason != reasons.cend())
+        text += QStringLiteral("    ") + localized("Kein Mach-O") + QStringLiteral(": ") + *reason +
+                QLatin1Char('\n');
     if (item.vendor)
         text += QStringLiteral("    vendor: ") + *item.vendor + QLatin1Char('\n');
     if (item.teamIdentifier)
@@ -48,12 +57,12 @@ QString describe(const ScanItem &item, const Recommendation &recommendation)
     return text;
 }
 
-QByteArray describeAll(const QList<ScanItem> &items)
+QByteArray describeAll(const QList<ScanItem> &items, const Reasons &reasons)
 {
     const auto counterparts = NativeCounterparts::fromItems(items);
     QString text;
     for (const ScanItem &item : items)
-        text += describe(item, counterparts.recommendation(item));
+        text += describe(item, counterparts.recommendation(item), reasons);
     return text.toUtf8();
 }
 
@@ -79,6 +88,7 @@ int runInspect(const QStringList &arguments)
 
     int exitCode = kExitOk;
     QList<ScanItem> items;
+    Reasons reasons;
     for (const QString &argument : parser.positionalArguments()) {
         const QString path = QFileInfo(argument).absoluteFilePath();
         if (!fs::exists(path)) {
@@ -88,9 +98,12 @@ int runInspect(const QStringList &arguments)
             continue;
         }
         std::optional<ScanItem> item;
-        if (fs::isDirectory(path))
-            item = inspectBundle(path, bundleKind(path));
-        else
+        if (fs::isDirectory(path)) {
+            const ResolvedBundle bundle = resolveBundle(path);
+            item = inspectBundle(bundle, bundleKind(path));
+            if (const auto architectures = mainExecutableArchitectures(bundle); !architectures)
+                reasons.insert(item->id, architectures.error().message);
+        } else
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
             const char *reason = fs::isReadable(path) ? "not a Mach-O file" : "cannot be read";
@@ -99,7 +112,10 @@ int runInspect(const QStringList &arguments)
         }
         items.append(*item);
     }
-    const int delivered = reportOptions.deliver(kCommand, items, describeAll);
+    const int delivered =
+        reportOptions.deliver(kCommand, items, [&reasons](const QList<ScanItem> &all) {
+            return describeAll(all, reasons);
+        });
     return exitCode != kExitOk ? exitCode : delivered;
 }
 

@@ -1,13 +1,12 @@
 #include "platform/file_system.h"
 
-#include "platform/read_only_file.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 namespace archvane::fs {
 namespace {
@@ -175,11 +179,6 @@ QString resolveSymlinks(const QString &path, const QString &root)
     if (!inside.startsWith(QLatin1Char('/')))
         return path;
 
-    // Most paths hold no link at all: when the kernel's resolution gives the path back,
-    // nothing was followed, inside the root or out of it.
-    if (const QString cleaned = QDir::cleanPath(path); canonicalPath(cleaned) == cleaned)
-        return cleaned;
-
     const auto physical = [&](const QString &virtualPath) {
         if (!rooted)
             return virtualPath;
@@ -246,6 +245,34 @@ std::optional<QString> canonicalPath(const QString &path)
         return std::nullopt;
     return QFile::decodeName(resolved);
 #endif
+}
+
+std::optional<ReadOnlyFile> openLinkFree(const QString &path)
+{
+#if defined(__linux__)
+    // openat2 refuses every link on the way (Linux 5.6); older kernels say ENOSYS once.
+    static std::atomic<bool> refusesLinks{true};
+    if (refusesLinks.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = static_cast<quint64>(ReadOnlyFile::kOpenFlags);
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        const long fd =
+            ::syscall(SYS_openat2, AT_FDCWD, native(path).constData(), &how, sizeof how);
+        if (fd >= 0)
+            return ReadOnlyFile::adopt(static_cast<int>(fd));
+        if (errno == ENOSYS)
+            refusesLinks.store(false, std::memory_order_relaxed);
+        else if (errno != EPERM) // a filter that forbids the call answers EPERM
+            return std::nullopt;
+    }
+#elif defined(O_NOFOLLOW_ANY)
+    return ReadOnlyFile::adopt(
+        ::open(native(path).constData(), ReadOnlyFile::kOpenFlags | O_NOFOLLOW_ANY));
+#endif
+    // No way to refuse links while opening: confirm first that the path is its own resolution.
+    if (canonicalPath(path) != QDir::cleanPath(path))
+        return std::nullopt;
+    return ReadOnlyFile::open(path);
 }
 
 std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes)

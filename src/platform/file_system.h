@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/read_only_file.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -45,15 +47,22 @@ struct WalkEntry {
 enum class WalkAction { Continue, SkipDescendants, Stop };
 void enumerate(const QString &folder, const std::function<WalkAction(const WalkEntry &)> &visit);
 
-// Every symbolic link in the path replaced by its target. With a root other than "/",
-// absolute link targets are taken below the root, as if the root were "/", so a
-// mounted volume's links never lead out of it. A path that cannot be resolved stays as it is.
+// Every symbolic link in the path replaced by its target, looked up link by link (lstat,
+// readlink: nothing is opened). With a root other than "/", absolute link targets are
+// taken below the root, as if the root were "/", so a mounted volume's links never lead
+// out of it. A path that cannot be resolved stays as it is.
 QString resolveSymlinks(const QString &path, const QString &root = QStringLiteral("/"));
 
 // The path of an existing file or folder with every link resolved by this machine's kernel
 // (absolute links are not kept inside any root); nothing when it does not exist. One
 // lookup, so a path without links is confirmed far more cheaply than link by link.
 std::optional<QString> canonicalPath(const QString &path);
+
+// The regular file at path, opened for reading only when no component of the path is a
+// symbolic link: one lookup that both confirms the path as its own resolution and opens
+// it, without ever following a link elsewhere. Nothing for a path through a link, a
+// missing or unreadable file, a folder, FIFO or device.
+std::optional<ReadOnlyFile> openLinkFree(const QString &path);
 
 // The whole file; nothing when it cannot be opened or is no regular file (never waits on a
 // FIFO). A file larger than maxBytes, or one whose read fails, is not read either, and one

@@ -11,11 +11,16 @@
 
 namespace archvane {
 
+// O_NONBLOCK keeps open() from waiting for a writer on a FIFO or for a device.
+const int ReadOnlyFile::kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
 std::optional<ReadOnlyFile> ReadOnlyFile::open(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK keeps open() from waiting for a writer on a FIFO or for a device.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return adopt(::open(QFile::encodeName(path).constData(), kOpenFlags));
+}
+
+std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd)
+{
     if (fd < 0)
         return std::nullopt;
     struct stat info {};

@@ -15,6 +15,11 @@ namespace archvane {
 class ReadOnlyFile {
 public:
     static std::optional<ReadOnlyFile> open(const QString &path);
+    // Takes over an open descriptor (opened with kOpenFlags); closes it and gives nothing
+    // when it is no regular file.
+    static std::optional<ReadOnlyFile> adopt(int fd);
+    // Read-only, never waiting, never becoming the controlling terminal.
+    static const int kOpenFlags;
 
     ReadOnlyFile(ReadOnlyFile &&other) noexcept;
     ReadOnlyFile &operator=(ReadOnlyFile &&other) noexcept;

@@ -1,10 +1,8 @@
 #include "scan/bundle_inspector.h"
 
 #include "platform/file_system.h"
-#include "platform/property_list.h"
 #include "scan/code_signature.h"
 #include "scan/macho_reader.h"
-#include "scan/rooted_path.h"
 #include "scan/word_capitalization.h"
 
 #include <QDir>
@@ -20,11 +18,6 @@ std::optional<QString> textValue(const QVariantMap &info, const char *key)
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
-}
-
-QString joined(const QString &folder, const QString &name)
-{
-    return folder + QLatin1Char('/') + name;
 }
 
 const QHash<QString, QString> &categoryTable()
@@ -59,80 +52,55 @@ const QHash<QString, QString> &categoryTable()
     return table;
 }
 
-// The bundle folder as this machine sees it: links resolved below the scan root.
-std::optional<QString> bundleFolder(const QString &bundle, const ScanLocations &locations)
-{
-    const auto folder = resolveBelowRoot(bundle, locations);
-    if (!folder || !fs::isDirectory(*folder))
-        return std::nullopt;
-    return folder;
-}
-
 } // namespace
 
-QVariantMap readInfoPlist(const QString &bundle)
+Result<ArchitectureReport> mainExecutableArchitectures(const ResolvedBundle &bundle)
 {
-    for (const char *relative : {"Contents/Info.plist", "Info.plist"}) {
-        if (auto info = readPropertyListFile(joined(bundle, QLatin1String(relative))))
-            return *info;
-    }
-    return {};
+    if (!bundle.isFolder())
+        return Error{QStringLiteral("no bundle folder")};
+    if (!bundle.executable)
+        return Error{QStringLiteral("no main executable found")};
+    if (!bundle.executable->file)
+        return Error{
+            QStringLiteral("main executable %1 is no readable file").arg(bundle.executable->path)};
+    return readArchitectures(*bundle.executable->file);
 }
 
-std::optional<QString> resolveExecutable(const QString &bundle, const QVariantMap &info,
-                                         const ScanLocations &locations)
-{
-    const QString macos = joined(bundle, QStringLiteral("Contents/MacOS"));
-    if (const auto name = textValue(info, "CFBundleExecutable"); name && !name->isEmpty()) {
-        for (const QString &folder : {macos, bundle}) {
-            if (auto found = resolveBelowRoot(joined(folder, *name), locations))
-                return found;
-        }
-    }
-    // Listed where it really is, so a linked Contents/MacOS stays on the scanned volume.
-    if (const auto folder = resolveBelowRoot(macos, locations)) {
-        if (const auto entries = fs::listDirectory(*folder); entries && !entries->isEmpty())
-            return resolveBelowRoot(entries->first(), locations);
-    }
-    const auto entries = fs::listDirectory(bundle);
-    if (!entries)
-        return std::nullopt;
-    for (const QString &entry : *entries) {
-        const auto values = fs::resourceValues(entry);
-        if (values && values->isRegularFile && !values->isDirectory && hasMachOMagic(entry))
-            return entry;
-    }
-    return std::nullopt;
-}
-
-BundleWalk walkBundle(const QString &bundle, const std::optional<QString> &mainExecutable,
-                      const ScanLocations &locations)
+BundleWalk walkBundle(const ResolvedBundle &bundle)
 {
     BundleWalk walk;
-    const auto folder = bundleFolder(bundle, locations);
-    if (!folder)
+    if (!bundle.isFolder())
         return walk;
-    std::optional<QString> mainPath;
-    if (mainExecutable)
-        mainPath = resolveBelowRoot(*mainExecutable, locations);
+    const QString &folder = *bundle.location;
+    const ResolvedFile *main = bundle.executable ? &*bundle.executable : nullptr;
 
     int examined = 0;
     // The walk starts at the resolved folder and never follows links, so every entry
-    // path is already link-free and can be compared with mainPath as it is.
-    fs::enumerate(*folder, [&](const fs::WalkEntry &entry) {
+    // path is already link-free and can be compared with the main executable's as it is.
+    fs::enumerate(folder, [&](const fs::WalkEntry &entry) {
         if (entry.values.isSymbolicLink || !entry.values.isRegularFile)
             return fs::WalkAction::Continue;
         walk.size += entry.values.fileSize.value_or(0);
-        if (examined >= kMaxAnalysedMachOFiles || !hasMachOMagic(entry.path))
+        if (examined >= kMaxAnalysedMachOFiles)
+            return fs::WalkAction::Continue;
+        if (main && entry.path == main->path) {
+            // Counted like any Mach-O file met, but not its own helper; already open.
+            if (main->file && hasMachOMagic(*main->file))
+                ++examined;
+            return fs::WalkAction::Continue;
+        }
+        if (const auto known = bundle.magicOfReadFiles.constFind(entry.path);
+            known != bundle.magicOfReadFiles.cend() && !*known)
+            return fs::WalkAction::Continue;
+        const auto file = ReadOnlyFile::open(entry.path);
+        if (!file || !hasMachOMagic(*file))
             return fs::WalkAction::Continue;
         ++examined;
-        if (entry.path == mainPath)
-            return fs::WalkAction::Continue;
-        const CompatibilityStatus status = analyzeExecutable(entry.path).status();
+        const CompatibilityStatus status = analyzeExecutable(*file).status();
         if (status != CompatibilityStatus::needsRosetta &&
             status != CompatibilityStatus::incompatible)
             return fs::WalkAction::Continue;
-        walk.helpers.append(relativePath(entry.path, *folder));
+        walk.helpers.append(relativePath(entry.path, folder));
         const bool incompatible = walk.helperStatus == CompatibilityStatus::incompatible ||
                                   status == CompatibilityStatus::incompatible;
         walk.helperStatus =
@@ -168,23 +136,27 @@ QString categoryLabel(const QString &identifier)
 
 ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations &locations)
 {
-    // A candidate can also be a plain file (Foo.vst3): it has no contents, but its own
-    // date and signature.
-    const auto location = resolveBelowRoot(bundle, locations);
-    const auto folder = bundleFolder(bundle, locations);
-    const QVariantMap info = folder ? readInfoPlist(*folder) : QVariantMap();
-    const auto executable = folder ? resolveExecutable(*folder, info, locations) : std::nullopt;
+    return inspectBundle(resolveBundle(bundle, locations), kind);
+}
+
+ScanItem inspectBundle(const ResolvedBundle &bundle, ItemKind kind)
+{
+    const QVariantMap &info = bundle.info;
+    const auto architectures = mainExecutableArchitectures(bundle);
     const ArchitectureReport report =
-        executable ? analyzeExecutable(*executable) : ArchitectureReport::notMachO();
-    const BundleWalk walk = folder ? walkBundle(*folder, executable, locations) : BundleWalk{};
-    const SigningInfo signing = location ? readSigningInfo(*location, locations) : SigningInfo{};
+        architectures ? *architectures : ArchitectureReport::notMachO();
+    const BundleWalk walk = walkBundle(bundle);
+    const ReadOnlyFile *signedCode =
+        bundle.executable && bundle.executable->file ? &*bundle.executable->file : nullptr;
+    const SigningInfo signing = signedCode ? readSigningInfo(*signedCode) : SigningInfo{};
     const auto bundleIdentifier = textValue(info, "CFBundleIdentifier");
 
     ScanItem item;
-    item.name = textValue(info, "CFBundleDisplayName")
-                    .value_or(textValue(info, "CFBundleName")
-                                  .value_or(QFileInfo(QDir::cleanPath(bundle)).completeBaseName()));
-    item.path = bundle;
+    item.name =
+        textValue(info, "CFBundleDisplayName")
+            .value_or(textValue(info, "CFBundleName")
+                          .value_or(QFileInfo(QDir::cleanPath(bundle.path)).completeBaseName()));
+    item.path = bundle.path;
     item.kind = kind;
     item.architecture = report;
     item.status = report.status();
@@ -201,14 +173,12 @@ ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations
     if (const auto category = textValue(info, "LSApplicationCategoryType"))
         item.categoryDescription = categoryLabel(*category);
     item.sizeOnDisk = walk.size;
-    if (location) {
-        if (const auto values = fs::resourceValues(*location))
-            item.lastModified = values->modificationDate;
-    }
+    if (bundle.values)
+        item.lastModified = bundle.values->modificationDate;
     // A bundle that is not there has no markers and no signature.
-    item.updateSource =
-        location ? determineUpdateSource(*location, info, signing.isSigned, isApple(signing))
-                 : UpdateSource::unsigned_;
+    item.updateSource = bundle.location ? determineUpdateSource(*bundle.location, info,
+                                                                signing.isSigned, isApple(signing))
+                                        : UpdateSource::unsigned_;
     item.sparkleFeedURL = textValue(info, "SUFeedURL");
     return item;
 }

@@ -2,9 +2,7 @@
 
 #include "platform/cms_signature.h"
 #include "platform/file_system.h"
-#include "scan/bundle_inspector.h"
 #include "scan/embedded_signature.h"
-#include "scan/rooted_path.h"
 #include "scan/word_capitalization.h"
 
 #include <array>
@@ -41,23 +39,11 @@ bool summaryIsApple(const QString &summary)
     return false;
 }
 
-// The executable whose signature stands for the path: a bundle's main executable.
-std::optional<QString> signedFile(const QString &path, const ScanLocations &locations)
-{
-    const auto physical = resolveBelowRoot(path, locations);
-    if (!physical || !fs::isDirectory(*physical))
-        return physical;
-    return resolveExecutable(*physical, readInfoPlist(*physical), locations);
-}
-
 } // namespace
 
-SigningInfo readSigningInfo(const QString &path, const ScanLocations &locations)
+SigningInfo readSigningInfo(const ReadOnlyFile &file)
 {
-    const auto file = signedFile(path, locations);
-    if (!file)
-        return {};
-    const auto signature = readEmbeddedSignature(*file);
+    const auto signature = readEmbeddedSignature(file);
     if (!signature)
         return {};
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/update_source.h"
-#include "scan/scan_options.h"
+#include "platform/read_only_file.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -22,11 +22,10 @@ struct SigningInfo {
     bool operator==(const SigningInfo &) const = default;
 };
 
-// A bundle folder is read through its main executable, a file directly. For a universal
+// The signature of an executable (for a bundle: of its main executable). For a universal
 // file the slice a native process on Apple Silicon would run is read: arm64, else arm64e,
-// else x86_64, else the first. With a scan root other than "/", links met on the way
-// are resolved below the root.
-SigningInfo readSigningInfo(const QString &path, const ScanLocations &locations = {});
+// else x86_64, else the first.
+SigningInfo readSigningInfo(const ReadOnlyFile &file);
 
 // "Developer ID Application: Example Corp (TEAMID)" gives "Example Corp"; any other
 // summary mentioning Apple gives "Apple"; the rest is the vendor unchanged.

@@ -2,6 +2,7 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "scan/rooted_path.h"
 #include "scan/scan_options.h"
 
 #include <QString>
@@ -10,9 +11,13 @@
 
 namespace archvane {
 
-// A single executable (command-line tool, launch-service program) as an item. The file
-// is analysed at its link-resolved path; the item keeps the path and name as given
+// A single executable (command-line tool, launch-service program) as an item, read from
+// the file it resolves to (see openBelowRoot); the item keeps the path and name as given
 // (or the label). Nothing when the file is not Mach-O.
+std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
+                                          const std::optional<QString> &label,
+                                          const ResolvedFile &resolved);
+// The same for a path not looked up yet.
 std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ScanLocations &locations = {});

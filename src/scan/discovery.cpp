@@ -183,7 +183,8 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &prop
         program->contains(QLatin1String(".app/")))
         return std::nullopt;
     const QString path = locations.underRoot(*program);
-    if (!resolveBelowRoot(path, locations))
+    // Looked up without opening it: the engine opens the program right after.
+    if (!resolveBelowRootLinkByLink(path, locations))
         return std::nullopt; // nothing there (on the scanned volume)
     const QVariant label = list->value(QStringLiteral("Label"));
     return LaunchServiceProgram{path, ItemKind::launchService,

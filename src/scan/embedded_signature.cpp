@@ -1,8 +1,6 @@
 #include "scan/embedded_signature.h"
 
-#include "model/architecture.h"
-#include "platform/read_only_file.h"
-#include "scan/macho_format.h"
+#include "scan/macho_reader.h"
 
 #include <QList>
 #include <QtEndian>
@@ -12,12 +10,6 @@
 
 namespace archvane {
 namespace {
-
-using namespace macho;
-
-constexpr quint32 kLoadCommandCodeSignature = 0x1D;
-// Load commands beyond this are not plausible; it bounds the one read of them.
-constexpr quint32 kMaxLoadCommandsSize = 16 * 1024 * 1024;
 
 constexpr quint32 kSuperBlobMagic = 0xFADE0CC0;
 constexpr quint32 kCodeDirectoryMagic = 0xFADE0C02;
@@ -40,127 +32,6 @@ constexpr quint32 kCdSizeWithTeam = 52;
 quint32 be32(const QByteArray &bytes, qint64 at)
 {
     return qFromBigEndian<quint32>(bytes.constData() + at);
-}
-
-struct Slice {
-    qint64 offset = 0;
-    qint64 size = 0;
-};
-
-// The slice a native process on Apple Silicon would run.
-std::optional<Slice> preferredSlice(const ReadOnlyFile &file)
-{
-    const auto header = file.readExactly(0, 8);
-    if (!header)
-        return std::nullopt;
-    const quint32 magic = be32(*header, 0);
-    if (magic != kFatMagic && magic != kFatMagic64)
-        return Slice{0, file.size()};
-
-    const bool wide = magic == kFatMagic64;
-    const quint32 count = be32(*header, 4);
-    const qint64 entrySize = wide ? 32 : 20;
-    if (count == 0 || count > kMaxFatEntries)
-        return std::nullopt;
-    const auto table = file.readExactly(8, count * entrySize);
-    if (!table)
-        return std::nullopt;
-
-    QList<std::pair<CPUArch, Slice>> slices;
-    for (quint32 i = 0; i < count; ++i) {
-        const qint64 at = i * entrySize;
-        const CPUArch arch = cpuArchFromMachO(be32(*table, at), be32(*table, at + 4));
-        Slice slice;
-        if (wide) {
-            slice.offset =
-                static_cast<qint64>(qFromBigEndian<quint64>(table->constData() + at + 8));
-            slice.size = static_cast<qint64>(qFromBigEndian<quint64>(table->constData() + at + 16));
-        } else {
-            slice.offset = be32(*table, at + 8);
-            slice.size = be32(*table, at + 12);
-        }
-        // Wide offsets past 2^63 turn negative here and are refused with the rest.
-        if (slice.offset < 0 || slice.size <= 0 || slice.offset > file.size() ||
-            slice.size > file.size() - slice.offset)
-            return std::nullopt;
-        slices.append({arch, slice});
-    }
-    for (CPUArch wanted : {CPUArch::arm64, CPUArch::arm64e, CPUArch::x86_64}) {
-        for (const auto &[arch, slice] : slices) {
-            if (arch == wanted)
-                return slice;
-        }
-    }
-    return slices.first().second;
-}
-
-// Where LC_CODE_SIGNATURE puts the signature, relative to the file.
-std::optional<Slice> signatureRegion(const ReadOnlyFile &file, const Slice &slice)
-{
-    const auto magicBytes = file.readExactly(slice.offset, 4);
-    if (!magicBytes)
-        return std::nullopt;
-    const quint32 magic = qFromLittleEndian<quint32>(magicBytes->constData());
-    bool littleEndian = true;
-    qint64 headerSize = 0;
-    switch (magic) {
-    case 0xFEEDFACE:
-        headerSize = 28;
-        break;
-    case 0xFEEDFACF:
-        headerSize = 32;
-        break;
-    case 0xCEFAEDFE:
-        headerSize = 28;
-        littleEndian = false;
-        break;
-    case 0xCFFAEDFE:
-        headerSize = 32;
-        littleEndian = false;
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (headerSize > slice.size)
-        return std::nullopt;
-    const auto header = file.readExactly(slice.offset, headerSize);
-    if (!header)
-        return std::nullopt;
-    const auto u32 = [littleEndian](const QByteArray &bytes, qint64 at) {
-        return littleEndian ? qFromLittleEndian<quint32>(bytes.constData() + at)
-                            : qFromBigEndian<quint32>(bytes.constData() + at);
-    };
-    const quint32 commandCount = u32(*header, 16);
-    const quint32 commandsSize = u32(*header, 20);
-    if (commandsSize > kMaxLoadCommandsSize || commandsSize > slice.size - headerSize)
-        return std::nullopt;
-    const auto commands = file.readExactly(slice.offset + headerSize, commandsSize);
-    if (!commands)
-        return std::nullopt;
-
-    // The whole command list must be sound, not just the part before the signature.
-    std::optional<Slice> region;
-    qint64 at = 0;
-    for (quint32 i = 0; i < commandCount; ++i) {
-        if (at + 8 > commandsSize)
-            return std::nullopt;
-        const quint32 cmd = u32(*commands, at);
-        const quint32 cmdSize = u32(*commands, at + 4);
-        if (cmdSize < 8 || cmdSize > commandsSize - at)
-            return std::nullopt;
-        if (cmd == kLoadCommandCodeSignature && !region) {
-            if (cmdSize < 16)
-                return std::nullopt;
-            const qint64 dataOffset = u32(*commands, at + 8); // relative to the slice
-            const qint64 dataSize = u32(*commands, at + 12);
-            if (dataSize < kSuperBlobHeaderSize || dataSize > kMaxSignatureSize ||
-                dataOffset > slice.size || dataSize > slice.size - dataOffset)
-                return std::nullopt;
-            region = Slice{slice.offset + dataOffset, dataSize};
-        }
-        at += cmdSize;
-    }
-    return region;
 }
 
 // A blob inside the super blob: its offset and length, checked against the super blob.
@@ -261,18 +132,18 @@ std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes
     return signature;
 }
 
-std::optional<EmbeddedSignature> readEmbeddedSignature(const QString &path)
+std::optional<EmbeddedSignature> readEmbeddedSignature(const ReadOnlyFile &file)
 {
-    const auto file = ReadOnlyFile::open(path);
-    if (!file)
+    const auto slices = readMachOSlices(file);
+    if (!slices)
         return std::nullopt;
-    const auto slice = preferredSlice(*file);
-    if (!slice)
+    const auto region = findCodeSignature(file, preferredSlice(*slices));
+    if (!region || !*region)
         return std::nullopt;
-    const auto region = signatureRegion(*file, *slice);
-    if (!region)
+    const FileRange &range = **region;
+    if (range.size < kSuperBlobHeaderSize || range.size > kMaxSignatureSize)
         return std::nullopt;
-    const auto bytes = file->readExactly(region->offset, region->size);
+    const auto bytes = file.readExactly(range.offset, range.size);
     if (!bytes)
         return std::nullopt;
     return parseSignatureSuperBlob(*bytes);

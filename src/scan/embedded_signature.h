@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/read_only_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,9 +31,9 @@ inline constexpr qint64 kMaxSignatureSize = 64 * 1024 * 1024;
 // anything truncated, make the whole signature malformed: nothing.
 std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes);
 
-// Finds LC_CODE_SIGNATURE in the Mach-O file (for a universal file: in the arm64 slice,
-// else arm64e, else x86_64, else the first) and parses the signature it points to.
-// Nothing for unsigned, malformed or unreadable files.
-std::optional<EmbeddedSignature> readEmbeddedSignature(const QString &path);
+// Finds LC_CODE_SIGNATURE in the Mach-O file (for a universal file: in the slice a native
+// process would run, see preferredSlice) and parses the signature it points to. Nothing
+// for unsigned, malformed or unreadable files.
+std::optional<EmbeddedSignature> readEmbeddedSignature(const ReadOnlyFile &file);
 
 } // namespace archvane

@@ -14,4 +14,18 @@ inline constexpr quint32 kMachOCigam64 = 0xCFFAEDFE;
 // A universal table never lists more slices than this.
 inline constexpr quint32 kMaxFatEntries = 63;
 
+// Sizes of the headers and of one universal table entry.
+inline constexpr qint64 kFatHeaderSize = 8;
+inline constexpr qint64 kFatArchSize = 20;
+inline constexpr qint64 kFatArch64Size = 32;
+inline constexpr qint64 kMachHeaderSize = 28;
+inline constexpr qint64 kMachHeader64Size = 32;
+
+// Load commands: every one starts with cmd and cmdsize.
+inline constexpr quint32 kLoadCommandHeaderSize = 8;
+inline constexpr quint32 kLoadCommandCodeSignature = 0x1D; // LC_CODE_SIGNATURE, 16 bytes
+inline constexpr quint32 kCodeSignatureCommandSize = 16;
+// Load commands beyond this are not plausible; it bounds the one read of them.
+inline constexpr quint32 kMaxLoadCommandsSize = 16 * 1024 * 1024;
+
 } // namespace archvane::macho

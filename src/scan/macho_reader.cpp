@@ -1,6 +1,5 @@
 #include "scan/macho_reader.h"
 
-#include "platform/read_only_file.h"
 #include "scan/macho_format.h"
 
 #include <QtEndian>
@@ -12,68 +11,225 @@ namespace {
 
 using namespace macho;
 
-quint32 bigEndian(const QByteArray &bytes, qsizetype at)
+quint32 bigEndian(const QByteArray &bytes, qint64 at)
 {
     return qFromBigEndian<quint32>(bytes.constData() + at);
 }
 
-quint32 littleEndian(const QByteArray &bytes, qsizetype at)
+quint32 littleEndian(const QByteArray &bytes, qint64 at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
-ArchitectureReport readThin(const ReadOnlyFile &file)
+QString hex(quint64 value) { return QLatin1String("0x") + QString::number(value, 16); }
+
+Error malformed(const QString &message) { return Error{message}; }
+
+QString entryName(const MachOTable &table, qsizetype index)
 {
-    const auto header = file.readExactly(0, 12);
-    if (!header)
-        return ArchitectureReport::notMachO();
-    const bool bigEndianHeader = (bigEndian(*header, 0) & ~1u) == kMachOMagic;
-    const quint32 cpuType = bigEndianHeader ? bigEndian(*header, 4) : littleEndian(*header, 4);
-    const quint32 subtype = bigEndianHeader ? bigEndian(*header, 8) : littleEndian(*header, 8);
-    return {{cpuArchFromMachO(cpuType, subtype)}, true};
+    return QLatin1String(table.wideEntries ? "fat_arch_64[" : "fat_arch[") +
+           QString::number(index) + QLatin1Char(']');
 }
 
-ArchitectureReport readUniversal(const ReadOnlyFile &file, qint64 entrySize)
+bool isThinMagic(quint32 magic)
 {
-    const auto count = file.readExactly(4, 4);
-    if (!count)
-        return ArchitectureReport::notMachO();
-    const quint32 entries = bigEndian(*count, 0);
-    if (entries == 0 || entries > kMaxFatEntries)
-        return ArchitectureReport::notMachO();
+    return magic == kMachOMagic || magic == kMachOMagic64 || magic == kMachOCigam ||
+           magic == kMachOCigam64;
+}
 
-    QList<CPUArch> architectures;
-    qint64 offset = 8;
-    for (quint32 i = 0; i < entries; ++i, offset += entrySize) {
-        // Entries read before a short or failed read still count.
-        const auto entry = file.readExactly(offset, entrySize);
-        if (!entry)
-            break;
-        const quint32 cpuType = bigEndian(*entry, 0);
-        const quint32 subtype = bigEndian(*entry, 4) & 0x00FFFFFF;
-        const CPUArch arch = cpuArchFromMachO(cpuType, subtype);
-        if (!architectures.contains(arch))
-            architectures.append(arch);
+// The first 12 bytes hold everything but the universal table: the magic, and either the
+// thin header's CPU type and subtype or the universal entry count.
+constexpr qint64 kHeadSize = 12;
+
+Result<MachOTable> readThin(const ReadOnlyFile &file, const QByteArray &head)
+{
+    if (head.size() < kHeadSize)
+        return malformed(QStringLiteral("mach_header extends past end of file"));
+    // FE ED FA CE/CF in file order: a big-endian header.
+    const bool big = (bigEndian(head, 0) & ~1u) == kMachOMagic;
+    const quint32 cpuType = big ? bigEndian(head, 4) : littleEndian(head, 4);
+    const quint32 subtype = big ? bigEndian(head, 8) : littleEndian(head, 8);
+    MachOTable table;
+    table.slices.append({cpuType, subtype, 0, file.size()});
+    return table;
+}
+
+Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &head, bool wide)
+{
+    if (head.size() < kFatHeaderSize)
+        return malformed(QStringLiteral("fat_header nfat_arch extends past end of file"));
+    const quint32 count = bigEndian(head, 4);
+    if (count == 0 || count > kMaxFatEntries)
+        return malformed(QStringLiteral("fat_header nfat_arch %1 is not between 1 and %2")
+                             .arg(count)
+                             .arg(kMaxFatEntries));
+    MachOTable table;
+    table.universal = true;
+    table.wideEntries = wide;
+    const qint64 entrySize = wide ? kFatArch64Size : kFatArchSize;
+    const auto entries = file.readAt(kFatHeaderSize, count * entrySize);
+    if (!entries)
+        return malformed(QStringLiteral("fat_arch table cannot be read"));
+    const qint64 whole = entries->size() / entrySize;
+    for (qint64 i = 0; i < whole; ++i) {
+        const qint64 at = i * entrySize;
+        MachOSlice slice{bigEndian(*entries, at), bigEndian(*entries, at + 4), 0, 0};
+        if (wide) {
+            // Offsets and sizes past 2^63 turn negative and count as past the end.
+            slice.offset =
+                static_cast<qint64>(qFromBigEndian<quint64>(entries->constData() + at + 8));
+            slice.size =
+                static_cast<qint64>(qFromBigEndian<quint64>(entries->constData() + at + 16));
+        } else {
+            slice.offset = bigEndian(*entries, at + 8);
+            slice.size = bigEndian(*entries, at + 12);
+        }
+        table.slices.append(slice);
     }
-    if (architectures.isEmpty())
-        return ArchitectureReport::notMachO();
-    return {architectures, true};
+    if (whole < count) {
+        Error broken =
+            malformed(entryName(table, whole) + QLatin1String(" extends past end of file"));
+        if (whole == 0)
+            return broken;
+        table.breaksOff = std::move(broken);
+    }
+    return table;
 }
 
 } // namespace
 
-bool hasMachOMagic(const QString &path)
+Result<MachOTable> readMachOTable(const ReadOnlyFile &file)
 {
-    const auto file = ReadOnlyFile::open(path);
-    if (!file)
-        return false;
-    const auto magic = file->readExactly(0, 4);
-    if (!magic)
+    const auto head = file.readAt(0, kHeadSize);
+    if (!head)
+        return malformed(QStringLiteral("magic cannot be read"));
+    if (head->size() < 4)
+        return malformed(QStringLiteral("magic extends past end of file"));
+    const quint32 be = bigEndian(*head, 0);
+    const quint32 le = littleEndian(*head, 0);
+    if (be == kFatMagic || be == kFatMagic64)
+        return readUniversal(file, *head, be == kFatMagic64);
+    if (isThinMagic(be))
+        return readThin(file, *head);
+    if (le == kFatMagic || le == kFatMagic64)
+        return malformed(QStringLiteral("magic %1 is a universal magic in the wrong byte order "
+                                        "(universal headers are big-endian)")
+                             .arg(hex(be)));
+    return malformed(QStringLiteral("magic %1 is no Mach-O or universal magic").arg(hex(be)));
+}
+
+Result<QList<MachOSlice>> readMachOSlices(const ReadOnlyFile &file)
+{
+    auto table = readMachOTable(file);
+    if (!table)
+        return table.error();
+    if (table->breaksOff)
+        return *table->breaksOff;
+    for (qsizetype i = 0; i < table->slices.size(); ++i) {
+        const MachOSlice &slice = table->slices.at(i);
+        if (slice.size == 0)
+            return malformed(entryName(*table, i) + QLatin1String(" size is 0"));
+        if (slice.offset < 0 || slice.size < 0 || slice.offset > file.size() ||
+            slice.size > file.size() - slice.offset)
+            return malformed(QStringLiteral("%1 offset %2 size %3 extends past end of file")
+                                 .arg(entryName(*table, i), hex(quint64(slice.offset)),
+                                      hex(quint64(slice.size))));
+    }
+    return std::move(table->slices);
+}
+
+const MachOSlice &preferredSlice(const QList<MachOSlice> &slices)
+{
+    for (CPUArch wanted : {CPUArch::arm64, CPUArch::arm64e, CPUArch::x86_64}) {
+        for (const MachOSlice &slice : slices) {
+            if (slice.arch() == wanted)
+                return slice;
+        }
+    }
+    return slices.first();
+}
+
+Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
+                                                   const MachOSlice &slice)
+{
+    const auto magicBytes = slice.size >= 4 ? file.readExactly(slice.offset, 4) : std::nullopt;
+    if (!magicBytes)
+        return malformed(QStringLiteral("mach_header extends past end of slice"));
+    // Read in file order as little-endian: FEEDFACx is a little-endian header.
+    const quint32 magic = littleEndian(*magicBytes, 0);
+    if (!isThinMagic(magic))
+        return malformed(QStringLiteral("mach_header magic %1 is no Mach-O magic")
+                             .arg(hex(bigEndian(*magicBytes, 0))));
+    const bool little = magic == kMachOMagic || magic == kMachOMagic64;
+    const qint64 headerSize =
+        (magic == kMachOMagic64 || magic == kMachOCigam64) ? kMachHeader64Size : kMachHeaderSize;
+    const auto header =
+        headerSize <= slice.size ? file.readExactly(slice.offset, headerSize) : std::nullopt;
+    if (!header)
+        return malformed(QStringLiteral("mach_header extends past end of slice"));
+    const auto u32 = [little](const QByteArray &bytes, qint64 at) {
+        return little ? littleEndian(bytes, at) : bigEndian(bytes, at);
+    };
+    const quint32 commandCount = u32(*header, 16);
+    const quint32 commandsSize = u32(*header, 20);
+    if (commandsSize > kMaxLoadCommandsSize)
+        return malformed(
+            QStringLiteral("mach_header sizeofcmds %1 is more than 16 MiB").arg(hex(commandsSize)));
+    if (commandsSize > slice.size - headerSize)
+        return malformed(QStringLiteral("mach_header sizeofcmds %1 extends past end of slice")
+                             .arg(hex(commandsSize)));
+    const auto commands = file.readExactly(slice.offset + headerSize, commandsSize);
+    if (!commands)
+        return malformed(QStringLiteral("load commands cannot be read"));
+
+    std::optional<FileRange> signature;
+    qint64 at = 0;
+    for (quint32 i = 0; i < commandCount; ++i) {
+        const QString command = QStringLiteral("load command %1").arg(i);
+        if (at + kLoadCommandHeaderSize > commandsSize)
+            return malformed(command + QLatin1String(" extends past sizeofcmds"));
+        const quint32 cmd = u32(*commands, at);
+        const quint32 cmdSize = u32(*commands, at + 4);
+        if (cmdSize < kLoadCommandHeaderSize)
+            return malformed(command + QStringLiteral(" cmdsize %1 is less than %2")
+                                           .arg(cmdSize)
+                                           .arg(kLoadCommandHeaderSize));
+        if (cmdSize > commandsSize - at)
+            return malformed(
+                command + QStringLiteral(" cmdsize %1 extends past sizeofcmds").arg(hex(cmdSize)));
+        if (cmd == kLoadCommandCodeSignature && !signature) {
+            if (cmdSize < kCodeSignatureCommandSize)
+                return malformed(command + QStringLiteral(" LC_CODE_SIGNATURE cmdsize %1 is less "
+                                                          "than %2")
+                                               .arg(cmdSize)
+                                               .arg(kCodeSignatureCommandSize));
+            const qint64 dataOffset = u32(*commands, at + 8); // relative to the slice
+            const qint64 dataSize = u32(*commands, at + 12);
+            if (dataOffset > slice.size || dataSize > slice.size - dataOffset)
+                return malformed(command + QStringLiteral(" LC_CODE_SIGNATURE dataoff %1 datasize "
+                                                          "%2 extends past end of slice")
+                                               .arg(hex(dataOffset), hex(dataSize)));
+            signature = FileRange{slice.offset + dataOffset, dataSize};
+        }
+        at += cmdSize;
+    }
+    return signature;
+}
+
+bool hasMachOMagic(const ReadOnlyFile &file)
+{
+    const auto magic = file.readExactly(0, 4);
+    return magic && hasMachOMagic(*magic);
+}
+
+bool hasMachOMagic(const QByteArray &firstBytes)
+{
+    if (firstBytes.size() < 4)
         return false;
     static constexpr std::array<quint32, 6> kMagics{kFatMagic,     kFatMagic64, kMachOMagic,
                                                     kMachOMagic64, kMachOCigam, kMachOCigam64};
-    const quint32 be = bigEndian(*magic, 0);
-    const quint32 le = littleEndian(*magic, 0);
+    const quint32 be = bigEndian(firstBytes, 0);
+    const quint32 le = littleEndian(firstBytes, 0);
     for (quint32 candidate : kMagics) {
         if (be == candidate || le == candidate)
             return true;
@@ -81,23 +237,23 @@ bool hasMachOMagic(const QString &path)
     return false;
 }
 
-ArchitectureReport analyzeExecutable(const QString &path)
+Result<ArchitectureReport> readArchitectures(const ReadOnlyFile &file)
 {
-    const auto file = ReadOnlyFile::open(path);
-    if (!file)
-        return ArchitectureReport::notMachO();
-    const auto magic = file->readExactly(0, 4);
-    if (!magic)
-        return ArchitectureReport::notMachO();
-    const quint32 be = bigEndian(*magic, 0);
-    const quint32 le = littleEndian(*magic, 0);
+    const auto table = readMachOTable(file);
+    if (!table)
+        return table.error();
+    ArchitectureReport report{{}, true};
+    for (const MachOSlice &slice : table->slices) {
+        if (const CPUArch arch = slice.arch(); !report.architectures.contains(arch))
+            report.architectures.append(arch);
+    }
+    return report;
+}
 
-    if ((be & ~1u) == kFatMagic)
-        return readUniversal(*file, be == kFatMagic64 ? 32 : 20);
-    if ((be & ~1u) == kMachOMagic || (le & ~1u) == kMachOMagic ||
-        (be | 0x01000000u) == kMachOCigam64 || (le | 0x01000000u) == kMachOCigam64)
-        return readThin(*file);
-    return ArchitectureReport::notMachO();
+ArchitectureReport analyzeExecutable(const ReadOnlyFile &file)
+{
+    auto report = readArchitectures(file);
+    return report ? std::move(*report) : ArchitectureReport::notMachO();
 }
 
 } // namespace archvane

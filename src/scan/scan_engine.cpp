@@ -1,10 +1,10 @@
 #include "scan/scan_engine.h"
 
-#include "platform/file_system.h"
 #include "platform/strings.h"
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
+#include "scan/rooted_path.h"
 
 #include <QCollator>
 #include <QSet>
@@ -79,24 +79,6 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanLocation
     return candidates;
 }
 
-QList<ScanItem> finishResults(QList<ScanItem> items, const ScanLocations &locations)
-{
-    const QString root = locations.rootFolder();
-    QSet<QString> seen;
-    QList<ScanItem> unique;
-    unique.reserve(items.size());
-    for (ScanItem &item : items) {
-        // The first occurrence wins: bundles before components, folders in list order.
-        const QString key = fs::resolveSymlinks(item.path, root);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        unique.append(std::move(item));
-    }
-    sortForDisplay(unique);
-    return unique;
-}
-
 void sortForDisplay(QList<ScanItem> &items)
 {
     QCollator collator;
@@ -128,6 +110,16 @@ QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations
     const char *const componentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
 
     QList<ScanItem> results;
+    // Each item's link-resolved path below the scan root. A later candidate that leads to
+    // the same place would be dropped from the results (the first one wins: bundles before
+    // components, folders in list order), so it is passed over before anything of it is
+    // opened.
+    QSet<QString> listed;
+    const auto notListed = [&listed](const QString &path) { return !listed.contains(path); };
+    const auto finish = [&results]() {
+        sortForDisplay(results);
+        return std::move(results);
+    };
     const auto finishObject = [&](int completed, int step, const char *phase) {
         if (completed % step == 0 || completed == total)
             report(progress, phase, completed, total);
@@ -140,20 +132,29 @@ QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations
     int completed = 0;
     for (const BundleCandidate &bundle : candidates.bundles) {
         if (stop.stop_requested())
-            return finishResults(std::move(results), locations);
-        results.append(inspectBundle(bundle.path, bundle.kind, locations));
+            return finish();
+        const auto location = resolveBelowRoot(bundle.path, locations);
+        if (const QString key = location.value_or(bundle.path); notListed(key)) {
+            listed.insert(key);
+            results.append(
+                inspectBundle(resolveBundle(bundle.path, location, locations), bundle.kind));
+        }
         finishObject(++completed, kBundleReportStep, bundlePhase);
     }
     for (const ComponentCandidate &component : candidates.components) {
         if (stop.stop_requested())
-            return finishResults(std::move(results), locations);
-        if (auto item =
-                makeComponentItem(component.path, component.kind, component.label, locations))
-            results.append(std::move(*item));
+            return finish();
+        if (const auto file = openBelowRoot(component.path, locations, notListed)) {
+            if (auto item =
+                    makeComponentItem(component.path, component.kind, component.label, *file)) {
+                listed.insert(file->path);
+                results.append(std::move(*item));
+            }
+        }
         finishObject(++completed, kComponentReportStep, componentPhase);
     }
     report(progress, QT_TR_NOOP("Fertig"), total, total);
-    return finishResults(std::move(results), locations);
+    return finish();
 }
 
 } // namespace archvane

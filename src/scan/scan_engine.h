@@ -36,8 +36,6 @@ struct ScanCandidates {
 // plug-ins, extension bundles, then command-line tools and launch-service programs.
 ScanCandidates discoverCandidates(const ScanOptions &options, const ScanLocations &locations);
 
-// Keeps the first item of each link-resolved path (below the scan root), then sorts for display.
-QList<ScanItem> finishResults(QList<ScanItem> items, const ScanLocations &locations);
 // Stable: incompatible, needs Rosetta, unknown, native; within a status by name, ignoring
 // case, in the current locale's order.
 void sortForDisplay(QList<ScanItem> &items);
@@ -49,8 +47,9 @@ public:
     using ObjectCallback = std::function<void(int completed)>;
 
     // One complete scan on the caller's (background) thread; progress is reported from
-    // that thread, every 5 bundles and every 10 components. A stop request is seen at the
-    // start of each object; the items finished until then are returned, finished as usual.
+    // that thread, every 5 bundles and every 10 components. Of several objects that lead
+    // to the same link-resolved path only the first becomes an item. A stop request is
+    // seen at the start of each object; the items finished until then are returned, sorted.
     static QList<ScanItem> scan(const ScanOptions &options, const ScanLocations &locations,
                                 std::stop_token stop, const ProgressCallback &progress);
     static QList<ScanItem> scan(const ScanOptions &options, const ScanLocations &locations,

@@ -65,6 +65,25 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
     EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": not a Mach-O file\n"_qs);
 }
 
+TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
+{
+    TempDir dir;
+    const QString broken =
+        BundleBuilder(dir, u"Broken.app"_qs)
+            .write(u"Contents/MacOS/Broken"_qs, QByteArray::fromHex("cafebabe00000040"))
+            .path();
+    const QString empty = BundleBuilder(dir, u"Empty.plugin"_qs).mkdir(u"Contents/MacOS"_qs).path();
+    const CliRun run = inspect({broken, empty});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), u"Unbekannt  —  "_qs + broken);
+    EXPECT_EQ(lines.at(1), u"    Kein Mach-O: fat_header nfat_arch 64 is not between 1 and 63"_qs);
+    const qsizetype second = lines.indexOf(u"Unbekannt  —  "_qs + empty);
+    ASSERT_GT(second, 1) << run.out.toStdString();
+    EXPECT_EQ(lines.value(second + 1), u"    Kein Mach-O: no main executable found"_qs);
+}
+
 TEST(InspectCommandTest, MissingPathIsAUsageError)
 {
     TempDir dir;

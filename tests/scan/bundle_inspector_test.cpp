@@ -1,6 +1,7 @@
 #include "scan/bundle_inspector.h"
 
 #include "platform/file_system.h"
+#include "scan/code_signature.h"
 #include "support/bundle_builder.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,13 @@ using test::TempDir;
 qint64 fixtureSize(const QString &name) { return QFileInfo(test::fixturePath(name)).size(); }
 
 QVariantMap executableNamed(const QString &name) { return {{u"CFBundleExecutable"_qs, name}}; }
+
+std::optional<QString> executablePath(const QString &bundle, const QVariantMap &info,
+                                      const ScanLocations &locations = {})
+{
+    const auto executable = resolveExecutable(bundle, info, locations);
+    return executable ? std::optional(executable->path) : std::nullopt;
+}
 
 TEST(BundleInspectorTest, IntelMainExecutableDecidesWhateverTheHelpers)
 {
@@ -233,6 +241,62 @@ TEST(BundleInspectorTest, StoreAndSparkleMarkers)
     EXPECT_EQ(adHocItem.vendor, u"Example"_qs);
 }
 
+TEST(ResolveBundleTest, PropertyListAndOpenMainExecutableForEveryReader)
+{
+    TempDir dir;
+    const QString app = BundleBuilder(dir, u"Editor.app"_qs)
+                            .infoPlist(executableNamed(u"Editor"_qs))
+                            .copyFixture(u"Contents/MacOS/Editor"_qs, u"arm64"_qs)
+                            .path();
+    const ResolvedBundle bundle = resolveBundle(app);
+    EXPECT_EQ(bundle.location, app);
+    EXPECT_TRUE(bundle.isFolder());
+    EXPECT_EQ(bundle.info.value(u"CFBundleExecutable"_qs), u"Editor"_qs);
+    ASSERT_TRUE(bundle.executable && bundle.executable->file);
+    EXPECT_EQ(bundle.executable->path, app + u"/Contents/MacOS/Editor"_qs);
+    // The signature is read through the same open file.
+    EXPECT_EQ(readSigningInfo(*bundle.executable->file).identifier, u"arm64"_qs);
+    // The walk need not open the property list again to know it is no Mach-O file.
+    EXPECT_EQ(bundle.magicOfReadFiles,
+              (QHash<QString, bool>{{app + u"/Contents/Info.plist"_qs, false}}));
+
+    const QString empty = BundleBuilder(dir, u"Empty.app"_qs).mkdir(u"Contents/MacOS"_qs).path();
+    EXPECT_FALSE(resolveBundle(empty).executable.has_value());
+}
+
+TEST(ResolveBundleTest, WhyTheMainExecutableGaveNoArchitectures)
+{
+    TempDir dir;
+    const QString folder = BundleBuilder(dir, u"Folder.app"_qs)
+                               .infoPlist(executableNamed(u"Folder"_qs))
+                               .mkdir(u"Contents/MacOS/Folder"_qs)
+                               .path();
+    const struct {
+        QString bundle;
+        QString reason;
+    } cases[] = {
+        {BundleBuilder(dir, u"None.bundle"_qs).write(u"notes.txt"_qs, "text").path(),
+         u"no main executable found"_qs},
+        {folder,
+         u"main executable "_qs + folder + u"/Contents/MacOS/Folder is no readable file"_qs},
+        {BundleBuilder(dir, u"Broken.app"_qs)
+             .write(u"Contents/MacOS/Broken"_qs, QByteArray::fromHex("cafebabe00000000"))
+             .path(),
+         u"fat_header nfat_arch 0 is not between 1 and 63"_qs},
+        {dir.write(u"Synth.vst3"_qs, *test::readFile(test::fixturePath(u"arm64"_qs))),
+         u"no bundle folder"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bundle.toStdString());
+        const ResolvedBundle bundle = resolveBundle(c.bundle);
+        const auto architectures = mainExecutableArchitectures(bundle);
+        ASSERT_FALSE(architectures.ok());
+        EXPECT_EQ(architectures.error().message, c.reason);
+        EXPECT_EQ(inspectBundle(bundle, ItemKind::application).architecture,
+                  ArchitectureReport::notMachO());
+    }
+}
+
 TEST(ResolveExecutableTest, FirstSuccessWins)
 {
     TempDir dir;
@@ -240,15 +304,15 @@ TEST(ResolveExecutableTest, FirstSuccessWins)
                               .copyFixture(u"Contents/MacOS/Other"_qs, u"x86_64"_qs)
                               .copyFixture(u"Top"_qs, u"arm64"_qs);
     // Named but not in Contents/MacOS: the bundle's top level.
-    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Top"_qs)), named.file(u"Top"_qs));
+    EXPECT_EQ(executablePath(named.path(), executableNamed(u"Top"_qs)), named.file(u"Top"_qs));
     // Named nowhere: the first entry of Contents/MacOS.
-    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Gone"_qs)),
+    EXPECT_EQ(executablePath(named.path(), executableNamed(u"Gone"_qs)),
               named.file(u"Contents/MacOS/Other"_qs));
     // An empty name counts as no name; a folder of that name counts as found.
-    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(QString())),
+    EXPECT_EQ(executablePath(named.path(), executableNamed(QString())),
               named.file(u"Contents/MacOS/Other"_qs));
     named.mkdir(u"Contents/MacOS/Folder"_qs);
-    EXPECT_EQ(resolveExecutable(named.path(), executableNamed(u"Folder"_qs)),
+    EXPECT_EQ(executablePath(named.path(), executableNamed(u"Folder"_qs)),
               named.file(u"Contents/MacOS/Folder"_qs));
 
     // Without Contents/MacOS: the first Mach-O file at the top, text files passed over.
@@ -256,11 +320,11 @@ TEST(ResolveExecutableTest, FirstSuccessWins)
                                    .write(u"notes.txt"_qs, "text")
                                    .mkdir(u"Resources.bundle"_qs)
                                    .copyFixture(u"binary"_qs, u"x86_64"_qs);
-    EXPECT_EQ(resolveExecutable(flat.path(), {}), flat.file(u"binary"_qs));
+    EXPECT_EQ(executablePath(flat.path(), {}), flat.file(u"binary"_qs));
 
     const BundleBuilder none = BundleBuilder(dir, u"None.app"_qs).write(u"notes.txt"_qs, "text");
-    EXPECT_FALSE(resolveExecutable(none.path(), {}).has_value());
-    EXPECT_FALSE(resolveExecutable(dir.file(u"Missing.app"_qs), {}).has_value());
+    EXPECT_FALSE(executablePath(none.path(), {}).has_value());
+    EXPECT_FALSE(executablePath(dir.file(u"Missing.app"_qs), {}).has_value());
 }
 
 TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
@@ -277,11 +341,23 @@ TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
             machOInOrder.append(relativePath(entry.path, big.path()));
         return fs::WalkAction::Continue;
     });
-    const BundleWalk walk = walkBundle(big.path(), std::nullopt);
+    const BundleWalk walk = walkBundle(resolveBundle(big.path()));
     EXPECT_EQ(walk.size, 5000 * tiny.size());
     ASSERT_EQ(walk.helpers.size(), kMaxAnalysedMachOFiles);
     EXPECT_EQ(walk.helpers, machOInOrder.mid(0, kMaxAnalysedMachOFiles));
     EXPECT_EQ(walk.helperStatus, CompatibilityStatus::needsRosetta);
+}
+
+TEST(BundleWalkTest, FilesReadWhileResolvingStillCount)
+{
+    TempDir dir;
+    // A "property list" that is an Intel Mach-O file: read (and refused) as the list,
+    // then analysed by the walk like any other file.
+    const BundleBuilder odd =
+        BundleBuilder(dir, u"Odd.bundle"_qs).copyFixture(u"Contents/Info.plist"_qs, u"x86_64.o"_qs);
+    const ResolvedBundle bundle = resolveBundle(odd.path());
+    EXPECT_TRUE(bundle.info.isEmpty());
+    EXPECT_EQ(walkBundle(bundle).helpers, QStringList{u"Contents/Info.plist"_qs});
 }
 
 TEST(BundleWalkTest, LinksAreNeitherFollowedNorCounted)
@@ -294,11 +370,11 @@ TEST(BundleWalkTest, LinksAreNeitherFollowedNorCounted)
                                         .symlink(u"Versions/Current"_qs, u"A"_qs)
                                         .symlink(u"Contents/Outside"_qs, dir.file(u"outside"_qs))
                                         .symlink(u"Contents/intel"_qs, outside);
-    const BundleWalk walk = walkBundle(framework.path(), std::nullopt);
+    const BundleWalk walk = walkBundle(resolveBundle(framework.path()));
     EXPECT_EQ(walk.size, 8);
     EXPECT_TRUE(walk.helpers.isEmpty());
     EXPECT_FALSE(walk.helperStatus.has_value());
-    EXPECT_EQ(walkBundle(dir.file(u"Missing.bundle"_qs), std::nullopt), BundleWalk{});
+    EXPECT_EQ(walkBundle(resolveBundle(dir.file(u"Missing.bundle"_qs))), BundleWalk{});
 }
 
 TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
@@ -315,8 +391,7 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
     // An unnamed executable is looked for in the volume's folder a linked Contents/MacOS names.
     const BundleBuilder linkedFolder = BundleBuilder(volume, u"Applications/Folder.app"_qs)
                                            .symlink(u"Contents/MacOS"_qs, u"/Shared"_qs);
-    EXPECT_EQ(resolveExecutable(linkedFolder.path(), {}, locations),
-              volume.file(u"Shared/Real"_qs));
+    EXPECT_EQ(executablePath(linkedFolder.path(), {}, locations), volume.file(u"Shared/Real"_qs));
 
     // A link to a file that exists only on this machine does not count as found.
     TempDir host;
@@ -326,7 +401,7 @@ TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
                                      .infoPlist(executableNamed(u"Escape"_qs))
                                      .symlink(u"Contents/MacOS/Escape"_qs, hostFile);
     EXPECT_FALSE(
-        resolveExecutable(escape.path(), executableNamed(u"Escape"_qs), locations).has_value());
+        executablePath(escape.path(), executableNamed(u"Escape"_qs), locations).has_value());
     const ScanItem escaped = inspectBundle(escape.path(), ItemKind::application, locations);
     EXPECT_EQ(escaped.status, CompatibilityStatus::unknown);
     EXPECT_EQ(escaped.updateSource, UpdateSource::unsigned_);

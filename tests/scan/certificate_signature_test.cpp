@@ -80,7 +80,7 @@ TEST(CertificateSignatureTest, LeafSubjectsGiveSummaryVendorAndApple)
     TempDir dir;
     for (const auto &c : cases) {
         const QString file = test::signFixture(dir, u"tool"_qs, u"arm64"_qs, kIdentity + c.subject);
-        const SigningInfo info = readSigningInfo(file);
+        const SigningInfo info = test::signingInfoOf(file);
         SCOPED_TRACE(c.summary.toStdString());
         EXPECT_TRUE(info.isSigned);
         EXPECT_EQ(info.identifier, u"com.example.tool"_qs);
@@ -107,13 +107,13 @@ TEST(CertificateSignatureTest, SignerIsFoundWhereverItSits)
     const QString byKeyId =
         test::signFixture(dir, u"keyid"_qs, u"arm64"_qs,
                           test::developerIdArguments() + QStringList{u"--signer-key-id"_qs});
-    EXPECT_EQ(readSigningInfo(byKeyId).certificateSummary, leaf);
+    EXPECT_EQ(test::signingInfoOf(byKeyId).certificateSummary, leaf);
 
     // Without the leaf in the set the first certificate stands in.
     const QString noLeaf =
         test::signFixture(dir, u"noleaf"_qs, u"arm64"_qs,
                           test::developerIdArguments() + QStringList{u"--omit-leaf"_qs});
-    const SigningInfo info = readSigningInfo(noLeaf);
+    const SigningInfo info = test::signingInfoOf(noLeaf);
     EXPECT_EQ(info.certificateSummary, u"Fixture Root CA"_qs);
     EXPECT_EQ(info.teamIdentifier, u"TEAMID1234"_qs);
 
@@ -128,7 +128,7 @@ TEST(CertificateSignatureTest, AdHocAndOldDirectories)
     // A codesign-style ad-hoc signature: requirements and an empty wrapper, no certificates.
     const QString adHoc = test::signFixture(dir, u"adhoc"_qs, u"arm64"_qs,
                                             {u"--identifier"_qs, u"adhoc-tool"_qs, u"--adhoc"_qs});
-    const SigningInfo adHocInfo = readSigningInfo(adHoc);
+    const SigningInfo adHocInfo = test::signingInfoOf(adHoc);
     EXPECT_TRUE(adHocInfo.isSigned);
     EXPECT_EQ(adHocInfo.identifier, u"adhoc-tool"_qs);
     EXPECT_FALSE(adHocInfo.teamIdentifier || adHocInfo.certificateSummary || adHocInfo.vendor);
@@ -137,7 +137,7 @@ TEST(CertificateSignatureTest, AdHocAndOldDirectories)
     const QString old = test::signFixture(dir, u"old"_qs, u"arm64"_qs,
                                           test::developerIdArguments() +
                                               QStringList{u"--version"_qs, u"0x20100"_qs});
-    const SigningInfo oldInfo = readSigningInfo(old);
+    const SigningInfo oldInfo = test::signingInfoOf(old);
     EXPECT_EQ(oldInfo.identifier, u"com.example.editor"_qs);
     EXPECT_FALSE(oldInfo.teamIdentifier.has_value());
     EXPECT_EQ(oldInfo.vendor, u"Example Corp"_qs);
@@ -146,7 +146,7 @@ TEST(CertificateSignatureTest, AdHocAndOldDirectories)
     const QString flagged =
         test::signFixture(dir, u"flagged"_qs, u"arm64"_qs,
                           test::developerIdArguments() + QStringList{u"--flags"_qs, u"0x2"_qs});
-    const SigningInfo flaggedInfo = readSigningInfo(flagged);
+    const SigningInfo flaggedInfo = test::signingInfoOf(flagged);
     EXPECT_TRUE(flaggedInfo.isSigned);
     EXPECT_FALSE(flaggedInfo.certificateSummary.has_value());
     EXPECT_EQ(flaggedInfo.teamIdentifier, u"TEAMID1234"_qs);
@@ -162,13 +162,14 @@ TEST(CertificateSignatureTest, UniversalFileIsReadAtTheNativeSlice)
     const QString both = test::signFile(once, dir.file(u"both"_qs),
                                         test::developerIdArguments(u"native"_qs) +
                                             QStringList{u"--arch"_qs, u"arm64"_qs});
-    const SigningInfo info = readSigningInfo(both);
+    const SigningInfo info = test::signingInfoOf(both);
     EXPECT_EQ(info.identifier, u"native"_qs);
     EXPECT_EQ(info.vendor, u"Example Corp"_qs);
-    EXPECT_EQ(readSigningInfo(once).identifier, u"arm64"_qs); // the linker's own arm64 signature
+    EXPECT_EQ(test::signingInfoOf(once).identifier,
+              u"arm64"_qs); // the linker's own arm64 signature
 
     // Without an arm64 slice, x86_64 wins over a first i386 slice.
-    EXPECT_EQ(readSigningInfo(test::fixturePath(u"universal-i386-x86_64-adhoc"_qs)).identifier,
+    EXPECT_EQ(test::signingInfoOf(test::fixturePath(u"universal-i386-x86_64-adhoc"_qs)).identifier,
               u"x86_64-adhoc"_qs);
 }
 
@@ -186,10 +187,10 @@ TEST(CertificateSignatureTest, DamagedSignedFilesGiveTheEmptyResult)
 
     QByteArray garbled = bytes;
     garbled.replace(at, 16, QByteArray(16, '\x55'));
-    EXPECT_EQ(readSigningInfo(dir.write(u"garbled"_qs, garbled)), SigningInfo{});
-    EXPECT_EQ(readSigningInfo(dir.write(u"truncated"_qs, bytes.left(at + der.size() / 2))),
+    EXPECT_EQ(test::signingInfoOf(dir.write(u"garbled"_qs, garbled)), SigningInfo{});
+    EXPECT_EQ(test::signingInfoOf(dir.write(u"truncated"_qs, bytes.left(at + der.size() / 2))),
               SigningInfo{});
-    EXPECT_EQ(readSigningInfo(dir.write(u"headless"_qs, bytes.left(40))), SigningInfo{});
+    EXPECT_EQ(test::signingInfoOf(dir.write(u"headless"_qs, bytes.left(40))), SigningInfo{});
 }
 
 TEST(CertificateSignatureTest, BundlesReportVendorTeamAndUpdateSourceFromTheSignature)

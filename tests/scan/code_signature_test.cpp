@@ -1,6 +1,7 @@
 #include "scan/code_signature.h"
 
 #include "support/bundle_builder.h"
+#include "support/fixture_signing.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -120,41 +121,19 @@ TEST(UpdateSourceTest, FirstMarkerWins)
 TEST(ReadSigningInfoTest, ToolchainFiles)
 {
     // The linker signs arm64 output ad hoc: signed, an identifier, no team, no certificate.
-    const SigningInfo adHoc = readSigningInfo(test::fixturePath(u"arm64"_qs));
+    const SigningInfo adHoc = test::signingInfoOf(test::fixturePath(u"arm64"_qs));
     EXPECT_TRUE(adHoc.isSigned);
     EXPECT_EQ(adHoc.identifier, u"arm64"_qs);
     EXPECT_FALSE(adHoc.teamIdentifier || adHoc.certificateSummary || adHoc.vendor);
     EXPECT_FALSE(isApple(adHoc));
 
-    EXPECT_EQ(readSigningInfo(test::fixturePath(u"x86_64"_qs)), SigningInfo{});
-    EXPECT_EQ(readSigningInfo(test::fixturePath(u"universal-x86_64-arm64"_qs)).identifier,
+    EXPECT_EQ(test::signingInfoOf(test::fixturePath(u"x86_64"_qs)), SigningInfo{});
+    EXPECT_EQ(test::signingInfoOf(test::fixturePath(u"universal-x86_64-arm64"_qs)).identifier,
               u"arm64"_qs);
 
     TempDir dir;
-    EXPECT_EQ(readSigningInfo(dir.write(u"script"_qs, "#!/bin/sh\n")), SigningInfo{});
-    EXPECT_EQ(readSigningInfo(dir.file(u"missing"_qs)), SigningInfo{});
-}
-
-TEST(ReadSigningInfoTest, LinksAreResolvedBelowTheScanRoot)
-{
-    TempDir volume;
-    const QString link = volume.file(u"tool"_qs);
-    ASSERT_TRUE(QFile::link(test::fixturePath(u"arm64"_qs), link));
-    EXPECT_EQ(readSigningInfo(link).identifier, u"arm64"_qs);
-    // On a mounted volume the same absolute target means a file of that volume: none here.
-    EXPECT_EQ(readSigningInfo(link, ScanLocations{volume.path(), std::nullopt}), SigningInfo{});
-}
-
-TEST(ReadSigningInfoTest, BundleIsReadThroughItsMainExecutable)
-{
-    TempDir dir;
-    const QString app = BundleBuilder(dir, u"Editor.app"_qs)
-                            .infoPlist({{u"CFBundleExecutable"_qs, u"Editor"_qs}})
-                            .copyFixture(u"Contents/MacOS/Editor"_qs, u"arm64"_qs)
-                            .path();
-    EXPECT_EQ(readSigningInfo(app).identifier, u"arm64"_qs);
-    const QString empty = BundleBuilder(dir, u"Empty.app"_qs).mkdir(u"Contents/MacOS"_qs).path();
-    EXPECT_EQ(readSigningInfo(empty), SigningInfo{});
+    EXPECT_EQ(test::signingInfoOf(dir.write(u"script"_qs, "#!/bin/sh\n")), SigningInfo{});
+    EXPECT_EQ(test::signingInfoOf(dir.file(u"missing"_qs)), SigningInfo{});
 }
 
 } // namespace

@@ -14,6 +14,12 @@ namespace {
 
 using test::TempDir;
 
+std::optional<EmbeddedSignature> signatureOf(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    return file ? readEmbeddedSignature(*file) : std::nullopt;
+}
+
 void putBE(QByteArray &bytes, qsizetype at, quint32 value)
 {
     qToBigEndian<quint32>(value, bytes.data() + at);
@@ -174,17 +180,16 @@ QString withSignature(const TempDir &dir, const QByteArray &signature,
 
 TEST(EmbeddedSignatureFileTest, ReadsToolchainSignatures)
 {
-    const auto arm64 = readEmbeddedSignature(test::fixturePath(QStringLiteral("arm64")));
+    const auto arm64 = signatureOf(test::fixturePath(QStringLiteral("arm64")));
     ASSERT_TRUE(arm64.has_value());
     EXPECT_EQ(arm64->identifier, QStringLiteral("arm64"));
     EXPECT_EQ(arm64->flags, 0x20002u); // linker-signed ad hoc
     EXPECT_TRUE(arm64->cms.isEmpty());
     // The linker leaves x86_64 output unsigned.
-    EXPECT_FALSE(readEmbeddedSignature(test::fixturePath(QStringLiteral("x86_64"))).has_value());
-    EXPECT_FALSE(readEmbeddedSignature(test::fixturePath(QStringLiteral("arm64.o"))).has_value());
+    EXPECT_FALSE(signatureOf(test::fixturePath(QStringLiteral("x86_64"))).has_value());
+    EXPECT_FALSE(signatureOf(test::fixturePath(QStringLiteral("arm64.o"))).has_value());
     // The arm64 slice is read, not the first (unsigned x86_64) one.
-    const auto universal =
-        readEmbeddedSignature(test::fixturePath(QStringLiteral("universal-x86_64-arm64")));
+    const auto universal = signatureOf(test::fixturePath(QStringLiteral("universal-x86_64-arm64")));
     ASSERT_TRUE(universal.has_value());
     EXPECT_EQ(universal->identifier, QStringLiteral("arm64"));
 }
@@ -203,15 +208,15 @@ TEST(EmbeddedSignatureFileTest, SignatureRegionsAbove64MiBAreNotRead)
         EXPECT_TRUE(file.resize(dataOffset + regionSize));
         return path;
     };
-    EXPECT_TRUE(readEmbeddedSignature(padded(kMaxSignatureSize)).has_value());
-    EXPECT_FALSE(readEmbeddedSignature(padded(kMaxSignatureSize + 1)).has_value());
+    EXPECT_TRUE(signatureOf(padded(kMaxSignatureSize)).has_value());
+    EXPECT_FALSE(signatureOf(padded(kMaxSignatureSize + 1)).has_value());
 }
 
 TEST(EmbeddedSignatureFileTest, MalformedFilesGiveNothing)
 {
     TempDir dir;
     const QByteArray good = superBlob({{0, codeDirectory(0x20400, 0, "x", "T")}});
-    ASSERT_TRUE(readEmbeddedSignature(withSignature(dir, good)).has_value());
+    ASSERT_TRUE(signatureOf(withSignature(dir, good)).has_value());
 
     const struct {
         const char *name;
@@ -238,16 +243,14 @@ TEST(EmbeddedSignatureFileTest, MalformedFilesGiveNothing)
          [](QByteArray &b, qsizetype) { qToLittleEndian<quint32>(0xFFFFFFFF, b.data() + 16); }},
     };
     for (const auto &c : cases) {
-        EXPECT_FALSE(readEmbeddedSignature(withSignature(dir, good, c.patch)).has_value())
-            << c.name;
+        EXPECT_FALSE(signatureOf(withSignature(dir, good, c.patch)).has_value()) << c.name;
     }
 
     const QByteArray fatHeader = be32(0xCAFEBABE) + be32(1) + be32(0x0100000C) + be32(0) +
                                  be32(0x1000) + be32(0x7fffffff) + be32(14);
-    EXPECT_FALSE(readEmbeddedSignature(dir.write(QStringLiteral("fat"), fatHeader)).has_value());
-    EXPECT_FALSE(
-        readEmbeddedSignature(dir.write(QStringLiteral("text"), "#!/bin/sh\n")).has_value());
-    EXPECT_FALSE(readEmbeddedSignature(dir.file(QStringLiteral("missing"))).has_value());
+    EXPECT_FALSE(signatureOf(dir.write(QStringLiteral("fat"), fatHeader)).has_value());
+    EXPECT_FALSE(signatureOf(dir.write(QStringLiteral("text"), "#!/bin/sh\n")).has_value());
+    EXPECT_FALSE(signatureOf(dir.file(QStringLiteral("missing"))).has_value());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scan/macho_reader.h"
 
+#include "platform/read_only_file.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 
@@ -20,6 +21,19 @@ namespace archvane {
 namespace {
 
 using test::TempDir;
+
+// The reader works on open files; these open one the way the scan does (regular files only).
+ArchitectureReport analyzePath(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    return file ? analyzeExecutable(*file) : ArchitectureReport::notMachO();
+}
+
+bool hasMachOMagicAt(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    return file && hasMachOMagic(*file);
+}
 
 QString archNames(const QList<CPUArch> &architectures)
 {
@@ -66,8 +80,8 @@ TEST(MachOReaderTest, AgreesWithLipoOnEveryGeneratedFixture)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = folder.filePath(name);
-        const ArchitectureReport report = analyzeExecutable(path);
-        EXPECT_TRUE(hasMachOMagic(path));
+        const ArchitectureReport report = analyzePath(path);
+        EXPECT_TRUE(hasMachOMagicAt(path));
         EXPECT_TRUE(report.isMachO);
         EXPECT_EQ(archNames(report.architectures), archNames(lipoArchitectures(path)));
     }
@@ -91,8 +105,7 @@ TEST(MachOReaderTest, GeneratedFixturesGiveTheirStatusAndSummary)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
-        const ArchitectureReport report =
-            analyzeExecutable(test::fixturePath(QLatin1String(c.fixture)));
+        const ArchitectureReport report = analyzePath(test::fixturePath(QLatin1String(c.fixture)));
         EXPECT_EQ(report.summaryText(), QLatin1String(c.summary));
         EXPECT_EQ(report.status(), c.status);
     }
@@ -156,6 +169,8 @@ struct ByteCase {
     QList<CPUArch> architectures;
     bool isMachO;
     CompatibilityStatus status;
+    // Why the reader refused the file, or where a universal table broke off.
+    const char *reason = nullptr;
 };
 
 TEST(MachOReaderTest, HandMadeHeaders)
@@ -211,7 +226,8 @@ TEST(MachOReaderTest, HandMadeHeaders)
          true,
          {},
          false,
-         S::unknown},
+         S::unknown,
+         "mach_header extends past end of file"},
         {"universal x86_64 + arm64",
          universal(0xCAFEBABE, 2, {{kX86_64, 3}, {kArm64, 0}}),
          true,
@@ -248,7 +264,13 @@ TEST(MachOReaderTest, HandMadeHeaders)
          {A::x86_64, A::arm64},
          true,
          S::native},
-        {"entry count 0", universal(0xCAFEBABE, 0, {}), true, {}, false, S::unknown},
+        {"entry count 0",
+         universal(0xCAFEBABE, 0, {}),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_header nfat_arch 0 is not between 1 and 63"},
         {"entry count 63",
          universal(0xCAFEBABE, 63, sixtyThree),
          true,
@@ -260,42 +282,223 @@ TEST(MachOReaderTest, HandMadeHeaders)
          true,
          {},
          false,
-         S::unknown},
+         S::unknown,
+         "fat_header nfat_arch 64 is not between 1 and 63"},
         {"entry count huge",
          universal(0xCAFEBABE, 0xFFFFFFFF, {{kArm64, 0}}),
          true,
          {},
          false,
-         S::unknown},
-        {"table cut in third entry", cutInThird, true, {A::x86_64, A::arm64}, true, S::native},
-        {"count but no entries", universal(0xCAFEBABE, 2, {}), true, {}, false, S::unknown},
-        {"count cut short", be32(0xCAFEBABE) + QByteArray(2, '\0'), true, {}, false, S::unknown},
+         S::unknown,
+         "fat_header nfat_arch 4294967295 is not between 1 and 63"},
+        {"table cut in third entry",
+         cutInThird,
+         true,
+         {A::x86_64, A::arm64},
+         true,
+         S::native,
+         "fat_arch[2] extends past end of file"},
+        {"64-bit table cut in second entry",
+         universal(0xCAFEBABF, 2, {{kX86_64, 3}, {kArm64, 0}}).left(8 + 32 + 31),
+         true,
+         {A::x86_64},
+         true,
+         S::needsRosetta,
+         "fat_arch_64[1] extends past end of file"},
+        {"count but no entries",
+         universal(0xCAFEBABE, 2, {}),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_arch[0] extends past end of file"},
+        {"64-bit count but no entries",
+         universal(0xCAFEBABF, 1, {}),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_arch_64[0] extends past end of file"},
+        {"count cut short",
+         be32(0xCAFEBABE) + QByteArray(2, '\0'),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_header nfat_arch extends past end of file"},
         {"byte-swapped universal BE BA FE CA",
          le32(0xCAFEBABE) + be32(2) + QByteArray(40, '\0'),
          true,
          {},
          false,
-         S::unknown},
+         S::unknown,
+         "magic 0xbebafeca is a universal magic in the wrong byte order (universal headers are "
+         "big-endian)"},
         {"byte-swapped universal BF BA FE CA",
          le32(0xCAFEBABF) + be32(2) + QByteArray(64, '\0'),
          true,
          {},
          false,
-         S::unknown},
-        {"3 bytes", QByteArray::fromHex("CAFEBA"), false, {}, false, S::unknown},
-        {"empty", QByteArray(), false, {}, false, S::unknown},
-        {"shell script", QByteArray("#!/bin/sh\necho hello\n"), false, {}, false, S::unknown},
-        {"text that is no magic", QByteArray(64, 'A'), false, {}, false, S::unknown},
+         S::unknown,
+         "magic 0xbfbafeca is a universal magic in the wrong byte order (universal headers are "
+         "big-endian)"},
+        {"3 bytes",
+         QByteArray::fromHex("CAFEBA"),
+         false,
+         {},
+         false,
+         S::unknown,
+         "magic extends past end of file"},
+        {"empty", QByteArray(), false, {}, false, S::unknown, "magic extends past end of file"},
+        {"shell script",
+         QByteArray("#!/bin/sh\necho hello\n"),
+         false,
+         {},
+         false,
+         S::unknown,
+         "magic 0x23212f62 is no Mach-O or universal magic"},
+        {"text that is no magic",
+         QByteArray(64, 'A'),
+         false,
+         {},
+         false,
+         S::unknown,
+         "magic 0x41414141 is no Mach-O or universal magic"},
     };
     TempDir dir;
     for (const ByteCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_EQ(hasMachOMagic(path), c.magic);
-        const ArchitectureReport report = analyzeExecutable(path);
+        EXPECT_EQ(hasMachOMagicAt(path), c.magic);
+        const ArchitectureReport report = analyzePath(path);
         EXPECT_EQ(archNames(report.architectures), archNames(c.architectures));
         EXPECT_EQ(report.isMachO, c.isMachO);
         EXPECT_EQ(report.status(), c.status);
+
+        const auto file = ReadOnlyFile::open(path);
+        ASSERT_TRUE(file.has_value());
+        const auto table = readMachOTable(*file);
+        const std::optional<Error> fault = !table ? std::optional(table.error()) : table->breaksOff;
+        EXPECT_EQ(fault.value_or(Error{}).message, QString::fromUtf8(c.reason ? c.reason : ""));
+        EXPECT_EQ(readArchitectures(*file).ok(), c.isMachO);
+    }
+}
+
+QByteArray be64(quint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// A thin 64-bit little-endian header (32 bytes) with the given load command fields.
+QByteArray thin64(quint32 commandCount, quint32 commandsSize, const QByteArray &commands)
+{
+    return le32(0xFEEDFACF) + le32(kArm64) + le32(0) + le32(2) + le32(commandCount) +
+           le32(commandsSize) + le32(0) + le32(0) + commands;
+}
+
+QByteArray command(quint32 cmd, quint32 size, const QByteArray &rest = {})
+{
+    return le32(cmd) + le32(size) + rest;
+}
+
+QByteArray codeSignatureCommand(quint32 dataOffset, quint32 dataSize)
+{
+    return command(0x1D, 16, le32(dataOffset) + le32(dataSize));
+}
+
+// 64 bytes: header, LC_CODE_SIGNATURE, and 16 bytes of signature at slice offset 48.
+QByteArray signedThin()
+{
+    return thin64(1, 16, codeSignatureCommand(48, 16)) + QByteArray(16, 's');
+}
+
+QByteArray fatEntry(quint32 cpuType, quint32 offset, quint32 size)
+{
+    return be32(cpuType) + be32(0) + be32(offset) + be32(size) + be32(4);
+}
+
+// A universal file whose one arm64 slice (at 64) is content.
+QByteArray fatAround(const QByteArray &content)
+{
+    const QByteArray header =
+        be32(0xCAFEBABE) + be32(1) + fatEntry(kArm64, 64, quint32(content.size()));
+    return header + QByteArray(64 - header.size(), '\0') + content;
+}
+
+TEST(MachOReaderTest, SliceContentsAreReadOnlyFromSoundFiles)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fault; // the message, or nullptr where the signature is found
+        std::optional<FileRange> signature = std::nullopt;
+    };
+    const QByteArray bigEndianSigned = be32(0xFEEDFACF) + be32(0x01000012) + be32(0) + be32(2) +
+                                       be32(1) + be32(16) + be32(0) + be32(0) + be32(0x1D) +
+                                       be32(16) + be32(48) + be32(16) + QByteArray(16, 's');
+    const Case cases[] = {
+        {"thin, signed", signedThin(), nullptr, FileRange{48, 16}},
+        {"thin, big-endian, signed", bigEndianSigned, nullptr, FileRange{48, 16}},
+        {"thin, unsigned", thin64(1, 16, command(0x19, 16, QByteArray(8, '\0'))), nullptr},
+        {"universal, offsets relative to the slice", fatAround(signedThin()), nullptr,
+         FileRange{64 + 48, 16}},
+        // The table and the slices.
+        {"slice past the end", be32(0xCAFEBABE) + be32(1) + fatEntry(kArm64, 0x1000, 0x10),
+         "fat_arch[0] offset 0x1000 size 0x10 extends past end of file"},
+        {"second slice past the end",
+         be32(0xCAFEBABE) + be32(2) + fatEntry(kX86_64, 48, 16) +
+             fatEntry(kArm64, 0x40, 0x7fffffff) + QByteArray(32, '\0'),
+         "fat_arch[1] offset 0x40 size 0x7fffffff extends past end of file"},
+        {"empty slice", be32(0xCAFEBABE) + be32(1) + fatEntry(kArm64, 28, 0),
+         "fat_arch[0] size is 0"},
+        {"64-bit offset past 2^63",
+         be32(0xCAFEBABF) + be32(1) + be32(kArm64) + be32(0) + be64(0x8000000000000000) +
+             be64(0x10) + be32(4) + be32(0),
+         "fat_arch_64[0] offset 0x8000000000000000 size 0x10 extends past end of file"},
+        {"table cut short", be32(0xCAFEBABE) + be32(2) + fatEntry(kArm64, 28, 4),
+         "fat_arch[1] extends past end of file"},
+        // The slice's header and load commands.
+        {"header cut short", signedThin().left(16), "mach_header extends past end of slice"},
+        {"slice that is no Mach-O file", fatAround("#!/bin/sh\n"),
+         "mach_header magic 0x23212f62 is no Mach-O magic"},
+        {"sizeofcmds above 16 MiB", thin64(1, 0x1000001, codeSignatureCommand(48, 16)),
+         "mach_header sizeofcmds 0x1000001 is more than 16 MiB"},
+        {"sizeofcmds past the slice", thin64(1, 0x100, codeSignatureCommand(48, 16)),
+         "mach_header sizeofcmds 0x100 extends past end of slice"},
+        {"more commands than fit", thin64(2, 16, codeSignatureCommand(32, 16)),
+         "load command 1 extends past sizeofcmds"},
+        {"cmdsize below 8", thin64(1, 16, command(0x19, 4, QByteArray(8, '\0'))),
+         "load command 0 cmdsize 4 is less than 8"},
+        {"cmdsize past sizeofcmds", thin64(1, 16, command(0x19, 0x100, QByteArray(8, '\0'))),
+         "load command 0 cmdsize 0x100 extends past sizeofcmds"},
+        {"short LC_CODE_SIGNATURE", thin64(1, 8, command(0x1D, 8)) + QByteArray(8, '\0'),
+         "load command 0 LC_CODE_SIGNATURE cmdsize 8 is less than 16"},
+        {"signature past the slice", thin64(1, 16, codeSignatureCommand(0x1000, 16)),
+         "load command 0 LC_CODE_SIGNATURE dataoff 0x1000 datasize 0x10 extends past end of slice"},
+        {"broken command after the signature",
+         thin64(2, 24, codeSignatureCommand(56, 8) + command(0x19, 4, QByteArray(4, '\0'))) +
+             QByteArray(8, 's'),
+         "load command 1 cmdsize 4 is less than 8"},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = ReadOnlyFile::open(dir.write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(file.has_value());
+        const auto slices = readMachOSlices(*file);
+        if (!slices) {
+            EXPECT_EQ(slices.error().message, QString::fromUtf8(c.fault ? c.fault : "(none)"));
+            continue;
+        }
+        const auto signature = findCodeSignature(*file, preferredSlice(*slices));
+        if (!signature) {
+            EXPECT_EQ(signature.error().message, QString::fromUtf8(c.fault ? c.fault : "(none)"));
+            continue;
+        }
+        EXPECT_EQ(c.fault, nullptr);
+        EXPECT_EQ(*signature, c.signature);
     }
 }
 
@@ -332,8 +535,8 @@ TEST(MachOReaderTest, NonRegularAndUnreadablePathsAreNotMachO)
         paths.append(QStringLiteral("/proc/self/mem"));
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(hasMachOMagic(path));
-        EXPECT_EQ(analyzeExecutable(path), ArchitectureReport::notMachO());
+        EXPECT_FALSE(hasMachOMagicAt(path));
+        EXPECT_EQ(analyzePath(path), ArchitectureReport::notMachO());
     }
     ::close(listener);
 }
@@ -345,8 +548,8 @@ TEST(MachOReaderTest, UnreadableFileIsNotMachO)
     TempDir dir;
     const QString path = dir.write(QStringLiteral("locked"), thinLittle(0xFEEDFACF, kArm64, 0));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-    EXPECT_FALSE(hasMachOMagic(path));
-    EXPECT_EQ(analyzeExecutable(path), ArchitectureReport::notMachO());
+    EXPECT_FALSE(hasMachOMagicAt(path));
+    EXPECT_EQ(analyzePath(path), ArchitectureReport::notMachO());
 }
 
 } // namespace

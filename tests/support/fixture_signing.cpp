@@ -6,6 +6,12 @@
 
 namespace archvane::test {
 
+SigningInfo signingInfoOf(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    return file ? readSigningInfo(*file) : SigningInfo{};
+}
+
 QString signFile(const QString &input, const QString &output, const QStringList &arguments)
 {
     QProcess tool;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/code_signature.h"
 #include "support/temp_dir.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ QString signFixture(const TempDir &dir, const QString &output, const QString &fi
 
 // The same on any file (for example a signed file signed again, slice by slice).
 QString signFile(const QString &input, const QString &output, const QStringList &arguments);
+
+// The signing information of the file at path (the empty value when it cannot be opened).
+SigningInfo signingInfoOf(const QString &path);
 
 // The leaf subjects the signature tests use, as tool arguments.
 QStringList developerIdArguments(const QString &identifier = QStringLiteral("com.example.editor"));
