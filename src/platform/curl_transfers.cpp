@@ -165,6 +165,10 @@ CURL *makeHandle(Transfer &transfer)
                      static_cast<curl_off_t>(transfer.order.limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(easy, CURLOPT_PROXY, ""); // requests go direct, whatever the environment says
+    // Like OpenSSL's own programs: a certificate file named by SSL_CERT_FILE is what is
+    // trusted (a company's own authority, say); otherwise the system's store.
+    if (const QByteArray trusted = qgetenv("SSL_CERT_FILE"); !trusted.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, trusted.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);

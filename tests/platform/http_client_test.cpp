@@ -2,8 +2,10 @@
 
 #include "support/http_test_server.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
 #include "support/test_application.h"
 
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,55 @@ TEST_F(HttpClientTest, RefusesBodiesOverTheBound)
     const HttpResponse fits = get(server.url(QStringLiteral("/fits")));
     EXPECT_FALSE(fits.transportError);
     EXPECT_EQ(fits.body.size(), kBound);
+}
+
+// A certificate for 127.0.0.1, made by the openssl tool.
+HttpTestServer::Tls loopbackCertificate(const test::TempDir &dir)
+{
+    const HttpTestServer::Tls tls{dir.file(QStringLiteral("cert.pem")),
+                                  dir.file(QStringLiteral("key.pem"))};
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                   tls.keyFile, QStringLiteral("-out"), tls.certificateFile});
+    EXPECT_TRUE(openssl.waitForFinished(30'000));
+    EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    return tls;
+}
+
+// TLS is verified, and a redirect from https never leads to plain http.
+TEST_F(HttpClientTest, TlsIsVerifiedAndRedirectsNeverLowerIt)
+{
+    const test::TempDir dir;
+    HttpTestServer secure(loopbackCertificate(dir));
+    secure.setReply(QStringLiteral("/ok"), HttpTestServer::Reply::ok("secret"));
+    secure.setReply(QStringLiteral("/stay"),
+                    HttpTestServer::Reply::redirect(302, secure.url(QStringLiteral("/ok"))));
+    secure.setReply(QStringLiteral("/down"),
+                    HttpTestServer::Reply::redirect(302, server.url(QStringLiteral("/plain"))));
+    server.setReply(QStringLiteral("/plain"), HttpTestServer::Reply::ok("plain"));
+    server.setReply(QStringLiteral("/up"),
+                    HttpTestServer::Reply::redirect(302, secure.url(QStringLiteral("/ok"))));
+
+    const HttpResponse untrusted = get(secure.url(QStringLiteral("/ok")));
+    EXPECT_TRUE(untrusted.transportError);
+    EXPECT_TRUE(untrusted.body.isEmpty());
+
+    qputenv("SSL_CERT_FILE", dir.file(QStringLiteral("cert.pem")).toLocal8Bit());
+    EXPECT_EQ(get(secure.url(QStringLiteral("/ok"))).body, "secret");
+    EXPECT_EQ(get(secure.url(QStringLiteral("/stay"))).body, "secret");
+    EXPECT_EQ(get(server.url(QStringLiteral("/up"))).body, "secret");
+    const HttpResponse down = get(secure.url(QStringLiteral("/down")));
+    qunsetenv("SSL_CERT_FILE");
+    EXPECT_TRUE(down.transportError);
+    EXPECT_TRUE(down.body.isEmpty());
+    for (const HttpTestServer::Request &request : server.requests())
+        EXPECT_NE(request.target, "/plain");
 }
 
 TEST_F(HttpClientTest, DeliversABodyOfManyBlocksIntact)

@@ -2,8 +2,12 @@
 
 #include "support/test_application.h"
 
+#include <QFile>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -36,6 +40,12 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Splits a complete request head; false while more bytes are needed.
 bool parseHead(const QByteArray &buffer, HttpTestServer::Request &request, qsizetype &headLength)
 {
@@ -62,11 +72,21 @@ class HttpTestServerWorker : public QObject {
 public:
     explicit HttpTestServerWorker(HttpTestServer *owner) : m_owner(owner) {}
 
-    quint16 listen()
+    quint16 listen(const std::optional<HttpTestServer::Tls> &tls)
     {
-        m_server = new QTcpServer(this);
+        if (tls) {
+            auto *server = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(QSslCertificate(readAll(tls->certificateFile)));
+            configuration.setPrivateKey(QSslKey(readAll(tls->keyFile), QSsl::Ec));
+            server->setSslConfiguration(configuration);
+            m_server = server;
+        } else {
+            m_server = new QTcpServer(this);
+        }
         m_server->listen(QHostAddress::LocalHost, 0);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
+        // After the handshake for https; at once for http.
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = m_server->nextPendingConnection())
                 accept(socket);
         });
@@ -236,7 +256,7 @@ HttpTestServer::Reply HttpTestServer::Reply::endlessWithLength(qint64 declaredLe
                After::repeatTail, QByteArray(kEndlessChunk, 'x'));
 }
 
-HttpTestServer::HttpTestServer()
+HttpTestServer::HttpTestServer(const std::optional<Tls> &tls) : m_tls(tls.has_value())
 {
     testApplication(); // the server's thread needs one for its event loop
     m_thread = std::make_unique<QThread>();
@@ -246,7 +266,7 @@ HttpTestServer::HttpTestServer()
     QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
     QMetaObject::invokeMethod(
-        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+        m_worker, [this, tls] { m_port = m_worker->listen(tls); }, Qt::BlockingQueuedConnection);
 }
 
 HttpTestServer::~HttpTestServer()
@@ -259,7 +279,10 @@ HttpTestServer::~HttpTestServer()
 
 QUrl HttpTestServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port) + pathAndQuery);
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_port) +
+                pathAndQuery);
 }
 
 void HttpTestServer::setReply(const QString &pathOrTarget, const Reply &reply)

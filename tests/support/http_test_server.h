@@ -67,13 +67,19 @@ public:
         QByteArray body;
     };
 
-    HttpTestServer();
+    // A certificate and its key (PEM files) for serving https instead of http.
+    struct Tls {
+        QString certificateFile;
+        QString keyFile;
+    };
+
+    explicit HttpTestServer(const std::optional<Tls> &tls = std::nullopt);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer &) = delete;
     HttpTestServer &operator=(const HttpTestServer &) = delete;
 
     quint16 port() const { return m_port; }
-    // http://127.0.0.1:PORT followed by the path (and query).
+    // http://127.0.0.1:PORT (https:// with Tls) followed by the path (and query).
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
     // The answer for a target: a reply set for the exact path and query wins over one set
     // for the path alone; everything else gets 404.
@@ -97,6 +103,7 @@ private:
     int m_pendingRequests = 0;
     int m_maxPendingRequests = 0;
     quint16 m_port = 0;
+    bool m_tls = false;
     std::unique_ptr<QThread> m_thread;
     HttpTestServerWorker *m_worker = nullptr; // lives in m_thread
 };
