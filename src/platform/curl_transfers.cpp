@@ -204,6 +204,9 @@ public:
 private:
     TransferThread()
     {
+        // The thread words its failures with localized(): its string table, made first,
+        // is destroyed after this object at exit.
+        (void)startupLanguage();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_multi = curl_multi_init();
         m_thread = std::thread([this] { run(); });
@@ -278,7 +281,8 @@ private:
                 overdue.append(transfer.get());
         }
         for (Transfer *transfer : overdue) {
-            transfer->refuse(timedOutReason());
+            if (!transfer->order.cancelled->load())
+                transfer->refuse(timedOutReason());
             finish(transfer, CURLE_OPERATION_TIMEDOUT);
         }
     }
