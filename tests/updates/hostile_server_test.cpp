@@ -45,6 +45,10 @@ const UpdateCheckResult kTransportFailure =
     UpdateCheckResult::failed(QStringLiteral("<transport>"));
 const UpdateCheckResult kTimedOut =
     UpdateCheckResult::failed(QStringLiteral("Zeitüberschreitung bei der Anforderung."));
+const UpdateCheckResult kHeadTooLarge =
+    UpdateCheckResult::failed(QStringLiteral("Der Kopf der Antwort ist größer als 65536 Bytes."));
+const UpdateCheckResult kConflictingLengths = UpdateCheckResult::failed(
+    QStringLiteral("Widersprüchliche Content-Length-Angaben in der Antwort."));
 const UpdateCheckResult kTooLarge =
     UpdateCheckResult::failed(QStringLiteral("Die Antwort ist größer als 262144 Bytes."));
 
@@ -166,7 +170,7 @@ TEST_F(HostileServerTest, EveryAnswerEndsAsAResultWithinItsDeadline)
              return Reply::raw("HTTP/1.1 200 OK\r\n", After::repeatTail,
                                "X-Filler: " + QByteArray(1000, 'x') + "\r\n");
          },
-         kTransportFailure, kTransportFailure},
+         kHeadTooLarge, kHeadTooLarge},
         {"the body one byte at a time, for ever",
          [](const QByteArray &, const QUrl &) {
              return Reply::raw(withLengths({}, length(100'000)), After::repeatTail, "<", 50ms);
@@ -186,7 +190,7 @@ TEST_F(HostileServerTest, EveryAnswerEndsAsAResultWithinItsDeadline)
          [](const QByteArray &a, const QUrl &) {
              return Reply::raw(withLengths(a, length(a.size()) + length(a.size() - 1)));
          },
-         kTransportFailure, kTransportFailure},
+         kConflictingLengths, kConflictingLengths},
         {"an endless body", [](const QByteArray &, const QUrl &) { return Reply::endless(); },
          kTooLarge, kTooLarge},
         {"an endless chunked body",
