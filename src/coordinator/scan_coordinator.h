@@ -1,13 +1,16 @@
 #pragma once
 
-#include "coordinator/item_index.h"
+#include "coordinator/item_actions.h"
 #include "coordinator/platform_actions.h"
+#include "coordinator/result_list.h"
+#include "coordinator/scan_session.h"
 #include "coordinator/scan_task.h"
-#include "model/native_counterparts.h"
+#include "coordinator/update_checks.h"
 #include "model/recommendation.h"
 #include "model/scan_item.h"
 #include "model/status_filter.h"
 #include "model/urgency.h"
+#include "persistence/report_export.h"
 #include "persistence/scan_cache_store.h"
 #include "persistence/stability_logger.h"
 #include "scan/scan_options.h"
@@ -15,42 +18,34 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
 
-#include <array>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 namespace archvane {
 
-using ScanProgressCallback = std::function<void(const ScanProgress &)>;
-// Runs one scan on the calling (background) thread; the default is the scan engine.
-using ScanFunction = std::function<QList<ScanItem>(const ScanOptions &, const ScanLocations &,
-                                                   std::stop_token, const ScanProgressCallback &)>;
-
-// What a coordinator is started with besides its collaborators.
-struct ScanCoordinatorSetup {
-    // Where scans look: "/" and the user's home, or a mounted volume.
-    ScanLocations locations;
-    // "UITEST_SEED_DATA" and "UITEST_AUTOMATE_PROGRAM_FILTER" are looked for here.
+// What a coordinator is started with besides its collaborators: where scans look, the
+// scan and the Full Disk Access probe (both replaceable for tests), and the launch
+// arguments, in which "UITEST_SEED_DATA" and "UITEST_AUTOMATE_PROGRAM_FILTER" are looked for.
+struct ScanCoordinatorSetup : ScanSessionSetup {
     QStringList launchArguments = QCoreApplication::arguments();
-    ScanFunction scan; // empty: the scan engine
 };
 
-// The one central state object of the application, on the UI thread. It owns the result
-// list and the scan lifecycle, the filter, search and selection state with the lists
-// derived from it, the native-counterpart keys behind every item's recommendation, and
-// the stability-log events of the main window. Views read its properties, are told of
-// changes through the NOTIFY signals (only real changes notify, except progress and
-// options, which notify on every assignment) and call its operations.
+// The one central state object of the application, on the UI thread: the face that the
+// views read and call. Views read its properties, are told of changes through the NOTIFY
+// signals (only real changes notify, except progress and options, which notify on every
+// assignment) and call its operations. The work is done by its parts, each on its own:
+//   ResultList    the items with the filter, search and selection state, the
+//                 native-counterpart keys and every list and count derived from them;
+//   ScanSession   the scan lifecycle, the cache restore and save, the stability log and
+//                 the Full Disk Access probe;
+//   UpdateChecks  the update checks of store and Sparkle items;
+//   ItemActions   the platform actions and the exports;
+// and the demo data of "UITEST_SEED_DATA" (demo_seed.h).
 class ScanCoordinator : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<archvane::ScanItem> items READ items WRITE setItems NOTIFY itemsChanged)
@@ -80,81 +75,88 @@ public:
     ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                     ScanCoordinatorSetup setup = {}, QObject *parent = nullptr);
     // A running scan is told to stop and waited for; its result and late progress are dropped.
-    ~ScanCoordinator() override;
+    ~ScanCoordinator() override = default;
 
     // Stored state.
-    const QList<ScanItem> &items() const { return m_items; }
-    void setItems(const QList<ScanItem> &items);
-    bool isScanning() const { return m_isScanning; }
-    const std::optional<ScanProgress> &progress() const { return m_progress; }
-    bool hasScannedOnce() const { return m_hasScannedOnce; }
-    const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
+    const QList<ScanItem> &items() const { return m_results.items(); }
+    void setItems(const QList<ScanItem> &items) { m_results.setItems(items); }
+    bool isScanning() const { return m_session.isScanning(); }
+    const std::optional<ScanProgress> &progress() const { return m_session.progress(); }
+    bool hasScannedOnce() const { return m_session.hasScannedOnce(); }
+    const std::optional<QDateTime> &lastScanDate() const { return m_session.lastScanDate(); }
     const SystemInfo &systemInfo() const { return m_systemInfo; }
-    bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
-    StatusFilter statusFilter() const { return m_statusFilter; }
-    void setStatusFilter(StatusFilter filter);
-    const std::optional<ItemKind> &kindFilter() const { return m_kindFilter; }
-    void setKindFilter(std::optional<ItemKind> kind);
-    const std::optional<QString> &vendorFilter() const { return m_vendorFilter; }
-    void setVendorFilter(const std::optional<QString> &vendor);
-    const QString &searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
-    const std::optional<QUuid> &selection() const { return m_selection; }
-    void setSelection(const std::optional<QUuid> &id);
-    const ScanOptions &options() const { return m_options; }
-    void setOptions(const ScanOptions &options);
-    const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
-    const ScanCacheStore &cacheStore() const { return m_cacheStore; }
-    StabilityLogger &logger() { return *m_logger; }
-    QSet<QString> nativeCounterpartKeys() const { return m_counterparts.keys(); }
+    bool hasFullDiskAccess() const { return m_session.hasFullDiskAccess(); }
+    StatusFilter statusFilter() const { return m_results.statusFilter(); }
+    void setStatusFilter(StatusFilter filter) { m_results.setStatusFilter(filter); }
+    const std::optional<ItemKind> &kindFilter() const { return m_results.kindFilter(); }
+    void setKindFilter(std::optional<ItemKind> kind) { m_results.setKindFilter(kind); }
+    const std::optional<QString> &vendorFilter() const { return m_results.vendorFilter(); }
+    void setVendorFilter(const std::optional<QString> &vendor)
+    {
+        m_results.setVendorFilter(vendor);
+    }
+    const QString &searchText() const { return m_results.searchText(); }
+    void setSearchText(const QString &text) { m_results.setSearchText(text); }
+    const std::optional<QUuid> &selection() const { return m_results.selection(); }
+    void setSelection(const std::optional<QUuid> &id) { m_results.setSelection(id); }
+    const ScanOptions &options() const { return m_session.options(); }
+    void setOptions(const ScanOptions &options) { m_session.setOptions(options); }
+    const std::optional<ScanTask> &scanTask() const { return m_session.scanTask(); }
+    const ScanCacheStore &cacheStore() const { return m_session.cacheStore(); }
+    StabilityLogger &logger() { return m_session.logger(); }
+    QSet<QString> nativeCounterpartKeys() const { return m_results.nativeCounterpartKeys(); }
 
     // Scanning and its events.
-    // Starts a scan of the current options unless one is running; returns at once.
-    void startScan();
-    // Writes one stability-log event with the current filter context, without waiting.
-    void logEvent(const QString &event);
-    // Loads the demo items (and runs the scripted filter sequence) when the launch
-    // arguments ask for it.
+    void startScan() { m_session.startScan(); }
+    void logEvent(const QString &event) { m_session.logEvent(event); }
     void loadUITestSeedIfRequested();
 
     // Native counterparts and advice.
-    void recomputeNativeCounterparts();
-    bool hasNativeCounterpart(const ScanItem &item) const;
-    Recommendation recommendation(const ScanItem &item) const;
+    void recomputeNativeCounterparts() { m_results.recomputeNativeCounterparts(); }
+    bool hasNativeCounterpart(const ScanItem &item) const
+    {
+        return m_results.hasNativeCounterpart(item);
+    }
+    Recommendation recommendation(const ScanItem &item) const
+    {
+        return m_results.recommendation(item);
+    }
 
-    // The derived lists and counts, computed once per change of their inputs.
-    const QList<ScanItem> &filteredItems() const;
-    // The visible list row by row, without building the list of copies (for the table).
-    qsizetype filteredCount() const;
-    const ScanItem &filteredItemAt(qsizetype row) const;
-    std::optional<ScanItem> selectedItem() const;
-    const QList<ScanItem> &statusFilteredItems() const;
-    int statusFilterCount(StatusFilter filter) const;
-    int urgencyCount(Urgency urgency) const;
-    int needsAttentionCount() const;
-    QList<ItemKind> availableKinds() const;
-    int kindCount(ItemKind kind) const;
-    QStringList availableVendors() const;
-    int vendorCount(const QString &vendor) const;
-    // Clears a selection that is not in the visible list (and logs "selection_sanitized").
-    void sanitizeSelection();
+    // The derived lists and counts (ResultList).
+    const QList<ScanItem> &filteredItems() const { return m_results.filteredItems(); }
+    qsizetype filteredCount() const { return m_results.filteredCount(); }
+    const ScanItem &filteredItemAt(qsizetype row) const { return m_results.filteredItemAt(row); }
+    std::optional<ScanItem> selectedItem() const { return m_results.selectedItem(); }
+    const QList<ScanItem> &statusFilteredItems() const { return m_results.statusFilteredItems(); }
+    int statusFilterCount(StatusFilter filter) const { return m_results.statusFilterCount(filter); }
+    int urgencyCount(Urgency urgency) const { return m_results.urgencyCount(urgency); }
+    int needsAttentionCount() const { return m_results.needsAttentionCount(); }
+    QList<ItemKind> availableKinds() const { return m_results.availableKinds(); }
+    int kindCount(ItemKind kind) const { return m_results.kindCount(kind); }
+    QStringList availableVendors() const { return m_results.availableVendors(); }
+    int vendorCount(const QString &vendor) const { return m_results.vendorCount(vendor); }
+    void sanitizeSelection() { m_results.sanitizeSelection(); }
 
-    // Update checks of store and Sparkle items: the item shows "checking" until its own
-    // result arrives; a result whose item has left the list is dropped.
-    void checkUpdate(QUuid id); // by value: callers pass ids of items in the list it replaces
-    void checkAllUpdates();
+    // Update checks (UpdateChecks).
+    void checkUpdate(QUuid id) { m_updateChecks.checkUpdate(id); }
+    void checkAllUpdates() { m_updateChecks.checkAllUpdates(); }
 
-    // Platform actions for one item or the whole list.
-    void revealInFinder(const ScanItem &item);
-    void searchAppStore(const ScanItem &item);
-    void searchWebForNativeVersion(const ScanItem &item);
-    void openFullDiskAccessSettings();
-    void openTerminal();
-    void copyToPasteboard(const QString &text);
-    // The JSON report of all items through the save panel ("rosetta-bericht.json").
-    void exportJSON();
-    // The text's UTF-8 bytes through the save panel, overwriting the chosen file.
-    void saveExport(const QString &text, const QString &defaultName);
+    // Platform actions and exports (ItemActions); every export covers the whole list.
+    void revealInFinder(const ScanItem &item) { m_itemActions.revealInFinder(item); }
+    void searchAppStore(const ScanItem &item) { m_itemActions.searchAppStore(item); }
+    void searchWebForNativeVersion(const ScanItem &item)
+    {
+        m_itemActions.searchWebForNativeVersion(item);
+    }
+    void openFullDiskAccessSettings() { m_itemActions.openFullDiskAccessSettings(); }
+    void openTerminal() { m_itemActions.openTerminal(); }
+    void copyToPasteboard(const QString &text) { m_itemActions.copyToPasteboard(text); }
+    void exportReport(ExportFormat format) { m_itemActions.exportReport(items(), format); }
+    void exportJSON() { exportReport(ExportFormat::json); }
+    void saveExport(const QString &text, const QString &defaultName)
+    {
+        m_itemActions.saveExport(text, defaultName);
+    }
 
 Q_SIGNALS:
     void itemsChanged();
@@ -173,67 +175,13 @@ Q_SIGNALS:
     void nativeCounterpartKeysChanged();
 
 private:
-    void restoreCachedScan();
-    void finishScan(QList<ScanItem> scanned, const ScanOptions &usedOptions);
-    void setIsScanning(bool scanning);
-    void setProgress(const std::optional<ScanProgress> &progress);
-    void setHasScannedOnce();
-    void setLastScanDate(const QDateTime &date);
-    void setHasFullDiskAccess(bool granted);
-    void setScanTask(const std::optional<ScanTask> &task);
-    void keepVendorFilterAvailable();
-    // Which input of the derived lists changed; each drops what depends on it.
-    enum class DerivedInput { searchOrVendor, kind, status, itemFields, itemsDerivation };
-    void invalidate(DerivedInput input);
-    const ItemIndex &index() const;
-    // Positions in items of the visible list, in display order.
-    const QList<qsizetype> &visiblePositions() const;
-    struct StatusView {
-        QList<qsizetype> positions; // in list order
-        std::array<int, 7> kindCounts{};
-    };
-    const StatusView &statusView() const;
-    struct VendorView {
-        QStringList vendors; // code-point order
-        QHash<QString, int> counts;
-    };
-    const VendorView &vendorView() const;
-    void setUpdateResult(QUuid id, const UpdateCheckResult &result);
-    void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);
-
-    PlatformActions &m_actions;
-    ScanLocations m_locations;
     QStringList m_launchArguments;
-    ScanFunction m_scan;
-
-    QList<ScanItem> m_items;
-    bool m_isScanning = false;
-    std::optional<ScanProgress> m_progress;
-    bool m_hasScannedOnce = false;
-    std::optional<QDateTime> m_lastScanDate;
     SystemInfo m_systemInfo;
-    bool m_hasFullDiskAccess = false;
-    StatusFilter m_statusFilter = StatusFilter::all;
-    std::optional<ItemKind> m_kindFilter;
-    std::optional<QString> m_vendorFilter;
-    QString m_searchText;
-    std::optional<QUuid> m_selection;
-    ScanOptions m_options;
-    std::optional<ScanTask> m_scanTask;
-    ScanCacheStore m_cacheStore;
-    std::unique_ptr<StabilityLogger> m_logger;
-    NativeCounterparts m_counterparts;
-
-    // Derived from the state above when first asked for; dropped when an input changes.
-    mutable std::optional<ItemIndex> m_index;
-    mutable std::optional<QList<qsizetype>> m_visible;
-    mutable std::optional<StatusView> m_statusView;
-    mutable std::optional<VendorView> m_vendorView;
-    mutable std::optional<QList<ScanItem>> m_filtered;       // copies of the visible items
-    mutable std::optional<QList<ScanItem>> m_statusFiltered; // copies
-
-    // Last, so it is joined before anything else goes away.
-    std::jthread m_scanThread;
+    // The session and the checks hold the list: it is made first and goes last.
+    ResultList m_results;
+    ScanSession m_session;
+    UpdateChecks m_updateChecks;
+    ItemActions m_itemActions;
 };
 
 } // namespace archvane

@@ -1,7 +1,6 @@
 #include "ui/content_view.h"
 
 #include "coordinator/scan_coordinator.h"
-#include "persistence/report_export.h"
 #include "ui/detail_view.h"
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_view.h"
@@ -124,13 +123,13 @@ void ContentView::buildToolbar()
 
     // Every export covers the whole list, whatever the filters show.
     m_exportMenu = new QMenu(this);
-    m_exportCsv = m_exportMenu->addAction({}, this, [this] {
-        m_coordinator.saveExport(csvReport(m_coordinator.items()), u"rosetta-bericht.csv"_s);
-    });
-    m_exportJson = m_exportMenu->addAction({}, &m_coordinator, &ScanCoordinator::exportJSON);
-    m_exportMarkdown = m_exportMenu->addAction({}, this, [this] {
-        m_coordinator.saveExport(markdownReport(m_coordinator.items()), u"rosetta-bericht.md"_s);
-    });
+    const auto addExport = [this](ExportFormat format) {
+        return m_exportMenu->addAction({}, this,
+                                       [this, format] { m_coordinator.exportReport(format); });
+    };
+    m_exportCsv = addExport(ExportFormat::csv);
+    m_exportJson = addExport(ExportFormat::json);
+    m_exportMarkdown = addExport(ExportFormat::markdown);
     m_export = new QToolButton;
     m_export->setObjectName(u"export"_s);
     m_export->setIcon(symbolIcon(u"square.and.arrow.up"_s));

@@ -2,7 +2,6 @@
 
 #include "coordinator/scan_coordinator.h"
 #include "ui/model_presentation.h"
-#include "ui/results_table_model.h"
 #include "ui/rosetta_install_guide.h"
 #include "ui/toolkit/card.h"
 #include "ui/toolkit/flow_layout.h"
@@ -13,6 +12,7 @@
 #include "ui/toolkit/unavailable_content_view.h"
 #include "ui/view_formats.h"
 #include "ui/view_text.h"
+#include "updates/update_check.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -249,7 +249,7 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
     auto *result = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
     result->setObjectName(u"update:status"_s);
     status->addWidget(result);
-    if (ResultsTableModel::isCheckable(item.updateSource)) {
+    if (offersUpdateCheck(item)) {
         auto *check = new QPushButton(viewText("Prüfen"));
         check->setObjectName(u"action:checkUpdate"_s);
         check->setFont(textFont(TextStyle::callout));

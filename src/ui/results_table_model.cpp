@@ -6,6 +6,7 @@
 #include "ui/toolkit/symbols.h"
 #include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
+#include "updates/update_check.h"
 
 namespace archvane {
 namespace {
@@ -33,7 +34,7 @@ QString updateCellText(const ScanItem &item)
     case UpdateCheckResult::Case::notChecked:
         break;
     }
-    if (ResultsTableModel::isCheckable(item.updateSource))
+    if (offersUpdateCheck(item))
         return viewText("Prüfen");
     return displayName(item.updateSource);
 }
@@ -119,11 +120,6 @@ std::optional<ScanItem> ResultsTableModel::itemAt(int row) const
     return m_rows[row];
 }
 
-bool ResultsTableModel::isCheckable(UpdateSource source)
-{
-    return source == UpdateSource::macAppStore || source == UpdateSource::sparkle;
-}
-
 QString ResultsTableModel::hiddenDependencyTooltip()
 {
     return viewText("Native App mit eingebetteten Intel-Komponenten – einige Funktionen "
@@ -145,7 +141,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
     case UpdateCaseRole:
         return int(item.updateResult.kind());
     case CheckableRole:
-        return isCheckable(item.updateSource);
+        return offersUpdateCheck(item);
     default:
         break;
     }

@@ -46,7 +46,6 @@ public:
     int rowOf(const QUuid &id) const;
     std::optional<ScanItem> itemAt(int row) const;
 
-    static bool isCheckable(UpdateSource source);
     // The tooltip of the eye badge.
     static QString hiddenDependencyTooltip();
 

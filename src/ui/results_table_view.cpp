@@ -5,6 +5,7 @@
 #include "ui/results_table_model.h"
 #include "ui/toolkit/unavailable_content_view.h"
 #include "ui/view_text.h"
+#include "updates/update_check.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -230,7 +231,7 @@ std::unique_ptr<QMenu> ResultsTableView::contextMenuFor(const QList<QUuid> &ids)
     const ScanItem item = *found;
     menu->addAction(viewText("Im Finder zeigen"), this,
                     [this, item] { m_coordinator.revealInFinder(item); });
-    if (ResultsTableModel::isCheckable(item.updateSource)) {
+    if (offersUpdateCheck(item)) {
         menu->addAction(viewText("Update prüfen"), this,
                         [this, id = item.id] { m_coordinator.checkUpdate(id); });
     }

@@ -1,7 +1,7 @@
-// The filters, the visible list, the counts and the rules that keep filters and selection
-// consistent with each other. Each derived list is built when first asked for after a
-// change of its inputs and served from there until the next change.
-#include "coordinator/scan_coordinator.h"
+// Each derived list is built when first asked for after a change of its inputs and served
+// from there until the next change.
+#include "coordinator/result_list.h"
+
 #include "coordinator/search_text.h"
 
 #include <QSet>
@@ -29,7 +29,25 @@ QList<ScanItem> itemsAt(const QList<ScanItem> &items, const QList<qsizetype> &po
 
 } // namespace
 
-void ScanCoordinator::setStatusFilter(StatusFilter filter)
+ResultList::ResultList(QObject *parent) : QObject(parent) {}
+
+void ResultList::setItems(const QList<ScanItem> &items)
+{
+    bool sameDerivation = true;
+    if (m_items != items) {
+        sameDerivation = ItemIndex::servesBoth(m_items, items);
+        m_items = items;
+        invalidate(sameDerivation ? DerivedInput::itemFields : DerivedInput::itemsDerivation);
+        Q_EMIT itemsChanged();
+    }
+    // The keys depend only on fields that the index compares: when those are unchanged
+    // (an update-check result), rebuilding them would give the same set.
+    if (!sameDerivation)
+        recomputeNativeCounterparts();
+    sanitizeSelection();
+}
+
+void ResultList::setStatusFilter(StatusFilter filter)
 {
     if (m_statusFilter != filter) {
         m_statusFilter = filter;
@@ -40,7 +58,7 @@ void ScanCoordinator::setStatusFilter(StatusFilter filter)
     sanitizeSelection();
 }
 
-void ScanCoordinator::setKindFilter(std::optional<ItemKind> kind)
+void ResultList::setKindFilter(std::optional<ItemKind> kind)
 {
     if (m_kindFilter != kind) {
         m_kindFilter = kind;
@@ -53,7 +71,7 @@ void ScanCoordinator::setKindFilter(std::optional<ItemKind> kind)
     sanitizeSelection();
 }
 
-void ScanCoordinator::setVendorFilter(const std::optional<QString> &vendor)
+void ResultList::setVendorFilter(const std::optional<QString> &vendor)
 {
     if (m_vendorFilter != vendor) {
         m_vendorFilter = vendor;
@@ -63,7 +81,7 @@ void ScanCoordinator::setVendorFilter(const std::optional<QString> &vendor)
     sanitizeSelection();
 }
 
-void ScanCoordinator::setSearchText(const QString &text)
+void ResultList::setSearchText(const QString &text)
 {
     if (m_searchText != text) {
         m_searchText = text;
@@ -73,13 +91,42 @@ void ScanCoordinator::setSearchText(const QString &text)
     sanitizeSelection();
 }
 
-void ScanCoordinator::keepVendorFilterAvailable()
+void ResultList::setSelection(const std::optional<QUuid> &id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
+    Q_EMIT selectionChanged();
+}
+
+void ResultList::recomputeNativeCounterparts()
+{
+    NativeCounterparts rebuilt = NativeCounterparts::fromItems(m_items);
+    const bool changed = rebuilt.keys() != m_counterparts.keys();
+    m_counterparts = std::move(rebuilt);
+    if (changed) {
+        invalidate(DerivedInput::itemsDerivation);
+        Q_EMIT nativeCounterpartKeysChanged();
+    }
+}
+
+bool ResultList::hasNativeCounterpart(const ScanItem &item) const
+{
+    return m_counterparts.hasNativeCounterpart(item);
+}
+
+Recommendation ResultList::recommendation(const ScanItem &item) const
+{
+    return m_counterparts.recommendation(item);
+}
+
+void ResultList::keepVendorFilterAvailable()
 {
     if (m_vendorFilter && !vendorView().vendors.contains(*m_vendorFilter))
         setVendorFilter(std::nullopt);
 }
 
-void ScanCoordinator::sanitizeSelection()
+void ResultList::sanitizeSelection()
 {
     if (!m_selection)
         return;
@@ -90,10 +137,10 @@ void ScanCoordinator::sanitizeSelection()
     if (isVisible)
         return;
     setSelection(std::nullopt);
-    logEvent(QStringLiteral("selection_sanitized"));
+    Q_EMIT selectionSanitized();
 }
 
-void ScanCoordinator::invalidate(DerivedInput input)
+void ResultList::invalidate(DerivedInput input)
 {
     switch (input) {
     case DerivedInput::itemsDerivation:
@@ -115,14 +162,14 @@ void ScanCoordinator::invalidate(DerivedInput input)
     }
 }
 
-const ItemIndex &ScanCoordinator::index() const
+const ItemIndex &ResultList::index() const
 {
     if (!m_index)
         m_index = ItemIndex::build(m_items, m_counterparts);
     return *m_index;
 }
 
-const QList<qsizetype> &ScanCoordinator::visiblePositions() const
+const QList<qsizetype> &ResultList::visiblePositions() const
 {
     if (m_visible)
         return *m_visible;
@@ -145,7 +192,7 @@ const QList<qsizetype> &ScanCoordinator::visiblePositions() const
     return *m_visible;
 }
 
-const ScanCoordinator::StatusView &ScanCoordinator::statusView() const
+const ResultList::StatusView &ResultList::statusView() const
 {
     if (m_statusView)
         return *m_statusView;
@@ -161,7 +208,7 @@ const ScanCoordinator::StatusView &ScanCoordinator::statusView() const
     return *m_statusView;
 }
 
-const ScanCoordinator::VendorView &ScanCoordinator::vendorView() const
+const ResultList::VendorView &ResultList::vendorView() const
 {
     if (m_vendorView)
         return *m_vendorView;
@@ -185,21 +232,21 @@ const ScanCoordinator::VendorView &ScanCoordinator::vendorView() const
     return *m_vendorView;
 }
 
-const QList<ScanItem> &ScanCoordinator::filteredItems() const
+const QList<ScanItem> &ResultList::filteredItems() const
 {
     if (!m_filtered)
         m_filtered = itemsAt(m_items, visiblePositions());
     return *m_filtered;
 }
 
-qsizetype ScanCoordinator::filteredCount() const { return visiblePositions().size(); }
+qsizetype ResultList::filteredCount() const { return visiblePositions().size(); }
 
-const ScanItem &ScanCoordinator::filteredItemAt(qsizetype row) const
+const ScanItem &ResultList::filteredItemAt(qsizetype row) const
 {
     return m_items[visiblePositions()[row]];
 }
 
-std::optional<ScanItem> ScanCoordinator::selectedItem() const
+std::optional<ScanItem> ResultList::selectedItem() const
 {
     if (!m_selection)
         return std::nullopt;
@@ -210,14 +257,14 @@ std::optional<ScanItem> ScanCoordinator::selectedItem() const
     return std::nullopt;
 }
 
-const QList<ScanItem> &ScanCoordinator::statusFilteredItems() const
+const QList<ScanItem> &ResultList::statusFilteredItems() const
 {
     if (!m_statusFiltered)
         m_statusFiltered = itemsAt(m_items, statusView().positions);
     return *m_statusFiltered;
 }
 
-int ScanCoordinator::statusFilterCount(StatusFilter filter) const
+int ResultList::statusFilterCount(StatusFilter filter) const
 {
     int count = 0;
     for (const Urgency urgency : allUrgencies()) {
@@ -227,17 +274,17 @@ int ScanCoordinator::statusFilterCount(StatusFilter filter) const
     return count;
 }
 
-int ScanCoordinator::urgencyCount(Urgency urgency) const
+int ResultList::urgencyCount(Urgency urgency) const
 {
     return index().urgencyCounts[static_cast<size_t>(urgency)];
 }
 
-int ScanCoordinator::needsAttentionCount() const
+int ResultList::needsAttentionCount() const
 {
     return urgencyCount(Urgency::breaksOnMacOS28) + urgencyCount(Urgency::partiallyAffected);
 }
 
-QList<ItemKind> ScanCoordinator::availableKinds() const
+QList<ItemKind> ResultList::availableKinds() const
 {
     QList<ItemKind> kinds;
     for (const ItemKind kind : allItemKinds()) {
@@ -247,14 +294,14 @@ QList<ItemKind> ScanCoordinator::availableKinds() const
     return kinds;
 }
 
-int ScanCoordinator::kindCount(ItemKind kind) const
+int ResultList::kindCount(ItemKind kind) const
 {
     return statusView().kindCounts[static_cast<size_t>(kind)];
 }
 
-QStringList ScanCoordinator::availableVendors() const { return vendorView().vendors; }
+QStringList ResultList::availableVendors() const { return vendorView().vendors; }
 
-int ScanCoordinator::vendorCount(const QString &vendor) const
+int ResultList::vendorCount(const QString &vendor) const
 {
     return vendorView().counts.value(vendor);
 }

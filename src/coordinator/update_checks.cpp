@@ -1,29 +1,35 @@
-// Update checks started from the coordinator: the item shows "checking" until its own
-// result arrives, and a result is written back only to the item that still has its id.
-#include "coordinator/scan_coordinator.h"
+#include "coordinator/update_checks.h"
+
+#include "coordinator/result_list.h"
 #include "updates/update_check.h"
 
 #include <algorithm>
 
 namespace archvane {
 
-void ScanCoordinator::checkUpdate(QUuid id)
+UpdateChecks::UpdateChecks(ResultList &results, QObject *parent)
+    : QObject(parent), m_results(results)
 {
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+}
+
+void UpdateChecks::checkUpdate(QUuid id)
+{
+    const QList<ScanItem> &items = m_results.items();
+    const auto found = std::find_if(items.cbegin(), items.cend(),
                                     [&](const ScanItem &item) { return item.id == id; });
-    if (found == m_items.cend())
+    if (found == items.cend())
         return;
     const ScanItem copy = *found;
     setUpdateResult(id, UpdateCheckResult::checking());
-    // The result comes back on this thread, and never once the coordinator is gone.
+    // The result comes back on this thread, and never once this object is gone.
     checkForUpdate(copy, this,
                    [this, id](const UpdateCheckResult &result) { setUpdateResult(id, result); });
 }
 
-void ScanCoordinator::checkAllUpdates()
+void UpdateChecks::checkAllUpdates()
 {
     QList<QUuid> ids;
-    for (const ScanItem &item : m_items) {
+    for (const ScanItem &item : m_results.items()) {
         if (offersUpdateCheck(item))
             ids << item.id;
     }
@@ -31,15 +37,15 @@ void ScanCoordinator::checkAllUpdates()
         checkUpdate(id);
 }
 
-void ScanCoordinator::setUpdateResult(QUuid id, const UpdateCheckResult &result)
+void UpdateChecks::setUpdateResult(QUuid id, const UpdateCheckResult &result)
 {
-    QList<ScanItem> updated = m_items;
+    QList<ScanItem> updated = m_results.items();
     const auto found = std::find_if(updated.begin(), updated.end(),
                                     [&](const ScanItem &item) { return item.id == id; });
     if (found == updated.end())
         return; // the list was replaced meanwhile
     found->updateResult = result;
-    setItems(updated);
+    m_results.setItems(updated);
 }
 
 } // namespace archvane

@@ -1,7 +1,13 @@
-#include "coordinator/demo_items.h"
+#include "coordinator/demo_seed.h"
+
+#include "coordinator/result_list.h"
+#include "coordinator/scan_session.h"
 
 namespace archvane {
 namespace {
+
+const QString kSeedArgument = QStringLiteral("UITEST_SEED_DATA");
+const QString kAutomateFilterArgument = QStringLiteral("UITEST_AUTOMATE_PROGRAM_FILTER");
 
 ScanItem demoItem(const QString &name, CPUArch arch, CompatibilityStatus status,
                   const QString &identifier, const QString &version, const QString &build,
@@ -36,6 +42,27 @@ QList<ScanItem> demoItems()
             demoItem(QStringLiteral("Demo Native App"), CPUArch::arm64, CompatibilityStatus::native,
                      QStringLiteral("com.example.demo-native"), QStringLiteral("2.0"),
                      QStringLiteral("200"), QStringLiteral("Entwicklung"), 22000000)};
+}
+
+void loadDemoSeedIfRequested(const QStringList &launchArguments, ScanSession &session,
+                             ResultList &results)
+{
+    if (!launchArguments.contains(kSeedArgument))
+        return;
+    session.adoptResult(demoItems(), QDateTime::currentDateTimeUtc());
+    session.logEvent(QStringLiteral("ui_test_seed_loaded"));
+    if (!launchArguments.contains(kAutomateFilterArgument))
+        return;
+
+    const QList<ScanItem> &items = results.items();
+    results.setSelection(items.isEmpty() ? std::nullopt : std::optional(items.first().id));
+    results.setKindFilter(ItemKind::application);
+    session.logEvent(QStringLiteral("kind_filter_changed"));
+    results.setStatusFilter(StatusFilter::all);
+    session.logEvent(QStringLiteral("status_filter_changed"));
+    results.setKindFilter(std::nullopt);
+    session.logEvent(QStringLiteral("kind_filter_changed"));
+    session.logEvent(QStringLiteral("ui_test_program_filter_completed"));
 }
 
 } // namespace archvane

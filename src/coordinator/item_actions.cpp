@@ -1,0 +1,53 @@
+#include "coordinator/item_actions.h"
+
+#include "coordinator/action_urls.h"
+#include "persistence/report_export.h"
+#include "platform/file_system.h"
+
+namespace archvane {
+
+void ItemActions::revealInFinder(const ScanItem &item)
+{
+    m_platform.revealInFileManager(item.path);
+}
+
+void ItemActions::searchAppStore(const ScanItem &item)
+{
+    if (const std::optional<QUrl> url = appStoreSearchUrl(item))
+        m_platform.openUrl(*url);
+}
+
+void ItemActions::searchWebForNativeVersion(const ScanItem &item)
+{
+    if (const std::optional<QUrl> url = nativeVersionSearchUrl(item))
+        m_platform.openUrl(*url);
+}
+
+void ItemActions::openFullDiskAccessSettings()
+{
+    if (const std::optional<QUrl> url = fullDiskAccessSettingsUrl())
+        m_platform.openUrl(*url);
+}
+
+void ItemActions::openTerminal() { m_platform.openTerminal(); }
+
+void ItemActions::copyToPasteboard(const QString &text) { m_platform.copyToClipboard(text); }
+
+void ItemActions::exportReport(const QList<ScanItem> &items, ExportFormat format)
+{
+    if (const std::optional<QByteArray> report = exportBytes(items, format))
+        saveThroughPanel(*report, defaultExportName(format));
+}
+
+void ItemActions::saveExport(const QString &text, const QString &defaultName)
+{
+    saveThroughPanel(text.toUtf8(), defaultName);
+}
+
+void ItemActions::saveThroughPanel(const QByteArray &bytes, const QString &defaultName)
+{
+    if (const std::optional<QString> target = m_platform.chooseSaveLocation(defaultName))
+        fs::writePlain(*target, bytes); // a failed write is not reported
+}
+
+} // namespace archvane

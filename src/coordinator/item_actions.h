@@ -1,0 +1,38 @@
+#pragma once
+
+#include "coordinator/platform_actions.h"
+#include "model/scan_item.h"
+#include "persistence/report_export.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace archvane {
+
+// The jobs handed to the operating system for one item, and the exports through the save
+// panel. Fire-and-forget on the UI thread: nothing is reported, a refusal is ignored.
+class ItemActions {
+public:
+    // The platform must outlive the actions.
+    explicit ItemActions(PlatformActions &platform) : m_platform(platform) {}
+
+    void revealInFinder(const ScanItem &item);
+    void searchAppStore(const ScanItem &item);
+    void searchWebForNativeVersion(const ScanItem &item);
+    void openFullDiskAccessSettings();
+    void openTerminal();
+    void copyToPasteboard(const QString &text);
+    // The report of the items through the save panel with the format's default name. The
+    // caller passes the whole list, never the filtered one.
+    void exportReport(const QList<ScanItem> &items, ExportFormat format);
+    // The text's UTF-8 bytes through the save panel, overwriting the chosen file.
+    void saveExport(const QString &text, const QString &defaultName);
+
+private:
+    void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);
+
+    PlatformActions &m_platform;
+};
+
+} // namespace archvane

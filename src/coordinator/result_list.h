@@ -1,0 +1,119 @@
+#pragma once
+
+#include "coordinator/item_index.h"
+#include "model/native_counterparts.h"
+#include "model/recommendation.h"
+#include "model/scan_item.h"
+#include "model/status_filter.h"
+#include "model/urgency.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+namespace archvane {
+
+// The result list and everything the views derive from it, on the UI thread: the
+// native-counterpart keys behind every item's recommendation, the filter, search and
+// selection state, the visible list and the counts. The assignment hooks keep the
+// filters and the selection consistent: they run on every assignment, also of an
+// unchanged value, while the change signals tell only of real changes.
+class ResultList : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResultList(QObject *parent = nullptr);
+
+    const QList<ScanItem> &items() const { return m_items; }
+    // Rebuilds the counterpart keys, then drops a selection that is no longer visible.
+    void setItems(const QList<ScanItem> &items);
+    StatusFilter statusFilter() const { return m_statusFilter; }
+    // Drops a vendor filter whose vendor has no item under the new status filter.
+    void setStatusFilter(StatusFilter filter);
+    const std::optional<ItemKind> &kindFilter() const { return m_kindFilter; }
+    // Drops the vendor filter when the kind is cleared or the vendor has no item of it.
+    void setKindFilter(std::optional<ItemKind> kind);
+    const std::optional<QString> &vendorFilter() const { return m_vendorFilter; }
+    void setVendorFilter(const std::optional<QString> &vendor);
+    const QString &searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    const std::optional<QUuid> &selection() const { return m_selection; }
+    // Runs no check: a hidden selection stays until the next hook.
+    void setSelection(const std::optional<QUuid> &id);
+    QSet<QString> nativeCounterpartKeys() const { return m_counterparts.keys(); }
+
+    void recomputeNativeCounterparts();
+    bool hasNativeCounterpart(const ScanItem &item) const;
+    Recommendation recommendation(const ScanItem &item) const;
+
+    // The derived lists and counts, computed once per change of their inputs.
+    const QList<ScanItem> &filteredItems() const;
+    // The visible list row by row, without building the list of copies (for the table).
+    qsizetype filteredCount() const;
+    const ScanItem &filteredItemAt(qsizetype row) const;
+    std::optional<ScanItem> selectedItem() const;
+    const QList<ScanItem> &statusFilteredItems() const;
+    int statusFilterCount(StatusFilter filter) const;
+    int urgencyCount(Urgency urgency) const;
+    int needsAttentionCount() const;
+    QList<ItemKind> availableKinds() const;
+    int kindCount(ItemKind kind) const;
+    QStringList availableVendors() const;
+    int vendorCount(const QString &vendor) const;
+    // Clears a selection that is not in the visible list, then signals selectionSanitized.
+    void sanitizeSelection();
+
+Q_SIGNALS:
+    void itemsChanged();
+    void statusFilterChanged();
+    void kindFilterChanged();
+    void vendorFilterChanged();
+    void searchTextChanged();
+    void selectionChanged();
+    void nativeCounterpartKeysChanged();
+    // sanitizeSelection() cleared the selection (after selectionChanged).
+    void selectionSanitized();
+
+private:
+    void keepVendorFilterAvailable();
+    // Which input of the derived lists changed; each drops what depends on it.
+    enum class DerivedInput { searchOrVendor, kind, status, itemFields, itemsDerivation };
+    void invalidate(DerivedInput input);
+    const ItemIndex &index() const;
+    // Positions in items of the visible list, in display order.
+    const QList<qsizetype> &visiblePositions() const;
+    struct StatusView {
+        QList<qsizetype> positions; // in list order
+        std::array<int, 7> kindCounts{};
+    };
+    const StatusView &statusView() const;
+    struct VendorView {
+        QStringList vendors; // code-point order
+        QHash<QString, int> counts;
+    };
+    const VendorView &vendorView() const;
+
+    QList<ScanItem> m_items;
+    StatusFilter m_statusFilter = StatusFilter::all;
+    std::optional<ItemKind> m_kindFilter;
+    std::optional<QString> m_vendorFilter;
+    QString m_searchText;
+    std::optional<QUuid> m_selection;
+    NativeCounterparts m_counterparts;
+
+    // Derived from the state above when first asked for; dropped when an input changes.
+    mutable std::optional<ItemIndex> m_index;
+    mutable std::optional<QList<qsizetype>> m_visible;
+    mutable std::optional<StatusView> m_statusView;
+    mutable std::optional<VendorView> m_vendorView;
+    mutable std::optional<QList<ScanItem>> m_filtered;       // copies of the visible items
+    mutable std::optional<QList<ScanItem>> m_statusFiltered; // copies
+};
+
+} // namespace archvane

@@ -1,0 +1,191 @@
+#include "coordinator/scan_session.h"
+
+#include "coordinator/result_list.h"
+#include "platform/strings.h"
+#include "scan/scan_engine.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace archvane {
+namespace {
+
+// Runs work on the UI thread if the session still exists then. May be called from any
+// thread: the guard is only read on the UI thread.
+template <typename Work> void onUiThread(const QPointer<ScanSession> &guard, Work work)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, work = std::move(work)]() mutable {
+            if (guard)
+                work(*guard);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup,
+                         QObject *parent)
+    : QObject(parent), m_results(results), m_locations(std::move(setup.locations)),
+      m_scan(std::move(setup.scan)), m_probeFullDiskAccess(std::move(setup.probeFullDiskAccess)),
+      m_cacheStore(std::move(cacheStore)), m_logger(std::make_unique<StabilityLogger>())
+{
+    if (!m_scan)
+        m_scan = [](const ScanOptions &options, const ScanLocations &locations,
+                    std::stop_token stop, const ScanProgressCallback &progress) {
+            return ScanEngine::scan(options, locations, std::move(stop), progress);
+        };
+    if (!m_probeFullDiskAccess)
+        m_probeFullDiskAccess = probeFullDiskAccess;
+    m_hasFullDiskAccess = m_probeFullDiskAccess();
+}
+
+ScanSession::~ScanSession()
+{
+    // The engine sees the stop before its next object; m_scanThread then joins it.
+    if (m_scanTask)
+        m_scanTask->cancel();
+}
+
+void ScanSession::restoreCachedScan()
+{
+    const std::optional<CachedScanSnapshot> snapshot = m_cacheStore.load();
+    if (!snapshot)
+        return;
+    m_results.setItems(snapshot->items);
+    setOptions(snapshot->options);
+    setHasScannedOnce();
+    setLastScanDate(snapshot->scannedAt);
+    m_results.sanitizeSelection();
+}
+
+void ScanSession::adoptResult(const QList<ScanItem> &items, const QDateTime &resultDate)
+{
+    m_results.setItems(items);
+    setHasScannedOnce();
+    setLastScanDate(resultDate);
+}
+
+void ScanSession::setIsScanning(bool scanning)
+{
+    if (m_isScanning == scanning)
+        return;
+    m_isScanning = scanning;
+    Q_EMIT isScanningChanged();
+}
+
+void ScanSession::setProgress(const std::optional<ScanProgress> &progress)
+{
+    m_progress = progress;
+    Q_EMIT progressChanged();
+}
+
+void ScanSession::setHasScannedOnce()
+{
+    if (m_hasScannedOnce)
+        return;
+    m_hasScannedOnce = true;
+    Q_EMIT hasScannedOnceChanged();
+}
+
+void ScanSession::setLastScanDate(const QDateTime &date)
+{
+    if (m_lastScanDate == date)
+        return;
+    m_lastScanDate = date;
+    Q_EMIT lastScanDateChanged();
+}
+
+void ScanSession::setHasFullDiskAccess(bool granted)
+{
+    if (m_hasFullDiskAccess == granted)
+        return;
+    m_hasFullDiskAccess = granted;
+    Q_EMIT hasFullDiskAccessChanged();
+}
+
+void ScanSession::setOptions(const ScanOptions &options)
+{
+    m_options = options;
+    Q_EMIT optionsChanged();
+}
+
+void ScanSession::setScanTask(const std::optional<ScanTask> &task)
+{
+    if (m_scanTask == task)
+        return;
+    m_scanTask = task;
+    Q_EMIT scanTaskChanged();
+}
+
+void ScanSession::startScan()
+{
+    if (m_isScanning)
+        return;
+    logEvent(QStringLiteral("scan_start_requested"));
+    setIsScanning(true);
+    setProgress(ScanProgress{localized("Starte Scan …"), 0, 0});
+    m_results.setSelection(std::nullopt);
+
+    const ScanTask task;
+    const ScanOptions usedOptions = m_options;
+    const QPointer<ScanSession> guard(this);
+    const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
+        onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });
+    };
+    // The engine runs on a thread of its own with copies of everything it needs; the finish
+    // is queued behind the last progress report, so no progress arrives after it. The
+    // previous scan's thread has ended or is just returning from its last post.
+    if (m_scanThread.joinable())
+        m_scanThread.join();
+    m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
+                                 reportProgress, guard] {
+        QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
+        onUiThread(guard, [scanned = std::move(scanned), usedOptions](ScanSession &self) {
+            self.finishScan(scanned, usedOptions);
+        });
+    });
+    setScanTask(task);
+}
+
+void ScanSession::finishScan(const QList<ScanItem> &scanned, const ScanOptions &usedOptions)
+{
+    if (m_scanTask && m_scanTask->isCancelled()) {
+        setIsScanning(false);
+        setProgress(std::nullopt);
+        logEvent(QStringLiteral("scan_cancelled"));
+    } else {
+        const QDateTime scannedAt = QDateTime::currentDateTimeUtc();
+        m_results.setItems(scanned);
+        setIsScanning(false);
+        setProgress(std::nullopt);
+        setHasScannedOnce();
+        setLastScanDate(scannedAt);
+        setHasFullDiskAccess(m_probeFullDiskAccess());
+        logEvent(QStringLiteral("scan_completed"));
+        m_cacheStore.saveInBackground(m_results.items(), usedOptions, scannedAt);
+    }
+    setScanTask(std::nullopt);
+}
+
+void ScanSession::logEvent(const QString &event)
+{
+    const QString none = QStringLiteral("none");
+    const QMap<QString, QString> details{
+        {QStringLiteral("event"), event},
+        {QStringLiteral("items"), QString::number(m_results.items().size())},
+        {QStringLiteral("filtered"), QString::number(m_results.filteredCount())},
+        {QStringLiteral("statusFilter"), serializedName(m_results.statusFilter())},
+        {QStringLiteral("kindFilter"),
+         m_results.kindFilter() ? serializedName(*m_results.kindFilter()) : none},
+        {QStringLiteral("vendorFilter"), m_results.vendorFilter().value_or(none)},
+        {QStringLiteral("isScanning"),
+         m_isScanning ? QStringLiteral("true") : QStringLiteral("false")},
+    };
+    m_logger->log(event, details);
+}
+
+} // namespace archvane

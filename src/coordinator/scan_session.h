@@ -1,0 +1,111 @@
+#pragma once
+
+#include "coordinator/full_disk_access.h"
+#include "coordinator/scan_task.h"
+#include "model/scan_item.h"
+#include "persistence/scan_cache_store.h"
+#include "persistence/stability_logger.h"
+#include "scan/scan_options.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+namespace archvane {
+
+class ResultList;
+
+using ScanProgressCallback = std::function<void(const ScanProgress &)>;
+// Runs one scan on the calling (background) thread; the default is the scan engine.
+using ScanFunction = std::function<QList<ScanItem>(const ScanOptions &, const ScanLocations &,
+                                                   std::stop_token, const ScanProgressCallback &)>;
+
+// What a scan session works with besides the result list and the cache store.
+struct ScanSessionSetup {
+    // Where scans look: "/" and the user's home, or a mounted volume.
+    ScanLocations locations;
+    ScanFunction scan;                       // empty: the scan engine
+    FullDiskAccessProbe probeFullDiskAccess; // empty: the system's test
+};
+
+// The life of a scan result, on the UI thread: restoring the cached scan, running one scan
+// at a time on a thread of its own with a copy of the options, taking its result into the
+// result list and the cache, and the stability log with the list's filter context. The
+// Full Disk Access probe runs at construction and after every finished scan.
+class ScanSession : public QObject {
+    Q_OBJECT
+
+public:
+    // The result list must outlive the session.
+    ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup = {},
+                QObject *parent = nullptr);
+    // A running scan is told to stop and waited for; its result and late progress are dropped.
+    ~ScanSession() override;
+
+    bool isScanning() const { return m_isScanning; }
+    const std::optional<ScanProgress> &progress() const { return m_progress; }
+    bool hasScannedOnce() const { return m_hasScannedOnce; }
+    const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
+    bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
+    const ScanOptions &options() const { return m_options; }
+    void setOptions(const ScanOptions &options);
+    const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
+    const ScanCacheStore &cacheStore() const { return m_cacheStore; }
+    StabilityLogger &logger() { return *m_logger; }
+
+    // Takes the cached scan into the list when the cache file is usable; else changes nothing.
+    void restoreCachedScan();
+    // Starts a scan of the current options unless one is running; returns at once. A
+    // cancelled scan keeps the previous result and the cache.
+    void startScan();
+    // A result that did not come from a scan (the demo data): shown as the last result,
+    // not cached.
+    void adoptResult(const QList<ScanItem> &items, const QDateTime &resultDate);
+    // Writes one stability-log event with the current filter context, without waiting.
+    void logEvent(const QString &event);
+
+Q_SIGNALS:
+    void isScanningChanged();
+    void progressChanged();
+    void hasScannedOnceChanged();
+    void lastScanDateChanged();
+    void hasFullDiskAccessChanged();
+    void optionsChanged();
+    void scanTaskChanged();
+
+private:
+    void finishScan(const QList<ScanItem> &scanned, const ScanOptions &usedOptions);
+    void setIsScanning(bool scanning);
+    void setProgress(const std::optional<ScanProgress> &progress);
+    void setHasScannedOnce();
+    void setLastScanDate(const QDateTime &date);
+    void setHasFullDiskAccess(bool granted);
+    void setScanTask(const std::optional<ScanTask> &task);
+
+    ResultList &m_results;
+    ScanLocations m_locations;
+    ScanFunction m_scan;
+    FullDiskAccessProbe m_probeFullDiskAccess;
+
+    bool m_isScanning = false;
+    std::optional<ScanProgress> m_progress;
+    bool m_hasScannedOnce = false;
+    std::optional<QDateTime> m_lastScanDate;
+    bool m_hasFullDiskAccess = false;
+    ScanOptions m_options;
+    std::optional<ScanTask> m_scanTask;
+    ScanCacheStore m_cacheStore;
+    std::unique_ptr<StabilityLogger> m_logger;
+
+    // Last, so it is joined before anything else goes away.
+    std::jthread m_scanThread;
+};
+
+} // namespace archvane
