@@ -62,7 +62,17 @@ ScanCoordinatorSetup CoordinatorTest::noArguments()
 
 std::unique_ptr<ScanCoordinator> CoordinatorTest::makeCoordinator(ScanCoordinatorSetup setup)
 {
+    if (!setup.probeFullDiskAccess)
+        setup.probeFullDiskAccess = [this] { return fullDiskAccess; };
     return std::make_unique<ScanCoordinator>(ScanCacheStore(), actions, std::move(setup));
+}
+
+std::unique_ptr<ScanSession> CoordinatorTest::makeSession(ResultList &results,
+                                                          ScanSessionSetup setup)
+{
+    if (!setup.probeFullDiskAccess)
+        setup.probeFullDiskAccess = [this] { return fullDiskAccess; };
+    return std::make_unique<ScanSession>(results, ScanCacheStore(), std::move(setup));
 }
 
 QString CoordinatorTest::cacheFile() const

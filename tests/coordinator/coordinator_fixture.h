@@ -46,7 +46,8 @@ struct LogLine {
 };
 
 // Every coordinator test runs with its own home folder in test mode, so the cache and
-// the log live in a fresh data folder that no other test process touches.
+// the log live in a fresh data folder that no other test process touches. The Full Disk
+// Access probe answers with fullDiskAccess.
 class CoordinatorTest : public ::testing::Test {
 protected:
     CoordinatorTest();
@@ -54,6 +55,8 @@ protected:
 
     std::unique_ptr<ScanCoordinator> makeCoordinator(ScanCoordinatorSetup setup = noArguments());
     static ScanCoordinatorSetup noArguments();
+    // A session on the list with the default cache store.
+    std::unique_ptr<ScanSession> makeSession(ResultList &results, ScanSessionSetup setup = {});
 
     QString cacheFile() const;
     QString logFile() const;
@@ -65,6 +68,7 @@ protected:
 
     TempDir home;
     RecordingActions actions;
+    bool fullDiskAccess = true;
 
 private:
     QByteArray m_previousHome;
@@ -78,12 +82,12 @@ ScanItem makeItem(const QString &name, CompatibilityStatus status,
 
 QStringList namesOf(const QList<ScanItem> &items);
 
-// Counts the emissions of one of the coordinator's change signals from now on.
+// Counts the emissions of one change signal (of the coordinator or a part) from now on.
 class EmissionCounter {
 public:
-    template <typename Signal> EmissionCounter(ScanCoordinator &coordinator, Signal signal)
+    template <typename Object, typename Signal> EmissionCounter(Object &object, Signal signal)
     {
-        QObject::connect(&coordinator, signal, &coordinator, [count = m_count] { ++*count; });
+        QObject::connect(&object, signal, &object, [count = m_count] { ++*count; });
     }
     int count() const { return *m_count; }
 

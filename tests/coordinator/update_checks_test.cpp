@@ -1,3 +1,6 @@
+#include "coordinator/update_checks.h"
+
+#include "coordinator/result_list.h"
 #include "coordinator_fixture.h"
 #include "settings/endpoints.h"
 #include "support/http_test_server.h"
@@ -12,7 +15,7 @@ const QByteArray kAppcast = "<rss><channel><item><sparkle:version>131</sparkle:v
                             "<sparkle:shortVersionString>1.3.1</sparkle:shortVersionString>"
                             "</item></channel></rss>";
 
-// Update checks from the coordinator against a store lookup and an appcast on 127.0.0.1.
+// Update checks of a result list against a store lookup and an appcast on 127.0.0.1.
 class UpdateChecksTest : public CoordinatorTest {
 protected:
     UpdateChecksTest()
@@ -35,9 +38,9 @@ protected:
         return i;
     }
 
-    static UpdateCheckResult resultOf(const ScanCoordinator &coordinator, const QString &name)
+    static UpdateCheckResult resultOf(const ResultList &list, const QString &name)
     {
-        for (const ScanItem &i : coordinator.items()) {
+        for (const ScanItem &i : list.items()) {
             if (i.name == name)
                 return i.updateResult;
         }
@@ -49,74 +52,77 @@ protected:
 
 TEST_F(UpdateChecksTest, oneItemIsCheckingUntilItsResultArrives)
 {
-    const auto coordinator = makeCoordinator();
-    coordinator->setItems(
+    ResultList list;
+    UpdateChecks checks(list);
+    list.setItems(
         {item(u"Store"_s, UpdateSource::macAppStore), item(u"Other"_s, UpdateSource::developerID)});
     // A hidden item still gets its result; filters and selection stay as they are.
-    coordinator->setSearchText(u"other"_s);
-    coordinator->setSelection(coordinator->items()[1].id);
-    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
+    list.setSearchText(u"other"_s);
+    list.setSelection(list.items()[1].id);
+    EmissionCounter changes(list, &ResultList::itemsChanged);
 
-    coordinator->checkUpdate(coordinator->items()[0].id);
-    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::checking());
+    checks.checkUpdate(list.items()[0].id);
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::checking());
     EXPECT_EQ(changes.count(), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return resultOf(*coordinator, u"Store"_s) != UpdateCheckResult::checking(); }));
-    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return resultOf(list, u"Store"_s) != UpdateCheckResult::checking(); }));
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
     EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(resultOf(*coordinator, u"Other"_s), UpdateCheckResult::notChecked());
-    EXPECT_EQ(coordinator->selection(), coordinator->items()[1].id);
-    EXPECT_EQ(coordinator->searchText(), u"other");
+    EXPECT_EQ(resultOf(list, u"Other"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(list.selection(), list.items()[1].id);
+    EXPECT_EQ(list.searchText(), u"other");
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].target, "/lookup?bundleId=com.example.Store&country=de");
 }
 
 TEST_F(UpdateChecksTest, twoQuickRequestsAreTwoChecks)
 {
-    const auto coordinator = makeCoordinator();
-    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
-    const QUuid id = coordinator->items()[0].id;
-    coordinator->checkUpdate(id);
-    coordinator->checkUpdate(id);
+    ResultList list;
+    UpdateChecks checks(list);
+    list.setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    const QUuid id = list.items()[0].id;
+    checks.checkUpdate(id);
+    checks.checkUpdate(id);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
-    ASSERT_TRUE(waitUntil(
-        [&] { return resultOf(*coordinator, u"Store"_s) != UpdateCheckResult::checking(); }));
-    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return resultOf(list, u"Store"_s) != UpdateCheckResult::checking(); }));
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
 }
 
 TEST_F(UpdateChecksTest, allStoreAndSparkleItemsAreCheckedAtOnce)
 {
-    const auto coordinator = makeCoordinator();
-    coordinator->setItems(
+    ResultList list;
+    UpdateChecks checks(list);
+    list.setItems(
         {item(u"Store"_s, UpdateSource::macAppStore),
          item(u"Sparkle"_s, UpdateSource::sparkle, server.url(u"/appcast.xml"_s).toString()),
          item(u"NoFeed"_s, UpdateSource::sparkle), item(u"Developer"_s, UpdateSource::developerID),
          item(u"Unsigned"_s, UpdateSource::unsigned_)});
 
-    coordinator->checkAllUpdates();
+    checks.checkAllUpdates();
     for (const QString &name : {u"Store"_s, u"Sparkle"_s, u"NoFeed"_s})
-        EXPECT_EQ(resultOf(*coordinator, name), UpdateCheckResult::checking())
-            << name.toStdString();
+        EXPECT_EQ(resultOf(list, name), UpdateCheckResult::checking()) << name.toStdString();
     ASSERT_TRUE(waitUntil([&] {
-        return std::none_of(
-            coordinator->items().begin(), coordinator->items().end(),
-            [](const ScanItem &i) { return i.updateResult == UpdateCheckResult::checking(); });
+        return std::none_of(list.items().begin(), list.items().end(), [](const ScanItem &i) {
+            return i.updateResult == UpdateCheckResult::checking();
+        });
     }));
-    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
-    EXPECT_EQ(resultOf(*coordinator, u"Sparkle"_s), UpdateCheckResult::updateAvailable(u"1.3.1"_s));
-    EXPECT_EQ(resultOf(*coordinator, u"NoFeed"_s), UpdateCheckResult::noFeed());
-    EXPECT_EQ(resultOf(*coordinator, u"Developer"_s), UpdateCheckResult::notChecked());
-    EXPECT_EQ(resultOf(*coordinator, u"Unsigned"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::updateAvailable(u"2.10"_s));
+    EXPECT_EQ(resultOf(list, u"Sparkle"_s), UpdateCheckResult::updateAvailable(u"1.3.1"_s));
+    EXPECT_EQ(resultOf(list, u"NoFeed"_s), UpdateCheckResult::noFeed());
+    EXPECT_EQ(resultOf(list, u"Developer"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(resultOf(list, u"Unsigned"_s), UpdateCheckResult::notChecked());
     EXPECT_EQ(server.requests().size(), 2); // the item without a feed needs no network
 }
 
 TEST_F(UpdateChecksTest, nothingToCheckChangesNothing)
 {
-    const auto coordinator = makeCoordinator();
-    coordinator->setItems({item(u"Developer"_s, UpdateSource::developerID)});
-    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
-    coordinator->checkAllUpdates();
-    coordinator->checkUpdate(QUuid::createUuid()); // not in the list
+    ResultList list;
+    UpdateChecks checks(list);
+    list.setItems({item(u"Developer"_s, UpdateSource::developerID)});
+    EmissionCounter changes(list, &ResultList::itemsChanged);
+    checks.checkAllUpdates();
+    checks.checkUpdate(QUuid::createUuid()); // not in the list
     processEventsFor(100ms);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(server.requests().isEmpty());
@@ -126,16 +132,33 @@ TEST_F(UpdateChecksTest, aResultForAReplacedListIsDropped)
 {
     server.setReply(u"/lookup"_s,
                     HttpTestServer::Reply::slow(300ms, R"({"results":[{"version":"2.10"}]})"));
-    const auto coordinator = makeCoordinator();
-    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
-    coordinator->checkUpdate(coordinator->items()[0].id);
+    ResultList list;
+    UpdateChecks checks(list);
+    list.setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    checks.checkUpdate(list.items()[0].id);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     // A new scan result: the same software under a new id.
-    coordinator->setItems({item(u"Store"_s, UpdateSource::macAppStore)});
-    EmissionCounter changes(*coordinator, &ScanCoordinator::itemsChanged);
+    list.setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    EmissionCounter changes(list, &ResultList::itemsChanged);
     processEventsFor(800ms);
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(resultOf(*coordinator, u"Store"_s), UpdateCheckResult::notChecked());
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::notChecked());
+}
+
+TEST_F(UpdateChecksTest, aResultAfterTheChecksAreGoneIsDropped)
+{
+    server.setReply(u"/lookup"_s,
+                    HttpTestServer::Reply::slow(300ms, R"({"results":[{"version":"2.10"}]})"));
+    ResultList list;
+    auto checks = std::make_unique<UpdateChecks>(list);
+    list.setItems({item(u"Store"_s, UpdateSource::macAppStore)});
+    checks->checkUpdate(list.items()[0].id);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    checks.reset();
+    EmissionCounter changes(list, &ResultList::itemsChanged);
+    processEventsFor(800ms);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::checking());
 }
 
 } // namespace

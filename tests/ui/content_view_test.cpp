@@ -264,12 +264,28 @@ TEST(ContentViewTest, ExportsCoverTheWholeListWhateverTheFilters)
     EXPECT_TRUE(read(u"report.md"_s).contains(u"Intel Tool"_s));
 }
 
+// The probe runs at the start and after every finished scan; the banner follows it.
 TEST(ContentViewTest, BannerShownOnlyWithoutFullDiskAccess)
 {
-    UiHarness harness;
-    Window window(harness);
-    window.view.show();
-    EXPECT_EQ(window.view.banner()->isVisible(), !harness.coordinator().hasFullDiskAccess());
+    using Access = UiHarness::DiskAccess;
+    const struct {
+        Access atStart;
+        Access afterScan;
+    } cases[] = {{Access::denied, Access::denied},
+                 {Access::denied, Access::granted},
+                 {Access::granted, Access::denied},
+                 {Access::granted, Access::granted}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.atStart) * 10 + int(c.afterScan));
+        UiHarness harness({}, threeItems(), c.atStart);
+        Window window(harness);
+        window.view.show();
+        EXPECT_EQ(window.view.banner()->isVisible(), c.atStart == Access::denied);
+        harness.setDiskAccess(c.afterScan);
+        harness.coordinator().startScan();
+        harness.finishScan();
+        EXPECT_EQ(window.view.banner()->isVisible(), c.afterScan == Access::denied);
+    }
 }
 
 TEST(ContentViewTest, BannerOpensTheFullDiskAccessPane)

@@ -30,7 +30,9 @@ void FakeScan::openGate()
     changed.notify_all();
 }
 
-UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>> cachedItems)
+UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>> cachedItems,
+                     DiskAccess access)
+    : m_access(std::make_shared<DiskAccess>(access))
 {
     widgetApplication();
     // Settings, the cache and the stability log of this test only (test mode would send
@@ -58,6 +60,7 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
         scan->changed.wait(lock, [&] { return scan->gateOpen; });
         return scan->result;
     };
+    setup.probeFullDiskAccess = [access = m_access] { return *access == DiskAccess::granted; };
     m_coordinator = std::make_unique<ScanCoordinator>(ScanCacheStore(cacheFile), m_actions, setup);
 }
 

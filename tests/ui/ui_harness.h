@@ -50,17 +50,23 @@ struct FakeScan {
 };
 
 // A coordinator on a temporary data folder (cache, stability log, settings), with
-// recording platform actions and a fake scan; German view texts.
+// recording platform actions, a fake scan and a Full Disk Access probe that answers
+// what the test says (granted unless told otherwise); German view texts.
 class UiHarness {
 public:
+    enum class DiskAccess { granted, denied };
+
     explicit UiHarness(QStringList launchArguments = {},
-                       std::optional<QList<ScanItem>> cachedItems = std::nullopt);
+                       std::optional<QList<ScanItem>> cachedItems = std::nullopt,
+                       DiskAccess access = DiskAccess::granted);
     ~UiHarness();
 
     ScanCoordinator &coordinator() { return *m_coordinator; }
     RecordingActions &actions() { return m_actions; }
     FakeScan &scan() { return *m_scan; }
     int scanRuns() const;
+    // The probe's answer from now on (it runs again after every finished scan).
+    void setDiskAccess(DiskAccess access) { *m_access = access; }
 
     // Lets a held scan end and waits until the coordinator has its result.
     void finishScan();
@@ -73,6 +79,7 @@ private:
     TempDir m_dir;
     RecordingActions m_actions;
     std::shared_ptr<FakeScan> m_scan = std::make_shared<FakeScan>();
+    std::shared_ptr<DiskAccess> m_access;
     std::unique_ptr<ScanCoordinator> m_coordinator;
     int m_markers = 0;
     bool m_testMode = false;

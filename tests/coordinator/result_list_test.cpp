@@ -1,0 +1,324 @@
+#include "coordinator/result_list.h"
+
+#include "coordinator_fixture.h"
+
+namespace archvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using Status = CompatibilityStatus;
+
+// One item per urgency: 0, 0, 1, 2, 3, 4, 5.
+QList<ScanItem> oneOfEachUrgency()
+{
+    ScanItem partial = makeItem(u"Partial"_s, Status::native);
+    partial.rosettaHelpers = {u"Contents/Helpers/intel"_s};
+    return {makeItem(u"Intel A"_s, Status::needsRosetta),
+            makeItem(u"Intel B"_s, Status::needsRosetta),
+            partial,
+            makeItem(u"Twin"_s, Status::needsRosetta, ItemKind::application, u"com.twin"_s),
+            makeItem(u"Twin Native"_s, Status::native, ItemKind::application, u"com.twin"_s),
+            makeItem(u"Old"_s, Status::incompatible),
+            makeItem(u"Script"_s, Status::unknown)};
+}
+
+using ResultListTest = CoordinatorTest;
+
+TEST_F(ResultListTest, withoutItemsEverythingIsEmpty)
+{
+    ResultList list;
+    list.setKindFilter(ItemKind::application);
+    for (const StatusFilter filter : allStatusFilters())
+        EXPECT_EQ(list.statusFilterCount(filter), 0);
+    for (const Urgency urgency : allUrgencies())
+        EXPECT_EQ(list.urgencyCount(urgency), 0);
+    EXPECT_EQ(list.needsAttentionCount(), 0);
+    EXPECT_TRUE(list.availableKinds().isEmpty());
+    EXPECT_TRUE(list.availableVendors().isEmpty());
+    EXPECT_TRUE(list.filteredItems().isEmpty());
+    EXPECT_TRUE(list.statusFilteredItems().isEmpty());
+    EXPECT_FALSE(list.selectedItem());
+}
+
+TEST_F(ResultListTest, countsCoverAllItemsWhateverKindVendorAndSearch)
+{
+    ResultList list;
+    list.setItems(oneOfEachUrgency());
+    list.setKindFilter(ItemKind::application);
+    list.setSearchText(u"intel"_s);
+
+    const struct {
+        StatusFilter filter;
+        int count;
+    } cases[] = {{StatusFilter::all, 7},
+                 {StatusFilter::needsAttention, 3},
+                 {StatusFilter::breaksOnMacOS28, 2},
+                 {StatusFilter::partiallyAffected, 1},
+                 {StatusFilter::switchToNative, 1},
+                 {StatusFilter::ready, 1},
+                 {StatusFilter::notRelevant, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(serializedName(c.filter).toStdString());
+        EXPECT_EQ(list.statusFilterCount(c.filter), c.count);
+    }
+    EXPECT_EQ(list.needsAttentionCount(), 3);
+    EXPECT_EQ(list.urgencyCount(Urgency::alreadyBroken), 1);
+    EXPECT_EQ(list.urgencyCount(Urgency::unknown), 1);
+    // The Intel item with an installed native twin is no case for attention.
+    list.setStatusFilter(StatusFilter::switchToNative);
+    list.setSearchText(QString());
+    EXPECT_EQ(namesOf(list.filteredItems()), QStringList{u"Twin"_s});
+}
+
+TEST_F(ResultListTest, kindAndVendorListsFollowTheStatusFilterOnly)
+{
+    ResultList list;
+    list.setItems({
+        makeItem(u"A"_s, Status::needsRosetta, ItemKind::application, std::nullopt, u"apple"_s),
+        makeItem(u"B"_s, Status::needsRosetta, ItemKind::application, std::nullopt, u"Zeta"_s),
+        makeItem(u"C"_s, Status::native, ItemKind::application, std::nullopt, u"Zeta"_s),
+        makeItem(u"D"_s, Status::needsRosetta, ItemKind::audioPlugin, std::nullopt, u"Beta"_s),
+        makeItem(u"E"_s, Status::needsRosetta, ItemKind::application, std::nullopt, u""_s),
+        makeItem(u"F"_s, Status::needsRosetta, ItemKind::commandLineTool),
+        makeItem(u"G"_s, Status::needsRosetta, ItemKind::application, std::nullopt, u"Ärger"_s),
+    });
+    EXPECT_TRUE(list.availableVendors().isEmpty()); // no kind chosen
+    EXPECT_EQ(list.vendorCount(u"Zeta"_s), 0);
+    EXPECT_EQ(
+        list.availableKinds(),
+        (QList<ItemKind>{ItemKind::application, ItemKind::commandLineTool, ItemKind::audioPlugin}));
+
+    list.setKindFilter(ItemKind::application);
+    list.setSearchText(u"nothing matches this"_s);
+    // Code-point order: upper case before lower case, "Ä" after both.
+    EXPECT_EQ(list.availableVendors(), (QStringList{u"Zeta"_s, u"apple"_s, u"Ärger"_s}));
+    EXPECT_EQ(list.vendorCount(u"Zeta"_s), 2);
+    EXPECT_EQ(list.kindCount(ItemKind::application), 5);
+
+    list.setStatusFilter(StatusFilter::ready);
+    EXPECT_EQ(list.availableKinds(), QList<ItemKind>{ItemKind::application});
+    EXPECT_EQ(list.availableVendors(), QStringList{u"Zeta"_s});
+    EXPECT_EQ(list.vendorCount(u"Zeta"_s), 1);
+    EXPECT_EQ(list.kindCount(ItemKind::audioPlugin), 0);
+    EXPECT_EQ(namesOf(list.statusFilteredItems()), QStringList{u"C"_s});
+}
+
+TEST_F(ResultListTest, theVendorFilterIsClearedWhenItsVendorLeavesTheList)
+{
+    ResultList list;
+    list.setItems({
+        makeItem(u"A"_s, Status::needsRosetta, ItemKind::application, std::nullopt, u"Acme"_s),
+        makeItem(u"B"_s, Status::native, ItemKind::application, std::nullopt, u"Zeta"_s),
+    });
+    EmissionCounter vendorSpy(list, &ResultList::vendorFilterChanged);
+
+    list.setKindFilter(ItemKind::application);
+    list.setVendorFilter(u"Acme"_s);
+    list.setStatusFilter(StatusFilter::breaksOnMacOS28); // Acme still has an item
+    EXPECT_EQ(list.vendorFilter(), u"Acme"_s);
+    list.setStatusFilter(StatusFilter::ready); // Acme has none under "ready"
+    EXPECT_FALSE(list.vendorFilter());
+
+    list.setStatusFilter(StatusFilter::all);
+    list.setVendorFilter(u"Zeta"_s);
+    list.setKindFilter(ItemKind::audioPlugin); // no Zeta plug-in
+    EXPECT_FALSE(list.vendorFilter());
+
+    list.setKindFilter(ItemKind::application);
+    list.setVendorFilter(u"Zeta"_s);
+    list.setKindFilter(std::nullopt); // clearing the kind always clears the vendor
+    EXPECT_FALSE(list.vendorFilter());
+    EXPECT_EQ(vendorSpy.count(), 6);
+}
+
+TEST_F(ResultListTest, searchMatchesNameVendorIdentifierAndPath)
+{
+    ResultList list;
+    ScanItem example = makeItem(u"Résumé Builder"_s, Status::native, ItemKind::application,
+                                u"com.example.builder"_s, u"Example Ltd."_s);
+    example.path = u"/Applications/Tools/Résumé Builder.app"_s;
+    ScanItem decomposed = makeItem(u"Cafe\u0301 Menu"_s, Status::native); // é as e + accent
+    ScanItem umlaut = makeItem(u"ÄRGER"_s, Status::native);
+    ScanItem plain = makeItem(u"Resume Notes"_s, Status::native);
+    list.setItems({example, decomposed, umlaut, plain});
+
+    const struct {
+        QString search;
+        QStringList found;
+    } cases[] = {
+        {u" "_s,
+         {u"Café Menu"_s.normalized(QString::NormalizationForm_D), u"Resume Notes"_s,
+          u"Résumé Builder"_s, u"ÄRGER"_s}},
+        {u"EXAMPLE"_s, {u"Résumé Builder"_s}},
+        {u"ample.bui"_s, {u"Résumé Builder"_s}}, // part of the bundle identifier
+        {u"tools/r"_s, {u"Résumé Builder"_s}},   // part of the path
+        {u"résumé"_s, {u"Résumé Builder"_s}},    // diacritics count
+        {u"resume"_s, {u"Resume Notes"_s}},
+        {u"RE\u0301SUME\u0301"_s, {u"Résumé Builder"_s}}, // decomposed search, composed text
+        {u"café"_s, {u"Café Menu"_s.normalized(QString::NormalizationForm_D)}},
+        {u"ärger"_s, {u"ÄRGER"_s}},
+        {u"ltd. com"_s, {u"Résumé Builder"_s}}, // across the joining space
+        {u" resume"_s, {}},                     // not trimmed: no "resume" follows a space
+        {u"zzz"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.search.toStdString());
+        list.setSearchText(c.search);
+        QStringList found = namesOf(list.filteredItems());
+        QStringList expected = c.found;
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST_F(ResultListTest, visibleItemsAreSortedByUrgencyThenNameAndStable)
+{
+    ResultList list;
+    ScanItem firstTwin = makeItem(u"same"_s, Status::native);
+    firstTwin.path = u"/first"_s;
+    ScanItem secondTwin = makeItem(u"Same"_s, Status::native);
+    secondTwin.path = u"/second"_s;
+    list.setItems({makeItem(u"beta"_s, Status::native), firstTwin,
+                   makeItem(u"Zulu"_s, Status::unknown), secondTwin,
+                   makeItem(u"Alpha"_s, Status::native),
+                   makeItem(u"yankee"_s, Status::needsRosetta)});
+
+    EXPECT_EQ(namesOf(list.filteredItems()),
+              (QStringList{u"yankee"_s, u"Alpha"_s, u"beta"_s, u"same"_s, u"Same"_s, u"Zulu"_s}));
+    EXPECT_EQ(list.filteredItems()[3].path, u"/first");
+    // statusFilteredItems keeps the order of the list.
+    list.setStatusFilter(StatusFilter::ready);
+    EXPECT_EQ(namesOf(list.statusFilteredItems()),
+              (QStringList{u"beta"_s, u"same"_s, u"Same"_s, u"Alpha"_s}));
+}
+
+TEST_F(ResultListTest, theVisibleListFollowsEveryChangeOfItsInputs)
+{
+    ResultList list;
+    ScanItem intel =
+        makeItem(u"Tool"_s, Status::needsRosetta, ItemKind::application, u"com.tool"_s, u"Acme"_s);
+    list.setItems({intel});
+    list.setStatusFilter(StatusFilter::breaksOnMacOS28);
+    EXPECT_EQ(namesOf(list.filteredItems()), QStringList{u"Tool"_s});
+    // A native twin arrives: the Intel item moves to "switchToNative".
+    list.setItems({intel, makeItem(u"Tool Native"_s, Status::native, ItemKind::application,
+                                   u"com.tool"_s, u"Acme"_s)});
+    EXPECT_TRUE(list.filteredItems().isEmpty());
+    list.setStatusFilter(StatusFilter::all);
+    list.setKindFilter(ItemKind::application);
+    list.setVendorFilter(u"Acme"_s);
+    EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Tool"_s, u"Tool Native"_s}));
+    list.setSearchText(u"native"_s);
+    EXPECT_EQ(namesOf(list.filteredItems()), QStringList{u"Tool Native"_s});
+    list.setKindFilter(ItemKind::audioPlugin);
+    EXPECT_TRUE(list.filteredItems().isEmpty());
+}
+
+TEST_F(ResultListTest, rowsAndCopiesShowTheCurrentItems)
+{
+    ResultList list;
+    list.setItems({makeItem(u"Beta"_s, Status::native), makeItem(u"Alpha"_s, Status::native)});
+    ASSERT_EQ(list.filteredCount(), 2);
+    EXPECT_EQ(list.filteredItemAt(0).name, u"Alpha");
+    EXPECT_EQ(list.filteredItems()[1].name, u"Beta");
+
+    // A changed field outside the sort and filter keys (an update-check result) shows at
+    // once, in the rows as in the copies.
+    QList<ScanItem> checked = list.items();
+    checked[1].updateResult = UpdateCheckResult::upToDate(u"2.0"_s);
+    list.setItems(checked);
+    EXPECT_EQ(list.filteredItemAt(0).updateResult, UpdateCheckResult::upToDate(u"2.0"_s));
+    EXPECT_EQ(list.filteredItems()[0].updateResult, UpdateCheckResult::upToDate(u"2.0"_s));
+    EXPECT_EQ(list.statusFilteredItems()[1].updateResult, UpdateCheckResult::upToDate(u"2.0"_s));
+
+    // A renamed item moves.
+    QList<ScanItem> renamed = list.items();
+    renamed[1].name = u"Zulu"_s;
+    list.setItems(renamed);
+    EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Beta"_s, u"Zulu"_s}));
+    EXPECT_EQ(list.filteredItemAt(1).name, u"Zulu");
+}
+
+TEST_F(ResultListTest, aHiddenSelectionIsClearedOnceAndSignalled)
+{
+    ResultList list;
+    EmissionCounter sanitized(list, &ResultList::selectionSanitized);
+    EmissionCounter selectionChanges(list, &ResultList::selectionChanged);
+    list.setItems(
+        {makeItem(u"Alpha"_s, Status::native), makeItem(u"Beta"_s, Status::needsRosetta)});
+    const QUuid alpha = list.items()[0].id;
+    list.setSelection(alpha);
+    ASSERT_TRUE(list.selectedItem());
+    EXPECT_EQ(list.selectedItem()->name, u"Alpha");
+
+    list.setSearchText(u"bet"_s);
+    EXPECT_FALSE(list.selection());
+    EXPECT_FALSE(list.selectedItem());
+    EXPECT_EQ(sanitized.count(), 1);
+    list.setSearchText(QString());
+    EXPECT_FALSE(list.selection()); // it does not come back
+
+    // Assigning a hidden selection is allowed until the next hook runs, even one that
+    // assigns an unchanged value.
+    list.setStatusFilter(StatusFilter::breaksOnMacOS28);
+    list.setSelection(alpha);
+    EXPECT_EQ(list.selection(), alpha);
+    EXPECT_FALSE(list.selectedItem());
+    list.setStatusFilter(StatusFilter::breaksOnMacOS28);
+    EXPECT_FALSE(list.selection());
+    EXPECT_EQ(sanitized.count(), 2);
+    EXPECT_EQ(selectionChanges.count(), 4);
+}
+
+TEST_F(ResultListTest, nativeCounterpartsByIdentifierAndByName)
+{
+    ResultList list;
+    const ScanItem intelById = makeItem(u"Demo Intel"_s, Status::needsRosetta,
+                                        ItemKind::application, u"com.example.Demo"_s);
+    const ScanItem nativeById =
+        makeItem(u"Demo"_s, Status::native, ItemKind::application, u"com.example.Demo"_s);
+    const ScanItem intelByName =
+        makeItem(u"Editor"_s, Status::needsRosetta, ItemKind::application, u"com.a.editor"_s);
+    const ScanItem nativeByName =
+        makeItem(u"EDITOR"_s, Status::native, ItemKind::application, u"com.b.editor"_s);
+    const ScanItem toolNamedEditor =
+        makeItem(u"editor"_s, Status::needsRosetta, ItemKind::commandLineTool);
+    const ScanItem withoutIdentifier = makeItem(u"Editor"_s, Status::needsRosetta);
+    const ScanItem otherCase =
+        makeItem(u"demo"_s, Status::needsRosetta, ItemKind::application, u"COM.EXAMPLE.DEMO"_s);
+    const ScanItem incompatible =
+        makeItem(u"Old"_s, Status::incompatible, ItemKind::application, u"com.old"_s);
+    const ScanItem nativeOld =
+        makeItem(u"Old"_s, Status::native, ItemKind::application, u"com.old"_s);
+    list.setItems({intelById, nativeById, intelByName, nativeByName, toolNamedEditor,
+                   withoutIdentifier, otherCase, incompatible, nativeOld});
+
+    EXPECT_EQ(list.nativeCounterpartKeys(),
+              (QSet<QString>{u"bid:com.example.Demo"_s, u"nk:editor|application"_s,
+                             u"nk:demo|application"_s}));
+    const struct {
+        const ScanItem &item;
+        bool counterpart;
+        Urgency urgency;
+    } cases[] = {
+        {intelById, true, Urgency::switchToNative},
+        {nativeById, true, Urgency::ready}, // the flag is asked, but native stays ready
+        {intelByName, true, Urgency::switchToNative},
+        {toolNamedEditor, false, Urgency::breaksOnMacOS28}, // another kind
+        {withoutIdentifier, true, Urgency::switchToNative}, // only its name key counts
+        // An identifier differing in case is no bid: match, but the name key "demo" is.
+        {otherCase, true, Urgency::switchToNative},
+        {incompatible, false, Urgency::alreadyBroken},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item.name.toStdString());
+        EXPECT_EQ(list.hasNativeCounterpart(c.item), c.counterpart);
+        EXPECT_EQ(list.recommendation(c.item).urgency, c.urgency);
+    }
+    EXPECT_EQ(list.urgencyCount(Urgency::switchToNative), 4);
+    EXPECT_EQ(list.statusFilterCount(StatusFilter::needsAttention), 1);
+}
+
+} // namespace
+} // namespace archvane::test
