@@ -19,19 +19,6 @@ namespace {
 
 constexpr const char *kCommand = "archvane-cli inspect";
 
-// A folder is a bundle of the kind its extension gives it, as discovery would.
-ItemKind bundleKind(const QString &path)
-{
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (applicationExtensions().contains(extension))
-        return ItemKind::application;
-    if (audioPluginExtensions().contains(extension))
-        return ItemKind::audioPlugin;
-    if (extensionBundleExtensions().contains(extension))
-        return ItemKind::systemExtension;
-    return ItemKind::other;
-}
-
 // Why a bundle's main executable gave no architectures, by item.
 using Reasons = QHash<QUuid, QString>;
 
@@ -100,7 +87,7 @@ int runInspect(const QStringList &arguments)
         std::optional<ScanItem> item;
         if (fs::isDirectory(path)) {
             const ResolvedBundle bundle = resolveBundle(path);
-            item = inspectBundle(bundle, bundleKind(path));
+            item = inspectBundle(bundle, bundleKindOf(path)); // the kind discovery gives it
             if (const auto architectures = mainExecutableArchitectures(bundle); !architectures)
                 reasons.insert(item->id, architectures.error().message);
         } else

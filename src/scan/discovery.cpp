@@ -143,6 +143,18 @@ const QSet<QString> &extensionBundleExtensions()
     return set;
 }
 
+ItemKind bundleKindOf(const QString &path)
+{
+    const QString extension = lowerExtension(path);
+    if (applicationExtensions().contains(extension))
+        return ItemKind::application;
+    if (audioPluginExtensions().contains(extension))
+        return ItemKind::audioPlugin;
+    if (extensionBundleExtensions().contains(extension))
+        return ItemKind::systemExtension;
+    return ItemKind::other;
+}
+
 QStringList findBundles(const QString &folder, const QSet<QString> &extensions)
 {
     QStringList bundles;

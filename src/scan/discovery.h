@@ -27,6 +27,10 @@ const QSet<QString> &applicationExtensions();
 const QSet<QString> &audioPluginExtensions();
 const QSet<QString> &extensionBundleExtensions();
 
+// The kind of a bundle by its extension, as discovery lists it: application, audio
+// plug-in or system extension; other for any other extension.
+ItemKind bundleKindOf(const QString &path);
+
 // Bundles are found down to this depth below a folder (its direct entries have depth 1).
 inline constexpr int kMaxBundleSearchDepth = 5;
 

@@ -146,6 +146,25 @@ TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
     EXPECT_EQ(findBundles(dir.file("Extensions"), extensionBundleExtensions()).size(), 7);
 }
 
+// What inspecting one bundle calls it: the kind of the group whose extensions match.
+TEST(FindBundlesTest, TheExtensionGivesTheBundleKind)
+{
+    const struct {
+        const char *path;
+        ItemKind kind;
+    } cases[] = {{"/Applications/Editor.app", ItemKind::application},
+                 {"/Volumes/Mac/Applications/Upper.APP", ItemKind::application},
+                 {"/Library/Audio/Plug-Ins/Components/Bar.Component", ItemKind::audioPlugin},
+                 {"/Plug-Ins/Synth.vst3", ItemKind::audioPlugin},
+                 {"/Library/PreferencePanes/Pane.prefPane", ItemKind::systemExtension},
+                 {"/Library/Extensions/G.systemextension", ItemKind::systemExtension},
+                 {"/Library/Frameworks/Kit.framework", ItemKind::other},
+                 {"/Users/anna/Documents", ItemKind::other},
+                 {"/Applications/.app", ItemKind::other}}; // a hidden name, no extension
+    for (const auto &c : cases)
+        EXPECT_EQ(bundleKindOf(QString::fromLatin1(c.path)), c.kind) << c.path;
+}
+
 TEST(FindBundlesTest, MissingFolderGivesNothing)
 {
     TempDir dir;
