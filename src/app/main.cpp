@@ -1,5 +1,6 @@
 #include "coordinator/scan_coordinator.h"
 #include "persistence/scan_cache_store.h"
+#include "scan/location_options.h"
 #include "settings/endpoints.h"
 #include "settings/preferences.h"
 #include "ui/brand.h"
@@ -11,6 +12,7 @@
 #include "ui/welcome_view.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -25,37 +27,36 @@ struct LaunchOptions {
     std::optional<QString> screenshot;
 };
 
-// "--root DIR" and "--home DIR" as in the command-line program, and "--screenshot FILE".
-// Everything else (the demo-data arguments among them) is left for the coordinator.
+// "--root DIR" and "--home DIR" as in the command-line program, the endpoint options, and
+// "--screenshot FILE". Everything else (the demo-data arguments among them) is left for
+// the coordinator and the platform. The endpoints become the override of this run first
+// thing: the fixed links of this run are built from the maker site.
 std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
 {
-    LaunchOptions options;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool takesValue =
-            argument == u"--root"_s || argument == u"--home"_s || argument == u"--screenshot"_s;
-        if (!takesValue)
-            continue;
-        if (i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "archvane: %s needs a value\n", qPrintable(argument));
-            return std::nullopt;
-        }
-        const QString value = arguments[++i];
-        if (argument == u"--screenshot"_s) {
-            options.screenshot = QFileInfo(value).absoluteFilePath();
-            continue;
-        }
-        const QFileInfo folder(value);
-        if (!folder.isDir()) {
-            std::fprintf(stderr, "archvane: %s %s: no such folder\n", qPrintable(argument),
-                         qPrintable(value));
-            return std::nullopt;
-        }
-        if (argument == u"--root"_s)
-            options.locations.root = folder.absoluteFilePath();
-        else
-            options.locations.home = folder.absoluteFilePath();
+    QCommandLineParser parser;
+    archvane::LocationOptions locationOptions;
+    locationOptions.addTo(parser);
+    const archvane::EndpointOptions endpointOptions;
+    endpointOptions.addTo(parser);
+    const QCommandLineOption screenshot(u"screenshot"_s, u"Save a picture of the window."_s,
+                                        u"FILE"_s);
+    parser.addOption(screenshot);
+    std::optional<QString> error;
+    // Options of others pass; a value missing after one of ours then reads as empty, which
+    // our options refuse.
+    if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty())
+        error = parser.errorText();
+    if (!error)
+        error = locationOptions.read(parser);
+    if (!error)
+        error = endpointOptions.read(parser);
+    if (error) {
+        std::fprintf(stderr, "archvane: %s\n", qPrintable(*error));
+        return std::nullopt;
     }
+    LaunchOptions options{locationOptions.locations(), std::nullopt};
+    if (parser.isSet(screenshot))
+        options.screenshot = QFileInfo(parser.value(screenshot)).absoluteFilePath();
     return options;
 }
 
@@ -68,15 +69,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Archvane"_s);
     QApplication::setApplicationVersion(QStringLiteral(ARCHVANE_VERSION));
 
-    // "--store-endpoint URL" and "--maker-site URL" first: the fixed links of this run are
-    // built from the maker site.
-    const archvane::Result<QStringList> arguments =
-        archvane::takeEndpointOptions(QApplication::arguments());
-    if (!arguments) {
-        std::fprintf(stderr, "archvane: %s\n", qPrintable(arguments.error().message));
-        return 2;
-    }
-    const std::optional<LaunchOptions> options = parseLaunchOptions(*arguments);
+    const QStringList arguments = QApplication::arguments();
+    const std::optional<LaunchOptions> options = parseLaunchOptions(arguments);
     if (!options)
         return 2;
 
@@ -89,7 +83,7 @@ int main(int argc, char *argv[])
     setup.locations = options->locations;
     archvane::ScanCoordinator coordinator(archvane::ScanCacheStore(), actions, setup);
 
-    archvane::ContentView window(coordinator, *arguments);
+    archvane::ContentView window(coordinator, arguments);
     QObject::connect(&window, &archvane::ContentView::settingsRequested,
                      [] { archvane::showSettingsWindow(); });
     // A new sheet, with its own network monitor, at every start.

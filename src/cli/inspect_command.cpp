@@ -7,6 +7,7 @@
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
+#include "settings/endpoints.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -66,9 +67,13 @@ int runInspect(const QStringList &arguments)
     QCommandLineParser parser;
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
+    const EndpointOptions endpointOptions;
+    endpointOptions.addTo(parser);
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
         return usageError(parser.errorText());
     if (const auto error = reportOptions.read(parser))
+        return usageError(*error);
+    if (const auto error = endpointOptions.read(parser))
         return usageError(*error);
     if (parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("name at least one file or bundle"));

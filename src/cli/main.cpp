@@ -1,10 +1,12 @@
 #include "cli/commands.h"
 #include "settings/endpoints.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,7 +34,7 @@ void printUsage(FILE *stream)
         "scan --check-updates then asks the store and the appcasts for newer versions;\n"
         "endpoint options of every command:\n",
         stream);
-    std::fputs(archvane::endpointOptionsUsage().toUtf8().constData(), stream);
+    std::fputs(archvane::EndpointOptions().usage().toUtf8().constData(), stream);
 }
 
 } // namespace
@@ -41,17 +43,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Archvane"));
-    const archvane::Result<QStringList> parsed =
-        archvane::takeEndpointOptions(QCoreApplication::arguments().mid(1));
-    if (!parsed) {
-        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(parsed.error().message));
+    // The endpoint options may also stand before the command; from the command on, every
+    // argument is the command's own.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOption(help);
+    const archvane::EndpointOptions endpointOptions;
+    endpointOptions.addTo(parser);
+    std::optional<QString> error;
+    if (!parser.parse(QCoreApplication::arguments()))
+        error = parser.errorText();
+    if (!error)
+        error = endpointOptions.read(parser);
+    if (error) {
+        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(*error));
+        printUsage(stderr);
         return archvane::cli::kExitUsage;
     }
-    QStringList arguments = *parsed;
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
-        arguments.first() == QLatin1String("-h")) {
-        printUsage(arguments.isEmpty() ? stderr : stdout);
-        return arguments.isEmpty() ? archvane::cli::kExitUsage : archvane::cli::kExitOk;
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty() || parser.isSet(help)) {
+        printUsage(parser.isSet(help) ? stdout : stderr);
+        return parser.isSet(help) ? archvane::cli::kExitOk : archvane::cli::kExitUsage;
     }
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("inspect"))

@@ -2,10 +2,11 @@
 #include "cli/report_options.h"
 #include "cli/update_checks.h"
 #include "platform/strings.h"
+#include "scan/location_options.h"
 #include "scan/scan_engine.h"
+#include "settings/endpoints.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -53,15 +54,6 @@ int usageError(const QString &message)
     return kExitUsage;
 }
 
-// An existing folder given on the command line, made absolute.
-std::optional<QString> existingFolder(const QString &value)
-{
-    const QFileInfo info(value);
-    if (!info.isDir())
-        return std::nullopt;
-    return info.absoluteFilePath();
-}
-
 } // namespace
 
 int runScan(const QStringList &arguments)
@@ -72,13 +64,6 @@ int runScan(const QStringList &arguments)
                        "what needs Rosetta."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
-    const QCommandLineOption root(QStringLiteral("root"),
-                                  QStringLiteral("Scan the volume in DIR as if it were \"/\"."),
-                                  QStringLiteral("DIR"));
-    const QCommandLineOption home(
-        QStringLiteral("home"),
-        QStringLiteral("The user's home folder (default: your own; none with --root)."),
-        QStringLiteral("DIR"));
     const QCommandLineOption systemApps(QStringLiteral("system-apps"),
                                         QStringLiteral("Include the system's applications."));
     const QCommandLineOption noApplications(QStringLiteral("no-applications"),
@@ -95,11 +80,15 @@ int runScan(const QStringList &arguments)
     const QCommandLineOption checkUpdates(
         QStringLiteral("check-updates"),
         QStringLiteral("Then ask the store and the appcasts of Sparkle apps for newer versions."));
-    parser.addOptions({help, root, home, systemApps, noApplications, noTools, noServices, noPlugins,
+    LocationOptions locationOptions;
+    locationOptions.addTo(parser);
+    parser.addOptions({help, systemApps, noApplications, noTools, noServices, noPlugins,
                        noExtensions, checkUpdates});
     ReportOptions reportOptions(tableReportFormats() +
                                 QList{ReportFormat::summary, ReportFormat::sqlite});
     reportOptions.addTo(parser);
+    const EndpointOptions endpointOptions;
+    endpointOptions.addTo(parser);
 
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
         return usageError(parser.errorText());
@@ -116,20 +105,10 @@ int runScan(const QStringList &arguments)
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
     if (const auto error = reportOptions.read(parser))
         return usageError(*error);
-
-    ScanLocations locations;
-    if (parser.isSet(root)) {
-        const auto folder = existingFolder(parser.value(root));
-        if (!folder)
-            return usageError(QStringLiteral("--root %1: no such folder").arg(parser.value(root)));
-        locations.root = *folder;
-    }
-    if (parser.isSet(home)) {
-        const auto folder = existingFolder(parser.value(home));
-        if (!folder)
-            return usageError(QStringLiteral("--home %1: no such folder").arg(parser.value(home)));
-        locations.home = *folder;
-    }
+    if (const auto error = locationOptions.read(parser))
+        return usageError(*error);
+    if (const auto error = endpointOptions.read(parser))
+        return usageError(*error);
 
     ScanOptions options;
     options.includeSystemApps = parser.isSet(systemApps);
@@ -141,7 +120,7 @@ int runScan(const QStringList &arguments)
 
     TerminalProgress progress;
     QList<ScanItem> items =
-        ScanEngine::scan(options, locations, std::stop_token(),
+        ScanEngine::scan(options, locationOptions.locations(), std::stop_token(),
                          [&](const ScanProgress &state) { progress.show(state); });
     progress.clear();
     if (parser.isSet(checkUpdates)) {

@@ -4,6 +4,7 @@
 #include "cli/rollup_report.h"
 #include "persistence/machine_report.h"
 #include "platform/strings.h"
+#include "settings/endpoints.h"
 
 #include <QCommandLineParser>
 #include <QtConcurrent>
@@ -50,6 +51,8 @@ int runSummarize(const QStringList &arguments)
     parser.addOption(help);
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
+    const EndpointOptions endpointOptions;
+    endpointOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  localized("Ein JSON-Bericht oder ein Inventar je Mac."),
                                  QStringLiteral("FILE..."));
@@ -64,6 +67,8 @@ int runSummarize(const QStringList &arguments)
         return kExitOk;
     }
     if (const auto error = reportOptions.read(parser))
+        return usageError(*error);
+    if (const auto error = endpointOptions.read(parser))
         return usageError(*error);
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())

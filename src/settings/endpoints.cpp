@@ -7,12 +7,11 @@
 #include <QSettings>
 
 #include <optional>
+#include <utility>
 
 namespace archvane {
 namespace {
 
-const QString kStoreOption = QStringLiteral("--store-endpoint");
-const QString kMakerOption = QStringLiteral("--maker-site");
 const QString kStoreKey = QStringLiteral("storeLookupEndpoint");
 const QString kMakerKey = QStringLiteral("makerSite");
 
@@ -57,39 +56,60 @@ Endpoints currentEndpoints()
     return result;
 }
 
-Result<QStringList> takeEndpointOptions(const QStringList &arguments)
+void overrideEndpoints(const std::optional<QUrl> &storeLookup, const std::optional<QUrl> &makerSite)
 {
-    QStringList remaining;
-    std::optional<QUrl> store;
-    std::optional<QUrl> maker;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument != kStoreOption && argument != kMakerOption) {
-            remaining.append(argument);
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            return Error{QStringLiteral("%1 needs a URL").arg(argument)};
-        const QUrl url(arguments[++i], QUrl::StrictMode);
-        if (!isWebUrl(url))
-            return Error{QStringLiteral("%1: not an http(s) URL: %2").arg(argument, arguments[i])};
-        (argument == kStoreOption ? store : maker) = url;
-    }
     Overrides &o = overrides();
     QMutexLocker lock(&o.mutex);
-    if (store)
-        o.storeLookup = store;
-    if (maker)
-        o.makerSite = maker;
-    return remaining;
+    if (storeLookup)
+        o.storeLookup = storeLookup;
+    if (makerSite)
+        o.makerSite = makerSite;
 }
 
-QString endpointOptionsUsage()
+EndpointOptions::EndpointOptions()
+    : m_store(QStringLiteral("store-endpoint"),
+              QStringLiteral("Root of the store lookup service (default %1).")
+                  .arg(defaultEndpoints().storeLookup.toString()),
+              QStringLiteral("URL")),
+      m_maker(QStringLiteral("maker-site"),
+              QStringLiteral("Root of the maker's web site (default %1).")
+                  .arg(defaultEndpoints().makerSite.toString()),
+              QStringLiteral("URL"))
 {
-    const Endpoints defaults = defaultEndpoints();
-    return QStringLiteral("  --store-endpoint URL  root of the store lookup service (default %1)\n"
-                          "  --maker-site URL      root of the maker's web site (default %2)\n")
-        .arg(defaults.storeLookup.toString(), defaults.makerSite.toString());
+}
+
+void EndpointOptions::addTo(QCommandLineParser &parser) const
+{
+    parser.addOptions({m_store, m_maker});
+}
+
+std::optional<QString> EndpointOptions::read(const QCommandLineParser &parser) const
+{
+    std::optional<QUrl> store;
+    std::optional<QUrl> maker;
+    for (const auto &[option, url] : {std::pair{&m_store, &store}, std::pair{&m_maker, &maker}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString value = parser.value(*option);
+        *url = QUrl(value, QUrl::StrictMode);
+        if (!isWebUrl(**url))
+            return QStringLiteral("--%1: not an http(s) URL: %2")
+                .arg(option->names().first(), value);
+    }
+    overrideEndpoints(store, maker);
+    return std::nullopt;
+}
+
+QString EndpointOptions::usage() const
+{
+    QString text;
+    for (const QCommandLineOption *option : {&m_store, &m_maker}) {
+        const QString synopsis =
+            QStringLiteral("--%1 %2").arg(option->names().first(), option->valueName());
+        text += QStringLiteral("  ") + synopsis.leftJustified(22) + option->description() +
+                QLatin1Char('\n');
+    }
+    return text;
 }
 
 } // namespace archvane

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "platform/result.h"
-
-#include <QStringList>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace archvane {
 
@@ -19,12 +21,28 @@ Endpoints defaultEndpoints();
 // The override of this run, else the setting, else the default. Callable from any thread.
 Endpoints currentEndpoints();
 
-// Takes "--store-endpoint URL" and "--maker-site URL" out of the arguments and makes them
-// the override of this run; returns the remaining arguments. A missing value or a text
-// that is not an absolute http(s) URL is an error.
-Result<QStringList> takeEndpointOptions(const QStringList &arguments);
+// Makes the given endpoints the override of the rest of this run; one not given keeps
+// its override.
+void overrideEndpoints(const std::optional<QUrl> &storeLookup,
+                       const std::optional<QUrl> &makerSite);
 
-// The usage lines of the two options, for the programs' help texts.
-QString endpointOptionsUsage();
+// "--store-endpoint URL" and "--maker-site URL", the options with which both programs
+// point the endpoints elsewhere for one run.
+class EndpointOptions {
+public:
+    EndpointOptions();
+
+    void addTo(QCommandLineParser &parser) const;
+    // Takes the values after parsing and makes them the override of this run. A value that
+    // is not an absolute http(s) URL is a usage error, and then nothing is overridden. The
+    // message of a usage error, or nothing.
+    std::optional<QString> read(const QCommandLineParser &parser) const;
+    // One help line per option, for a usage text written without a parser.
+    QString usage() const;
+
+private:
+    QCommandLineOption m_store;
+    QCommandLineOption m_maker;
+};
 
 } // namespace archvane

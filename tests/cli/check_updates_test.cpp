@@ -60,13 +60,15 @@ protected:
         info.write(plist.toUtf8());
     }
 
-    CliRun scan(const QStringList &extra)
+    // before: options given ahead of the command name.
+    CliRun scan(const QStringList &extra, const QStringList &before = {})
     {
         QProcess process;
-        process.start(kCli, QStringList{QStringLiteral("scan"), QStringLiteral("--root"), volume(),
-                                        QStringLiteral("--home"),
-                                        volume() + QStringLiteral("/Users/anna"),
-                                        QStringLiteral("--check-updates")} +
+        process.start(kCli, before +
+                                QStringList{QStringLiteral("scan"), QStringLiteral("--root"),
+                                            volume(), QStringLiteral("--home"),
+                                            volume() + QStringLiteral("/Users/anna"),
+                                            QStringLiteral("--check-updates")} +
                                 extra);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -130,6 +132,26 @@ TEST_F(CheckUpdatesTest, StoreAndSparkleAppsGetTheirResultsInEveryFormat)
     });
     ASSERT_NE(row, lines.end());
     EXPECT_TRUE(row->contains(QStringLiteral("Update verfügbar → 1.9.0"))) << row->toStdString();
+}
+
+// As the shell completions offer them: before the command, or after it.
+TEST_F(CheckUpdatesTest, TheEndpointOptionsMayStandBeforeTheCommand)
+{
+    server.setReply(kStoreTarget, HttpTestServer::Reply::ok(
+                                      R"({"resultCount":1,"results":[{"version":"4.0"}]})"));
+    const QStringList json{QStringLiteral("--format"), QStringLiteral("json")};
+    const QStringList store{QStringLiteral("--store-endpoint"), server.url().toString()};
+    for (const CliRun &run : {scan(json, store), scan(store + json)}) {
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(updateResults(run.out).value(QStringLiteral("Notizblock")),
+                  QStringLiteral("Aktuell (4.0)"));
+    }
+    const CliRun refused =
+        scan(json, {QStringLiteral("--store-endpoint"), QStringLiteral("ftp://127.0.0.1")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("not an http(s) URL")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
 }
 
 TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)

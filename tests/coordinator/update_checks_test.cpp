@@ -20,7 +20,7 @@ class UpdateChecksTest : public CoordinatorTest {
 protected:
     UpdateChecksTest()
     {
-        EXPECT_TRUE(takeEndpointOptions({u"--store-endpoint"_s, server.url().toString()}));
+        overrideEndpoints(server.url(), std::nullopt);
         server.setReply(u"/lookup"_s,
                         HttpTestServer::Reply::ok(R"({"results":[{"version":"2.10"}]})"));
         server.setReply(u"/appcast.xml"_s, HttpTestServer::Reply::ok(kAppcast));

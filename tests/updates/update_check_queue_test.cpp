@@ -27,7 +27,7 @@ ScanItem storeItem(int number)
 TEST(UpdateCheckQueueTest, RunsAtMostEightAtATimeWithTheSameResults)
 {
     HttpTestServer server;
-    ASSERT_TRUE(takeEndpointOptions({QStringLiteral("--store-endpoint"), server.url().toString()}));
+    overrideEndpoints(server.url(), std::nullopt);
     server.setReply(QStringLiteral("/lookup"),
                     HttpTestServer::Reply::slow(150ms, R"({"results":[{"version":"1.1"}]})"));
     constexpr int kChecks = 20;
@@ -54,7 +54,7 @@ TEST(UpdateCheckQueueTest, RunsAtMostEightAtATimeWithTheSameResults)
 TEST(UpdateCheckQueueTest, NoAnswerOnceTheQueueIsGone)
 {
     HttpTestServer server;
-    ASSERT_TRUE(takeEndpointOptions({QStringLiteral("--store-endpoint"), server.url().toString()}));
+    overrideEndpoints(server.url(), std::nullopt);
     server.setReply(QStringLiteral("/lookup"),
                     HttpTestServer::Reply::slow(100ms, R"({"results":[{"version":"1.1"}]})"));
     int answers = 0;

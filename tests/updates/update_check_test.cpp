@@ -22,8 +22,7 @@ class CheckForUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            takeEndpointOptions({QStringLiteral("--store-endpoint"), server.url().toString()}));
+        overrideEndpoints(server.url(), std::nullopt);
         server.setReply(QStringLiteral("/lookup"),
                         HttpTestServer::Reply::ok(R"({"results":[{"version":"2.10"}]})"));
         server.setReply(QStringLiteral("/appcast.xml"),

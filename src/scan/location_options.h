@@ -1,0 +1,32 @@
+#pragma once
+
+#include "scan/scan_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+#include <optional>
+
+namespace archvane {
+
+// "--root DIR" and "--home DIR", the options with which both programs scan a mounted Mac
+// volume (or another home folder) instead of this machine.
+class LocationOptions {
+public:
+    LocationOptions();
+
+    void addTo(QCommandLineParser &parser) const;
+    // Takes the values after parsing: each given folder must exist and is made absolute.
+    // The message of a usage error, or nothing.
+    std::optional<QString> read(const QCommandLineParser &parser);
+
+    const ScanLocations &locations() const { return m_locations; }
+
+private:
+    QCommandLineOption m_root;
+    QCommandLineOption m_home;
+    ScanLocations m_locations;
+};
+
+} // namespace archvane
