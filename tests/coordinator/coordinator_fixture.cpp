@@ -123,4 +123,12 @@ QStringList namesOf(const QList<ScanItem> &items)
     return names;
 }
 
+QStringList eventsOf(const QList<LogLine> &lines)
+{
+    QStringList events;
+    for (const LogLine &line : lines)
+        events << line.event;
+    return events;
+}
+
 } // namespace archvane::test

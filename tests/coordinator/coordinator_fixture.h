@@ -81,6 +81,7 @@ ScanItem makeItem(const QString &name, CompatibilityStatus status,
                   std::optional<QString> vendor = std::nullopt);
 
 QStringList namesOf(const QList<ScanItem> &items);
+QStringList eventsOf(const QList<LogLine> &lines);
 
 // Counts the emissions of one change signal (of the coordinator or a part) from now on.
 class EmissionCounter {

@@ -39,15 +39,12 @@ TEST_F(DemoSeedTest, demoDataAndTheScriptedFilterSequence)
     EXPECT_FALSE(fs::exists(cacheFile()));
 
     const QList<LogLine> lines = logLinesUntil(u"ui_test_program_filter_completed"_s);
-    QStringList events;
     QStringList kinds;
-    for (const LogLine &line : lines) {
-        events << line.event;
+    for (const LogLine &line : lines)
         kinds << line.details.value(u"kindFilter"_s);
-    }
-    EXPECT_EQ(events, (QStringList{u"ui_test_seed_loaded"_s, u"kind_filter_changed"_s,
-                                   u"status_filter_changed"_s, u"kind_filter_changed"_s,
-                                   u"ui_test_program_filter_completed"_s}));
+    EXPECT_EQ(eventsOf(lines), (QStringList{u"ui_test_seed_loaded"_s, u"kind_filter_changed"_s,
+                                            u"status_filter_changed"_s, u"kind_filter_changed"_s,
+                                            u"ui_test_program_filter_completed"_s}));
     EXPECT_EQ(kinds,
               (QStringList{u"none"_s, u"application"_s, u"application"_s, u"none"_s, u"none"_s}));
     EXPECT_EQ(lines[0].details.value(u"items"_s), u"2");

@@ -54,14 +54,6 @@ struct ControlledScan {
     }
 };
 
-QStringList eventsOf(const QList<LogLine> &lines)
-{
-    QStringList events;
-    for (const LogLine &line : lines)
-        events << line.event;
-    return events;
-}
-
 using ScanSessionTest = CoordinatorTest;
 
 TEST_F(ScanSessionTest, restoresTheCachedScan)
