@@ -21,9 +21,9 @@ void UpdateChecks::checkUpdate(QUuid id)
         return;
     const ScanItem copy = *found;
     setUpdateResult(id, UpdateCheckResult::checking());
-    // The result comes back on this thread, and never once this object is gone.
-    checkForUpdate(copy, this,
-                   [this, id](const UpdateCheckResult &result) { setUpdateResult(id, result); });
+    // The result comes back on this thread, and never once this object (and its queue) is gone.
+    m_queue.check(copy,
+                  [this, id](const UpdateCheckResult &result) { setUpdateResult(id, result); });
 }
 
 void UpdateChecks::checkAllUpdates()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/update_check_queue.h"
+
 #include <QObject>
 #include <QUuid>
 
@@ -10,8 +12,9 @@ class UpdateCheckResult;
 
 // Update checks of store and Sparkle items in the result list: the item shows "checking"
 // until its own result arrives, and a result is written back only to the item that still
-// has its id. Every check runs at once on its own copy of the item; results come back on
-// the UI thread, and never once this object is gone.
+// has its id. Every check runs on its own copy of the item, at most kMaxRunningUpdateChecks
+// at a time (the others wait, still showing "checking"); results come back on the UI
+// thread, and never once this object is gone.
 class UpdateChecks : public QObject {
     Q_OBJECT
 
@@ -26,6 +29,7 @@ private:
     void setUpdateResult(QUuid id, const UpdateCheckResult &result);
 
     ResultList &m_results;
+    UpdateCheckQueue m_queue;
 };
 
 } // namespace archvane

@@ -115,6 +115,37 @@ TEST_F(UpdateChecksTest, allStoreAndSparkleItemsAreCheckedAtOnce)
     EXPECT_EQ(server.requests().size(), 2); // the item without a feed needs no network
 }
 
+// "Updates prüfen" with many items: every one shows checking at once and gets its result,
+// but never more than eight requests are open at the same time.
+TEST_F(UpdateChecksTest, allItemsAreCheckedEightAtATime)
+{
+    server.setReply(u"/lookup"_s,
+                    HttpTestServer::Reply::slow(150ms, R"({"results":[{"version":"2.10"}]})"));
+    ResultList list;
+    UpdateChecks checks(list);
+    QList<ScanItem> items;
+    for (int i = 0; i < 20; ++i)
+        items << item(u"Store%1"_s.arg(i), UpdateSource::macAppStore);
+    list.setItems(items);
+
+    checks.checkAllUpdates();
+    EXPECT_TRUE(std::all_of(list.items().begin(), list.items().end(), [](const ScanItem &i) {
+        return i.updateResult == UpdateCheckResult::checking();
+    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::none_of(list.items().begin(), list.items().end(), [](const ScanItem &i) {
+                return i.updateResult == UpdateCheckResult::checking();
+            });
+        },
+        30s));
+    for (const ScanItem &i : list.items())
+        EXPECT_EQ(i.updateResult, UpdateCheckResult::updateAvailable(u"2.10"_s))
+            << i.name.toStdString();
+    EXPECT_EQ(server.requests().size(), 20);
+    EXPECT_EQ(server.maxPendingRequests(), 8);
+}
+
 TEST_F(UpdateChecksTest, nothingToCheckChangesNothing)
 {
     ResultList list;
