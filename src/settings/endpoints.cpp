@@ -1,7 +1,9 @@
 #include "settings/endpoints.h"
 
 #include "platform/http_client.h"
+#include "settings/preferences.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -44,9 +46,10 @@ Endpoints defaultEndpoints()
 Endpoints currentEndpoints()
 {
     const Endpoints defaults = defaultEndpoints();
-    const QSettings settings;
-    Endpoints result{storedOr(settings, kStoreKey, defaults.storeLookup),
-                     storedOr(settings, kMakerKey, defaults.makerSite)};
+    const auto settings =
+        openSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    Endpoints result{storedOr(*settings, kStoreKey, defaults.storeLookup),
+                     storedOr(*settings, kMakerKey, defaults.makerSite)};
     Overrides &o = overrides();
     QMutexLocker lock(&o.mutex);
     if (o.storeLookup)

@@ -4,8 +4,12 @@
 #include "platform/strings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
+
+#include <cstdio>
+#include <mutex>
 
 namespace archvane {
 namespace {
@@ -28,9 +32,38 @@ QString storedName(const char *key)
 
 } // namespace
 
+std::unique_ptr<QSettings> openSettings(const QString &organization, const QString &application)
+{
+#ifndef Q_OS_MACOS
+    // The folder of the settings files, found without reading them: a store of a name no
+    // one uses is empty, and its file name tells where QSettings keeps files (which tests
+    // move elsewhere).
+    const QString probe =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                  QStringLiteral("archvane-settings-probe"), QStringLiteral("probe"))
+            .fileName();
+    const QString folder = QFileInfo(QFileInfo(probe).absolutePath()).absolutePath();
+    const QString owner =
+        organization.isEmpty() ? QStringLiteral("Unknown Organization") : organization;
+    // The application's file, and the organisation's, which QSettings reads as well.
+    for (const QString &file : {QString(folder + u'/' + owner + u'/' + application + u".conf"),
+                                QString(folder + u'/' + owner + u".conf")}) {
+        if (QFileInfo(file).size() <= kMaxSettingsFileSize)
+            continue;
+        static std::once_flag told;
+        std::call_once(told, [&file] {
+            std::fprintf(stderr, "%s: not read, larger than %lld bytes\n", qPrintable(file),
+                         static_cast<long long>(kMaxSettingsFileSize));
+        });
+        return std::make_unique<QSettings>(QString(), QSettings::IniFormat); // keeps nothing
+    }
+#endif
+    return std::make_unique<QSettings>(organization, application);
+}
+
 std::unique_ptr<QSettings> applicationSettings()
 {
-    return std::make_unique<QSettings>(QStringLiteral("Archvane"), QStringLiteral("Archvane"));
+    return openSettings(QStringLiteral("Archvane"), QStringLiteral("Archvane"));
 }
 
 QList<AppearanceMode> allAppearanceModes() { return kAppearanceNames.all(); }

@@ -22,6 +22,14 @@ inline constexpr const char *kAppLanguageKey = "appLanguage";
 // The process-wide language override, read once when a process starts.
 inline constexpr const char *kAppleLanguagesKey = "AppleLanguages";
 
+// Settings are a few hundred bytes; QSettings reads its whole file as soon as it is made.
+inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
+// The settings store of an organisation and application, as QSettings() would open it.
+// Where that store is a file of ours (not on macOS), one larger than kMaxSettingsFileSize
+// is not read: the settings then start empty and are not kept, and standard error says
+// so once.
+std::unique_ptr<QSettings> openSettings(const QString &organization, const QString &application);
 // The application's own settings store (organisation and application "Archvane").
 std::unique_ptr<QSettings> applicationSettings();
 

@@ -4,6 +4,8 @@
 #include "support/isolated_settings.h"
 #include "support/test_application.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,30 @@ TEST_F(PreferencesTest, AbsentAndUnknownStoredValuesReadAsSystem)
     EXPECT_EQ(stored(kAppearanceModeKey).toString(), QStringLiteral("dark"));
     EXPECT_EQ(storedAppearanceMode(), AppearanceMode::dark);
     EXPECT_EQ(storedAppLanguage(), AppLanguage::english);
+}
+
+// QSettings reads its whole file when it is made: a settings file that claimed 100 GiB (sparse,
+// a few kilobytes on disk) aborted the app at every start. Over the limit it is not read:
+// the preferences read as unset, and standard error says so once.
+TEST_F(PreferencesTest, ASettingsFileOverTheLimitIsNotRead)
+{
+    store(kAppearanceModeKey, QStringLiteral("dark"));
+    const QString file = applicationSettings()->fileName();
+    ASSERT_TRUE(file.startsWith(settings.path())) << file.toStdString();
+    testing::internal::CaptureStderr();
+    for (const qint64 size : {kMaxSettingsFileSize + 1, qint64(100) << 30}) {
+        QFile grown(file);
+        ASSERT_TRUE(grown.open(QIODevice::ReadWrite) && grown.resize(size));
+        grown.close();
+        EXPECT_EQ(storedAppearanceName(), QStringLiteral("system")) << size;
+        store(kAppearanceModeKey, QStringLiteral("light")); // kept nowhere
+        EXPECT_EQ(QFileInfo(file).size(), size);
+    }
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()),
+              file + QStringLiteral(": not read, larger than 1048576 bytes\n"));
+    ASSERT_TRUE(QFile::remove(file));
+    store(kAppearanceModeKey, QStringLiteral("light"));
+    EXPECT_EQ(storedAppearanceName(), QStringLiteral("light"));
 }
 
 TEST_F(PreferencesTest, ApplyLanguageWritesOrRemovesTheOverrideOnly)
