@@ -13,6 +13,9 @@ inline constexpr quint32 kMachOCigam = 0xCEFAEDFE;
 inline constexpr quint32 kMachOCigam64 = 0xCFFAEDFE;
 // A universal table never lists more slices than this.
 inline constexpr quint32 kMaxFatEntries = 63;
+// A 32-bit universal header (CA FE BA BE) with this many entries or more is a Java class
+// file, whose version follows the same magic (the bound file(1) and LLVM draw).
+inline constexpr quint32 kFirstJavaClassCount = 43;
 
 // Sizes of the headers and of one universal table entry.
 inline constexpr qint64 kFatHeaderSize = 8;

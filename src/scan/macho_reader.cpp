@@ -31,6 +31,18 @@ QString entryName(const MachOTable &table, qsizetype index)
            QString::number(index) + QLatin1Char(']');
 }
 
+// The entry's slice when it does not lie inside a file of this size, as the error naming it.
+std::optional<Error> sliceOutsideFile(const MachOTable &table, qsizetype index, qint64 fileSize)
+{
+    const MachOSlice &slice = table.slices.at(index);
+    if (slice.offset >= 0 && slice.size >= 0 && slice.offset <= fileSize &&
+        slice.size <= fileSize - slice.offset)
+        return std::nullopt;
+    return malformed(
+        QStringLiteral("%1 offset %2 size %3 extends past end of file")
+            .arg(entryName(table, index), hex(quint64(slice.offset)), hex(quint64(slice.size))));
+}
+
 bool isThinMagic(quint32 magic)
 {
     return magic == kMachOMagic || magic == kMachOMagic64 || magic == kMachOCigam ||
@@ -59,6 +71,13 @@ Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &hea
     if (head.size() < kFatHeaderSize)
         return malformed(QStringLiteral("fat_header nfat_arch extends past end of file"));
     const quint32 count = bigEndian(head, 4);
+    // Java class files begin with CA FE BA BE too, followed by their version, whose major
+    // number (45 and up) sits where the entry count does: no universal table has that many.
+    if (!wide && count >= kFirstJavaClassCount)
+        return malformed(QStringLiteral("fat_header nfat_arch %1 is a Java class file version, "
+                                        "not a slice count (universal tables list fewer than %2)")
+                             .arg(count)
+                             .arg(kFirstJavaClassCount));
     if (count == 0 || count > kMaxFatEntries)
         return malformed(QStringLiteral("fat_header nfat_arch %1 is not between 1 and %2")
                              .arg(count)
@@ -126,14 +145,10 @@ Result<QList<MachOSlice>> readMachOSlices(const ReadOnlyFile &file)
     if (table->breaksOff)
         return *table->breaksOff;
     for (qsizetype i = 0; i < table->slices.size(); ++i) {
-        const MachOSlice &slice = table->slices.at(i);
-        if (slice.size == 0)
+        if (table->slices.at(i).size == 0)
             return malformed(entryName(*table, i) + QLatin1String(" size is 0"));
-        if (slice.offset < 0 || slice.size < 0 || slice.offset > file.size() ||
-            slice.size > file.size() - slice.offset)
-            return malformed(QStringLiteral("%1 offset %2 size %3 extends past end of file")
-                                 .arg(entryName(*table, i), hex(quint64(slice.offset)),
-                                      hex(quint64(slice.size))));
+        if (auto outside = sliceOutsideFile(*table, i, file.size()))
+            return *outside;
     }
     return std::move(table->slices);
 }
@@ -242,6 +257,12 @@ Result<ArchitectureReport> readArchitectures(const ReadOnlyFile &file)
     const auto table = readMachOTable(file);
     if (!table)
         return table.error();
+    // An entry outside the file makes the file malformed: a universal file whose arm64
+    // entry points past its end has no arm64 code to run.
+    for (qsizetype i = 0; i < table->slices.size(); ++i) {
+        if (auto outside = sliceOutsideFile(*table, i, file.size()))
+            return *outside;
+    }
     ArchitectureReport report{{}, true};
     for (const MachOSlice &slice : table->slices) {
         if (const CPUArch arch = slice.arch(); !report.architectures.contains(arch))

@@ -70,7 +70,7 @@ TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
     TempDir dir;
     const QString broken =
         BundleBuilder(dir, u"Broken.app"_qs)
-            .write(u"Contents/MacOS/Broken"_qs, QByteArray::fromHex("cafebabe00000040"))
+            .write(u"Contents/MacOS/Broken"_qs, QByteArray::fromHex("cafebabf00000040"))
             .path();
     const QString empty = BundleBuilder(dir, u"Empty.plugin"_qs).mkdir(u"Contents/MacOS"_qs).path();
     const CliRun run = inspect({broken, empty});

@@ -109,10 +109,13 @@ TEST(BundleInspectorTest, OnlyNativeHelpersGiveNoList)
             .infoPlist(executableNamed(u"Clean"_qs))
             .copyFixture(u"Contents/MacOS/Clean"_qs, u"arm64"_qs)
             .copyFixture(u"Contents/Helpers/a"_qs, u"arm64.o"_qs)
-            .copyFixture(u"Contents/Helpers/b"_qs, u"universal-x86_64-arm64"_qs);
+            .copyFixture(u"Contents/Helpers/b"_qs, u"universal-x86_64-arm64"_qs)
+            // A Java class file (CA FE BA BE, then version 52) is no universal file.
+            .write(u"Contents/Resources/Main.class"_qs,
+                   QByteArray::fromHex("cafebabe00000034000f0a000200030700040c0005000601"));
     const ScanItem item = inspectBundle(app.path(), ItemKind::application);
     EXPECT_EQ(item.status, CompatibilityStatus::native);
-    EXPECT_TRUE(item.rosettaHelpers.isEmpty());
+    EXPECT_TRUE(item.rosettaHelpers.isEmpty()) << item.rosettaHelpers.join(u", ").toStdString();
     EXPECT_FALSE(item.hasHiddenRosettaDependency());
 }
 

@@ -136,16 +136,22 @@ struct Slice {
     quint32 subtype;
 };
 
-// A universal header: magic, entry count, then one table entry per slice (20 or 32 bytes,
-// with made-up offsets and sizes that the reader must not care about).
-QByteArray universal(quint32 magic, quint32 count, const QList<Slice> &slices)
+// A universal header: magic, entry count, then one table entry per slice (20 or 32 bytes),
+// each slice the file's first byte, so that it lies inside the file; at is where one slice,
+// the entry at outsideIndex, begins instead.
+QByteArray universal(quint32 magic, quint32 count, const QList<Slice> &slices,
+                     qsizetype outsideIndex = -1, quint64 at = 0)
 {
-    const int entrySize = magic == 0xCAFEBABF ? 32 : 20;
+    const bool wide = magic == 0xCAFEBABF;
     QByteArray bytes = be32(magic) + be32(count);
-    for (const Slice &slice : slices) {
-        QByteArray entry = be32(slice.cpuType) + be32(slice.subtype);
-        entry += QByteArray(entrySize - 8, '\x11');
-        bytes += entry;
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        const quint64 offset = i == outsideIndex ? at : 0;
+        bytes += be32(slices[i].cpuType) + be32(slices[i].subtype);
+        if (wide)
+            bytes += be32(quint32(offset >> 32)) + be32(quint32(offset)) + be32(0) + be32(1);
+        else
+            bytes += be32(quint32(offset)) + be32(1);
+        bytes += QByteArray(wide ? 8 : 4, '\0'); // alignment (and reserved)
     }
     return bytes;
 }
@@ -179,6 +185,8 @@ TEST(MachOReaderTest, HandMadeHeaders)
     using S = CompatibilityStatus;
     QList<Slice> sixtyThree = repeated({kX86_64, 3}, 62);
     sixtyThree.append({kArm64, 0}); // only found when all 63 entries are read
+    QList<Slice> fortyTwo = repeated({kX86_64, 3}, 41);
+    fortyTwo.append({kArm64, 0});
     QByteArray cutInThird =
         universal(0xCAFEBABE, 3, {{kX86_64, 3}, {kArm64, 0}, {kI386, 3}}).left(8 + 2 * 20 + 10);
 
@@ -271,26 +279,65 @@ TEST(MachOReaderTest, HandMadeHeaders)
          false,
          S::unknown,
          "fat_header nfat_arch 0 is not between 1 and 63"},
-        {"entry count 63",
-         universal(0xCAFEBABE, 63, sixtyThree),
+        {"entry count 42",
+         universal(0xCAFEBABE, 42, fortyTwo),
          true,
          {A::x86_64, A::arm64},
          true,
          S::native},
-        {"entry count 64",
-         universal(0xCAFEBABE, 64, repeated({kArm64, 0}, 64)),
+        // A Java class file: CA FE BA BE, minor version 0, major version 52 (Java 8).
+        {"Java class file",
+         be32(0xCAFEBABE) + be32(52) + QByteArray::fromHex("000f0a000200030700040c"),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_header nfat_arch 52 is a Java class file version, not a slice count (universal "
+         "tables list fewer than 43)"},
+        {"entry count 43",
+         universal(0xCAFEBABE, 43, repeated({kArm64, 0}, 43)),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_header nfat_arch 43 is a Java class file version, not a slice count (universal "
+         "tables list fewer than 43)"},
+        {"64-bit entry count 63",
+         universal(0xCAFEBABF, 63, sixtyThree),
+         true,
+         {A::x86_64, A::arm64},
+         true,
+         S::native},
+        {"64-bit entry count 64",
+         universal(0xCAFEBABF, 64, repeated({kArm64, 0}, 64)),
          true,
          {},
          false,
          S::unknown,
          "fat_header nfat_arch 64 is not between 1 and 63"},
+        // The arm64 entry points past the end: no arm64 code, and the file is malformed.
+        {"arm64 entry past the end of the file",
+         universal(0xCAFEBABE, 2, {{kX86_64, 3}, {kArm64, 0}}, 1, 0x4000),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_arch[1] offset 0x4000 size 0x1 extends past end of file"},
+        {"64-bit entry past 2^63",
+         universal(0xCAFEBABF, 1, {{kArm64, 0}}, 0, 0x8000000000000000),
+         true,
+         {},
+         false,
+         S::unknown,
+         "fat_arch_64[0] offset 0x8000000000000000 size 0x1 extends past end of file"},
         {"entry count huge",
          universal(0xCAFEBABE, 0xFFFFFFFF, {{kArm64, 0}}),
          true,
          {},
          false,
          S::unknown,
-         "fat_header nfat_arch 4294967295 is not between 1 and 63"},
+         "fat_header nfat_arch 4294967295 is a Java class file version, not a slice count "
+         "(universal tables list fewer than 43)"},
         {"table cut in third entry",
          cutInThird,
          true,
@@ -377,10 +424,14 @@ TEST(MachOReaderTest, HandMadeHeaders)
 
         const auto file = ReadOnlyFile::open(path);
         ASSERT_TRUE(file.has_value());
+        // Why the architectures could not be read, or where a table that stands broke off.
+        const auto architectures = readArchitectures(*file);
         const auto table = readMachOTable(*file);
-        const std::optional<Error> fault = !table ? std::optional(table.error()) : table->breaksOff;
+        const std::optional<Error> fault = !architectures ? std::optional(architectures.error())
+                                           : table        ? table->breaksOff
+                                                          : std::nullopt;
         EXPECT_EQ(fault.value_or(Error{}).message, QString::fromUtf8(c.reason ? c.reason : ""));
-        EXPECT_EQ(readArchitectures(*file).ok(), c.isMachO);
+        EXPECT_EQ(architectures.ok(), c.isMachO);
     }
 }
 
