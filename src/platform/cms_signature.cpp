@@ -257,7 +257,7 @@ const Error kNotSignedData{QStringLiteral("not a CMS SignedData structure")};
 
 } // namespace
 
-Result<std::optional<QString>> cmsSignerSubjectSummary(const QByteArray &der)
+Result<CmsSigner> readCmsSigner(const QByteArray &der)
 {
     // ContentInfo { contentType signedData, [0] SignedData { version, digestAlgorithms,
     // encapContentInfo, [0] certificates, [1] crls, signerInfos } }, read in place.
@@ -284,52 +284,55 @@ Result<std::optional<QString>> cmsSignerSubjectSummary(const QByteArray &der)
     const auto certificateSet = fields.nextIf(ber::contextConstructed(0));
     fields.nextIf(ber::contextConstructed(1)); // crls
     const auto signerInfos = fields.nextIf(ber::kSet);
-    if (!signerInfos)
-        return kNotSignedData;
 
+    // Certificates up to a break in the set's encoding; one that is no certificate is
+    // passed over.
     QList<CertificateFields> certificates;
     if (certificateSet) {
         BerReader set(certificateSet->contents);
-        while (!set.atEnd()) {
-            const auto element = set.next();
-            if (!element)
-                return kNotSignedData;
+        while (const auto element = set.next()) {
             if (element->tag != ber::kSequence)
                 continue; // other certificate choices carry no X.509 certificate
-            const auto certificate = certificateFields(*element);
-            if (!certificate)
-                return kNotSignedData;
-            certificates.append(*certificate);
+            if (const auto certificate = certificateFields(*element))
+                certificates.append(*certificate);
         }
     }
     if (certificates.isEmpty())
-        return std::optional<QString>{};
+        return CmsSigner{};
 
     // The certificate set is sorted by length, so the signer is rarely the first.
-    const CertificateFields *signer = &certificates.first();
-    BerReader signers(signerInfos->contents);
+    qsizetype signer = 0;
+    BerReader signers(signerInfos ? signerInfos->contents : QByteArrayView());
     if (const auto firstSigner = signers.nextIf(ber::kSequence)) {
         BerReader signerFields(firstSigner->contents);
         signerFields.nextIf(ber::kInteger);
         if (const auto identifier = signerFields.next()) {
-            for (const CertificateFields &candidate : certificates) {
-                if (isSigner(*identifier, candidate)) {
-                    signer = &candidate;
+            for (qsizetype i = 0; i < certificates.size(); ++i) {
+                if (isSigner(*identifier, certificates.at(i))) {
+                    signer = i;
                     break;
                 }
             }
         }
     }
 
-    const auto subject = nameAttributes(signer->subject);
-    if (!subject)
-        return kNotSignedData;
-    std::unique_ptr<X509, X509Free> decoded;
-    return subjectSummary(*subject, [&]() -> const X509 * {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(signer->encoding.data());
-        decoded.reset(d2i_X509(nullptr, &bytes, static_cast<long>(signer->encoding.size())));
-        return decoded.get();
-    });
+    CmsSigner result;
+    const CertificateFields &fieldsOfSigner = certificates.at(signer);
+    result.certificate = fieldsOfSigner.encoding.toByteArray();
+    for (qsizetype i = 0; i < certificates.size(); ++i) {
+        if (i != signer)
+            result.otherCertificates.append(certificates.at(i).encoding.toByteArray());
+    }
+    if (const auto subject = nameAttributes(fieldsOfSigner.subject)) {
+        std::unique_ptr<X509, X509Free> decoded;
+        result.subjectSummary = subjectSummary(*subject, [&]() -> const X509 * {
+            const auto *bytes =
+                reinterpret_cast<const unsigned char *>(result.certificate.constData());
+            decoded.reset(d2i_X509(nullptr, &bytes, static_cast<long>(result.certificate.size())));
+            return decoded.get();
+        });
+    }
+    return result;
 }
 
 } // namespace archvane

@@ -41,7 +41,7 @@ bool summaryIsApple(const QString &summary)
 
 } // namespace
 
-SigningInfo readSigningInfo(const ReadOnlyFile &file)
+SigningInfo readSigningInfo(const ReadOnlyFile &file, const CertificateTrust &appleRoots)
 {
     const auto signature = readEmbeddedSignature(file);
     if (!signature)
@@ -51,18 +51,22 @@ SigningInfo readSigningInfo(const ReadOnlyFile &file)
     info.isSigned = true; // a code directory always carries an identifier
     info.identifier = signature->identifier;
     info.teamIdentifier = signature->teamIdentifier;
-    if (!signature->isAdHoc() && !signature->cms.isEmpty()) {
-        const auto summary = cmsSignerSubjectSummary(signature->cms);
-        if (!summary)
-            return {}; // a signature blob that does not parse is malformed input
-        info.certificateSummary = *summary;
-        if (info.certificateSummary)
-            info.vendor = vendorFromCertificateSummary(*info.certificateSummary);
-    }
+    if (signature->isAdHoc() || signature->cms.isEmpty())
+        return info;
+    // Damaged certificate data leaves the code directory's word and what the data still holds.
+    const auto signer = readCmsSigner(signature->cms);
+    if (!signer || !signer->subjectSummary)
+        return info;
+    info.certificateSummary = signer->subjectSummary;
+    // Only a summary that claims Apple is worth the cost of checking signature and chain.
+    if (info.certificateSummary->contains(QLatin1String("Apple")))
+        info.chainsToAppleRoot =
+            appleRoots.verifiesSignature(signature->cms, signature->codeDirectory);
+    info.vendor = vendorFromCertificateSummary(*info.certificateSummary, info.chainsToAppleRoot);
     return info;
 }
 
-std::optional<QString> vendorFromCertificateSummary(const QString &summary)
+std::optional<QString> vendorFromCertificateSummary(const QString &summary, bool chainsToAppleRoot)
 {
     if (summary.isEmpty())
         return std::nullopt;
@@ -72,9 +76,12 @@ std::optional<QString> vendorFromCertificateSummary(const QString &summary)
         QString rest = summary.mid(qsizetype(qstrlen(prefix)));
         if (const qsizetype cut = rest.lastIndexOf(QLatin1String(" (")); cut >= 0)
             rest.truncate(cut);
-        return trimSpacesAndTabs(rest);
+        rest = trimSpacesAndTabs(rest);
+        if (rest.isEmpty())
+            return std::nullopt; // no name: the bundle identifier may still give one
+        return rest;
     }
-    if (summary.contains(QLatin1String("Apple")))
+    if (chainsToAppleRoot && summary.contains(QLatin1String("Apple")))
         return QStringLiteral("Apple");
     return summary;
 }
@@ -89,7 +96,8 @@ std::optional<QString> vendorFromBundleIdentifier(const QString &identifier)
 
 bool isApple(const SigningInfo &info)
 {
-    return info.certificateSummary && summaryIsApple(*info.certificateSummary);
+    return info.chainsToAppleRoot && info.certificateSummary &&
+           summaryIsApple(*info.certificateSummary);
 }
 
 UpdateSource determineUpdateSource(const QString &bundle, const QVariantMap &info, bool isSigned,

@@ -124,6 +124,7 @@ std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes
     auto signature = parseCodeDirectory(*directory);
     if (!signature)
         return std::nullopt;
+    signature->codeDirectory = *directory;
     if (const auto wrapper = slot(kSlotSignature)) {
         if (be32(*wrapper, 0) != kBlobWrapperMagic)
             return std::nullopt;

@@ -15,7 +15,8 @@ struct EmbeddedSignature {
     std::optional<QString> teamIdentifier; // only code directories from version 0x20200 carry it
     quint32 version = 0;
     quint32 flags = 0;
-    QByteArray cms; // DER SignedData; empty for ad-hoc signatures and an empty wrapper
+    QByteArray cms;           // DER SignedData; empty for ad-hoc signatures and an empty wrapper
+    QByteArray codeDirectory; // the slot-0 blob, which the CMS signs
 
     bool isAdHoc() const { return (flags & kAdHocFlag) != 0; }
     static constexpr quint32 kAdHocFlag = 0x2;

@@ -52,7 +52,8 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
          "Altbau Software"},
         {"Nicht lauffähig", "Museum Viewer", "Applications/Museum Viewer.app", "Example"},
         {"Nativ", "Cloud Sync", "Applications/Cloud Sync.app", "Nordlicht Audio UG"},
-        {"Nativ", "Notizblock", "Applications/Notizblock.app", "Apple"},
+        // Its certificate only claims Apple (the fixture signer's own chain): no vendor Apple.
+        {"Nativ", "Notizblock", "Applications/Notizblock.app", "Apple Mac OS Application Signing"},
         {"Nativ", "Quick Convert", "Applications/Quick Convert.app", "Github"},
         {"Benötigt Rosetta", "Nameless", "Applications/Nameless.app", "\u2014"},
         {"Unbekannt", "Installer Leftover", "Applications/Installer Leftover.app", "Example"},

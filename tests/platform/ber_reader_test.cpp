@@ -100,12 +100,12 @@ TEST(BerReaderTest, SignerOfAnIndefiniteLengthSignatureIsFound)
     ASSERT_TRUE(top.has_value());
     const QByteArray ber = toIndefinite(*top, 4);
     ASSERT_NE(ber, der);
-    const auto summary = cmsSignerSubjectSummary(ber);
-    ASSERT_TRUE(summary.ok()) << summary.error().message.toStdString();
-    EXPECT_EQ(summary.value(), cmsSignerSubjectSummary(der).value());
-    EXPECT_EQ(summary.value(),
+    const auto signer = readCmsSigner(ber);
+    ASSERT_TRUE(signer.ok()) << signer.error().message.toStdString();
+    EXPECT_EQ(signer->subjectSummary, readCmsSigner(der)->subjectSummary);
+    EXPECT_EQ(signer->subjectSummary,
               QStringLiteral("Developer ID Application: Example Corp (TEAMID1234)"));
-    EXPECT_FALSE(cmsSignerSubjectSummary(ber.left(ber.size() - 2)).ok());
+    EXPECT_FALSE(readCmsSigner(ber.left(ber.size() - 2)).ok());
 }
 
 TEST(BerReaderTest, SubjectTextsOutsideAsciiAreRead)
@@ -117,7 +117,7 @@ TEST(BerReaderTest, SubjectTextsOutsideAsciiAreRead)
                       {QStringLiteral("--identifier"), QStringLiteral("tool"),
                        QStringLiteral("--team"), QStringLiteral("TEAMID1234"),
                        QStringLiteral("--common-name"), name, QStringLiteral("--cms-output"), cms});
-    EXPECT_EQ(cmsSignerSubjectSummary(*test::readFile(cms)).value(), name);
+    EXPECT_EQ(readCmsSigner(*test::readFile(cms))->subjectSummary, name);
 }
 
 } // namespace

@@ -33,10 +33,11 @@ TEST(CertificateSignatureTest, LeafSubjectsGiveSummaryVendorAndApple)
          u"Apple Development: Jane Roe (TEAMID1234)"_qs,
          u"Jane Roe"_qs,
          false},
+        // A self-made chain: the summary claims Apple, the chain does not lead to Apple.
         {{u"--common-name"_qs, u"Apple Mac OS Application Signing"_qs},
          u"Apple Mac OS Application Signing"_qs,
-         u"Apple"_qs,
-         true},
+         u"Apple Mac OS Application Signing"_qs,
+         false},
         {{u"--common-name"_qs, u"Software Signing"_qs},
          u"Software Signing"_qs,
          u"Software Signing"_qs,
@@ -101,7 +102,7 @@ TEST(CertificateSignatureTest, SignerIsFoundWhereverItSits)
     // The certificate set is sorted by length: the root comes before the leaf.
     const QByteArray der = *test::readFile(cms);
     ASSERT_GT(der.indexOf(leaf.toUtf8()), der.indexOf("Fixture Root CA"));
-    EXPECT_EQ(cmsSignerSubjectSummary(der).value(), leaf);
+    EXPECT_EQ(readCmsSigner(der)->subjectSummary, leaf);
 
     // Named by subject key identifier instead of issuer and serial number.
     const QString byKeyId =
@@ -117,9 +118,9 @@ TEST(CertificateSignatureTest, SignerIsFoundWhereverItSits)
     EXPECT_EQ(info.certificateSummary, u"Fixture Root CA"_qs);
     EXPECT_EQ(info.teamIdentifier, u"TEAMID1234"_qs);
 
-    EXPECT_FALSE(cmsSignerSubjectSummary("garbage").ok());
-    EXPECT_FALSE(cmsSignerSubjectSummary(QByteArray()).ok());
-    EXPECT_FALSE(cmsSignerSubjectSummary(der.left(der.size() / 2)).ok());
+    EXPECT_FALSE(readCmsSigner("garbage").ok());
+    EXPECT_FALSE(readCmsSigner(QByteArray()).ok());
+    EXPECT_FALSE(readCmsSigner(der.left(der.size() / 2)).ok());
 }
 
 TEST(CertificateSignatureTest, AdHocAndOldDirectories)
@@ -173,7 +174,9 @@ TEST(CertificateSignatureTest, UniversalFileIsReadAtTheNativeSlice)
               u"x86_64-adhoc"_qs);
 }
 
-TEST(CertificateSignatureTest, DamagedSignedFilesGiveTheEmptyResult)
+// Damaged certificate data leaves what the code directory says (signed, identifier, team) and
+// whatever the certificates still give; a signature that cannot be found gives nothing.
+TEST(CertificateSignatureTest, DamagedCertificatesKeepWhatTheCodeDirectorySays)
 {
     TempDir dir;
     const QString cms = dir.file(u"cms.der"_qs);
@@ -184,46 +187,78 @@ TEST(CertificateSignatureTest, DamagedSignedFilesGiveTheEmptyResult)
     const QByteArray der = *test::readFile(cms);
     const qsizetype at = bytes.indexOf(der);
     ASSERT_GT(at, 0);
+    const SigningInfo whole = test::signingInfoOf(file);
+    ASSERT_EQ(whole.vendor, u"Example Corp"_qs);
+    SigningInfo directoryOnly;
+    directoryOnly.isSigned = true;
+    directoryOnly.identifier = u"com.example.editor"_qs;
+    directoryOnly.teamIdentifier = u"TEAMID1234"_qs;
 
     QByteArray garbled = bytes;
     garbled.replace(at, 16, QByteArray(16, '\x55'));
-    EXPECT_EQ(test::signingInfoOf(dir.write(u"garbled"_qs, garbled)), SigningInfo{});
-    EXPECT_EQ(test::signingInfoOf(dir.write(u"truncated"_qs, bytes.left(at + der.size() / 2))),
-              SigningInfo{});
-    EXPECT_EQ(test::signingInfoOf(dir.write(u"headless"_qs, bytes.left(40))), SigningInfo{});
+    // The first certificate of the set (the root, the shortest) made unreadable: the tag of
+    // its version field becomes another, every length stays as it was.
+    QByteArray oneCertificate = bytes;
+    const qsizetype version = bytes.indexOf(QByteArray::fromHex("a003020102"), at);
+    ASSERT_GT(version, at);
+    oneCertificate[version] = '\x05';
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        SigningInfo info;
+    } cases[] = {
+        {"the CMS header garbled", garbled, directoryOnly},
+        {"one certificate unreadable", oneCertificate, whole},
+        {"the signature cut off", bytes.left(at + der.size() / 2), SigningInfo{}},
+        {"the header alone", bytes.left(40), SigningInfo{}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::signingInfoOf(dir.write(QString::fromUtf8(c.name), c.bytes)), c.info);
+    }
 }
 
 TEST(CertificateSignatureTest, BundlesReportVendorTeamAndUpdateSourceFromTheSignature)
 {
     TempDir dir;
-    const auto app = [&](const QString &name, const QString &commonName, bool receipt) {
-        BundleBuilder bundle(dir, name + u".app"_qs);
-        bundle.infoPlist(
-            {{u"CFBundleExecutable"_qs, name}, {u"CFBundleIdentifier"_qs, u"org.other.app"_qs}});
-        test::signFixture(dir, name + u".app/Contents/MacOS/"_qs + name, u"arm64"_qs,
-                          {u"--identifier"_qs, u"com.example."_qs + name, u"--team"_qs,
-                           u"TEAMID1234"_qs, u"--common-name"_qs, commonName});
-        if (receipt)
-            bundle.write(u"Contents/_MASReceipt/receipt"_qs, "receipt");
-        return inspectBundle(bundle.path(), ItemKind::application);
+    const struct {
+        QString name;
+        QString commonName;
+        bool receipt;
+        QString vendor;
+        UpdateSource source;
+    } cases[] = {
+        // The signature beats the bundle identifier (org.other.app).
+        {u"Editor"_qs, u"Developer ID Application: Example Corp (TEAMID1234)"_qs, false,
+         u"Example Corp"_qs, UpdateSource::developerID},
+        // Self-made certificates with Apple's words: not Apple's, not the store's.
+        {u"Mail"_qs, u"Apple Mac OS Application Signing"_qs, false,
+         u"Apple Mac OS Application Signing"_qs, UpdateSource::developerID},
+        {u"Games"_qs, u"Big Apple Games Software Signing"_qs, false,
+         u"Big Apple Games Software Signing"_qs, UpdateSource::developerID},
+        {u"Plain"_qs, u"Software Signing"_qs, false, u"Software Signing"_qs,
+         UpdateSource::developerID},
+        // No name after the prefix: the bundle identifier names the vendor.
+        {u"Nameless"_qs, u"Developer ID Application: "_qs, false, u"Other"_qs,
+         UpdateSource::developerID},
+        {u"Store"_qs, u"Developer ID Application: Example Corp (TEAMID1234)"_qs, true,
+         u"Example Corp"_qs, UpdateSource::macAppStore},
     };
-    const ScanItem developer =
-        app(u"Editor"_qs, u"Developer ID Application: Example Corp (TEAMID1234)"_qs, false);
-    EXPECT_EQ(developer.vendor, u"Example Corp"_qs); // the signature beats the bundle identifier
-    EXPECT_EQ(developer.teamIdentifier, u"TEAMID1234"_qs);
-    EXPECT_EQ(developer.updateSource, UpdateSource::developerID);
-
-    const ScanItem apple = app(u"Mail"_qs, u"Apple Mac OS Application Signing"_qs, false);
-    EXPECT_EQ(apple.vendor, u"Apple"_qs);
-    EXPECT_EQ(apple.updateSource, UpdateSource::macAppStore);
-
-    const ScanItem software = app(u"Plain"_qs, u"Software Signing"_qs, false);
-    EXPECT_EQ(software.vendor, u"Software Signing"_qs);
-    EXPECT_EQ(software.updateSource, UpdateSource::developerID);
-
-    const ScanItem store =
-        app(u"Store"_qs, u"Developer ID Application: Example Corp (TEAMID1234)"_qs, true);
-    EXPECT_EQ(store.updateSource, UpdateSource::macAppStore);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        BundleBuilder bundle(dir, c.name + u".app"_qs);
+        bundle.infoPlist(
+            {{u"CFBundleExecutable"_qs, c.name}, {u"CFBundleIdentifier"_qs, u"org.other.app"_qs}});
+        test::signFixture(dir, c.name + u".app/Contents/MacOS/"_qs + c.name, u"arm64"_qs,
+                          {u"--identifier"_qs, u"com.example."_qs + c.name, u"--team"_qs,
+                           u"TEAMID1234"_qs, u"--common-name"_qs, c.commonName});
+        if (c.receipt)
+            bundle.write(u"Contents/_MASReceipt/receipt"_qs, "receipt");
+        const ScanItem item = inspectBundle(bundle.path(), ItemKind::application);
+        EXPECT_EQ(item.vendor, c.vendor);
+        EXPECT_EQ(item.teamIdentifier, u"TEAMID1234"_qs);
+        EXPECT_EQ(item.updateSource, c.source);
+    }
 }
 
 } // namespace

@@ -18,24 +18,33 @@ TEST(VendorTest, FromCertificateSummary)
 {
     const struct {
         QString summary;
+        bool chainsToApple;
         std::optional<QString> vendor;
     } cases[] = {
-        {u"Developer ID Application: Example Corp (TEAMID)"_qs, u"Example Corp"_qs},
-        {u"Apple Development: Jane Roe (TEAMID)"_qs, u"Jane Roe"_qs},
-        {u"Apple Distribution: Example GmbH (X)"_qs, u"Example GmbH"_qs},
-        {u"3rd Party Mac Developer Application: Old Corp (X)"_qs, u"Old Corp"_qs},
-        {u"Mac Developer: Dev\t (X)"_qs, u"Dev"_qs},
-        {u"Developer ID Application: A (B) Inc (TEAMID)"_qs, u"A (B) Inc"_qs}, // last " (" cuts
-        {u"Developer ID Application:  No Team \t"_qs, u"No Team"_qs},
-        {u"Developer ID Application: "_qs, QString()}, // empty text, not absent
-        {u"Apple Mac OS Application Signing"_qs, u"Apple"_qs},
-        {u"Software Signing"_qs, u"Software Signing"_qs},
-        {u"Some Company"_qs, u"Some Company"_qs},
-        {u"developer id application: lower (X)"_qs, u"developer id application: lower (X)"_qs},
-        {QString(), std::nullopt},
+        {u"Developer ID Application: Example Corp (TEAMID)"_qs, false, u"Example Corp"_qs},
+        {u"Apple Development: Jane Roe (TEAMID)"_qs, true, u"Jane Roe"_qs},
+        {u"Apple Distribution: Example GmbH (X)"_qs, false, u"Example GmbH"_qs},
+        {u"3rd Party Mac Developer Application: Old Corp (X)"_qs, false, u"Old Corp"_qs},
+        {u"Mac Developer: Dev\t (X)"_qs, false, u"Dev"_qs},
+        {u"Developer ID Application: A (B) Inc (TEAMID)"_qs, false,
+         u"A (B) Inc"_qs}, // last " (" cuts
+        {u"Developer ID Application:  No Team \t"_qs, false, u"No Team"_qs},
+        // No name after the prefix: no vendor, so the bundle identifier's rule applies.
+        {u"Developer ID Application: "_qs, false, std::nullopt},
+        {u"Developer ID Application:  \t (TEAMID)"_qs, false, std::nullopt},
+        // "Apple" only for a signature that chains to Apple's roots.
+        {u"Apple Mac OS Application Signing"_qs, true, u"Apple"_qs},
+        {u"Apple Mac OS Application Signing"_qs, false, u"Apple Mac OS Application Signing"_qs},
+        {u"Big Apple Games Software Signing"_qs, false, u"Big Apple Games Software Signing"_qs},
+        {u"Software Signing"_qs, true, u"Software Signing"_qs},
+        {u"Some Company"_qs, false, u"Some Company"_qs},
+        {u"developer id application: lower (X)"_qs, false,
+         u"developer id application: lower (X)"_qs},
+        {QString(), true, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(vendorFromCertificateSummary(c.summary), c.vendor) << c.summary.toStdString();
+        EXPECT_EQ(vendorFromCertificateSummary(c.summary, c.chainsToApple), c.vendor)
+            << c.summary.toStdString() << (c.chainsToApple ? " (chains to Apple)" : "");
 }
 
 TEST(VendorTest, FromBundleIdentifier)
@@ -55,24 +64,28 @@ TEST(VendorTest, FromBundleIdentifier)
         EXPECT_EQ(vendorFromBundleIdentifier(c.identifier), c.vendor) << c.identifier.toStdString();
 }
 
-TEST(IsAppleTest, NeedsAppleAndASigningMarker)
+TEST(IsAppleTest, NeedsAppleASigningMarkerAndAChainToApplesRoots)
 {
     const struct {
         std::optional<QString> summary;
+        bool chainsToApple;
         bool apple;
     } cases[] = {
-        {u"Apple Mac OS Application Signing"_qs, true},
-        {u"Apple Software Signing"_qs, true},
-        {u"Apple Worldwide Developer Relations Certification Authority"_qs, true},
-        {u"Software Signing"_qs, false},
-        {u"Apple Development: Jane Roe (TEAMID)"_qs, false},
-        {u"apple software signing"_qs, false}, // case-sensitive
-        {std::nullopt, false},
+        {u"Apple Mac OS Application Signing"_qs, true, true},
+        {u"Apple Software Signing"_qs, true, true},
+        {u"Apple Worldwide Developer Relations Certification Authority"_qs, true, true},
+        {u"Apple Mac OS Application Signing"_qs, false, false},
+        {u"Big Apple Games Software Signing"_qs, false, false},
+        {u"Software Signing"_qs, true, false},
+        {u"Apple Development: Jane Roe (TEAMID)"_qs, true, false},
+        {u"apple software signing"_qs, true, false}, // case-sensitive
+        {std::nullopt, true, false},
     };
     for (const auto &c : cases) {
         SigningInfo info;
         info.isSigned = true;
         info.certificateSummary = c.summary;
+        info.chainsToAppleRoot = c.chainsToApple;
         EXPECT_EQ(isApple(info), c.apple) << c.summary.value_or(u"(none)"_qs).toStdString();
     }
 }
