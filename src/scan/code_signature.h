@@ -22,7 +22,8 @@ struct SigningInfo {
     std::optional<QString> certificateSummary; // subject summary of the signer's certificate
     std::optional<QString> vendor;             // vendorFromCertificateSummary of that summary
     // The signer signed the code directory and chains to one of Apple's roots; checked
-    // only when the summary mentions Apple.
+    // only when the summary claims Apple (names Apple's signing identities, or mentions
+    // Apple without a developer prefix).
     bool chainsToAppleRoot = false;
 
     bool operator==(const SigningInfo &) const = default;

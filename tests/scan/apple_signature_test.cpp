@@ -150,15 +150,18 @@ TEST(CertificateSignatureTest, AppleOnlyForSignaturesThatChainToAppleRoots)
         bool trustItsRoot; // its throw-away root stands in for Apple's
         std::optional<QString> vendor;
         bool apple;
+        bool chains; // checked (only where vendor or channel depend on it) and chaining
     };
     const Case cases[] = {
         {u"Big Apple Games Software Signing"_qs, false, u"Big Apple Games Software Signing"_qs,
-         false},
+         false, false},
         {u"Apple Mac OS Application Signing"_qs, false, u"Apple Mac OS Application Signing"_qs,
-         false},
-        {u"Apple Mac OS Application Signing"_qs, true, u"Apple"_qs, true},
-        {u"Software Signing"_qs, true, u"Software Signing"_qs, false}, // no "Apple" in it
-        {u"Apple Development: Jane Roe (TEAMID1234)"_qs, true, u"Jane Roe"_qs, false},
+         false, false},
+        {u"Apple Mac OS Application Signing"_qs, true, u"Apple"_qs, true, true},
+        {u"Apple Root CA"_qs, true, u"Apple"_qs, false, true}, // Apple's, but no signing marker
+        // Not checked: nothing in them depends on the chain.
+        {u"Software Signing"_qs, true, u"Software Signing"_qs, false, false},
+        {u"Apple Development: Jane Roe (TEAMID1234)"_qs, true, u"Jane Roe"_qs, false, false},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -173,6 +176,7 @@ TEST(CertificateSignatureTest, AppleOnlyForSignaturesThatChainToAppleRoots)
         EXPECT_EQ(info.certificateSummary, c.commonName);
         EXPECT_EQ(info.vendor, c.vendor);
         EXPECT_EQ(isApple(info), c.apple);
+        EXPECT_EQ(info.chainsToAppleRoot, c.chains);
         EXPECT_EQ(determineUpdateSource(dir.path(), {}, info.isSigned, isApple(info)),
                   c.apple ? UpdateSource::macAppStore : UpdateSource::developerID);
     }
