@@ -3,9 +3,12 @@
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>Archvane</name>
-    <message>
-        <source>%1 Byte</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%n Byte</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
     </message>
     <message>
         <source>--format sqlite schreibt eine Datenbank und braucht --output DATEI</source>
@@ -439,9 +442,12 @@
         <source>Über</source>
         <translation>About</translation>
     </message>
-    <message>
-        <source> Apps/Komponenten benötigen Rosetta 2.</source>
-        <translation> apps/components need Rosetta 2.</translation>
+    <message numerus="yes">
+        <source>%n Apps/Komponenten benötigen Rosetta 2.</source>
+        <translation>
+            <numerusform>%n app/component needs Rosetta 2.</numerusform>
+            <numerusform>%n apps/components need Rosetta 2.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Alle Arten</source>
@@ -707,9 +713,12 @@
         <source>übersprungen</source>
         <translation>skipped</translation>
     </message>
-    <message>
-        <source>… und %1 weitere</source>
-        <translation>… and %1 more</translation>
+    <message numerus="yes">
+        <source>… und %n weitere</source>
+        <translation>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
+        </translation>
     </message>
     <message>
         <source>Gesamt</source>

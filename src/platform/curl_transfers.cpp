@@ -135,11 +135,12 @@ QString failureReason(const Transfer &transfer, CURLcode code)
     case CURLE_FILESIZE_EXCEEDED:
         return bodyTooLargeReason(transfer.order.limits.maxBodyBytes);
     case CURLE_COULDNT_CONNECT: {
-        // The system's own words ("Connection refused"), without address and port.
+        // The system's own words ("Connection refused", in the start-up language), without
+        // address and port.
         long systemError = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &systemError);
         if (systemError != 0)
-            return qt_error_string(static_cast<int>(systemError));
+            return systemErrorText(static_cast<int>(systemError));
         break;
     }
     default:

@@ -223,7 +223,7 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
     }
     if (count > kHelperPathLimit) {
         auto *more =
-            new StyledLabel(viewText("… und %1 weitere", QString::number(count - kHelperPathLimit)),
+            new StyledLabel(viewText("… und %n weitere", nullptr, int(count - kHelperPathLimit)),
                             TextStyle::caption, Tint::secondary);
         more->setObjectName(u"helpers:more"_s);
         content->addWidget(more);

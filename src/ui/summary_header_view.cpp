@@ -118,9 +118,11 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
     outer->setContentsMargins(12, 12, 12, 12);
     outer->addLayout(m_pages);
 
-    for (auto signal : {&ScanCoordinator::isScanningChanged, &ScanCoordinator::progressChanged,
-                        &ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
-                        &ScanCoordinator::lastScanDateChanged})
+    // The urgency counts follow the native-counterpart keys, which change after the items.
+    for (auto signal :
+         {&ScanCoordinator::isScanningChanged, &ScanCoordinator::progressChanged,
+          &ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
+          &ScanCoordinator::lastScanDateChanged, &ScanCoordinator::nativeCounterpartKeysChanged})
         connect(&coordinator, signal, this, &SummaryHeaderView::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &SummaryHeaderView::refresh);
@@ -179,8 +181,8 @@ void SummaryHeaderView::refresh()
     const int attention = m_coordinator.needsAttentionCount();
     m_attentionRow->setVisible(hasItems && attention > 0);
     m_readyRow->setVisible(hasItems && attention == 0);
-    m_attentionText->setText(QString::number(attention) +
-                             viewText(" Apps/Komponenten benötigen Rosetta 2."));
+    m_attentionText->setText(
+        viewText("%n Apps/Komponenten benötigen Rosetta 2.", nullptr, attention));
     m_attentionRow->setToolTip(viewText("Diese Apps anzeigen"));
     m_showLabel->setTitle(viewText("Anzeigen"));
     m_readyText->setText(viewText("Bereit – keine App ist auf Rosetta angewiesen."));

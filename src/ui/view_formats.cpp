@@ -57,7 +57,7 @@ QString fileSize(qint64 bytes)
     const qint64 magnitude = bytes < 0 ? -bytes : bytes;
     // Qt's own unit name for bytes is untranslated; ours follows the view language.
     if (magnitude < 1000)
-        return viewText("%1 Byte", locale.toString(bytes));
+        return viewText("%n Byte", nullptr, int(bytes));
     const int precision = magnitude < 1000'000 ? 0 : magnitude < 1000'000'000 ? 1 : 2;
     return locale.formattedDataSize(bytes, precision, QLocale::DataSizeSIFormat);
 }

@@ -5,7 +5,9 @@ namespace {
 
 StringTable tableFor(const QLocale &locale)
 {
-    return StringTable(chooseTableLanguage(locale.uiLanguages()));
+    StringTable table(chooseTableLanguage(locale.uiLanguages()));
+    installQtTranslations(table.language());
+    return table;
 }
 
 } // namespace
@@ -34,6 +36,11 @@ void ViewLanguage::setLanguage(AppLanguage language)
 QString viewText(const char *key) { return ViewLanguage::instance().text(key); }
 
 QString viewText(const char *key, const QString &argument) { return viewText(key).arg(argument); }
+
+QString viewText(const char *key, const char *disambiguation, int count)
+{
+    return ViewLanguage::instance().text(key, disambiguation, count);
+}
 
 QLocale currentViewLocale() { return ViewLanguage::instance().locale(); }
 

@@ -13,7 +13,8 @@ namespace archvane {
 
 // The language of the views. Unlike localized(), which keeps the language the process
 // started with, this follows the appLanguage setting at once: views look their texts up
-// here and retranslate when languageChanged is emitted.
+// here and retranslate when languageChanged is emitted. Qt's own texts (dialogs, standard
+// menus, key names) follow it too.
 class ViewLanguage : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,10 @@ public:
     const QLocale &locale() const { return m_locale; }
     QString tableLanguage() const { return m_table.language(); }
     QString text(const char *key) const { return m_table.text(key); }
+    QString text(const char *key, const char *disambiguation, int count) const
+    {
+        return m_table.text(key, disambiguation, count);
+    }
 
     // Switches every view; emits languageChanged only when the language really changes.
     void setLanguage(AppLanguage language);
@@ -43,6 +48,9 @@ private:
 QString viewText(const char *key);
 // A key with one "%1" placeholder, filled after the lookup.
 QString viewText(const char *key, const QString &argument);
+// A sentence with a count ("%n"), in the plural form of the view language; tr()'s
+// signature, so lupdate files the key as a plural one (the disambiguation is nullptr).
+QString viewText(const char *key, const char *disambiguation, int count);
 // The locale of the views, for dates, numbers and sizes.
 QLocale currentViewLocale();
 

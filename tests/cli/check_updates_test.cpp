@@ -165,7 +165,7 @@ TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)
     EXPECT_EQ(updateResults(notFound.out).value(QStringLiteral("Feedreader")),
               QStringLiteral("Fehler: HTTP 404"));
     EXPECT_EQ(updateResults(notFound.out).value(QStringLiteral("Notizblock")),
-              QStringLiteral("Fehler: Connection refused"));
+              QStringLiteral("Fehler: Verbindung verweigert"));
 
     // A feed larger than its bound is refused instead of filling memory.
     server.setReply(kFeedPath, HttpTestServer::Reply::endlessWithLength(100'000'000));

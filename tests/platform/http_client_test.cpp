@@ -87,7 +87,7 @@ TEST_F(HttpClientTest, TransportFailuresCarryAReason)
         const char *reason;
     };
     const Case cases[] = {
-        {"refused", HttpTestServer::refusedUrl(), 10s, "Connection refused"},
+        {"refused", HttpTestServer::refusedUrl(), 10s, "Verbindung verweigert"},
         {"time-out", server.url(QStringLiteral("/slow")), 300ms,
          "Zeitüberschreitung bei der Anforderung."},
         {"dropped", server.url(QStringLiteral("/drop")), 10s, "Empty reply from server"},

@@ -158,7 +158,7 @@ TEST_F(FetchCatalogueTest, TransportFailuresAreErrors)
 
     const Result<QList<QuillmereApp>> refused = fetch(HttpTestServer::refusedUrl());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, QStringLiteral("Connection refused"));
+    EXPECT_EQ(refused.error().message, QStringLiteral("Verbindung verweigert"));
     EXPECT_EQ(shownApps(refused), builtInApps());
 
     server.setReply(QStringLiteral("/apps.json"), HttpTestServer::Reply::endless());

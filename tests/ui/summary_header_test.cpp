@@ -2,6 +2,7 @@
 #include "ui/summary_header_view.h"
 #include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/styled_label.h"
+#include "ui/view_text.h"
 #include "ui_harness.h"
 
 #include <QProgressBar>
@@ -91,6 +92,21 @@ TEST(SummaryHeaderTest, VerdictRowShowsAllThatNeedAttention)
     EXPECT_EQ(harness.coordinator().statusFilter(), StatusFilter::needsAttention);
     EXPECT_TRUE(sidebar.row(u"status:needsAttention"_s)->property("active").toBool());
     EXPECT_EQ(harness.count(u"status_filter_changed"_s), 1);
+}
+
+TEST(SummaryHeaderTest, TheVerdictIsOneSentenceForEveryCount)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(
+        {makeItem({.name = u"Old"_s, .status = CompatibilityStatus::needsRosetta})});
+    SummaryHeaderView header(harness.coordinator());
+    header.show();
+    EXPECT_EQ(header.verdictText(), u"1 App/Komponente benötigt Rosetta 2."_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(header.verdictText(), u"1 app/component needs Rosetta 2."_s);
+    harness.coordinator().setItems(everyUrgency());
+    EXPECT_EQ(header.verdictText(), u"3 apps/components need Rosetta 2."_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 TEST(SummaryHeaderTest, ReadyRowWhenNothingNeedsAttention)

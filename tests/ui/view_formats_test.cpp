@@ -51,9 +51,13 @@ TEST_F(ViewFormatsTest, FileSizesUseDecimalUnitsInTheViewLanguage)
         const char *german;
         const char *english;
     } cases[] = {
-        {0, "0 Byte", "0 bytes"},        {999, "999 Byte", "999 bytes"},
-        {12'400, "12 kB", "12 kB"},      {1'000'000, "1,0 MB", "1.0 MB"},
-        {1'234'567, "1,2 MB", "1.2 MB"}, {3'456'789'012, "3,46 GB", "3.46 GB"},
+        {0, "0 Byte", "0 bytes"},
+        {1, "1 Byte", "1 byte"},
+        {999, "999 Byte", "999 bytes"},
+        {12'400, "12 kB", "12 kB"},
+        {1'000'000, "1,0 MB", "1.0 MB"},
+        {1'234'567, "1,2 MB", "1.2 MB"},
+        {3'456'789'012, "3,46 GB", "3.46 GB"},
     };
     for (const auto &c : cases) {
         inGerman();

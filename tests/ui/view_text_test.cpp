@@ -4,6 +4,8 @@
 #include "support/isolated_settings.h"
 #include "widget_application.h"
 
+#include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,38 @@ TEST_F(ViewTextTest, LooksUpInTheViewLanguageAndFallsBackToTheKey)
     EXPECT_EQ(viewText("Dunkel"), QStringLiteral("Dunkel"));
     EXPECT_EQ(viewText("Aktuell (%1)", QStringLiteral("2.1")), QStringLiteral("Aktuell (2.1)"));
     EXPECT_EQ(currentViewLocale().language(), QLocale::German);
+}
+
+TEST_F(ViewTextTest, CountsTakeThePluralFormOfTheViewLanguage)
+{
+    ViewLanguage &language = ViewLanguage::instance();
+    language.setLanguage(AppLanguage::english);
+    EXPECT_EQ(viewText("%n Byte", nullptr, 1), QStringLiteral("1 byte"));
+    EXPECT_EQ(viewText("%n Byte", nullptr, 2), QStringLiteral("2 bytes"));
+    language.setLanguage(AppLanguage::german);
+    EXPECT_EQ(viewText("… und %n weitere", nullptr, 1), QStringLiteral("… und 1 weiterer"));
+    EXPECT_EQ(viewText("… und %n weitere", nullptr, 5), QStringLiteral("… und 5 weitere"));
+}
+
+// The standard menus, dialogs and key names are Qt's; they switch with the views.
+TEST_F(ViewTextTest, QtsOwnTextsFollowTheViewLanguage)
+{
+    const auto firstEntryOfTheEditMenu = [] {
+        QLineEdit field;
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        return menu->actions().first()->text().section(u'\t', 0, 0); // "&Undo\tCtrl+Z"
+    };
+    ViewLanguage &language = ViewLanguage::instance();
+    language.setLanguage(AppLanguage::german);
+    EXPECT_EQ(firstEntryOfTheEditMenu(), QStringLiteral("&Rückgängig"));
+    language.setLanguage(AppLanguage::english);
+    EXPECT_EQ(firstEntryOfTheEditMenu(), QStringLiteral("&Undo"));
+#ifndef Q_OS_MACOS // the Mac writes keys as symbols in every language
+    const QKeySequence rescan(Qt::CTRL | Qt::Key_R);
+    EXPECT_EQ(rescan.toString(QKeySequence::NativeText), QStringLiteral("Ctrl+R"));
+    language.setLanguage(AppLanguage::german);
+    EXPECT_EQ(rescan.toString(QKeySequence::NativeText), QStringLiteral("Strg+R"));
+#endif
 }
 
 TEST_F(ViewTextTest, LanguageChangedOnlyOnARealChange)

@@ -157,7 +157,7 @@ TEST_F(LookupTest, TransportFailuresAreFailedWithTheReason)
         lookup(QStringLiteral("a.b"), QStringLiteral("1.0"), server.url(), {300ms, 20s, 1024}),
         UpdateCheckResult::failed(QStringLiteral("Zeitüberschreitung bei der Anforderung.")));
     EXPECT_EQ(lookup(QStringLiteral("a.b"), QStringLiteral("1.0"), HttpTestServer::refusedUrl()),
-              UpdateCheckResult::failed(QStringLiteral("Connection refused")));
+              UpdateCheckResult::failed(QStringLiteral("Verbindung verweigert")));
     server.setReply(QStringLiteral("/lookup"),
                     HttpTestServer::Reply::ok(R"({"results":[{"version":"1.0","notes":")" +
                                               QByteArray(2048, 'n') + "\"}]}"));

@@ -238,7 +238,7 @@ TEST_F(CheckAppcastTest, FailsWithTheStatusOrTransportReason)
         {server.url(QStringLiteral("/moved.xml")), roomy,
          UpdateCheckResult::upToDate(QStringLiteral("2"))},
         {HttpTestServer::refusedUrl(QStringLiteral("/a.xml")), roomy,
-         UpdateCheckResult::failed(QStringLiteral("Connection refused"))},
+         UpdateCheckResult::failed(QStringLiteral("Verbindung verweigert"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(check(c.url, QStringLiteral("1"), QStringLiteral("2"), c.limits), c.expected)

@@ -1,0 +1,28 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="de">
+<context>
+    <name>Archvane</name>
+    <message numerus="yes">
+        <source>%n Apps/Komponenten benötigen Rosetta 2.</source>
+        <translation>
+            <numerusform>%n App/Komponente benötigt Rosetta 2.</numerusform>
+            <numerusform>%n Apps/Komponenten benötigen Rosetta 2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Byte</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… und %n weitere</source>
+        <translation>
+            <numerusform>… und %n weiterer</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
