@@ -11,6 +11,16 @@
 
 namespace archvane {
 
+qint64 modificationMSecs(const struct stat &info)
+{
+#ifdef __APPLE__
+    const auto &mtime = info.st_mtimespec;
+#else
+    const auto &mtime = info.st_mtim;
+#endif
+    return static_cast<qint64>(mtime.tv_sec) * 1000 + mtime.tv_nsec / 1000000;
+}
+
 // O_NONBLOCK keeps open() from waiting for a writer on a FIFO or for a device.
 const int ReadOnlyFile::kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
@@ -24,14 +34,33 @@ std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd)
     if (fd < 0)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return std::nullopt;
     }
-    return ReadOnlyFile(fd, static_cast<qint64>(info.st_size));
+    return adopt(fd, info);
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept : m_fd(other.m_fd), m_size(other.m_size)
+std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd, const struct stat &info)
+{
+    if (fd < 0)
+        return std::nullopt;
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return ReadOnlyFile(fd, info);
+}
+
+ReadOnlyFile::ReadOnlyFile(int fd, const struct stat &info)
+    : m_fd(fd), m_size(static_cast<qint64>(info.st_size)),
+      m_modifiedMSecs(modificationMSecs(info)), m_identity{info.st_dev, info.st_ino}
+{
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept
+    : m_fd(other.m_fd), m_size(other.m_size), m_modifiedMSecs(other.m_modifiedMSecs),
+      m_identity(other.m_identity)
 {
     other.m_fd = -1;
 }
@@ -42,6 +71,8 @@ ReadOnlyFile &ReadOnlyFile::operator=(ReadOnlyFile &&other) noexcept
         close();
         m_fd = other.m_fd;
         m_size = other.m_size;
+        m_modifiedMSecs = other.m_modifiedMSecs;
+        m_identity = other.m_identity;
         other.m_fd = -1;
     }
     return *this;

@@ -6,8 +6,12 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace archvane {
+
+// The content modification time of a stat record, in milliseconds since 1970 (UTC).
+qint64 modificationMSecs(const struct stat &info);
 
 // A read-only handle on a regular file, for reading headers at explicit offsets.
 // Opening never blocks: FIFOs, sockets, devices and folders are refused before any read.
@@ -18,6 +22,8 @@ public:
     // Takes over an open descriptor (opened with kOpenFlags); closes it and gives nothing
     // when it is no regular file.
     static std::optional<ReadOnlyFile> adopt(int fd);
+    // The same with the descriptor's own fstat already at hand.
+    static std::optional<ReadOnlyFile> adopt(int fd, const struct stat &info);
     // Read-only, never waiting, never becoming the controlling terminal.
     static const int kOpenFlags;
 
@@ -29,6 +35,15 @@ public:
 
     // Size in bytes when the file was opened.
     qint64 size() const { return m_size; }
+    // Content modification time when the file was opened, in milliseconds since 1970 (UTC).
+    qint64 modifiedMSecs() const { return m_modifiedMSecs; }
+    // Which file this is on its file system: two handles of one file have the same.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity &) const = default;
+    };
+    Identity identity() const { return m_identity; }
 
     // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
     std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
@@ -41,11 +56,13 @@ public:
     Result<QByteArray> readToEnd(qint64 maxBytes) const;
 
 private:
-    ReadOnlyFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+    ReadOnlyFile(int fd, const struct stat &info);
     void close();
 
     int m_fd = -1;
     qint64 m_size = 0;
+    qint64 m_modifiedMSecs = 0;
+    Identity m_identity;
 };
 
 } // namespace archvane

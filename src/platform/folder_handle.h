@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/read_only_file.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace archvane::fs {
+
+// An open folder: what lies below it is reached from the descriptor, so its own path is
+// looked up once, however many names below it are opened. Paths given to it are native
+// bytes (any bytes but NUL and "/" in a name), relative to the folder.
+class FolderHandle {
+public:
+    // Links on the way to path are followed: the caller chose this folder.
+    static std::optional<FolderHandle> open(const QByteArray &path);
+    // Takes over a descriptor of a folder opened for reading.
+    static FolderHandle adopt(int fd) { return FolderHandle(fd); }
+
+    FolderHandle(FolderHandle &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FolderHandle &operator=(FolderHandle &&other) noexcept;
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    ~FolderHandle();
+
+    int fd() const { return m_fd; }
+
+    // What one lookup below this folder found.
+    struct Found {
+        QByteArray path; // relative, without links, "." or ".." ("" for the folder itself)
+        struct stat info {};
+        // Open when it is a folder (see adoptFolder) or a regular file (see adoptFile);
+        // FIFOs, devices, sockets and unreadable entries are found but not opened.
+        int fd = -1;
+
+        Found() = default;
+        Found(Found &&other) noexcept;
+        Found &operator=(Found &&other) noexcept;
+        ~Found();
+        bool isFolder() const { return S_ISDIR(info.st_mode); }
+        // Hands over the descriptor (nothing when none is open or it is of the other kind).
+        std::optional<FolderHandle> adoptFolder();
+        std::optional<ReadOnlyFile> adoptFile();
+    };
+
+    // What relative leads to with this folder taken as "/": links are followed, but an
+    // absolute target starts again at this folder and ".." stops at it, so nothing above
+    // it is ever reached. Nothing when nothing is there, for a dangling link or a loop.
+    std::optional<Found> find(QByteArrayView relative) const;
+    // The same, refusing links: nothing when any component of relative is a link.
+    std::optional<Found> findLinkFree(QByteArrayView relative) const;
+
+private:
+    explicit FolderHandle(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// A relative path with "." and empty components dropped and ".." applied (never above
+// its start): what a lookup without links arrives at. Nothing when ".." would climb above.
+std::optional<QByteArray> cleanRelativePath(QByteArrayView relative);
+
+} // namespace archvane::fs

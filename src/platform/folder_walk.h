@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/folder_handle.h"
+#include "platform/read_only_file.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+
+namespace archvane::fs {
+
+// What an entry is, as its folder lists it (links are not followed).
+enum class EntryType : quint8 { folder, regularFile, link, other };
+
+// One entry met by walkFolder. Valid only during the visit; everything is read relative
+// to the open folder that holds it, so no path is looked up again, however deep.
+class WalkEntry {
+public:
+    // The entry's name and its path below the start folder ("Contents/MacOS/Tool"), as the
+    // file system spells them (native bytes, not necessarily UTF-8).
+    QByteArrayView name() const { return m_name; }
+    QByteArrayView relativePath() const { return m_relativePath; }
+    // 1 for the direct entries of the start folder.
+    int level() const { return m_level; }
+    EntryType type() const { return m_type; }
+    // The entry described without following it; nothing when that fails (it has gone).
+    const struct stat *info() const;
+    // The entry opened for reading when it is a regular file (never through a link): its
+    // fstat is the handle's size and date, so an opened file costs one.
+    std::optional<ReadOnlyFile> openFile() const;
+    // The file-system object the listing names (the inode), without asking the entry.
+    ino_t listedInode() const { return m_inode; }
+
+private:
+    friend class FolderWalker;
+    WalkEntry() = default;
+
+    int m_folder = -1;
+    const char *m_name = nullptr;
+    QByteArrayView m_relativePath;
+    int m_level = 0;
+    EntryType m_type = EntryType::other;
+    ino_t m_inode = 0;
+    mutable bool m_statTried = false;
+    mutable std::optional<struct stat> m_info;
+};
+
+enum class WalkAction { Continue, SkipDescendants, Stop };
+
+// Walks the visible entries below start in enumeration order, depth first: each folder's
+// entry is visited before what it holds. Names starting with "." (and on macOS entries
+// flagged hidden) are left out with everything below them. Links are visited, never
+// followed, so the walk never leaves start. A folder that cannot be opened or listed is
+// passed over and named to unreadable (when given) with its path below start and errno.
+// Path length and depth do not limit the walk.
+using WalkVisitor = std::function<WalkAction(const WalkEntry &)>;
+using UnreadableFolder = std::function<void(QByteArrayView relativePath, int error)>;
+void walkFolder(const FolderHandle &start, const WalkVisitor &visit,
+                const UnreadableFolder &unreadable = {});
+
+} // namespace archvane::fs

@@ -1,0 +1,238 @@
+#include "platform/folder_walk.h"
+
+#include "support/qt_printers.h"
+#include "support/volume_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+fs::FolderHandle openFolder(const QString &path)
+{
+    auto folder = fs::FolderHandle::open(QFile::encodeName(path));
+    EXPECT_TRUE(folder.has_value()) << path.toStdString();
+    return std::move(*folder);
+}
+
+struct Seen {
+    int level;
+    fs::EntryType type;
+    qint64 size; // of regular files, as opened; -1 otherwise
+};
+
+// a/            b -> a (a link: visited, not followed)
+//   one           skip/inside (not entered)
+//   deep/two      .dotfile, a/.hidden/secret (hidden)
+//   deep/deeper/three
+// file.txt      pipe (a FIFO)
+class FolderWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        volume.file(u"a/one"_qs, "1");
+        volume.file(u"a/deep/two"_qs, "22");
+        volume.file(u"a/deep/deeper/three"_qs, "333");
+        volume.file(u"a/.hidden/secret"_qs, "s");
+        volume.file(u"skip/inside"_qs, "i");
+        volume.file(u".dotfile"_qs, "d");
+        volume.file(u"file.txt"_qs, "hello");
+        volume.link(u"b"_qs, u"a"_qs);
+        volume.fifo(u"pipe"_qs);
+    }
+
+    QMap<QString, Seen> walk(const std::function<fs::WalkAction(const QString &)> &action)
+    {
+        QMap<QString, Seen> seen;
+        fs::walkFolder(openFolder(dir.path()), [&](const fs::WalkEntry &entry) {
+            const QString path = QString::fromUtf8(entry.relativePath());
+            const auto file = entry.openFile();
+            seen.insert(path, {entry.level(), entry.type(), file ? file->size() : -1});
+            EXPECT_EQ(entry.name(), entry.relativePath().sliced(entry.relativePath().size() -
+                                                                entry.name().size()));
+            return action(path);
+        });
+        return seen;
+    }
+
+    TempDir dir;
+    VolumeBuilder volume{dir};
+};
+
+TEST_F(FolderWalkTest, VisitsVisibleEntriesWithLevelsAndKindsNeverFollowingLinks)
+{
+    using T = fs::EntryType;
+    const auto seen = walk([](const QString &path) {
+        return path == u"skip"_qs ? fs::WalkAction::SkipDescendants : fs::WalkAction::Continue;
+    });
+    const QMap<QString, std::pair<int, T>> expected{
+        {u"a"_qs, {1, T::folder}},
+        {u"a/one"_qs, {2, T::regularFile}},
+        {u"a/deep"_qs, {2, T::folder}},
+        {u"a/deep/two"_qs, {3, T::regularFile}},
+        {u"a/deep/deeper"_qs, {3, T::folder}},
+        {u"a/deep/deeper/three"_qs, {4, T::regularFile}},
+        {u"b"_qs, {1, T::link}},
+        {u"file.txt"_qs, {1, T::regularFile}},
+        {u"pipe"_qs, {1, T::other}},
+        {u"skip"_qs, {1, T::folder}},
+    };
+    QMap<QString, std::pair<int, T>> actual;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        actual.insert(it.key(), {it->level, it->type});
+    EXPECT_EQ(actual, expected);
+    // Only regular files open, and the handle's size is the file's.
+    EXPECT_EQ(seen[u"file.txt"_qs].size, 5);
+    EXPECT_EQ(seen[u"a/deep/deeper/three"_qs].size, 3);
+    for (const char *never : {"a", "b", "pipe"})
+        EXPECT_EQ(seen[QString::fromUtf8(never)].size, -1) << never;
+}
+
+TEST_F(FolderWalkTest, DepthFirstAndStopEndsTheWalk)
+{
+    QStringList order;
+    walk([&](const QString &path) {
+        order.append(path);
+        return fs::WalkAction::Continue;
+    });
+    // Everything below a folder comes right after it, before its next sibling.
+    const qsizetype a = order.indexOf(u"a"_qs);
+    ASSERT_GE(a, 0);
+    for (const char *inside : {"a/one", "a/deep", "a/deep/two", "a/deep/deeper/three"}) {
+        const qsizetype at = order.indexOf(QString::fromUtf8(inside));
+        EXPECT_GT(at, a) << inside;
+        EXPECT_LE(at, a + 5) << inside;
+    }
+    int visits = 0;
+    walk([&](const QString &) {
+        ++visits;
+        return fs::WalkAction::Stop;
+    });
+    EXPECT_EQ(visits, 1);
+}
+
+TEST_F(FolderWalkTest, TheSameFolderWalksTwice)
+{
+    const fs::FolderHandle folder = openFolder(dir.path());
+    int first = 0;
+    int second = 0;
+    fs::walkFolder(folder, [&](const fs::WalkEntry &) {
+        ++first;
+        return fs::WalkAction::SkipDescendants;
+    });
+    fs::walkFolder(folder, [&](const fs::WalkEntry &) {
+        ++second;
+        return fs::WalkAction::SkipDescendants;
+    });
+    EXPECT_EQ(first, 5); // a, b, file.txt, pipe, skip
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(FolderWalkTest, NamesEveryFolderItCouldNotRead)
+{
+    test::openForEveryone(dir.path());
+    const QByteArray locked = QFile::encodeName(dir.file(u"a/deep"_qs));
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    const bool named = test::runUnprivileged([&] {
+        QStringList seen;
+        QStringList unreadable;
+        fs::walkFolder(
+            openFolder(dir.path()),
+            [&](const fs::WalkEntry &entry) {
+                seen.append(QString::fromUtf8(entry.relativePath()));
+                return fs::WalkAction::Continue;
+            },
+            [&](QByteArrayView folder, int error) {
+                unreadable.append(QString::fromUtf8(folder) + u':' + QString::number(error));
+            });
+        seen.sort();
+        return seen == QStringList{u"a"_qs,        u"a/deep"_qs, u"a/one"_qs, u"b"_qs,
+                                   u"file.txt"_qs, u"pipe"_qs,   u"skip"_qs,  u"skip/inside"_qs} &&
+               unreadable == QStringList{u"a/deep:"_qs + QString::number(EACCES)};
+    });
+    ::chmod(locked.constData(), 0755);
+    EXPECT_TRUE(named);
+}
+
+// Names as the file system holds them: any bytes but "/" and NUL.
+TEST(FolderWalkNamesTest, NamesThatAreNoUtf8StayAsTheyAre)
+{
+    TempDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    for (const char *name : {"Bad\xff.app", "Caf\xe9.app"})
+        ASSERT_EQ(::mkdir(QByteArray(base + '/' + name).constData(), 0755), 0);
+    QByteArrayList names;
+    fs::walkFolder(openFolder(dir.path()), [&](const fs::WalkEntry &entry) {
+        names.append(entry.relativePath().toByteArray());
+        return fs::WalkAction::Continue;
+    });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QByteArrayList{"Bad\xff.app", "Caf\xe9.app"}));
+    for (const char *name : {"Bad\xff.app", "Caf\xe9.app"}) // QDir cannot name them
+        ::rmdir(QByteArray(base + '/' + name).constData());
+}
+
+// Deeper than the descriptors the walk keeps open, and longer than any path the kernel
+// takes whole: every entry is still reached, and the walk goes on after it.
+TEST(FolderWalkDeepTest, PathLengthAndDepthDoNotLimitTheWalk)
+{
+    TempDir dir;
+    const QByteArray component(60, 'd');
+    constexpr int kDepth = 300; // 18,300 bytes of path
+    ASSERT_EQ(::mkdir(QFile::encodeName(dir.file(u"deep"_qs)).constData(), 0755), 0);
+    int folder =
+        ::open(QFile::encodeName(dir.file(u"deep"_qs)).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    for (int level = 0; level < kDepth; ++level) {
+        ASSERT_EQ(::mkdirat(folder, component.constData(), 0755), 0);
+        const int next = ::openat(folder, component.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = next;
+        ASSERT_GE(folder, 0);
+    }
+    const int leaf = ::openat(folder, "leaf", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(leaf, "x", 1), 1);
+    ::close(leaf);
+    ::close(folder);
+    dir.write(u"later"_qs, "y"); // a sibling, met before or after the deep folder
+
+    int deepest = 0;
+    qint64 leafSize = -1;
+    int openAtLeaf = 0;
+    QStringList topLevel;
+    fs::walkFolder(openFolder(dir.path()), [&](const fs::WalkEntry &entry) {
+        deepest = std::max(deepest, entry.level());
+        if (entry.level() == 1)
+            topLevel.append(QString::fromUtf8(entry.name()));
+        if (entry.name() == "leaf") {
+            leafSize = entry.openFile()->size();
+            openAtLeaf = static_cast<int>(QDir(u"/proc/self/fd"_qs).entryList(QDir::Files).size());
+        }
+        return fs::WalkAction::Continue;
+    });
+    EXPECT_EQ(deepest, kDepth + 2);
+    EXPECT_EQ(leafSize, 1);
+    topLevel.sort();
+    EXPECT_EQ(topLevel, (QStringList{u"deep"_qs, u"later"_qs}));
+    if (QDir(u"/proc/self/fd"_qs).exists())
+        EXPECT_LT(openAtLeaf, 100); // not one descriptor per level
+    // QDir cannot remove what the kernel cannot name whole; rm walks from open folders too.
+    EXPECT_EQ(QProcess::execute(u"rm"_qs, {u"-rf"_qs, dir.file(u"deep"_qs)}), 0);
+}
+
+} // namespace
+} // namespace archvane
