@@ -16,13 +16,13 @@ _archvane_cli() {
     --fail-on) COMPREPLY=($(compgen -W "needs-attention" -- "$cur")); return ;;
     --root|--home) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --store-endpoint|--maker-site) return ;;
+    --store-endpoint|--maker-site|--jobs) return ;;
   esac
   local report="--format --output --fail-on --help"
   case $command in
     scan)
       COMPREPLY=($(compgen -W "$report --root --home --system-apps --no-applications --no-tools
-        --no-services --no-plugins --no-extensions --check-updates" -- "$cur")) ;;
+        --no-services --no-plugins --no-extensions --check-updates --jobs" -- "$cur")) ;;
     inspect|summarize)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$report" -- "$cur"))

@@ -23,3 +23,4 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-services -d
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-plugins -d 'Leave out audio plug-ins'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-extensions -d 'Leave out preference panes, plug-ins and extensions'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l check-updates -d 'Ask the store and the appcasts for newer versions'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l jobs -x -d 'Inspect bundles on N threads'

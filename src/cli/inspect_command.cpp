@@ -91,8 +91,9 @@ int runInspect(const QStringList &arguments)
         }
         std::optional<ScanItem> item;
         if (fs::isDirectory(path)) {
-            const ResolvedBundle bundle = resolveBundle(path);
-            item = inspectBundle(bundle, bundleKindOf(path)); // the kind discovery gives it
+            const ScanVolume volume; // this machine's own "/"
+            const ResolvedBundle bundle = resolveBundle(volume, nativePath(path));
+            item = inspectBundle(volume, bundle, bundleKindOf(path)); // the kind discovery gives it
             if (const auto architectures = mainExecutableArchitectures(bundle); !architectures)
                 reasons.insert(item->id, architectures.error().message);
         } else

@@ -29,7 +29,8 @@ void printUsage(FILE *stream)
         "                                (an inventory database, needs --output)\n"
         "  --output FILE                 write the report to FILE (atomically)\n"
         "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
-        "                                carries Intel-only parts\n"
+        "                                carries Intel-only parts, with 4 when a scan\n"
+        "                                could not read a folder (incomplete)\n"
         "\n"
         "scan --check-updates then asks the store and the appcasts for newer versions;\n"
         "endpoint options of every command:\n",

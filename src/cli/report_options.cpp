@@ -40,7 +40,8 @@ ReportOptions::ReportOptions(QList<ReportFormat> formats)
                      QStringLiteral("FILE")),
       m_failOnOption(QStringLiteral("fail-on"),
                      QStringLiteral("Exit with 3 when an item needs attention (\"%1\": it needs "
-                                    "Rosetta or carries Intel-only parts).")
+                                    "Rosetta or carries Intel-only parts); a scan that could not "
+                                    "read a folder exits with 4 (incomplete).")
                          .arg(QLatin1String(kNeedsAttention)),
                      QStringLiteral("CONDITION"))
 {

@@ -33,6 +33,7 @@ public:
     int write(const char *command, const QByteArray &report, bool needsAttention) const;
 
     ReportFormat format() const { return m_format; }
+    bool failsOnNeedsAttention() const { return m_failOnNeedsAttention; }
 
 private:
     QString formatNames() const;

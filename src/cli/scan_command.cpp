@@ -82,8 +82,14 @@ int runScan(const QStringList &arguments)
         QStringLiteral("Then ask the store and the appcasts of Sparkle apps for newer versions."));
     LocationOptions locationOptions;
     locationOptions.addTo(parser);
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Inspect bundles on N threads (default: one per core, at most %1); the "
+                       "report is the same.")
+            .arg(kMaxDefaultBundleWorkers),
+        QStringLiteral("N"));
     parser.addOptions({help, systemApps, noApplications, noTools, noServices, noPlugins,
-                       noExtensions, checkUpdates});
+                       noExtensions, checkUpdates, jobs});
     ReportOptions reportOptions(tableReportFormats() +
                                 QList{ReportFormat::summary, ReportFormat::sqlite});
     reportOptions.addTo(parser);
@@ -110,6 +116,15 @@ int runScan(const QStringList &arguments)
     if (const auto error = endpointOptions.read(parser))
         return usageError(*error);
 
+    int workers = defaultBundleWorkers();
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        workers = parser.value(jobs).toInt(&number);
+        if (!number || workers < 1 || workers > 64)
+            return usageError(
+                QStringLiteral("--jobs %1: a number from 1 to 64").arg(parser.value(jobs)));
+    }
+
     ScanOptions options;
     options.includeSystemApps = parser.isSet(systemApps);
     options.includeApplications = !parser.isSet(noApplications);
@@ -119,10 +134,14 @@ int runScan(const QStringList &arguments)
     options.includeExtensions = !parser.isSet(noExtensions);
 
     TerminalProgress progress;
-    QList<ScanItem> items =
-        ScanEngine::scan(options, locationOptions.locations(), std::stop_token(),
-                         [&](const ScanProgress &state) { progress.show(state); });
+    ScanResult result = ScanEngine::scan(
+        options, locationOptions.locations(), std::stop_token(),
+        [&](const ScanProgress &state) { progress.show(state); }, {}, workers);
     progress.clear();
+    for (const QString &folder : result.unreadableFolders)
+        std::fprintf(stderr, "%s: %s: could not be read, what it holds is not in the report\n",
+                     kCommand, qPrintable(folder));
+    QList<ScanItem> &items = result.items;
     if (parser.isSet(checkUpdates)) {
         runUpdateChecks(items, [&](int completed, int total) {
             progress.show({localized("Updates prüfen"), completed, total});
@@ -130,7 +149,12 @@ int runScan(const QStringList &arguments)
         progress.clear();
     }
 
-    return reportOptions.deliver(kCommand, items);
+    const int delivered = reportOptions.deliver(kCommand, items);
+    // A report that leaves out what could not be read is no all-clear.
+    if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&
+        !result.unreadableFolders.isEmpty())
+        return kExitIncomplete;
+    return delivered;
 }
 
 } // namespace archvane::cli

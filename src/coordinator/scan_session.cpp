@@ -36,7 +36,7 @@ ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSes
     if (!m_scan)
         m_scan = [](const ScanOptions &options, const ScanLocations &locations,
                     std::stop_token stop, const ScanProgressCallback &progress) {
-            return ScanEngine::scan(options, locations, std::move(stop), progress);
+            return ScanEngine::scan(options, locations, std::move(stop), progress).items;
         };
     if (!m_probeFullDiskAccess)
         m_probeFullDiskAccess = probeFullDiskAccess;

@@ -1,6 +1,7 @@
 #include "scan/bundle_inspector.h"
 
 #include "platform/file_system.h"
+#include "platform/folder_walk.h"
 #include "scan/code_signature.h"
 #include "scan/macho_reader.h"
 #include "scan/word_capitalization.h"
@@ -61,8 +62,8 @@ Result<ArchitectureReport> mainExecutableArchitectures(const ResolvedBundle &bun
     if (!bundle.executable)
         return Error{QStringLiteral("no main executable found")};
     if (!bundle.executable->file)
-        return Error{
-            QStringLiteral("main executable %1 is no readable file").arg(bundle.executable->path)};
+        return Error{QStringLiteral("main executable %1 is no readable file")
+                         .arg(displayPath(bundle.executable->path))};
     return readArchitectures(*bundle.executable->file);
 }
 
@@ -71,57 +72,75 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
     BundleWalk walk;
     if (!bundle.isFolder())
         return walk;
-    const QString &folder = *bundle.location;
-    const ResolvedFile *main = bundle.executable ? &*bundle.executable : nullptr;
+    const QByteArray &location = *bundle.location;
+    if (!bundle.folder) {
+        walk.unreadableFolders.append(location);
+        return walk;
+    }
+    // The main executable, when it lies in the bundle: the walk meets it under this path
+    // (it starts at the link-free location and follows no link).
+    const ResolvedFile *main =
+        bundle.executable && bundle.executable->file ? &*bundle.executable : nullptr;
+    const QByteArray mainInside =
+        main ? pathBelow(main->path, location).value_or(QByteArray()) : QByteArray();
+    const bool mainIsMachO = main && hasMachOMagic(*main->file);
+    const auto readAlready = [&bundle](QByteArrayView path) -> std::optional<bool> {
+        for (const auto &[read, magic] : bundle.magicOfReadFiles) {
+            if (read == path)
+                return magic;
+        }
+        return std::nullopt;
+    };
+    const auto sizeOf = [](const fs::WalkEntry &entry) -> qint64 {
+        const struct stat *info = entry.info();
+        return info ? static_cast<qint64>(info->st_size) : 0;
+    };
 
     int examined = 0;
-    // The walk starts at the resolved folder and never follows links, so every entry
-    // path is already link-free and can be compared with the main executable's as it is.
-    fs::enumerate(folder, [&](const fs::WalkEntry &entry) {
-        if (entry.values.isSymbolicLink || !entry.values.isRegularFile)
+    const auto visit = [&](const fs::WalkEntry &entry) {
+        if (entry.type() != fs::EntryType::regularFile)
+            return fs::WalkAction::Continue; // folders are entered, links never followed
+        if (examined >= kMaxAnalysedMachOFiles) {
+            walk.size += sizeOf(entry);
             return fs::WalkAction::Continue;
-        walk.size += entry.values.fileSize.value_or(0);
-        if (examined >= kMaxAnalysedMachOFiles)
-            return fs::WalkAction::Continue;
-        if (main && entry.path == main->path) {
+        }
+        if (!mainInside.isEmpty() && entry.relativePath() == mainInside) {
             // Counted like any Mach-O file met, but not its own helper; already open.
-            if (main->file && hasMachOMagic(*main->file))
+            walk.size += main->file->size();
+            if (mainIsMachO)
                 ++examined;
             return fs::WalkAction::Continue;
         }
-        if (const auto known = bundle.magicOfReadFiles.constFind(entry.path);
-            known != bundle.magicOfReadFiles.cend() && !*known)
+        if (readAlready(entry.relativePath()) == false) {
+            walk.size += sizeOf(entry);
             return fs::WalkAction::Continue;
-        const auto file = ReadOnlyFile::open(entry.path);
-        if (!file || !hasMachOMagic(*file))
+        }
+        const auto file = entry.openFile();
+        if (!file) {
+            walk.size += sizeOf(entry);
+            return fs::WalkAction::Continue;
+        }
+        walk.size += file->size();
+        if (!hasMachOMagic(*file))
             return fs::WalkAction::Continue;
         ++examined;
         const CompatibilityStatus status = analyzeExecutable(*file).status();
         if (status != CompatibilityStatus::needsRosetta &&
             status != CompatibilityStatus::incompatible)
             return fs::WalkAction::Continue;
-        walk.helpers.append(relativePath(entry.path, folder));
+        walk.helpers.append(displayPath(entry.relativePath()));
         const bool incompatible = walk.helperStatus == CompatibilityStatus::incompatible ||
                                   status == CompatibilityStatus::incompatible;
         walk.helperStatus =
             incompatible ? CompatibilityStatus::incompatible : CompatibilityStatus::needsRosetta;
         return fs::WalkAction::Continue;
-    });
+    };
+    const auto unreadable = [&](QByteArrayView folder, int) {
+        walk.unreadableFolders.append(folder.isEmpty() ? location
+                                                       : QByteArray(location + '/' + folder));
+    };
+    fs::walkFolder(*bundle.folder, visit, unreadable);
     return walk;
-}
-
-QString relativePath(const QString &file, const QString &bundle)
-{
-    if (!file.startsWith(bundle))
-        return QFileInfo(file).fileName();
-    QString rest = file.mid(bundle.size());
-    qsizetype begin = 0;
-    qsizetype end = rest.size();
-    while (begin < end && rest.at(begin) == QLatin1Char('/'))
-        ++begin;
-    while (end > begin && rest.at(end - 1) == QLatin1Char('/'))
-        --end;
-    return rest.mid(begin, end - begin);
 }
 
 QString categoryLabel(const QString &identifier)
@@ -136,16 +155,18 @@ QString categoryLabel(const QString &identifier)
 
 ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations &locations)
 {
-    return inspectBundle(resolveBundle(bundle, locations), kind);
+    const ScanVolume volume(locations);
+    return inspectBundle(volume, resolveBundle(volume, nativePath(bundle)), kind);
 }
 
-ScanItem inspectBundle(const ResolvedBundle &bundle, ItemKind kind)
+ScanItem inspectBundle(const ScanVolume &volume, const ResolvedBundle &bundle, ItemKind kind,
+                       BundleWalk *walkResult)
 {
     const QVariantMap &info = bundle.info;
     const auto architectures = mainExecutableArchitectures(bundle);
     const ArchitectureReport report =
         architectures ? *architectures : ArchitectureReport::notMachO();
-    const BundleWalk walk = walkBundle(bundle);
+    BundleWalk walk = walkBundle(bundle);
     const ReadOnlyFile *signedCode =
         bundle.executable && bundle.executable->file ? &*bundle.executable->file : nullptr;
     const SigningInfo signing = signedCode ? readSigningInfo(*signedCode) : SigningInfo{};
@@ -154,9 +175,11 @@ ScanItem inspectBundle(const ResolvedBundle &bundle, ItemKind kind)
     ScanItem item;
     item.name =
         textValue(info, "CFBundleDisplayName")
-            .value_or(textValue(info, "CFBundleName")
-                          .value_or(QFileInfo(QDir::cleanPath(bundle.path)).completeBaseName()));
-    item.path = bundle.path;
+            .value_or(
+                textValue(info, "CFBundleName")
+                    .value_or(
+                        QFileInfo(QDir::cleanPath(displayPath(bundle.path))).completeBaseName()));
+    item.path = displayPath(bundle.path);
     item.kind = kind;
     item.architecture = report;
     item.status = report.status();
@@ -173,13 +196,19 @@ ScanItem inspectBundle(const ResolvedBundle &bundle, ItemKind kind)
     if (const auto category = textValue(info, "LSApplicationCategoryType"))
         item.categoryDescription = categoryLabel(*category);
     item.sizeOnDisk = walk.size;
-    if (bundle.values)
-        item.lastModified = bundle.values->modificationDate;
-    // A bundle that is not there has no markers and no signature.
-    item.updateSource = bundle.location ? determineUpdateSource(*bundle.location, info,
-                                                                signing.isSigned, isApple(signing))
-                                        : UpdateSource::unsigned_;
+    if (bundle.attributes)
+        item.lastModified =
+            QDateTime::fromMSecsSinceEpoch(modificationMSecs(*bundle.attributes), Qt::UTC);
+    // Markers are looked for on the volume: a link in the bundle never leads out of it.
+    const auto existsInBundle = [&](const char *relative) {
+        return bundle.folder &&
+               volume.find(QByteArray(*bundle.location + '/' + relative)).has_value();
+    };
+    item.updateSource =
+        determineUpdateSource(existsInBundle, info, signing.isSigned, isApple(signing));
     item.sparkleFeedURL = textValue(info, "SUFeedURL");
+    if (walkResult)
+        *walkResult = std::move(walk);
     return item;
 }
 

@@ -6,6 +6,7 @@
 #include "scan/resolved_bundle.h"
 #include "scan/scan_options.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +14,13 @@
 
 namespace archvane {
 
+struct BundleWalk;
+
 // One bundle folder as one item: property list, main executable, embedded executables
 // that cannot run natively, size, signature and update channel. Always gives an item.
-ScanItem inspectBundle(const ResolvedBundle &bundle, ItemKind kind);
+// The walk (when asked for) says which folders of the bundle could not be read.
+ScanItem inspectBundle(const ScanVolume &volume, const ResolvedBundle &bundle, ItemKind kind,
+                       BundleWalk *walk = nullptr);
 // The same for a bundle not looked up yet.
 ScanItem inspectBundle(const QString &bundle, ItemKind kind, const ScanLocations &locations = {});
 
@@ -26,6 +31,7 @@ struct BundleWalk {
     qint64 size = 0;
     QStringList helpers; // bundle-relative paths of embedded executables needing Rosetta or worse
     std::optional<CompatibilityStatus> helperStatus; // needsRosetta or incompatible
+    QByteArrayList unreadableFolders;                // the bundle's own folder or folders inside it
 
     bool operator==(const BundleWalk &) const = default;
 };
@@ -36,9 +42,6 @@ struct BundleWalk {
 // read already are not opened again.
 inline constexpr int kMaxAnalysedMachOFiles = 4000;
 BundleWalk walkBundle(const ResolvedBundle &bundle);
-
-// "Contents/Helpers/Agent" for a file below the bundle; else the file's last component.
-QString relativePath(const QString &file, const QString &bundle);
 
 // The fixed German label of a category identifier, else the identifier made readable.
 QString categoryLabel(const QString &identifier);

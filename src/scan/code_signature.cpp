@@ -1,7 +1,6 @@
 #include "scan/code_signature.h"
 
 #include "platform/cms_signature.h"
-#include "platform/file_system.h"
 #include "scan/embedded_signature.h"
 #include "scan/word_capitalization.h"
 
@@ -116,12 +115,9 @@ bool isApple(const SigningInfo &info)
            summaryIsApple(*info.certificateSummary);
 }
 
-UpdateSource determineUpdateSource(const QString &bundle, const QVariantMap &info, bool isSigned,
-                                   bool isApple)
+UpdateSource determineUpdateSource(const BundleMarkerTest &existsBelow, const QVariantMap &info,
+                                   bool isSigned, bool isApple)
 {
-    const auto existsBelow = [&](const char *relative) {
-        return fs::exists(bundle + QLatin1Char('/') + QLatin1String(relative));
-    };
     if (existsBelow("Contents/_MASReceipt/receipt") || existsBelow("_MASReceipt/receipt"))
         return UpdateSource::macAppStore;
     if (info.value(QStringLiteral("SUFeedURL")).typeId() == QMetaType::QString ||

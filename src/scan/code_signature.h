@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace archvane {
@@ -46,7 +47,9 @@ std::optional<QString> vendorFromBundleIdentifier(const QString &identifier);
 bool isApple(const SigningInfo &info);
 
 // Mac App Store receipt, then Sparkle feed or framework, then Apple's own, signed, unsigned.
-UpdateSource determineUpdateSource(const QString &bundle, const QVariantMap &info, bool isSigned,
-                                   bool isApple);
+// existsInBundle answers whether anything is at a path relative to the bundle.
+using BundleMarkerTest = std::function<bool(const char *relative)>;
+UpdateSource determineUpdateSource(const BundleMarkerTest &existsInBundle, const QVariantMap &info,
+                                   bool isSigned, bool isApple);
 
 } // namespace archvane

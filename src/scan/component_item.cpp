@@ -1,14 +1,14 @@
 #include "scan/component_item.h"
 
-#include "platform/file_system.h"
 #include "scan/code_signature.h"
 #include "scan/macho_reader.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace archvane {
 
-std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
+std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ResolvedFile &resolved)
 {
@@ -20,17 +20,16 @@ std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
     const SigningInfo signing = readSigningInfo(*resolved.file);
 
     ScanItem item;
-    item.name = label.value_or(QFileInfo(path).fileName());
-    item.path = path;
+    item.path = displayPath(path);
+    item.name = label.value_or(QFileInfo(item.path).fileName());
     item.kind = kind;
     item.architecture = report;
     item.status = deriveStatus(report.architectures, true);
     item.vendor = signing.vendor;
     item.teamIdentifier = signing.teamIdentifier;
-    if (const auto values = fs::resourceValues(resolved.path)) {
-        item.sizeOnDisk = values->fileSize;
-        item.lastModified = values->modificationDate;
-    }
+    // As the file was when opened: it is the one read.
+    item.sizeOnDisk = resolved.file->size();
+    item.lastModified = QDateTime::fromMSecsSinceEpoch(resolved.file->modifiedMSecs(), Qt::UTC);
     item.updateSource = signing.isSigned ? UpdateSource::developerID : UpdateSource::unsigned_;
     return item;
 }
@@ -39,10 +38,11 @@ std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ScanLocations &locations)
 {
-    const auto resolved = openBelowRoot(path, locations);
+    const QByteArray native = nativePath(path);
+    const auto resolved = ScanVolume(locations).openFile(native);
     if (!resolved)
         return std::nullopt;
-    return makeComponentItem(path, kind, label, *resolved);
+    return makeComponentItem(native, kind, label, *resolved);
 }
 
 } // namespace archvane

@@ -12,9 +12,9 @@
 namespace archvane {
 
 // A single executable (command-line tool, launch-service program) as an item, read from
-// the file it resolves to (see openBelowRoot); the item keeps the path and name as given
-// (or the label). Nothing when the file is not Mach-O.
-std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
+// the file it resolves to (see ScanVolume::openFile); the item keeps the path (native) and
+// name as given (or the label). Nothing when the file is not Mach-O.
+std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ResolvedFile &resolved);
 // The same for a path not looked up yet.

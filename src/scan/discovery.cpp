@@ -1,6 +1,7 @@
 #include "scan/discovery.h"
 
 #include "platform/file_system.h"
+#include "platform/folder_walk.h"
 #include "platform/property_list.h"
 #include "scan/rooted_path.h"
 
@@ -19,17 +20,55 @@ struct Folder {
 
 QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// The lower-cased text after the last dot of the entry's name ("" when there is none).
-QString lowerExtension(const QString &path)
+// The lower-cased text after the last dot of a name ("" when there is none).
+QString lowerExtension(QByteArrayView name)
 {
-    const QString name = nameOf(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot <= 0 ? QString() : QString::fromUtf8(name.sliced(dot + 1)).toLower();
+}
+
+// The folder at path on the volume, open; nothing when it is missing, and a note in
+// unreadable when it is there but cannot be read.
+std::optional<fs::FolderHandle> openFolder(const ScanVolume &volume, const QByteArray &path,
+                                           QByteArrayList *unreadable)
+{
+    auto found = volume.find(path);
+    if (!found || !found->isFolder())
+        return std::nullopt;
+    auto folder = found->adoptFolder();
+    if (!folder && unreadable)
+        unreadable->append(found->path);
+    return folder;
+}
+
+// Every visible direct entry of a folder of the volume, in listing order, as a full path.
+template <typename Keep>
+QByteArrayList listFolder(const ScanVolume &volume, const QString &path, QByteArrayList *unreadable,
+                          Keep &&keep)
+{
+    QByteArrayList entries;
+    const QByteArray native = nativePath(path);
+    const auto folder = openFolder(volume, native, unreadable);
+    if (!folder)
+        return entries;
+    fs::walkFolder(
+        *folder,
+        [&](const fs::WalkEntry &entry) {
+            if (keep(entry))
+                entries.append(native + '/' + entry.name().toByteArray());
+            return fs::WalkAction::SkipDescendants;
+        },
+        [&](QByteArrayView, int) {
+            if (unreadable)
+                unreadable->append(native);
+        });
+    return entries;
 }
 
 QStringList folderList(const ScanLocations &locations, std::initializer_list<Folder> folders)
 {
     const std::optional<QString> home = locations.homeFolder();
+    const ScanVolume volume(locations);
     QStringList paths;
     for (const Folder &folder : folders) {
         const QString path = QString::fromUtf8(folder.path);
@@ -38,9 +77,9 @@ QStringList folderList(const ScanLocations &locations, std::initializer_list<Fol
                 paths.append(*home + QLatin1Char('/') + path);
         } else if (locations.isDefaultRoot()) {
             paths.append(path);
-        } else if (const auto inVolume = resolveBelowRoot(locations.underRoot(path), locations)) {
+        } else if (const auto inVolume = volume.resolve(nativePath(locations.underRoot(path)))) {
             // The volume's own links are followed inside it; a folder missing there is left out.
-            paths.append(*inVolume);
+            paths.append(displayPath(*inVolume));
         }
     }
     return paths;
@@ -145,7 +184,7 @@ const QSet<QString> &extensionBundleExtensions()
 
 ItemKind bundleKindOf(const QString &path)
 {
-    const QString extension = lowerExtension(path);
+    const QString extension = lowerExtension(nativePath(nameOf(path)));
     if (applicationExtensions().contains(extension))
         return ItemKind::application;
     if (audioPluginExtensions().contains(extension))
@@ -155,37 +194,49 @@ ItemKind bundleKindOf(const QString &path)
     return ItemKind::other;
 }
 
-QStringList findBundles(const QString &folder, const QSet<QString> &extensions)
+QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
+                           const QSet<QString> &extensions, QByteArrayList *unreadable)
 {
-    QStringList bundles;
-    fs::enumerate(folder, [&](const fs::WalkEntry &entry) {
-        if (extensions.contains(lowerExtension(entry.path))) {
-            bundles.append(entry.path);
+    QByteArrayList bundles;
+    const QByteArray native = nativePath(folder);
+    const auto start = openFolder(volume, native, unreadable);
+    if (!start)
+        return bundles;
+    const auto visit = [&](const fs::WalkEntry &entry) {
+        if (extensions.contains(lowerExtension(entry.name()))) {
+            bundles.append(native + '/' + entry.relativePath().toByteArray());
             return fs::WalkAction::SkipDescendants; // a bundle's inside is no place for bundles
         }
-        return entry.level >= kMaxBundleSearchDepth ? fs::WalkAction::SkipDescendants
-                                                    : fs::WalkAction::Continue;
+        return entry.level() >= kMaxBundleSearchDepth ? fs::WalkAction::SkipDescendants
+                                                      : fs::WalkAction::Continue;
+    };
+    fs::walkFolder(*start, visit, [&](QByteArrayView relative, int) {
+        if (unreadable)
+            unreadable->append(relative.isEmpty() ? native : native + '/' + relative.toByteArray());
     });
     return bundles;
 }
 
-QStringList listCommandLineTools(const QString &folder)
+QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &folder,
+                                    QByteArrayList *unreadable)
 {
-    QStringList tools;
-    for (const QString &entry : fs::listDirectory(folder).value_or(QStringList())) {
-        const auto values = fs::resourceValues(entry);
-        if (!values || !values->isDirectory)
-            tools.append(entry); // links stay as they are; the engine resolves them
-    }
-    return tools;
+    // Links stay as they are; the engine resolves them.
+    return listFolder(volume, folder, unreadable, [](const fs::WalkEntry &entry) {
+        return entry.type() != fs::EntryType::folder;
+    });
 }
 
-std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &propertyList,
-                                                             const ScanLocations &locations)
+std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
+                                                             const QByteArray &propertyList)
 {
-    if (lowerExtension(propertyList) != QLatin1String("plist"))
+    if (lowerExtension(QByteArrayView(propertyList).sliced(propertyList.lastIndexOf('/') + 1)) !=
+        QLatin1String("plist"))
         return std::nullopt;
-    const auto list = readPropertyListFile(propertyList);
+    auto found = volume.find(propertyList);
+    const auto file = found ? found->adoptFile() : std::nullopt;
+    const auto bytes = file ? fs::readAll(*file, displayPath(found->path), kMaxPropertyListFileSize)
+                            : std::nullopt;
+    const auto list = bytes ? parsePropertyList(*bytes) : std::nullopt;
     if (!list)
         return std::nullopt;
     const auto program = programOf(*list);
@@ -194,9 +245,8 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &prop
     if (!program || !program->startsWith(QLatin1Char('/')) ||
         program->contains(QLatin1String(".app/")))
         return std::nullopt;
-    const QString path = locations.underRoot(*program);
-    // Looked up without opening it: the engine opens the program right after.
-    if (!resolveBelowRootLinkByLink(path, locations))
+    const QString path = volume.locations().underRoot(*program);
+    if (!volume.find(nativePath(path)))
         return std::nullopt; // nothing there (on the scanned volume)
     const QVariant label = list->value(QStringLiteral("Label"));
     return LaunchServiceProgram{path, ItemKind::launchService,
@@ -204,12 +254,14 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &prop
                                                                      : nameOf(*program)};
 }
 
-QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanLocations &locations)
+QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
+                                                      QByteArrayList *unreadable)
 {
     QList<LaunchServiceProgram> programs;
-    for (const QString &folder : launchFolders(locations)) {
-        for (const QString &entry : fs::listDirectory(folder).value_or(QStringList())) {
-            if (auto program = readLaunchServiceProgram(entry, locations))
+    for (const QString &folder : launchFolders(volume.locations())) {
+        for (const QByteArray &entry :
+             listFolder(volume, folder, unreadable, [](const fs::WalkEntry &) { return true; })) {
+            if (auto program = readLaunchServiceProgram(volume, entry))
                 programs.append(std::move(*program));
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/item_kind.h"
+#include "scan/rooted_path.h"
 #include "scan/scan_options.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -34,12 +36,18 @@ ItemKind bundleKindOf(const QString &path);
 // Bundles are found down to this depth below a folder (its direct entries have depth 1).
 inline constexpr int kMaxBundleSearchDepth = 5;
 
+// The folders a discovery could not read are added to unreadable (when given): a folder
+// that is there but cannot be opened or listed. Missing folders are no fault. Paths found
+// are native (the file system's bytes) and full.
+
 // Every visible entry below folder whose lower-cased extension is in extensions, in
 // enumeration order. Matched bundles are not searched further; links are returned as found.
-QStringList findBundles(const QString &folder, const QSet<QString> &extensions);
+QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
+                           const QSet<QString> &extensions, QByteArrayList *unreadable = nullptr);
 
 // The visible direct entries of folder that are not folders, in listing order.
-QStringList listCommandLineTools(const QString &folder);
+QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &folder,
+                                    QByteArrayList *unreadable = nullptr);
 
 // The program a launch agent or daemon property list starts.
 struct LaunchServiceProgram {
@@ -52,11 +60,13 @@ struct LaunchServiceProgram {
 
 // The program of one launch property list, or nothing when the list names none that
 // counts (absolute, outside any application bundle, present on the volume).
-std::optional<LaunchServiceProgram> readLaunchServiceProgram(const QString &propertyList,
-                                                             const ScanLocations &locations = {});
+// The list itself is read on the volume, a link in its path followed inside it.
+std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
+                                                             const QByteArray &propertyList);
 
 // The programs of every launch property list, folder by folder, in listing order; the same
 // program named by two lists is returned twice.
-QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanLocations &locations = {});
+QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
+                                                      QByteArrayList *unreadable = nullptr);
 
 } // namespace archvane

@@ -1,87 +1,121 @@
 #include "scan/resolved_bundle.h"
 
+#include "platform/file_system.h"
+#include "platform/folder_walk.h"
 #include "platform/property_list.h"
 #include "scan/macho_reader.h"
 
 namespace archvane {
 namespace {
 
-QString joined(const QString &folder, const QString &name)
+QByteArray joined(const QByteArray &folder, QByteArrayView name)
 {
-    return folder + QLatin1Char('/') + name;
+    return folder + '/' + name.toByteArray();
 }
 
 // Contents/Info.plist, else Info.plist; notes every file read in filesRead (when given).
-QVariantMap readInfoPlistNoting(const QString &bundle, QHash<QString, bool> *filesRead)
+QVariantMap readInfoPlistNoting(const ScanVolume &volume, const QByteArray &bundle,
+                                QList<std::pair<QByteArray, bool>> *filesRead)
 {
     for (const char *relative : {"Contents/Info.plist", "Info.plist"}) {
-        const QString path = joined(bundle, QLatin1String(relative));
-        const auto bytes = fs::readAll(path, kMaxPropertyListFileSize);
+        auto found = volume.find(joined(bundle, relative));
+        const auto file = found ? found->adoptFile() : std::nullopt;
+        if (!file)
+            continue;
+        const auto bytes = fs::readAll(*file, displayPath(found->path), kMaxPropertyListFileSize);
         if (!bytes)
             continue;
-        if (filesRead)
-            filesRead->insert(path, hasMachOMagic(*bytes));
+        if (filesRead) {
+            if (auto inside = pathBelow(found->path, bundle))
+                filesRead->append({std::move(*inside), hasMachOMagic(*bytes)});
+        }
         if (auto info = parsePropertyList(*bytes))
             return *info;
     }
     return {};
 }
 
+// The first visible entry of an open folder, in listing order, that accepts takes.
+template <typename Accept>
+std::optional<ResolvedFile> firstEntry(const fs::FolderHandle &folder, Accept &&accept)
+{
+    std::optional<ResolvedFile> first;
+    fs::walkFolder(folder, [&](const fs::WalkEntry &entry) {
+        first = accept(entry);
+        return first ? fs::WalkAction::Stop : fs::WalkAction::SkipDescendants;
+    });
+    return first;
+}
+
 } // namespace
 
-QVariantMap readInfoPlist(const QString &bundle) { return readInfoPlistNoting(bundle, nullptr); }
-
-std::optional<ResolvedFile> resolveExecutable(const QString &bundle, const QVariantMap &info,
-                                              const ScanLocations &locations)
+QVariantMap readInfoPlist(const ScanVolume &volume, const QByteArray &bundle)
 {
-    const QString macos = joined(bundle, QStringLiteral("Contents/MacOS"));
+    return readInfoPlistNoting(volume, bundle, nullptr);
+}
+
+std::optional<ResolvedFile> resolveExecutable(const ScanVolume &volume, const QByteArray &bundle,
+                                              const fs::FolderHandle &folder,
+                                              const QVariantMap &info)
+{
+    const QByteArray macos = joined(bundle, "Contents/MacOS");
     if (const QVariant name = info.value(QStringLiteral("CFBundleExecutable"));
         name.typeId() == QMetaType::QString && !name.toString().isEmpty()) {
-        for (const QString &folder : {macos, bundle}) {
-            if (auto found = openBelowRoot(joined(folder, name.toString()), locations))
-                return found;
+        const QByteArray native = nativePath(name.toString());
+        for (const QByteArray &where : {macos, bundle}) {
+            if (auto found = volume.find(joined(where, native)))
+                return ResolvedFile{found->path, found->adoptFile()};
         }
     }
     // Listed where it really is, so a linked Contents/MacOS stays on the scanned volume.
-    if (const auto folder = resolveBelowRoot(macos, locations)) {
-        if (const auto entries = fs::listDirectory(*folder); entries && !entries->isEmpty())
-            return openBelowRoot(entries->first(), locations);
+    if (auto found = volume.find(macos)) {
+        const QByteArray resolved = found->path;
+        if (const auto folderOfMacOS = found->adoptFolder()) {
+            if (auto first = firstEntry(*folderOfMacOS, [&](const fs::WalkEntry &entry) {
+                    return std::optional(ResolvedFile{joined(resolved, entry.name()), {}});
+                })) {
+                // The first entry, whatever it is; a link in it is followed on the volume.
+                auto file = volume.find(first->path);
+                if (!file)
+                    return std::nullopt;
+                return ResolvedFile{file->path, file->adoptFile()};
+            }
+        }
     }
-    const auto entries = fs::listDirectory(bundle);
-    if (!entries)
-        return std::nullopt;
-    for (const QString &entry : *entries) {
-        const auto values = fs::resourceValues(entry);
-        if (!values || !values->isRegularFile || values->isDirectory)
-            continue;
-        if (auto file = ReadOnlyFile::open(entry); file && hasMachOMagic(*file))
-            return ResolvedFile{entry, std::move(file)};
-    }
-    return std::nullopt;
+    return firstEntry(folder, [&](const fs::WalkEntry &entry) -> std::optional<ResolvedFile> {
+        if (entry.type() != fs::EntryType::regularFile)
+            return std::nullopt;
+        auto file = entry.openFile();
+        if (!file || !hasMachOMagic(*file))
+            return std::nullopt;
+        return ResolvedFile{joined(bundle, entry.name()), std::move(file)};
+    });
 }
 
-ResolvedBundle resolveBundle(const QString &path, const ScanLocations &locations)
+ResolvedBundle resolveBundle(const ScanVolume &volume, const QByteArray &path)
 {
-    return resolveBundle(path, resolveBelowRoot(path, locations), locations);
+    return resolveBundle(volume, path, volume.find(path));
 }
 
-ResolvedBundle resolveBundle(const QString &path, const std::optional<QString> &location,
-                             const ScanLocations &locations)
+ResolvedBundle resolveBundle(const ScanVolume &volume, const QByteArray &path,
+                             std::optional<fs::FolderHandle::Found> found)
 {
     ResolvedBundle bundle;
     bundle.path = path;
-    bundle.location = location;
-    if (!location)
+    if (!found)
         return bundle;
-    bundle.values = fs::resourceValues(*location);
-    if (!bundle.isFolder()) {
-        // A plain-file candidate: no contents, but its own signature. The location is
-        // link-free below the root already.
-        bundle.executable = ResolvedFile{*location, ReadOnlyFile::open(*location)};
+    bundle.location = found->path;
+    bundle.attributes = found->info;
+    if (!found->isFolder()) {
+        // A plain-file candidate: no contents, but its own signature.
+        bundle.executable = ResolvedFile{found->path, found->adoptFile()};
         return bundle;
     }
-    bundle.info = readInfoPlistNoting(*location, &bundle.magicOfReadFiles);
-    bundle.executable = resolveExecutable(*location, bundle.info, locations);
+    bundle.folder = found->adoptFolder();
+    if (!bundle.folder)
+        return bundle; // a folder that cannot be opened: nothing of it can be read
+    bundle.info = readInfoPlistNoting(volume, *bundle.location, &bundle.magicOfReadFiles);
+    bundle.executable = resolveExecutable(volume, *bundle.location, *bundle.folder, bundle.info);
     return bundle;
 }
 

@@ -1,71 +1,70 @@
 #include "scan/rooted_path.h"
 
-#include "platform/file_system.h"
-
-#include <QDir>
+#include <QFile>
 
 namespace archvane {
-namespace {
 
-bool isBelow(const QString &cleaned, const QString &root)
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+QString displayPath(QByteArrayView path) { return QString::fromUtf8(path); }
+
+std::optional<QByteArray> pathBelow(const QByteArray &path, const QByteArray &folder)
 {
-    return root == QLatin1String("/") || cleaned == root ||
-           cleaned.startsWith(root + QLatin1Char('/'));
-}
-
-} // namespace
-
-std::optional<QString> resolveBelowRoot(const QString &path, const ScanLocations &locations)
-{
-    // A path that exists and holds no link is its own resolution (one lookup, see canonicalPath).
-    if (const QString cleaned = QDir::cleanPath(path);
-        isBelow(cleaned, QDir::cleanPath(locations.rootFolder())) &&
-        fs::canonicalPath(cleaned) == cleaned)
-        return cleaned;
-    return resolveBelowRootLinkByLink(path, locations);
-}
-
-std::optional<QString> resolveBelowRootLinkByLink(const QString &path,
-                                                  const ScanLocations &locations)
-{
-    const QString root = QDir::cleanPath(locations.rootFolder());
-    const bool rooted = root != QLatin1String("/");
-    const QString resolved = QDir::cleanPath(fs::resolveSymlinks(path, root));
-    if (!isBelow(resolved, root))
+    if (path.size() <= folder.size() + 1 || !path.startsWith(folder) || path[folder.size()] != '/')
         return std::nullopt;
-    // A failed resolution hands the path back with its links: only a path whose every
-    // component below the root exists and is no link counts as resolved.
-    QString prefix = rooted ? root : QString();
-    const QString inside = resolved.mid(rooted ? root.size() : 0);
-    for (const QString &component : inside.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        prefix += QLatin1Char('/') + component;
-        const auto values = fs::resourceValues(prefix);
-        if (!values || values->isSymbolicLink)
-            return std::nullopt;
-    }
-    if (!rooted && inside.isEmpty())
-        return QStringLiteral("/");
-    return resolved;
+    return path.mid(folder.size() + 1);
 }
 
-std::optional<ResolvedFile> openBelowRoot(const QString &path, const ScanLocations &locations,
-                                          const PathFilter &wanted)
+ScanVolume::ScanVolume(const ScanLocations &locations)
+    : m_locations(locations), m_rootPath(nativePath(locations.rootFolder())),
+      m_root(fs::FolderHandle::open(m_rootPath))
 {
-    const auto accepts = [&](const QString &candidate) { return !wanted || wanted(candidate); };
-    const QString cleaned = QDir::cleanPath(path);
-    if (isBelow(cleaned, QDir::cleanPath(locations.rootFolder()))) {
-        if (!accepts(cleaned))
-            return std::nullopt;
-        if (auto file = fs::openLinkFree(cleaned))
-            return ResolvedFile{cleaned, std::move(file)};
-    }
-    // A link on the way, or nothing there that can be read, or a root that itself lies
-    // behind a link (the kernel then refuses every path below it).
-    const auto resolved = resolveBelowRootLinkByLink(path, locations);
-    if (!resolved || (*resolved != cleaned && !accepts(*resolved)))
+}
+
+std::optional<QByteArray> ScanVolume::relativeToRoot(QByteArrayView path) const
+{
+    if (m_rootPath == "/")
+        return path.startsWith('/') ? std::optional(path.sliced(1).toByteArray()) : std::nullopt;
+    if (path == m_rootPath)
+        return QByteArray();
+    if (path.size() > m_rootPath.size() && path.startsWith(m_rootPath) &&
+        path.at(m_rootPath.size()) == '/')
+        return path.sliced(m_rootPath.size() + 1).toByteArray();
+    return std::nullopt;
+}
+
+std::optional<fs::FolderHandle::Found> ScanVolume::find(QByteArrayView path) const
+{
+    const auto relative = relativeToRoot(path);
+    if (!relative || !m_root)
         return std::nullopt;
-    // Below the root the path is link-free now; what the kernel still follows lies above it.
-    return ResolvedFile{*resolved, ReadOnlyFile::open(*resolved)};
+    auto found = m_root->find(*relative);
+    if (!found)
+        return std::nullopt;
+    if (m_rootPath == "/")
+        found->path.prepend('/');
+    else if (found->path.isEmpty())
+        found->path = m_rootPath;
+    else
+        found->path = m_rootPath + '/' + found->path;
+    return found;
+}
+
+std::optional<QByteArray> ScanVolume::resolve(QByteArrayView path) const
+{
+    auto found = find(path);
+    if (!found)
+        return std::nullopt;
+    return std::move(found->path);
+}
+
+std::optional<ResolvedFile> ScanVolume::openFile(QByteArrayView path,
+                                                 const PathFilter &wanted) const
+{
+    auto found = find(path);
+    if (!found || (wanted && !wanted(found->path)))
+        return std::nullopt;
+    return ResolvedFile{std::move(found->path), found->adoptFile()};
 }
 
 } // namespace archvane

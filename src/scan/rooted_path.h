@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/folder_handle.h"
 #include "platform/read_only_file.h"
 #include "scan/scan_options.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -10,31 +12,50 @@
 
 namespace archvane {
 
-// The path with every link in it resolved below the scan root (absolute link targets are
-// taken below the root, so nothing leads out of the scanned volume), when something
-// exists there. Nothing for a missing path, a dangling link or a loop of links.
-// A path without links is confirmed in one lookup (the kernel's resolution of it).
-std::optional<QString> resolveBelowRoot(const QString &path, const ScanLocations &locations);
-
-// The same, looked up link by link without opening anything: for a path that is opened
-// right after, so that finding it does not cost an open of its own.
-std::optional<QString> resolveBelowRootLinkByLink(const QString &path,
-                                                  const ScanLocations &locations);
+// The scan keeps paths as the file system spells them (native bytes, not necessarily
+// UTF-8) until an item is made of them; displayPath is the text for the item, where bytes
+// that are no UTF-8 show as U+FFFD.
+QByteArray nativePath(const QString &path);
+QString displayPath(QByteArrayView path);
+// The path of path below folder ("Contents/MacOS/Tool"); nothing when it is not below it.
+std::optional<QByteArray> pathBelow(const QByteArray &path, const QByteArray &folder);
 
 // Where a path leads below the scan root, and the regular file there when it could be
 // opened for reading (a folder, FIFO or unreadable file is found but not opened).
 struct ResolvedFile {
-    QString path; // link-free, below the root
+    QByteArray path; // link-free, below the root
     std::optional<ReadOnlyFile> file;
 };
 
-// Finds and opens what path leads to below the scan root: a path without links in one
-// lookup that confirms and opens it; a path through links is resolved link by link and
-// the file opened at its link-free path, so the file is opened once either way. Before
-// each open, wanted (when given) is asked with the path about to be opened; when it
-// declines, nothing is opened and nothing returned. Nothing when nothing is there.
-using PathFilter = std::function<bool(const QString &path)>;
-std::optional<ResolvedFile> openBelowRoot(const QString &path, const ScanLocations &locations,
-                                          const PathFilter &wanted = {});
+// The scanned volume, open for one scan: every path the scan reads is looked up from the
+// root's descriptor, so the root's own path (which may lie behind links, like /tmp on
+// macOS) is resolved once, and nothing below it leads out: links are followed inside the
+// volume, absolute targets taken from its root ("/" of the scanned system), ".." never
+// above it. A path without links takes one lookup that confirms and opens it.
+class ScanVolume {
+public:
+    explicit ScanVolume(const ScanLocations &locations = {});
+
+    const ScanLocations &locations() const { return m_locations; }
+
+    // What path (absolute, native) leads to; the result's path is absolute and link-free.
+    // Nothing when nothing is there (also a dangling link or a loop of links), or when
+    // path is not below the root.
+    std::optional<fs::FolderHandle::Found> find(QByteArrayView path) const;
+    // Just the link-free path.
+    std::optional<QByteArray> resolve(QByteArrayView path) const;
+
+    // Finds path and hands over the regular file there. wanted (when given) is asked with
+    // the link-free path before anything is read; when it declines, nothing is returned.
+    using PathFilter = std::function<bool(const QByteArray &path)>;
+    std::optional<ResolvedFile> openFile(QByteArrayView path, const PathFilter &wanted = {}) const;
+
+private:
+    std::optional<QByteArray> relativeToRoot(QByteArrayView path) const;
+
+    ScanLocations m_locations;
+    QByteArray m_rootPath; // absolute, cleaned; "/" for this machine's own root
+    std::optional<fs::FolderHandle> m_root;
+};
 
 } // namespace archvane

@@ -1,6 +1,7 @@
 #include "scan/scan_engine.h"
 
 #include "platform/strings.h"
+#include "scan/bundle_inspections.h"
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
@@ -18,12 +19,13 @@ namespace {
 constexpr int kBundleReportStep = 5;
 constexpr int kComponentReportStep = 10;
 
-void addBundles(ScanCandidates &candidates, const QStringList &folders,
+void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStringList &folders,
                 const QSet<QString> &extensions, ItemKind kind)
 {
     for (const QString &folder : folders) {
-        for (const QString &bundle : findBundles(folder, extensions))
-            candidates.bundles.append({bundle, kind});
+        for (QByteArray &bundle :
+             findBundles(volume, folder, extensions, &candidates.unreadableFolders))
+            candidates.bundles.append({std::move(bundle), kind});
     }
 }
 
@@ -51,32 +53,42 @@ void report(const ScanEngine::ProgressCallback &progress, const char *phase, int
 
 } // namespace
 
-ScanCandidates discoverCandidates(const ScanOptions &options, const ScanLocations &locations)
+ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume)
 {
+    const ScanLocations &locations = volume.locations();
     ScanCandidates candidates;
     if (options.includeApplications)
-        addBundles(candidates, applicationFolders(locations), applicationExtensions(),
+        addBundles(candidates, volume, applicationFolders(locations), applicationExtensions(),
                    ItemKind::application);
     if (options.includeSystemApps)
-        addBundles(candidates, systemApplicationFolders(locations), applicationExtensions(),
+        addBundles(candidates, volume, systemApplicationFolders(locations), applicationExtensions(),
                    ItemKind::application);
     if (options.includeAudioPlugins)
-        addBundles(candidates, audioPluginFolders(locations), audioPluginExtensions(),
+        addBundles(candidates, volume, audioPluginFolders(locations), audioPluginExtensions(),
                    ItemKind::audioPlugin);
     if (options.includeExtensions)
-        addBundles(candidates, extensionFolders(locations), extensionBundleExtensions(),
+        addBundles(candidates, volume, extensionFolders(locations), extensionBundleExtensions(),
                    ItemKind::systemExtension);
     if (options.includeCommandLineTools) {
         for (const QString &folder : commandLineToolFolders(locations)) {
-            for (const QString &tool : listCommandLineTools(folder))
-                candidates.components.append({tool, ItemKind::commandLineTool, std::nullopt});
+            for (QByteArray &tool :
+                 listCommandLineTools(volume, folder, &candidates.unreadableFolders))
+                candidates.components.append(
+                    {std::move(tool), ItemKind::commandLineTool, std::nullopt});
         }
     }
     if (options.includeLaunchServices) {
-        for (const LaunchServiceProgram &program : findLaunchServicePrograms(locations))
-            candidates.components.append({program.path, program.kind, program.label});
+        for (const LaunchServiceProgram &program :
+             findLaunchServicePrograms(volume, &candidates.unreadableFolders))
+            candidates.components.append({nativePath(program.path), program.kind, program.label});
     }
     return candidates;
+}
+
+int defaultBundleWorkers()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                      kMaxDefaultBundleWorkers);
 }
 
 void sortForDisplay(QList<ScanItem> &items)
@@ -92,33 +104,38 @@ void sortForDisplay(QList<ScanItem> &items)
     });
 }
 
-QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations &locations,
-                                 std::stop_token stop, const ProgressCallback &progress)
+ScanResult ScanEngine::scan(const ScanOptions &options, const ScanLocations &locations,
+                            std::stop_token stop, const ProgressCallback &progress,
+                            const ObjectCallback &objectFinished, int bundleWorkers)
 {
-    return scan(options, locations, std::move(stop), progress, {});
-}
-
-QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations &locations,
-                                 std::stop_token stop, const ProgressCallback &progress,
-                                 const ObjectCallback &objectFinished)
-{
+    const ScanVolume volume(locations);
     // Discovery always runs to its end; cancellation is seen between objects only.
-    const ScanCandidates candidates = discoverCandidates(options, locations);
+    ScanCandidates candidates = discoverCandidates(options, volume);
     const int bundleCount = static_cast<int>(candidates.bundles.size());
     const int total = bundleCount + static_cast<int>(candidates.components.size());
     const char *const bundlePhase = QT_TR_NOOP("Analysiere Programme …");
     const char *const componentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
 
-    QList<ScanItem> results;
+    ScanResult result;
+    QSet<QByteArray> unreadableSeen;
+    const auto noteUnreadable = [&](const QByteArrayList &folders) {
+        for (const QByteArray &folder : folders) {
+            if (!unreadableSeen.contains(folder)) {
+                unreadableSeen.insert(folder);
+                result.unreadableFolders.append(displayPath(folder));
+            }
+        }
+    };
+    noteUnreadable(candidates.unreadableFolders);
     // Each item's link-resolved path below the scan root. A later candidate that leads to
     // the same place would be dropped from the results (the first one wins: bundles before
     // components, folders in list order), so it is passed over before anything of it is
-    // opened.
-    QSet<QString> listed;
-    const auto notListed = [&listed](const QString &path) { return !listed.contains(path); };
-    const auto finish = [&results]() {
-        sortForDisplay(results);
-        return std::move(results);
+    // read.
+    QSet<QByteArray> listed;
+    const auto notListed = [&listed](const QByteArray &path) { return !listed.contains(path); };
+    const auto finish = [&result]() {
+        sortForDisplay(result.items);
+        return std::move(result);
     };
     const auto finishObject = [&](int completed, int step, const char *phase) {
         if (completed % step == 0 || completed == total)
@@ -130,25 +147,54 @@ QList<ScanItem> ScanEngine::scan(const ScanOptions &options, const ScanLocations
 
     report(progress, bundlePhase, 0, total);
     int completed = 0;
-    for (const BundleCandidate &bundle : candidates.bundles) {
-        if (stop.stop_requested())
-            return finish();
-        const auto location = resolveBelowRoot(bundle.path, locations);
-        if (const QString key = location.value_or(bundle.path); notListed(key)) {
-            listed.insert(key);
-            results.append(
-                inspectBundle(resolveBundle(bundle.path, location, locations), bundle.kind));
+    bool stopped = false;
+    {
+        // Items and progress are handed back in discovery order, so they are those of one
+        // thread; after a stop nothing more is handed back (what other workers had started
+        // is finished and dropped), as one thread would not have started it.
+        BundleInspections inspections(volume, bundleCount, bundleWorkers);
+        const auto handBack = [&](BundleInspections::Outcome outcome) {
+            if (outcome.item)
+                result.items.append(std::move(*outcome.item));
+            noteUnreadable(outcome.unreadableFolders);
+            finishObject(++completed, kBundleReportStep, bundlePhase);
+        };
+        const auto handBackWhile = [&](auto &&next) {
+            while (!(stopped = stop.stop_requested())) {
+                auto outcome = next();
+                if (!outcome)
+                    return;
+                handBack(std::move(*outcome));
+            }
+        };
+        for (BundleCandidate &bundle : candidates.bundles) {
+            if ((stopped = stop.stop_requested()))
+                break;
+            auto found = volume.find(bundle.path);
+            const QByteArray key = found ? found->path : bundle.path;
+            if (notListed(key)) {
+                listed.insert(key);
+                inspections.start(std::move(bundle), std::move(found));
+            } else {
+                inspections.skip();
+            }
+            handBackWhile([&] { return inspections.nextIfReady(); });
+            if (stopped)
+                break;
         }
-        finishObject(++completed, kBundleReportStep, bundlePhase);
+        if (!stopped)
+            handBackWhile([&] { return inspections.next(); });
     }
+    if (stopped)
+        return finish();
     for (const ComponentCandidate &component : candidates.components) {
         if (stop.stop_requested())
             return finish();
-        if (const auto file = openBelowRoot(component.path, locations, notListed)) {
+        if (const auto file = volume.openFile(component.path, notListed)) {
             if (auto item =
                     makeComponentItem(component.path, component.kind, component.label, *file)) {
                 listed.insert(file->path);
-                results.append(std::move(*item));
+                result.items.append(std::move(*item));
             }
         }
         finishObject(++completed, kComponentReportStep, componentPhase);

@@ -2,10 +2,13 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "scan/rooted_path.h"
 #include "scan/scan_options.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -13,15 +16,16 @@
 
 namespace archvane {
 
-// What discovery found for one scan, in discovery order.
+// What discovery found for one scan, in discovery order; paths are native (the file
+// system's bytes).
 struct BundleCandidate {
-    QString path;
+    QByteArray path;
     ItemKind kind = ItemKind::application;
 
     bool operator==(const BundleCandidate &) const = default;
 };
 struct ComponentCandidate {
-    QString path;
+    QByteArray path;
     ItemKind kind = ItemKind::commandLineTool;
     std::optional<QString> label; // a launch service's label; none for tools
 
@@ -30,11 +34,27 @@ struct ComponentCandidate {
 struct ScanCandidates {
     QList<BundleCandidate> bundles;
     QList<ComponentCandidate> components;
+    QByteArrayList unreadableFolders; // in the order met
 };
 
 // Asks discovery for every enabled group: applications, system applications, audio
 // plug-ins, extension bundles, then command-line tools and launch-service programs.
-ScanCandidates discoverCandidates(const ScanOptions &options, const ScanLocations &locations);
+ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume);
+
+// What one scan found, and what it could not look at.
+struct ScanResult {
+    QList<ScanItem> items; // sorted for display
+    // Folders that are there but could not be opened or listed (a location, a folder below
+    // it, a folder inside a bundle), in the order the scan met them, each once: what they
+    // hold is missing from items.
+    QStringList unreadableFolders;
+};
+
+// How many threads inspect bundles when the caller does not say: one per core, at most
+// kMaxDefaultBundleWorkers (more gain little: the kernel's work for one process does not
+// spread much further).
+inline constexpr int kMaxDefaultBundleWorkers = 4;
+int defaultBundleWorkers();
 
 // Stable: incompatible, needs Rosetta, unknown, native; within a status by name, ignoring
 // case, in the current locale's order.
@@ -49,12 +69,15 @@ public:
     // One complete scan on the caller's (background) thread; progress is reported from
     // that thread, every 5 bundles and every 10 components. Of several objects that lead
     // to the same link-resolved path only the first becomes an item. A stop request is
-    // seen at the start of each object; the items finished until then are returned, sorted.
-    static QList<ScanItem> scan(const ScanOptions &options, const ScanLocations &locations,
-                                std::stop_token stop, const ProgressCallback &progress);
-    static QList<ScanItem> scan(const ScanOptions &options, const ScanLocations &locations,
-                                std::stop_token stop, const ProgressCallback &progress,
-                                const ObjectCallback &objectFinished);
+    // seen at the start of each object: nothing new is started, the objects already
+    // started are finished, and the items until then are returned, sorted.
+    // With bundleWorkers above 1, that many threads inspect bundles at once; their items
+    // and the progress are still handed back in discovery order, so the result and the
+    // sequence of reports are those of one thread.
+    static ScanResult scan(const ScanOptions &options, const ScanLocations &locations,
+                           std::stop_token stop, const ProgressCallback &progress,
+                           const ObjectCallback &objectFinished = {},
+                           int bundleWorkers = defaultBundleWorkers());
 };
 
 } // namespace archvane

@@ -51,7 +51,7 @@ protected:
         ScanLocations locations;
         locations.root = dir.path();
         locations.home = dir.file("Users/anna");
-        return ScanEngine::scan(ScanOptions(), locations, std::stop_token(), {});
+        return ScanEngine::scan(ScanOptions(), locations, std::stop_token(), {}).items;
     }
 
     TempDir dir;

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archvane {
@@ -27,9 +30,18 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList &arguments)
+// unprivileged: as nobody when this test runs as root, so that folder permissions hold.
+CliRun runCli(const QStringList &arguments, bool unprivileged = false)
 {
     QProcess process;
+    if (unprivileged && ::geteuid() == 0) {
+        process.setChildProcessModifier([] {
+            constexpr gid_t nobodyGroup = 65534;
+            constexpr uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 || ::setuid(nobody) != 0)
+                ::_exit(125);
+        });
+    }
     process.start(kCli, QStringList{QStringLiteral("scan")} + arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -132,6 +144,40 @@ TEST_F(ScanCommandTest, SummaryIsOneLineOfCountsAndFailOnStillApplies)
         rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"});
     EXPECT_EQ(failing.exitCode, 3);
     EXPECT_EQ(failing.out, run.out);
+    for (const char *jobs : {"1", "3"}) {
+        const CliRun threads =
+            runCli(rootArguments() + QStringList{"--format", "json", "--jobs", jobs});
+        const CliRun one = runCli(rootArguments() + QStringList{"--format", "json"});
+        ASSERT_EQ(threads.exitCode, 0) << jobs;
+        // The same report apart from the time it was made.
+        const auto undated = [](QString text) {
+            return text.remove(QRegularExpression(u"\"generatedAt\": \"[^\"]*\""_qs));
+        };
+        EXPECT_EQ(undated(threads.out), undated(one.out)) << jobs;
+    }
+}
+
+// What could not be read is missing from the report: each such folder is named, and with
+// --fail-on needs-attention the scan is incomplete (4), even though an item also needs
+// attention (3).
+TEST_F(ScanCommandTest, UnreadableFoldersAreNamedAndMakeTheScanIncomplete)
+{
+    const QString locked = volume.folder("Applications/Locked");
+    volume.application("Applications/Locked/Hidden.app", "x86_64");
+    test::openForEveryone(dir.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QString named = u"archvane-cli scan: "_qs + locked +
+                          u": could not be read, what it holds is not in the report\n"_qs;
+    const CliRun plain = runCli(rootArguments() + QStringList{"--format", "summary"}, true);
+    const CliRun failing = runCli(
+        rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"}, true);
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(plain.err, named);
+    EXPECT_FALSE(plain.out.isEmpty());
+    EXPECT_EQ(failing.exitCode, 4);
+    EXPECT_EQ(failing.err, named);
+    EXPECT_EQ(failing.out, plain.out); // the report is still written
 }
 
 TEST_F(ScanCommandTest, WritesTheReportToTheOutputFile)
@@ -178,6 +224,8 @@ TEST_F(ScanCommandTest, UsageErrorsExitWithTwo)
         {{"--root", "/nonexistent/volume"}, "--root /nonexistent/volume: no such folder"},
         {{"--home", "/nonexistent/home"}, "--home /nonexistent/home: no such folder"},
         {{"--root"}, "Missing value after '--root'"},
+        {{"--jobs", "0"}, "--jobs 0: a number from 1 to 64"},
+        {{"--jobs", "many"}, "--jobs many: a number from 1 to 64"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);

@@ -47,7 +47,7 @@ TEST_F(FullScanTest, aScanOfTheSampleVolumeNotifiesEachChangeOnce)
     ASSERT_TRUE(waitUntil([&] { return !coordinator->isScanning(); }));
 
     const QList<ScanItem> direct =
-        ScanEngine::scan(ScanOptions(), setup.locations, {}, [](const ScanProgress &) {});
+        ScanEngine::scan(ScanOptions(), setup.locations, {}, [](const ScanProgress &) {}).items;
     ASSERT_FALSE(direct.isEmpty());
     EXPECT_EQ(namesOf(coordinator->items()), namesOf(direct));
     EXPECT_EQ(items.count(), 1);

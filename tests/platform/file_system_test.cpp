@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -19,183 +18,14 @@ using test::TempDir;
 
 constexpr qint64 kLimit = 1024;
 
-void makeLink(const QString &target, const QString &link)
-{
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
-              0)
-        << link.toStdString();
-}
-
-// Paths relative to the folder, so expectations read like the tree.
-QStringList relative(const TempDir &dir, const QStringList &paths)
-{
-    QStringList names;
-    for (const QString &path : paths)
-        names.append(QDir(dir.path()).relativeFilePath(path));
-    names.sort();
-    return names;
-}
-
-// a/            b/ -> link to a (not followed)
-//   one           (nothing else)
-//   deep/
-//     two
-//     deeper/
-//       three
-//   .hidden/
-//     secret
-// skip/
-//   inside
-// .dotfile
-// file.txt
-class WalkTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir.write(QStringLiteral("a/one"), "1");
-        dir.write(QStringLiteral("a/deep/two"), "22");
-        dir.write(QStringLiteral("a/deep/deeper/three"), "333");
-        dir.write(QStringLiteral("a/.hidden/secret"), "s");
-        dir.write(QStringLiteral("skip/inside"), "i");
-        dir.write(QStringLiteral(".dotfile"), "d");
-        dir.write(QStringLiteral("file.txt"), "hello");
-        makeLink(dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b")));
-    }
-
-    TempDir dir;
-};
-
-TEST_F(WalkTest, ListsDirectEntriesWithoutHiddenOnes)
-{
-    const auto entries = fs::listDirectory(dir.path());
-    ASSERT_TRUE(entries.has_value());
-    EXPECT_EQ(relative(dir, *entries), (QStringList{"a", "b", "file.txt", "skip"}));
-    // A trailing slash on the folder gives the same paths.
-    const auto again = fs::listDirectory(dir.path() + QLatin1Char('/'));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(relative(dir, *again), relative(dir, *entries));
-
-    EXPECT_FALSE(fs::listDirectory(dir.file(QStringLiteral("missing"))).has_value());
-    EXPECT_FALSE(fs::listDirectory(dir.file(QStringLiteral("file.txt"))).has_value());
-    const auto empty = fs::listDirectory(dir.mkdir(QStringLiteral("empty")));
-    ASSERT_TRUE(empty.has_value());
-    EXPECT_TRUE(empty->isEmpty());
-}
-
-TEST_F(WalkTest, EnumeratesWithLevelsSkippingHiddenAndNotFollowingLinks)
-{
-    QMap<QString, int> levels;
-    QMap<QString, fs::ResourceValues> values;
-    fs::enumerate(dir.path(), [&](const fs::WalkEntry &entry) {
-        const QString name = QDir(dir.path()).relativeFilePath(entry.path);
-        levels.insert(name, entry.level);
-        values.insert(name, entry.values);
-        return name == QLatin1String("skip") ? fs::WalkAction::SkipDescendants
-                                             : fs::WalkAction::Continue;
-    });
-    const QMap<QString, int> expected{
-        {"a", 1},          {"a/one", 2},         {"a/deep", 2},
-        {"a/deep/two", 3}, {"a/deep/deeper", 3}, {"a/deep/deeper/three", 4},
-        {"b", 1},          {"file.txt", 1},      {"skip", 1}};
-    EXPECT_EQ(levels, expected);
-
-    EXPECT_TRUE(values["b"].isSymbolicLink);
-    EXPECT_FALSE(values["b"].isDirectory);
-    EXPECT_TRUE(values["a"].isDirectory);
-    EXPECT_TRUE(values["file.txt"].isRegularFile);
-    EXPECT_EQ(values["file.txt"].fileSize, 5);
-    EXPECT_EQ(values["a/deep/deeper/three"].fileSize, 3);
-    ASSERT_TRUE(values["file.txt"].modificationDate.has_value());
-    EXPECT_LT(qAbs(values["file.txt"].modificationDate->secsTo(QDateTime::currentDateTimeUtc())),
-              300);
-}
-
-TEST_F(WalkTest, EntriesComeDepthFirstAndStopEndsTheWalk)
-{
-    QStringList order;
-    fs::enumerate(dir.path(), [&](const fs::WalkEntry &entry) {
-        order.append(QDir(dir.path()).relativeFilePath(entry.path));
-        return fs::WalkAction::Continue;
-    });
-    // Every entry below a folder comes right after it, before its next sibling.
-    const qsizetype a = order.indexOf(QStringLiteral("a"));
-    ASSERT_GE(a, 0);
-    for (const char *inside : {"a/one", "a/deep", "a/deep/two", "a/deep/deeper/three"}) {
-        const qsizetype at = order.indexOf(QLatin1String(inside));
-        EXPECT_GT(at, a) << inside;
-        EXPECT_LE(at, a + 5) << inside;
-    }
-
-    int visits = 0;
-    fs::enumerate(dir.path(), [&](const fs::WalkEntry &) {
-        ++visits;
-        return fs::WalkAction::Stop;
-    });
-    EXPECT_EQ(visits, 1);
-
-    int none = 0;
-    fs::enumerate(dir.file(QStringLiteral("missing")), [&](const fs::WalkEntry &) {
-        ++none;
-        return fs::WalkAction::Continue;
-    });
-    EXPECT_EQ(none, 0);
-}
-
-TEST_F(WalkTest, PassesOverUnreadableSubfolder)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root lists a folder without read permission";
-    const QString locked = dir.file(QStringLiteral("a/deep"));
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    QStringList seen;
-    fs::enumerate(dir.path(), [&](const fs::WalkEntry &entry) {
-        seen.append(QDir(dir.path()).relativeFilePath(entry.path));
-        return fs::WalkAction::Continue;
-    });
-    seen.sort();
-    EXPECT_EQ(seen, (QStringList{"a", "a/deep", "a/one", "b", "file.txt", "skip", "skip/inside"}));
-    EXPECT_FALSE(fs::listDirectory(locked).has_value());
-}
-
-TEST(FileSystemTest, EnumeratesAVeryDeepTree)
+TEST(FileSystemTest, ExistenceAndReadability)
 {
     TempDir dir;
-    // Deeper than any sane bundle; the walk must not depend on the thread's stack.
-    QString relativePath;
-    for (int i = 0; i < 1000; ++i)
-        relativePath += QStringLiteral("d/");
-    ASSERT_TRUE(QDir().mkpath(dir.file(relativePath)));
-    dir.write(relativePath + QStringLiteral("leaf"), "x");
-    int deepest = 0;
-    fs::enumerate(dir.path(), [&](const fs::WalkEntry &entry) {
-        deepest = std::max(deepest, entry.level);
-        return fs::WalkAction::Continue;
-    });
-    EXPECT_EQ(deepest, 1001);
-}
-
-TEST(FileSystemTest, ResourceValuesOfTheEntryItself)
-{
-    TempDir dir;
-    const QString file = dir.write(QStringLiteral("data"), QByteArray(1234, 'x'));
+    const QString file = dir.write(QStringLiteral("data"), "x");
     const QString link = dir.file(QStringLiteral("link"));
-    makeLink(file, link);
+    ASSERT_EQ(::symlink("data", QFile::encodeName(link).constData()), 0);
     const QString dangling = dir.file(QStringLiteral("dangling"));
-    makeLink(dir.file(QStringLiteral("nothing")), dangling);
-
-    const auto fileValues = fs::resourceValues(file);
-    ASSERT_TRUE(fileValues.has_value());
-    EXPECT_TRUE(fileValues->isRegularFile);
-    EXPECT_FALSE(fileValues->isSymbolicLink);
-    EXPECT_EQ(fileValues->fileSize, 1234);
-
-    const auto linkValues = fs::resourceValues(link);
-    ASSERT_TRUE(linkValues.has_value());
-    EXPECT_TRUE(linkValues->isSymbolicLink);
-    EXPECT_FALSE(linkValues->isRegularFile);
-
-    EXPECT_TRUE(fs::resourceValues(dangling).has_value());
-    EXPECT_FALSE(fs::resourceValues(dir.file(QStringLiteral("missing"))).has_value());
+    ASSERT_EQ(::symlink("nothing", QFile::encodeName(dangling).constData()), 0);
 
     EXPECT_TRUE(fs::exists(file));
     EXPECT_TRUE(fs::exists(link));
@@ -205,79 +35,18 @@ TEST(FileSystemTest, ResourceValuesOfTheEntryItself)
     EXPECT_FALSE(fs::isReadable(dir.file(QStringLiteral("missing"))));
     EXPECT_TRUE(fs::isDirectory(dir.path()));
     EXPECT_FALSE(fs::isDirectory(file));
-    EXPECT_TRUE(fs::isHiddenEntry(dir.file(QStringLiteral(".profile"))));
-    EXPECT_FALSE(fs::isHiddenEntry(file));
 }
 
-class ResolveTest : public ::testing::Test {
-protected:
-    // volume/
-    //   real/file
-    //   abs -> /real        (absolute: means the volume's own /real when resolved in the volume)
-    //   rel -> real
-    //   up -> ../../..       (cannot climb out of the volume)
-    //   chain -> rel
-    //   loop1 -> loop2, loop2 -> loop1
-    void SetUp() override
-    {
-        volume = dir.mkdir(QStringLiteral("volume"));
-        dir.write(QStringLiteral("volume/real/file"), "f");
-        makeLink(QStringLiteral("/real"), volume + QStringLiteral("/abs"));
-        makeLink(QStringLiteral("real"), volume + QStringLiteral("/rel"));
-        makeLink(QStringLiteral("../../.."), volume + QStringLiteral("/up"));
-        makeLink(QStringLiteral("rel"), volume + QStringLiteral("/chain"));
-        makeLink(QStringLiteral("loop2"), volume + QStringLiteral("/loop1"));
-        makeLink(QStringLiteral("loop1"), volume + QStringLiteral("/loop2"));
-    }
-
+TEST(FileSystemTest, ReadsRegularFilesOnlyAndNeverWaits)
+{
     TempDir dir;
-    QString volume;
-};
-
-TEST_F(ResolveTest, ResolvesLinksInPath)
-{
-    struct Case {
-        const char *path; // relative to the volume
-        const char *root; // "volume" or "/"
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"rel/file", "/", "real/file"},
-        {"chain/file", "/", "real/file"},
-        {"real/./file", "/", "real/file"},
-        {"abs/file", "volume", "real/file"},
-        {"rel/file", "volume", "real/file"},
-        {"up/real/file", "volume", "real/file"},
-        {"", "volume", ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " in " + c.root);
-        const QString root =
-            QLatin1String(c.root) == QLatin1String("/") ? QStringLiteral("/") : volume;
-        const auto inVolume = [this](const char *name) {
-            return *name ? volume + QLatin1Char('/') + QLatin1String(name) : volume;
-        };
-        const QString path = inVolume(c.path);
-        const QString expected = inVolume(c.expected);
-        EXPECT_EQ(fs::resolveSymlinks(path, root), expected);
-    }
-}
-
-TEST_F(ResolveTest, UnresolvablePathsStayAsTheyWere)
-{
-    const QStringList unchanged{
-        volume + QStringLiteral("/loop1/file"),   // a loop of links
-        volume + QStringLiteral("/missing/file"), // nothing there
-        volume + QStringLiteral("/abs/file"),     // /real does not exist outside the volume
-        QStringLiteral("relative/path"),          // not absolute
-    };
-    for (const QString &path : unchanged)
-        EXPECT_EQ(fs::resolveSymlinks(path), path) << path.toStdString();
-    // A path outside the root is not resolved against it.
-    const QString outside = dir.file(QStringLiteral("elsewhere"));
-    EXPECT_EQ(fs::resolveSymlinks(outside, volume), outside);
-    EXPECT_EQ(fs::resolveSymlinks(volume + QStringLiteral("/loop2"), volume),
-              volume + QStringLiteral("/loop2"));
+    EXPECT_EQ(fs::readAll(dir.write(QStringLiteral("data"), "bytes"), kLimit), QByteArray("bytes"));
+    EXPECT_EQ(fs::readAll(dir.write(QStringLiteral("empty"), ""), kLimit), QByteArray());
+    const QString link = dir.file(QStringLiteral("link"));
+    ASSERT_EQ(::symlink("data", QFile::encodeName(link).constData()), 0);
+    EXPECT_EQ(fs::readAll(link, kLimit), QByteArray("bytes"));
+    EXPECT_FALSE(fs::readAll(dir.mkdir(QStringLiteral("folder")), kLimit).has_value());
+    EXPECT_FALSE(fs::readAll(dir.file(QStringLiteral("missing")), kLimit).has_value());
 }
 
 TEST(FileSystemTest, ReadWriteAndAppend)

@@ -177,7 +177,8 @@ TEST(CertificateSignatureTest, AppleOnlyForSignaturesThatChainToAppleRoots)
         EXPECT_EQ(info.vendor, c.vendor);
         EXPECT_EQ(isApple(info), c.apple);
         EXPECT_EQ(info.chainsToAppleRoot, c.chains);
-        EXPECT_EQ(determineUpdateSource(dir.path(), {}, info.isSigned, isApple(info)),
+        const auto noMarkers = [](const char *) { return false; };
+        EXPECT_EQ(determineUpdateSource(noMarkers, {}, info.isSigned, isApple(info)),
                   c.apple ? UpdateSource::macAppStore : UpdateSource::developerID);
     }
 }

@@ -1,6 +1,7 @@
 #include "scan/bundle_inspector.h"
 
 #include "platform/file_system.h"
+#include "platform/folder_walk.h"
 #include "scan/code_signature.h"
 #include "support/bundle_builder.h"
 #include "support/temp_dir.h"
@@ -23,8 +24,18 @@ QVariantMap executableNamed(const QString &name) { return {{u"CFBundleExecutable
 std::optional<QString> executablePath(const QString &bundle, const QVariantMap &info,
                                       const ScanLocations &locations = {})
 {
-    const auto executable = resolveExecutable(bundle, info, locations);
-    return executable ? std::optional(executable->path) : std::nullopt;
+    const auto folder = fs::FolderHandle::open(nativePath(bundle));
+    if (!folder)
+        return std::nullopt;
+    const auto executable =
+        resolveExecutable(ScanVolume(locations), nativePath(bundle), *folder, info);
+    return executable ? std::optional(displayPath(executable->path)) : std::nullopt;
+}
+
+// The bundle looked up on this machine's own root.
+ResolvedBundle resolved(const QString &bundle)
+{
+    return resolveBundle(ScanVolume(), nativePath(bundle));
 }
 
 TEST(BundleInspectorTest, IntelMainExecutableDecidesWhateverTheHelpers)
@@ -207,14 +218,15 @@ TEST(BundleInspectorTest, PropertyListFallbacks)
         BundleBuilder(dir, u"Flat.bundle"_qs)
             .write(u"Contents/Info.plist"_qs, "<plist><dict>")
             .infoPlist({{u"CFBundleName"_qs, u"Flat"_qs}}, PlistFormat::binary, u"Info.plist"_qs);
-    EXPECT_EQ(readInfoPlist(flat.path()).value(u"CFBundleName"_qs), u"Flat"_qs);
+    EXPECT_EQ(readInfoPlist(ScanVolume(), nativePath(flat.path())).value(u"CFBundleName"_qs),
+              u"Flat"_qs);
 
     // A list is not a dictionary.
     const BundleBuilder list =
         BundleBuilder(dir, u"List.app"_qs)
             .write(u"Contents/Info.plist"_qs,
                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
-    EXPECT_TRUE(readInfoPlist(list.path()).isEmpty());
+    EXPECT_TRUE(readInfoPlist(ScanVolume(), nativePath(list.path())).isEmpty());
     EXPECT_EQ(inspectBundle(list.path(), ItemKind::application).name, u"List"_qs);
 }
 
@@ -251,20 +263,20 @@ TEST(ResolveBundleTest, PropertyListAndOpenMainExecutableForEveryReader)
                             .infoPlist(executableNamed(u"Editor"_qs))
                             .copyFixture(u"Contents/MacOS/Editor"_qs, u"arm64"_qs)
                             .path();
-    const ResolvedBundle bundle = resolveBundle(app);
-    EXPECT_EQ(bundle.location, app);
+    const ResolvedBundle bundle = resolved(app);
+    EXPECT_EQ(bundle.location, nativePath(app));
     EXPECT_TRUE(bundle.isFolder());
     EXPECT_EQ(bundle.info.value(u"CFBundleExecutable"_qs), u"Editor"_qs);
     ASSERT_TRUE(bundle.executable && bundle.executable->file);
-    EXPECT_EQ(bundle.executable->path, app + u"/Contents/MacOS/Editor"_qs);
+    EXPECT_EQ(bundle.executable->path, nativePath(app + u"/Contents/MacOS/Editor"_qs));
     // The signature is read through the same open file.
     EXPECT_EQ(readSigningInfo(*bundle.executable->file).identifier, u"arm64"_qs);
     // The walk need not open the property list again to know it is no Mach-O file.
     EXPECT_EQ(bundle.magicOfReadFiles,
-              (QHash<QString, bool>{{app + u"/Contents/Info.plist"_qs, false}}));
+              (QList<std::pair<QByteArray, bool>>{{"Contents/Info.plist", false}}));
 
     const QString empty = BundleBuilder(dir, u"Empty.app"_qs).mkdir(u"Contents/MacOS"_qs).path();
-    EXPECT_FALSE(resolveBundle(empty).executable.has_value());
+    EXPECT_FALSE(resolved(empty).executable.has_value());
 }
 
 TEST(ResolveBundleTest, WhyTheMainExecutableGaveNoArchitectures)
@@ -291,11 +303,11 @@ TEST(ResolveBundleTest, WhyTheMainExecutableGaveNoArchitectures)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bundle.toStdString());
-        const ResolvedBundle bundle = resolveBundle(c.bundle);
+        const ResolvedBundle bundle = resolved(c.bundle);
         const auto architectures = mainExecutableArchitectures(bundle);
         ASSERT_FALSE(architectures.ok());
         EXPECT_EQ(architectures.error().message, c.reason);
-        EXPECT_EQ(inspectBundle(bundle, ItemKind::application).architecture,
+        EXPECT_EQ(inspectBundle(ScanVolume(), bundle, ItemKind::application).architecture,
                   ArchitectureReport::notMachO());
     }
 }
@@ -339,12 +351,13 @@ TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
         big.write(u"Contents/Resources/%1/tool%2"_qs.arg(i % 50).arg(i), tiny);
 
     QStringList machOInOrder;
-    fs::enumerate(big.path(), [&](const fs::WalkEntry &entry) {
-        if (entry.values.isRegularFile)
-            machOInOrder.append(relativePath(entry.path, big.path()));
-        return fs::WalkAction::Continue;
-    });
-    const BundleWalk walk = walkBundle(resolveBundle(big.path()));
+    fs::walkFolder(*fs::FolderHandle::open(nativePath(big.path())),
+                   [&](const fs::WalkEntry &entry) {
+                       if (entry.type() == fs::EntryType::regularFile)
+                           machOInOrder.append(displayPath(entry.relativePath()));
+                       return fs::WalkAction::Continue;
+                   });
+    const BundleWalk walk = walkBundle(resolved(big.path()));
     EXPECT_EQ(walk.size, 5000 * tiny.size());
     ASSERT_EQ(walk.helpers.size(), kMaxAnalysedMachOFiles);
     EXPECT_EQ(walk.helpers, machOInOrder.mid(0, kMaxAnalysedMachOFiles));
@@ -358,7 +371,7 @@ TEST(BundleWalkTest, FilesReadWhileResolvingStillCount)
     // then analysed by the walk like any other file.
     const BundleBuilder odd =
         BundleBuilder(dir, u"Odd.bundle"_qs).copyFixture(u"Contents/Info.plist"_qs, u"x86_64.o"_qs);
-    const ResolvedBundle bundle = resolveBundle(odd.path());
+    const ResolvedBundle bundle = resolved(odd.path());
     EXPECT_TRUE(bundle.info.isEmpty());
     EXPECT_EQ(walkBundle(bundle).helpers, QStringList{u"Contents/Info.plist"_qs});
 }
@@ -373,11 +386,11 @@ TEST(BundleWalkTest, LinksAreNeitherFollowedNorCounted)
                                         .symlink(u"Versions/Current"_qs, u"A"_qs)
                                         .symlink(u"Contents/Outside"_qs, dir.file(u"outside"_qs))
                                         .symlink(u"Contents/intel"_qs, outside);
-    const BundleWalk walk = walkBundle(resolveBundle(framework.path()));
+    const BundleWalk walk = walkBundle(resolved(framework.path()));
     EXPECT_EQ(walk.size, 8);
     EXPECT_TRUE(walk.helpers.isEmpty());
     EXPECT_FALSE(walk.helperStatus.has_value());
-    EXPECT_EQ(walkBundle(resolveBundle(dir.file(u"Missing.bundle"_qs))), BundleWalk{});
+    EXPECT_EQ(walkBundle(resolved(dir.file(u"Missing.bundle"_qs))), BundleWalk{});
 }
 
 TEST(BundleInspectorTest, LinksStayInsideTheScannedVolume)
@@ -431,14 +444,6 @@ TEST(CategoryLabelTest, TableAndFallback)
     };
     for (const auto &c : cases)
         EXPECT_EQ(categoryLabel(c.identifier), c.label) << c.identifier.toStdString();
-}
-
-TEST(RelativePathTest, TrimsSlashesOrFallsBackToTheName)
-{
-    EXPECT_EQ(relativePath(u"/A/Foo.app/Contents/Helpers/Agent"_qs, u"/A/Foo.app"_qs),
-              u"Contents/Helpers/Agent"_qs);
-    EXPECT_EQ(relativePath(u"/A/Foo.app/x/"_qs, u"/A/Foo.app/"_qs), u"x"_qs);
-    EXPECT_EQ(relativePath(u"/B/Agent"_qs, u"/A/Foo.app"_qs), u"Agent"_qs);
 }
 
 } // namespace

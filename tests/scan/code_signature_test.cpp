@@ -1,5 +1,6 @@
 #include "scan/code_signature.h"
 
+#include "platform/file_system.h"
 #include "support/bundle_builder.h"
 #include "support/fixture_signing.h"
 #include "support/temp_dir.h"
@@ -126,9 +127,13 @@ TEST(UpdateSourceTest, FirstMarkerWins)
         {"signed", plain, {}, true, false, UpdateSource::developerID},
         {"unsigned", plain, {}, false, false, UpdateSource::unsigned_},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(determineUpdateSource(c.bundle, c.info, c.isSigned, c.apple), c.expected)
+    for (const auto &c : cases) {
+        const auto existsInBundle = [&c](const char *relative) {
+            return fs::exists(c.bundle + u'/' + QLatin1String(relative));
+        };
+        EXPECT_EQ(determineUpdateSource(existsInBundle, c.info, c.isSigned, c.apple), c.expected)
             << c.name;
+    }
 }
 
 TEST(ReadSigningInfoTest, ToolchainFiles)

@@ -23,6 +23,15 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// Native paths as text, sorted: every name in these tests is UTF-8.
+QStringList sorted(const QByteArrayList &paths)
+{
+    QStringList list;
+    for (const QByteArray &path : paths)
+        list.append(QString::fromUtf8(path));
+    return sorted(list);
+}
+
 TEST(DiscoveryFoldersTest, DefaultRootUsesSystemFoldersAndTheUsersHome)
 {
     const QString home = fs::homeFolder();
@@ -118,10 +127,11 @@ TEST(FindBundlesTest, FindsBundlesDownToDepthFiveAndNeverInsideThem)
     volume.file("Applications/.DS_Store");
     volume.file("Applications/Readme.txt");
 
-    EXPECT_EQ(sorted(findBundles(apps, applicationExtensions())),
-              sorted({apps + "/Games/Strategy/Old/Really/Deep.app",
-                      apps + "/Kit.framework/Versions/A/Found.app", apps + "/Link.app",
-                      apps + "/Plain.app", apps + "/Top.app", apps + "/Upper.APP"}));
+    EXPECT_EQ(
+        sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), apps, applicationExtensions())),
+        sorted({apps + "/Games/Strategy/Old/Really/Deep.app",
+                apps + "/Kit.framework/Versions/A/Found.app", apps + "/Link.app",
+                apps + "/Plain.app", apps + "/Top.app", apps + "/Upper.APP"}));
 }
 
 TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
@@ -135,7 +145,8 @@ TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
     volume.folder("Plug-Ins/Pro.aax");
     volume.folder("Plug-Ins/Unit.audiounit");
     volume.folder("Plug-Ins/Pane.prefPane");
-    EXPECT_EQ(sorted(findBundles(plugins, audioPluginExtensions())),
+    EXPECT_EQ(sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), plugins,
+                                 audioPluginExtensions())),
               sorted({plugins + "/Bar.Component", plugins + "/Old.vst", plugins + "/Pro.aax",
                       plugins + "/Synth.vst3", plugins + "/Unit.audiounit"}));
 
@@ -143,7 +154,10 @@ TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
                              "F.bundle", "G.systemextension"})
         volume.folder(QStringLiteral("Extensions/") + QLatin1String(name));
     volume.folder("Extensions/H.app");
-    EXPECT_EQ(findBundles(dir.file("Extensions"), extensionBundleExtensions()).size(), 7);
+    EXPECT_EQ(findBundles(ScanVolume({dir.path(), std::nullopt}), dir.file("Extensions"),
+                          extensionBundleExtensions())
+                  .size(),
+              7);
 }
 
 // What inspecting one bundle calls it: the kind of the group whose extensions match.
@@ -168,10 +182,12 @@ TEST(FindBundlesTest, TheExtensionGivesTheBundleKind)
 TEST(FindBundlesTest, MissingFolderGivesNothing)
 {
     TempDir dir;
-    EXPECT_TRUE(findBundles(dir.file("Applications"), applicationExtensions()).isEmpty());
+    EXPECT_TRUE(findBundles(ScanVolume({dir.path(), std::nullopt}), dir.file("Applications"),
+                            applicationExtensions())
+                    .isEmpty());
 }
 
-TEST(FindBundlesTest, UnreadableSubfolderIsPassedOver)
+TEST(FindBundlesTest, UnreadableSubfolderIsPassedOverAndNamed)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
@@ -182,8 +198,11 @@ TEST(FindBundlesTest, UnreadableSubfolderIsPassedOver)
     test::openForEveryone(apps);
     ASSERT_EQ(::chmod(QFile::encodeName(apps + "/Locked").constData(), 0), 0);
     const bool passedOver = test::runUnprivileged([&] {
-        return sorted(findBundles(apps, applicationExtensions())) ==
-               sorted({apps + "/Last.app", apps + "/Open/Visible.app"});
+        QByteArrayList unreadable;
+        return sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), apps,
+                                  applicationExtensions(), &unreadable)) ==
+                   sorted({apps + "/Last.app", apps + "/Open/Visible.app"}) &&
+               sorted(unreadable) == QStringList{apps + "/Locked"};
     });
     ::chmod(QFile::encodeName(apps + "/Locked").constData(), 0755);
     EXPECT_TRUE(passedOver);
@@ -202,16 +221,18 @@ TEST(ListCommandLineToolsTest, KeepsEveryVisibleNonFolderEntry)
     volume.fifo("usr/local/bin/pipe");
     volume.folder("usr/local/bin/subfolder");
     volume.file("usr/local/bin/.secret");
-    EXPECT_EQ(sorted(listCommandLineTools(bin)),
+    EXPECT_EQ(sorted(listCommandLineTools(ScanVolume({dir.path(), std::nullopt}), bin)),
               sorted({bin + "/alias", bin + "/dangling", bin + "/folder-link", bin + "/pipe",
                       bin + "/script.sh", bin + "/tool"}));
-    EXPECT_TRUE(listCommandLineTools(dir.file("opt/homebrew/bin")).isEmpty());
+    EXPECT_TRUE(
+        listCommandLineTools(ScanVolume({dir.path(), std::nullopt}), dir.file("opt/homebrew/bin"))
+            .isEmpty());
 }
 
 // Launch property lists of one volume; the programs named in them live inside it.
 class LaunchProgramsTest : public ::testing::Test {
 protected:
-    LaunchProgramsTest() : volume(dir), locations{dir.path(), std::nullopt}
+    LaunchProgramsTest() : volume(dir), locations{dir.path(), std::nullopt}, scanVolume(locations)
     {
         volume.machO("usr/local/bin/agent", "x86_64");
         volume.machO("usr/local/libexec/agentd", "arm64");
@@ -223,12 +244,18 @@ protected:
     std::optional<LaunchServiceProgram> read(const QString &name, const QString &body)
     {
         return readLaunchServiceProgram(
-            volume.propertyList(QStringLiteral("Library/LaunchDaemons/") + name, body), locations);
+            scanVolume,
+            nativePath(volume.propertyList(QStringLiteral("Library/LaunchDaemons/") + name, body)));
+    }
+    std::optional<LaunchServiceProgram> readFile(const QString &path)
+    {
+        return readLaunchServiceProgram(scanVolume, nativePath(path));
     }
 
     TempDir dir;
     VolumeBuilder volume;
     ScanLocations locations;
+    ScanVolume scanVolume;
 };
 
 QString keyString(const char *key, const QString &value)
@@ -307,26 +334,24 @@ TEST_F(LaunchProgramsTest, ReadsTheProgramOfEachCase)
 TEST_F(LaunchProgramsTest, SkipsFilesThatAreNoDictionaryWithoutWaiting)
 {
     const QString daemons = dir.file("Library/LaunchDaemons/");
-    EXPECT_FALSE(readLaunchServiceProgram(
-        volume.file("Library/LaunchDaemons/broken.plist", "<plist><dict><key>Program"), locations));
-    EXPECT_FALSE(readLaunchServiceProgram(
-        volume.file("Library/LaunchDaemons/array.plist",
-                    "<plist version=\"1.0\"><array><string>/usr/local/bin/agent</string>"
-                    "</array></plist>"),
-        locations));
+    EXPECT_FALSE(
+        readFile(volume.file("Library/LaunchDaemons/broken.plist", "<plist><dict><key>Program")));
+    EXPECT_FALSE(
+        readFile(volume.file("Library/LaunchDaemons/array.plist",
+                             "<plist version=\"1.0\"><array><string>/usr/local/bin/agent</string>"
+                             "</array></plist>")));
     // Nobody writes to this FIFO: reading it must not block discovery.
-    EXPECT_FALSE(
-        readLaunchServiceProgram(volume.fifo("Library/LaunchDaemons/pipe.plist"), locations));
-    EXPECT_FALSE(
-        readLaunchServiceProgram(volume.folder("Library/LaunchDaemons/folder.plist"), locations));
-    EXPECT_FALSE(readLaunchServiceProgram(daemons + "absent.plist", locations));
+    EXPECT_FALSE(readFile(volume.fifo("Library/LaunchDaemons/pipe.plist")));
+    EXPECT_FALSE(readFile(volume.folder("Library/LaunchDaemons/folder.plist")));
+    EXPECT_FALSE(readFile(daemons + "absent.plist"));
 }
 
 TEST_F(LaunchProgramsTest, DefaultRootTakesProgramPathsAsTheyAre)
 {
     const QString program = dir.file("usr/local/bin/agent");
-    const auto found =
-        readLaunchServiceProgram(volume.propertyList("plain.plist", keyString("Program", program)));
+    const auto found = readLaunchServiceProgram(
+        ScanVolume(),
+        nativePath(volume.propertyList("plain.plist", keyString("Program", program))));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->path, program);
     EXPECT_EQ(found->label, "agent");
@@ -346,10 +371,10 @@ TEST_F(LaunchProgramsTest, VisitsFoldersInListOrderAndKeepsRepeats)
     volume.propertyList("Library/LaunchAgents/.hidden.plist",
                         keyString("Program", "/usr/local/bin/agent"));
     QStringList labels;
-    for (const LaunchServiceProgram &program : findLaunchServicePrograms(withHome))
+    for (const LaunchServiceProgram &program : findLaunchServicePrograms(ScanVolume(withHome)))
         labels.append(program.label);
     EXPECT_EQ(labels, (QStringList{"agent", "daemon", "user"}));
-    EXPECT_EQ(findLaunchServicePrograms(locations).size(), 2); // no home: no user agents
+    EXPECT_EQ(findLaunchServicePrograms(scanVolume).size(), 2); // no home: no user agents
 }
 
 } // namespace

@@ -12,8 +12,8 @@ namespace {
 using test::TempDir;
 using test::VolumeBuilder;
 
-// Where openBelowRoot leads and whether it opened a file there, on a volume and on "/".
-TEST(OpenBelowRootTest, OpensWhatThePathLeadsToBelowTheRoot)
+// Where openFile leads and whether it opened a file there, on a volume and on "/".
+TEST(ScanVolumeTest, OpensWhatThePathLeadsToBelowTheRoot)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
@@ -23,9 +23,14 @@ TEST(OpenBelowRootTest, OpensWhatThePathLeadsToBelowTheRoot)
     volume.link(u"usr/local/bin/absolute"_qs, u"/usr/local/bin/tool"_qs); // the volume's own
     volume.link(u"opt"_qs, u"usr/local"_qs);                              // a link on the way
     volume.link(u"usr/local/bin/outside"_qs, test::fixturePath(u"arm64"_qs));
+    volume.link(u"usr/local/bin/climb"_qs, u"../../../../../../../../usr/local/bin/tool"_qs);
     volume.link(u"usr/local/bin/dangling"_qs, u"nowhere"_qs);
     const QString folder = volume.folder(u"usr/local/bin/folder"_qs);
     const QString fifo = volume.fifo(u"usr/local/bin/fifo"_qs);
+    // The root itself behind a link, as macOS's /tmp is.
+    TempDir aliasDir;
+    const QString alias = VolumeBuilder(aliasDir).link(u"volume"_qs, dir.path());
+    const ScanLocations behindLink{alias, std::nullopt};
 
     const struct {
         QString path;
@@ -38,60 +43,55 @@ TEST(OpenBelowRootTest, OpensWhatThePathLeadsToBelowTheRoot)
         {dir.file(u"usr/local/bin/relative"_qs), rooted, tool, true},
         {dir.file(u"usr/local/bin/absolute"_qs), rooted, tool, true},
         {dir.file(u"opt/bin/tool"_qs), rooted, tool, true},
+        // ".." in a link stops at the root, like "/.." does.
+        {dir.file(u"usr/local/bin/climb"_qs), rooted, tool, true},
         // An absolute target means a file of the volume, which is not there.
         {dir.file(u"usr/local/bin/outside"_qs), rooted, std::nullopt, false},
         // On this machine's own root the same link is followed.
         {dir.file(u"usr/local/bin/outside"_qs), {}, test::fixturePath(u"arm64"_qs), true},
         {dir.file(u"usr/local/bin/dangling"_qs), rooted, std::nullopt, false},
         {dir.file(u"usr/local/bin/missing"_qs), rooted, std::nullopt, false},
-        {dir.file(u"usr/local/bin/../../../.."_qs), rooted, std::nullopt, false},
+        // Above the root is the root, as "/.." is "/".
+        {dir.file(u"usr/local/bin/../../../.."_qs), rooted, dir.path(), false},
+        {alias + u"/usr/local/bin/relative"_qs, behindLink, alias + u"/usr/local/bin/tool"_qs,
+         true},
+        {tool, behindLink, std::nullopt, false}, // not below the root as given
         // Found, but nothing to read.
         {folder, rooted, folder, false},
         {fifo, rooted, fifo, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const auto found = openBelowRoot(c.path, c.locations);
+        const auto found = ScanVolume(c.locations).openFile(nativePath(c.path));
         ASSERT_EQ(found.has_value(), c.resolved.has_value());
         if (!found)
             continue;
-        EXPECT_EQ(found->path, *c.resolved);
+        EXPECT_EQ(displayPath(found->path), *c.resolved);
         EXPECT_EQ(found->file.has_value(), c.opened);
     }
     // What is opened is the file the path leads to.
-    EXPECT_EQ(
-        readSigningInfo(*openBelowRoot(dir.file(u"opt/bin/relative"_qs), rooted)->file).identifier,
-        u"arm64"_qs);
+    EXPECT_EQ(readSigningInfo(
+                  *ScanVolume(rooted).openFile(nativePath(dir.file(u"opt/bin/relative"_qs)))->file)
+                  .identifier,
+              u"arm64"_qs);
 }
 
-TEST(OpenBelowRootTest, AsksBeforeEachOpen)
+TEST(ScanVolumeTest, AsksWithTheLinkFreePathBeforeReading)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
-    const ScanLocations rooted{dir.path(), std::nullopt};
-    const QString tool = volume.machO(u"bin/tool"_qs, u"x86_64"_qs);
-    const QString link = volume.link(u"bin/alias"_qs, u"/bin/tool"_qs);
-
-    // Each path about to be opened is asked for first: a link's own path (it is opened in
-    // the one lookup that would confirm it link-free), then where it leads.
-    QStringList asked;
-    const auto notTheTool = [&](const QString &path) {
+    const ScanVolume rooted({dir.path(), std::nullopt});
+    const QByteArray tool = nativePath(volume.machO(u"bin/tool"_qs, u"x86_64"_qs));
+    const QByteArray link = nativePath(volume.link(u"bin/alias"_qs, u"/bin/tool"_qs));
+    QByteArrayList asked;
+    const auto notTheTool = [&](const QByteArray &path) {
         asked.append(path);
         return path != tool;
     };
-    EXPECT_FALSE(openBelowRoot(tool, rooted, notTheTool).has_value());
-    EXPECT_EQ(asked, QStringList{tool});
-    asked.clear();
-    EXPECT_FALSE(openBelowRoot(link, rooted, notTheTool).has_value());
-    EXPECT_EQ(asked, (QStringList{link, tool}));
-    asked.clear();
-    const auto notTheLink = [&](const QString &path) {
-        asked.append(path);
-        return path != link;
-    };
-    EXPECT_FALSE(openBelowRoot(link, rooted, notTheLink).has_value());
-    EXPECT_EQ(asked, QStringList{link});
-    EXPECT_EQ(openBelowRoot(link, rooted, [](const QString &) { return true; })->path, tool);
+    EXPECT_FALSE(rooted.openFile(tool, notTheTool).has_value());
+    EXPECT_FALSE(rooted.openFile(link, notTheTool).has_value());
+    EXPECT_EQ(asked, (QByteArrayList{tool, tool}));
+    EXPECT_EQ(rooted.openFile(link, [](const QByteArray &) { return true; })->path, tool);
 }
 
 } // namespace

@@ -27,20 +27,26 @@ struct Recorded {
     bool reportedFromScanThread = true;
 };
 
+// One thread inspecting bundles, and several: the results and reports are the same.
+constexpr int kWorkerCounts[] = {1, 4};
+
 // Runs the scan on its own thread, as the coordinator does.
 Recorded scanOnThread(const ScanOptions &options, const ScanLocations &locations,
-                      std::stop_source stop = {}, const ScanEngine::ObjectCallback &after = {})
+                      std::stop_source stop = {}, const ScanEngine::ObjectCallback &after = {},
+                      int workers = 1)
 {
     Recorded recorded;
     std::jthread worker([&] {
         const auto scanThread = std::this_thread::get_id();
         recorded.items = ScanEngine::scan(
-            options, locations, stop.get_token(),
-            [&](const ScanProgress &progress) {
-                recorded.reports.append(progress);
-                recorded.reportedFromScanThread &= std::this_thread::get_id() == scanThread;
-            },
-            after);
+                             options, locations, stop.get_token(),
+                             [&](const ScanProgress &progress) {
+                                 recorded.reports.append(progress);
+                                 recorded.reportedFromScanThread &=
+                                     std::this_thread::get_id() == scanThread;
+                             },
+                             after, workers)
+                             .items;
     });
     worker.join();
     return recorded;
@@ -86,10 +92,13 @@ TEST(ScanEngineProgressTest, ReportsInStepsOfFiveAndTenAndEndsWithDone)
         // Scripts are no items but count as finished objects.
         for (int k = 0; k < c.components; ++k)
             volume.script(QStringLiteral("usr/local/bin/tool%1").arg(k));
-        const Recorded run = scanOnThread({}, volumeAt(dir));
-        EXPECT_EQ(run.reports, c.expected);
-        EXPECT_TRUE(run.reportedFromScanThread);
-        EXPECT_EQ(run.items.size(), c.bundles);
+        for (const int workers : kWorkerCounts) {
+            SCOPED_TRACE(workers);
+            const Recorded run = scanOnThread({}, volumeAt(dir), {}, {}, workers);
+            EXPECT_EQ(run.reports, c.expected);
+            EXPECT_TRUE(run.reportedFromScanThread);
+            EXPECT_EQ(run.items.size(), c.bundles);
+        }
     }
 }
 
@@ -104,6 +113,8 @@ TEST(ScanEngineProgressTest, AllGroupsOffGiveAnEmptyResult)
     EXPECT_EQ(run.reports, (QList<ScanProgress>{{kBundlePhase, 0, 0}, {kDone, 0, 0}}));
 }
 
+void expectSevenSortedItems(const Recorded &run, int finished);
+
 TEST(ScanEngineCancelTest, StopAfterTheSeventhBundleReturnsSevenSortedItems)
 {
     TempDir dir;
@@ -113,13 +124,25 @@ TEST(ScanEngineCancelTest, StopAfterTheSeventhBundleReturnsSevenSortedItems)
             QStringLiteral("Applications/App %1.app").arg(k, 2, 10, QLatin1Char('0')),
             k % 2 ? "x86_64" : "arm64");
     volume.machO("usr/local/bin/tool", "x86_64");
-    std::stop_source stop;
-    int finished = 0;
-    const Recorded run = scanOnThread({}, volumeAt(dir), stop, [&](int completed) {
-        finished = completed;
-        if (completed == 7)
-            stop.request_stop();
-    });
+    for (const int workers : kWorkerCounts) {
+        SCOPED_TRACE(workers);
+        std::stop_source stop;
+        int finished = 0;
+        const Recorded run = scanOnThread(
+            {}, volumeAt(dir), stop,
+            [&](int completed) {
+                finished = completed;
+                if (completed == 7)
+                    stop.request_stop();
+            },
+            workers);
+        expectSevenSortedItems(run, finished);
+    }
+}
+
+void expectSevenSortedItems(const Recorded &run, int finished)
+{
+    // Bundles that other workers had started are finished but not handed back.
     EXPECT_EQ(finished, 7);
     ASSERT_EQ(run.items.size(), 7);
     for (const ScanProgress &report : run.reports)
@@ -135,6 +158,8 @@ TEST(ScanEngineCancelTest, StopAfterTheSeventhBundleReturnsSevenSortedItems)
             EXPECT_EQ(previous.status, CompatibilityStatus::needsRosetta);
     }
 }
+
+void expectEachListedOnce(const TempDir &dir, const Recorded &run);
 
 TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
 {
@@ -158,7 +183,14 @@ TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
     volume.propertyList("Library/LaunchAgents/own-again.plist",
                         "<key>Program</key><string>/usr/local/libexec/own</string>");
 
-    const Recorded run = scanOnThread({}, volumeAt(dir));
+    for (const int workers : kWorkerCounts) {
+        SCOPED_TRACE(workers);
+        expectEachListedOnce(dir, scanOnThread({}, volumeAt(dir), {}, {}, workers));
+    }
+}
+
+void expectEachListedOnce(const TempDir &dir, const Recorded &run)
+{
     QStringList listed = names(run.items);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Console", "Real", "first", "own", "shared"}));
@@ -208,22 +240,24 @@ TEST(ScanEngineDiscoveryTest, GroupsComeInOrderWithTheirKinds)
                         "<key>Program</key><string>/usr/local/libexec/d</string>");
     ScanOptions everything;
     everything.includeSystemApps = true;
-    const ScanCandidates found = discoverCandidates(everything, volumeAt(dir));
+    const ScanVolume scanned(volumeAt(dir));
+    const ScanCandidates found = discoverCandidates(everything, scanned);
+    const auto at = [&dir](const char *path) { return nativePath(dir.file(path)); };
     EXPECT_EQ(found.bundles,
               (QList<BundleCandidate>{
-                  {dir.file("Applications/A.app"), ItemKind::application},
-                  {dir.file("System/Applications/S.app"), ItemKind::application},
-                  {dir.file("Library/Audio/Plug-Ins/VST3/P.vst3"), ItemKind::audioPlugin},
-                  {dir.file("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
-    EXPECT_EQ(
-        found.components,
-        (QList<ComponentCandidate>{
-            {dir.file("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
-            {dir.file("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
+                  {at("Applications/A.app"), ItemKind::application},
+                  {at("System/Applications/S.app"), ItemKind::application},
+                  {at("Library/Audio/Plug-Ins/VST3/P.vst3"), ItemKind::audioPlugin},
+                  {at("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
+    EXPECT_EQ(found.components,
+              (QList<ComponentCandidate>{
+                  {at("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
+                  {at("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
+    EXPECT_TRUE(found.unreadableFolders.isEmpty());
 
     ScanOptions systemOnly = nothing();
     systemOnly.includeSystemApps = true; // independent of the applications group
-    EXPECT_EQ(discoverCandidates(systemOnly, volumeAt(dir)).bundles.size(), 1);
+    EXPECT_EQ(discoverCandidates(systemOnly, scanned).bundles.size(), 1);
 }
 
 ScanItem item(const char *name, CompatibilityStatus status, const char *path = "")

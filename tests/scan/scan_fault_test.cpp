@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,19 @@ protected:
         }
         volume.link(QStringLiteral("Applications/Loop/back"), QStringLiteral(".."));
 
+        // Names that are no UTF-8: reported under a display path, read by their own bytes.
+        for (const char *name : {"Bad\xff.app", "Caf\xe9.app"}) {
+            const QString made = volume.application(u"Applications/tmp.app"_qs, u"x86_64"_qs);
+            const QByteArray native = QFile::encodeName(dir.path()) + "/Applications/" + name;
+            ASSERT_EQ(::rename(QFile::encodeName(made).constData(), native.constData()), 0);
+            expected.append(QString::fromUtf8(native));
+            oddlyNamed.append(native);
+        }
+
+        // An Intel-only helper at a path longer than the kernel takes whole (5,096 bytes).
+        expected.append(volume.application(u"Applications/Long.app"_qs, QStringLiteral("arm64")));
+        longHelper = makeLongHelper(volume.folder(u"Applications/Long.app/Contents/Resources"_qs));
+
         // A helper below a thousand folders: found, and the walk survives the depth.
         QString deep = QStringLiteral("Contents/Resources");
         for (int level = 0; level < 1000; ++level)
@@ -114,6 +129,38 @@ protected:
             std::fprintf(stderr, "no device node (needs root): %s\n", std::strerror(errno));
     }
 
+    void TearDown() override
+    {
+        // QDir removes by whole paths, which this tree is too deep for and these names
+        // cannot be written in.
+        QProcess::execute(u"rm"_qs, {u"-rf"_qs, dir.path() + u"/Applications"_qs});
+    }
+
+    // Fifty folders with long names below folder, then an Intel-only file: its path below
+    // the bundle is 5,096 bytes long ("Contents/Resources/" included).
+    static QString makeLongHelper(const QString &folder)
+    {
+        int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        QByteArray relative = "Contents/Resources";
+        for (int level = 0; level < 50; ++level) {
+            const QByteArray name(level == 0 ? 122 : 100, 'n');
+            EXPECT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+            const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            relative += '/' + name;
+        }
+        const QByteArray intel = *test::readFile(test::fixturePath(u"x86_64"_qs));
+        const int file = ::openat(fd, "agent", O_WRONLY | O_CREAT, 0644);
+        EXPECT_EQ(::write(file, intel.constData(), static_cast<size_t>(intel.size())),
+                  intel.size());
+        ::close(file);
+        ::close(fd);
+        relative += "/agent";
+        EXPECT_EQ(relative.size(), 5096);
+        return QString::fromUtf8(relative);
+    }
+
     // 100,000 empty files in one bundle.
     void addManyEmptyFiles()
     {
@@ -133,13 +180,17 @@ protected:
     }
 
     QString deepHelper;
+    QString longHelper;
+    QByteArrayList oddlyNamed;
 };
 
 TEST_F(ScanFaultTest, FinishesAndReportsEveryObjectWithoutLeavingABundle)
 {
     addManyEmptyFiles();
     const ScanLocations locations{dir.path(), std::nullopt};
-    const QList<ScanItem> items = ScanEngine::scan(applicationsAndTools(), locations, {}, {});
+    const ScanResult result = ScanEngine::scan(applicationsAndTools(), locations, {}, {});
+    const QList<ScanItem> &items = result.items;
+    EXPECT_EQ(result.unreadableFolders, QStringList());
 
     const QStringList reported = pathsOf(items);
     expected.sort();
@@ -152,6 +203,17 @@ TEST_F(ScanFaultTest, FinishesAndReportsEveryObjectWithoutLeavingABundle)
         ASSERT_TRUE(item);
         EXPECT_EQ(item->status, CompatibilityStatus::needsRosetta);
     }
+    for (const QByteArray &native : oddlyNamed) {
+        const QString name = QFileInfo(QString::fromUtf8(native)).completeBaseName();
+        SCOPED_TRACE(name.toStdString());
+        const ScanItem *item = itemNamed(items, name);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(name.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(item->status, CompatibilityStatus::needsRosetta); // its executable was read
+    }
+    const ScanItem *longOne = itemNamed(items, QStringLiteral("Long"));
+    ASSERT_TRUE(longOne);
+    EXPECT_EQ(longOne->rosettaHelpers, QStringList{longHelper});
     const ScanItem *deep = itemNamed(items, QStringLiteral("Deep"));
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->rosettaHelpers, QStringList{deepHelper});
@@ -173,19 +235,91 @@ TEST_F(ScanFaultTest, FinishesAndReportsEveryObjectWithoutLeavingABundle)
     EXPECT_EQ(tool->status, CompatibilityStatus::needsRosetta);
 }
 
-TEST_F(ScanFaultTest, UnreadableFoldersArePassedOver)
+// Folders that are there but cannot be read are passed over, and the result names them:
+// a folder below a location, a location itself, and a folder inside a bundle.
+TEST_F(ScanFaultTest, UnreadableFoldersArePassedOverAndNamed)
 {
-    const QString locked = volume.folder(QStringLiteral("Applications/Locked"));
+    const QStringList locked{
+        volume.folder(QStringLiteral("Applications/Locked")),
+        volume.folder(QStringLiteral("usr/local/sbin")),
+        volume.folder(QStringLiteral("Applications/Deep.app/Contents/Resources/d")),
+    };
     volume.application(QStringLiteral("Applications/Locked/Hidden.app"), QStringLiteral("x86_64"));
     test::openForEveryone(dir.path());
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    for (const QString &folder : locked)
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
     expected.sort();
     const ScanLocations locations{dir.path(), std::nullopt};
-    const bool passedOver = test::runUnprivileged([&] {
-        return pathsOf(ScanEngine::scan(applicationsAndTools(), locations, {}, {})) == expected;
+    const bool named = test::runUnprivileged([&] {
+        const ScanResult result = ScanEngine::scan(applicationsAndTools(), locations, {}, {});
+        QStringList unreadable = result.unreadableFolders;
+        unreadable.sort();
+        QStringList lockedSorted = locked;
+        lockedSorted.sort();
+        return pathsOf(result.items) == expected && unreadable == lockedSorted;
     });
-    ::chmod(QFile::encodeName(locked).constData(), 0755);
-    EXPECT_TRUE(passedOver);
+    for (const QString &folder : locked)
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(named);
+}
+
+// Links on a scanned volume that point off it: what the scan reports comes from the
+// volume or from nowhere, never from this machine's files.
+TEST(ScanEscapeTest, NothingIsReadFromTheHost)
+{
+    TempDir dir;
+    TempDir host;
+    VolumeBuilder volume(dir);
+    VolumeBuilder hostFiles(host);
+    const QString hostList =
+        hostFiles.propertyList(u"Contents/Info.plist"_qs,
+                               u"<key>CFBundleName</key><string>Host App</string>"
+                               "<key>CFBundleShortVersionString</key><string>6.6.6</string>"
+                               "<key>SUFeedURL</key><string>https://host.invalid/feed</string>"_qs);
+    hostFiles.machO(u"Contents/MacOS/Host"_qs, u"x86_64"_qs);
+    hostFiles.file(u"receipt"_qs, "receipt");
+    const QString tool = volume.machO(u"usr/local/libexec/tool"_qs, u"arm64"_qs);
+    const QString hostDaemon = hostFiles.propertyList(
+        u"daemon.plist"_qs, u"<key>Program</key><string>/usr/local/libexec/tool</string>"
+                            "<key>Label</key><string>host.label</string>"_qs);
+    // From the bundle's Contents folder up to the host's folder, beside the volume's.
+    const QString climb =
+        u"../../../../"_qs + QFileInfo(host.path()).fileName() + u"/Contents/Info.plist"_qs;
+
+    const struct {
+        const char *name; // the bundle (Applications/NAME.app) or the launch list
+        std::function<void(const QString &bundle)> make;
+    } cases[] = {
+        {"AbsoluteList",
+         [&](const QString &b) { volume.link(b + u"/Contents/Info.plist"_qs, hostList); }},
+        {"ClimbingList",
+         [&](const QString &b) { volume.link(b + u"/Contents/Info.plist"_qs, climb); }},
+        {"LinkedContents",
+         [&](const QString &b) { volume.link(b + u"/Contents"_qs, host.file(u"Contents"_qs)); }},
+        {"LinkedReceipt",
+         [&](const QString &b) {
+             volume.machO(b + u"/Contents/MacOS/LinkedReceipt"_qs, u"arm64"_qs);
+             volume.link(b + u"/Contents/_MASReceipt/receipt"_qs, host.file(u"receipt"_qs));
+         }},
+        {"LinkedDaemon",
+         [&](const QString &) { volume.link(u"Library/LaunchDaemons/host.plist"_qs, hostDaemon); }},
+    };
+    for (const auto &c : cases)
+        c.make(u"Applications/"_qs + QLatin1String(c.name) + u".app"_qs);
+    const QList<ScanItem> items = ScanEngine::scan({}, {dir.path(), std::nullopt}, {}, {}).items;
+    QStringList names;
+    for (const ScanItem &item : items) {
+        SCOPED_TRACE(item.name.toStdString());
+        names.append(item.name);
+        EXPECT_FALSE(item.version || item.sparkleFeedURL || item.bundleIdentifier);
+        EXPECT_NE(item.status, CompatibilityStatus::needsRosetta); // the host's is Intel
+        EXPECT_NE(item.updateSource, UpdateSource::macAppStore);
+        EXPECT_NE(item.updateSource, UpdateSource::sparkle);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"AbsoluteList"_qs, u"ClimbingList"_qs, u"LinkedContents"_qs,
+                                  u"LinkedReceipt"_qs}));
+    EXPECT_TRUE(QFileInfo::exists(tool)); // the host's list named a program that is there
 }
 
 } // namespace
