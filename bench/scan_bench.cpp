@@ -1,8 +1,16 @@
-// Measures one full scan of a volume against a floor: the least any scan of the same tree
-// must do (list every folder, stat every entry, read the first 4 bytes of every regular
-// file). Prints the figures; run through bench/scan, which builds the volumes.
+// Measures full scans of a volume against a floor: the least any scan of the same tree must
+// do, walked from open folders as the scan walks (list each folder, fstatat each entry, open
+// and read the first 4 bytes of each regular file). Two comparisons, each in paired rounds
+// that alternate floor and scan:
+//   - whole process: `archvane-cli scan --root VOLUME --format json` (with --jobs 1, and
+//     with its default bundle workers) against a process that only walks the floor (this
+//     program with --floor-walk);
+//   - in this process: the scan engine with 1, 2 and 4 bundle workers against the floor
+//     walk on this thread.
+// Prints the figures; run through bench/scan, which builds the volumes.
 //
 //   archvane-bench-scan VOLUME [--repeat N]
+//   archvane-bench-scan --floor-walk VOLUME
 
 #include "scan/scan_engine.h"
 
@@ -17,11 +25,16 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -30,24 +43,31 @@ struct FloorCount {
     long regularFiles = 0;
 };
 
-void floorWalk(const std::string &folder, FloorCount &count)
+// The floor, descriptor-relative: the folder is open; every entry is described and every
+// regular file opened from it, never by its full path.
+void floorWalk(int folder, FloorCount &count)
 {
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    DIR *dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
         return;
+    }
     while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        const std::string path = folder + '/' + entry->d_name;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         ++count.entries;
         if (S_ISDIR(info.st_mode)) {
-            floorWalk(path, count);
+            const int child =
+                ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                floorWalk(child, count);
         } else if (S_ISREG(info.st_mode)) {
             ++count.regularFiles;
-            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
                 char magic[4];
                 [[maybe_unused]] const ssize_t n = ::read(fd, magic, sizeof magic);
@@ -58,27 +78,100 @@ void floorWalk(const std::string &folder, FloorCount &count)
     ::closedir(dir);
 }
 
-double threadCpuSeconds()
+FloorCount floorWalk(const std::string &root)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+    FloorCount count;
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        floorWalk(fd, count);
+    return count;
 }
 
-// Wall time and the processor time of this thread (user and kernel), best of all rounds.
-// On a shared machine the processor time is the steadier figure.
-struct Timing {
-    double wall = 1e9;
-    double cpu = 1e9;
+double seconds(const timeval &time)
+{
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+}
 
-    template <typename Work> void measure(Work &&work)
+double processCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall time and processor time (user and kernel, every thread) of one run.
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Work> Run measure(Work &&work)
+{
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processCpuSeconds() - cpuStart};
+}
+
+// One whole process with its output thrown away: wall time and the child's processor time.
+Run runProcess(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Paired rounds of a floor and a contestant: the median of the ratios and the best times.
+struct Pairs {
+    std::vector<Run> floor;
+    std::vector<Run> scan;
+
+    void print(const char *what, long entries) const
     {
-        const double cpuStart = threadCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        wall = std::min(
-            wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpu = std::min(cpu, threadCpuSeconds() - cpuStart);
+        std::vector<double> wallRatios;
+        std::vector<double> cpuRatios;
+        double floorWall = 1e9, floorCpu = 1e9, scanWall = 1e9, scanCpu = 1e9;
+        for (std::size_t i = 0; i < floor.size(); ++i) {
+            wallRatios.push_back(scan[i].wall / floor[i].wall);
+            cpuRatios.push_back(scan[i].cpu / floor[i].cpu);
+            floorWall = std::min(floorWall, floor[i].wall);
+            floorCpu = std::min(floorCpu, floor[i].cpu);
+            scanWall = std::min(scanWall, scan[i].wall);
+            scanCpu = std::min(scanCpu, scan[i].cpu);
+        }
+        std::printf("%-22s wall: floor %.3f s  scan %.3f s  ratio %.2f (median of %zu)   "
+                    "cpu: floor %.3f s  scan %.3f s  ratio %.2f   %.2f us cpu per entry\n",
+                    what, floorWall, scanWall, median(wallRatios), floor.size(), floorCpu, scanCpu,
+                    median(cpuRatios), 1e6 * scanCpu / entries);
     }
 };
 
@@ -86,6 +179,10 @@ struct Timing {
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--floor-walk") == 0) {
+        floorWalk(argv[2]);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
@@ -97,38 +194,49 @@ int main(int argc, char *argv[])
     const int repeat = repeatAt > 0 && repeatAt + 1 < arguments.size()
                            ? std::max(1, arguments[repeatAt + 1].toInt())
                            : 5;
-
-    archvane::ScanOptions options; // every group, the system's applications too
-    options.includeSystemApps = true;
-    const archvane::ScanLocations locations{volume, volume + QStringLiteral("/Users/anna")};
     const std::string root = QFile::encodeName(volume).toStdString();
+    const std::string self =
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 
-    FloorCount count;
-    floorWalk(root, count); // warms the file-system caches for both contestants
-    Timing floor;
-    Timing scan;
-    qsizetype items = 0;
-    for (int round = 0; round < repeat; ++round) {
-        floor.measure([&] {
-            FloorCount again;
-            floorWalk(root, again);
-        });
-        scan.measure(
-            [&] { items = archvane::ScanEngine::scan(options, locations, {}, {}).size(); });
+    const FloorCount count = floorWalk(root); // warms the file-system caches for everyone
+    std::printf("entries %ld  regular files %ld\n", count.entries, count.regularFiles);
+
+    // The command-line scan of the volume as a user runs it (the fixed folders, no home),
+    // on one thread and with its default bundle workers.
+    for (const char *jobs : {"1", ""}) {
+        std::vector<std::string> command{ARCHVANE_CLI_PATH, "scan", "--root", root,
+                                         "--format",        "json"};
+        if (*jobs)
+            command.insert(command.end(), {"--jobs", jobs});
+        Pairs whole;
+        for (int round = 0; round < repeat; ++round) {
+            whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+            whole.scan.push_back(runProcess(command));
+        }
+        whole.print(*jobs ? "cli --jobs 1" : "cli (default jobs)", count.entries);
     }
 
+    // Every group, the system's applications and the home folder too, in this process.
+    archvane::ScanOptions options;
+    options.includeSystemApps = true;
+    const archvane::ScanLocations locations{volume, volume + QStringLiteral("/Users/anna")};
+    qsizetype items = 0;
+    for (const int workers : {1, 2, 4}) {
+        Pairs inProcess;
+        for (int round = 0; round < repeat; ++round) {
+            inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+            inProcess.scan.push_back(measure([&] {
+                items = archvane::ScanEngine::scan(options, locations, {}, {}, {}, workers)
+                            .items.size();
+            }));
+        }
+        const std::string what =
+            "engine, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : "");
+        inProcess.print(what.c_str(), count.entries);
+    }
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("entries %ld  regular files %ld  items %lld\n", count.entries, count.regularFiles,
-                static_cast<long long>(items));
-    std::printf(
-        "wall: floor walk %.3f s  scan %.3f s  ratio %.2f  %.0f entries/s  %.2f us per entry\n",
-        floor.wall, scan.wall, scan.wall / floor.wall, count.entries / scan.wall,
-        1e6 * scan.wall / count.entries);
-    std::printf(
-        "cpu:  floor walk %.3f s  scan %.3f s  ratio %.2f  %.0f entries/s  %.2f us per entry\n",
-        floor.cpu, scan.cpu, scan.cpu / floor.cpu, count.entries / scan.cpu,
-        1e6 * scan.cpu / count.entries);
-    std::printf("peak RSS %.1f MB\n", usage.ru_maxrss / 1024.0);
+    std::printf("items %lld  peak RSS of this process %.1f MB\n", static_cast<long long>(items),
+                usage.ru_maxrss / 1024.0);
     return 0;
 }
