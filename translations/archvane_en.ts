@@ -15,6 +15,10 @@
         <translation>--format sqlite writes a database and needs --output FILE</translation>
     </message>
     <message>
+        <source>%1-Rechner (%2)</source>
+        <translation>%1 computer (%2)</translation>
+    </message>
+    <message>
         <source>AGB / Nutzungsbedingungen</source>
         <translation>Terms and Conditions</translation>
     </message>
@@ -478,6 +482,10 @@
         <translation>Appcast</translation>
     </message>
     <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
         <source>Apple Silicon</source>
         <translation>Apple Silicon</translation>
     </message>
@@ -514,8 +522,8 @@
         <translation>Settings</translation>
     </message>
     <message>
-        <source>Einstellungen öffnen – Sprache, Erscheinungsbild &amp; Rechtliches (⌘,)</source>
-        <translation>Open settings – language, appearance &amp; legal (⌘,)</translation>
+        <source>Einstellungen öffnen – Sprache, Erscheinungsbild &amp; Rechtliches (%1)</source>
+        <translation>Open settings – language, appearance &amp; legal (%1)</translation>
     </message>
     <message>
         <source>Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht</source>
@@ -582,8 +590,8 @@
         <translation>Copied</translation>
     </message>
     <message>
-        <source>Mac erneut scannen – findet Apps &amp; Komponenten, die Rosetta 2 benötigen (⌘R)</source>
-        <translation>Scan the Mac again – finds apps &amp; components that need Rosetta 2 (⌘R)</translation>
+        <source>Mac erneut scannen – findet Apps &amp; Komponenten, die Rosetta 2 benötigen (%1)</source>
+        <translation>Scan the Mac again – finds apps &amp; components that need Rosetta 2 (%1)</translation>
     </message>
     <message>
         <source>Manuell im Terminal</source>
@@ -688,6 +696,10 @@
     <message>
         <source>Version</source>
         <translation>Version</translation>
+    </message>
+    <message>
+        <source>Volume „%1“</source>
+        <translation>Volume “%1”</translation>
     </message>
     <message>
         <source>Vollständiger Festplattenzugriff empfohlen</source>

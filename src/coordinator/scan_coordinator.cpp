@@ -7,7 +7,7 @@ namespace archvane {
 ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                                  ScanCoordinatorSetup setup, QObject *parent)
     : QObject(parent), m_launchArguments(std::move(setup.launchArguments)),
-      m_systemInfo(SystemInfo::current()),
+      m_systemInfo(SystemInfo::describing(setup.locations)),
       m_session(m_results, std::move(cacheStore), std::move(setup)), m_updateChecks(m_results),
       m_itemActions(actions)
 {

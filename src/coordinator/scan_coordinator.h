@@ -70,7 +70,8 @@ class ScanCoordinator : public QObject {
                    nativeCounterpartKeysChanged)
 
 public:
-    // Probes the system, restores the cached scan when the cache file is usable and logs
+    // Probes the system it describes (this machine, or the Mac of the volume below the scan
+    // root), restores the cached scan when the cache file is usable and logs
     // "coordinator_init". The actions must outlive the coordinator.
     ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                     ScanCoordinatorSetup setup = {}, QObject *parent = nullptr);
@@ -103,6 +104,8 @@ public:
     void setOptions(const ScanOptions &options) { m_session.setOptions(options); }
     const std::optional<ScanTask> &scanTask() const { return m_session.scanTask(); }
     const ScanCacheStore &cacheStore() const { return m_session.cacheStore(); }
+    // Where scans look; the views show paths as the scanned system sees them.
+    const ScanLocations &locations() const { return m_session.locations(); }
     StabilityLogger &logger() { return m_session.logger(); }
     QSet<QString> nativeCounterpartKeys() const { return m_results.nativeCounterpartKeys(); }
 

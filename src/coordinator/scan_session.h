@@ -58,6 +58,7 @@ public:
     void setOptions(const ScanOptions &options);
     const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
     const ScanCacheStore &cacheStore() const { return m_cacheStore; }
+    const ScanLocations &locations() const { return m_locations; }
     StabilityLogger &logger() { return *m_logger; }
 
     // Takes the cached scan into the list when the cache file is usable; else changes nothing.

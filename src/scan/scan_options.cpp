@@ -76,4 +76,16 @@ QString ScanLocations::underRoot(const QString &systemPath) const
     return QDir::cleanPath(rootFolder() + QLatin1Char('/') + systemPath);
 }
 
+QString ScanLocations::onSystem(const QString &path) const
+{
+    if (isDefaultRoot())
+        return path;
+    const QString root = rootFolder();
+    if (path == root)
+        return QStringLiteral("/");
+    if (path.startsWith(root + QLatin1Char('/')))
+        return path.mid(root.size());
+    return path;
+}
+
 } // namespace archvane

@@ -43,6 +43,9 @@ struct ScanLocations {
     std::optional<QString> homeFolder() const;
     // An absolute path of the scanned system, as a path on this machine.
     QString underRoot(const QString &systemPath) const;
+    // The other way: a path on this machine as the scanned system sees it ("/Applications/…"
+    // for one below the root); a path outside the root stays as it is.
+    QString onSystem(const QString &path) const;
     bool isDefaultRoot() const { return rootFolder() == QLatin1String("/"); }
 
     bool operator==(const ScanLocations &) const = default;

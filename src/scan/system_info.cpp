@@ -1,7 +1,10 @@
 #include "scan/system_info.h"
 
 #include "platform/file_system.h"
+#include "platform/property_list.h"
+#include "scan/rooted_path.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 
 #ifdef __APPLE__
@@ -38,11 +41,20 @@ QString probeVersionText()
     return QStringLiteral("Version %1 (Build %2)")
         .arg(sysctlText("kern.osproductversion"), sysctlText("kern.osversion"));
 }
+
+std::optional<OtherHost> probeOtherHost() { return std::nullopt; }
 #else
-bool probeAppleSilicon()
+struct utsname probeNames()
 {
     struct utsname names {};
-    return ::uname(&names) == 0 && isAppleSiliconMachine(QString::fromLatin1(names.machine));
+    if (::uname(&names) != 0)
+        return {};
+    return names;
+}
+
+bool probeAppleSilicon()
+{
+    return isAppleSiliconMachine(QString::fromLatin1(probeNames().machine));
 }
 
 // The distribution's pretty name with the kernel, e.g.
@@ -52,13 +64,66 @@ QString probeVersionText()
     return QStringLiteral("%1 (Kernel %2)")
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion());
 }
+
+// The kernel's own names of the system and the processor ("Linux", "x86_64").
+std::optional<OtherHost> probeOtherHost()
+{
+    const struct utsname names = probeNames();
+    return OtherHost{QString::fromLocal8Bit(names.sysname), QString::fromLocal8Bit(names.machine)};
+}
 #endif
+
+QString stringValue(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+}
+
+QString volumeVersionText(const ScanVolume &volume)
+{
+    const auto found = volume.openFile(nativePath(volume.locations().underRoot(
+        QStringLiteral("/System/Library/CoreServices/SystemVersion.plist"))));
+    if (!found || !found->file)
+        return {};
+    const auto bytes = found->file->readToEnd(kMaxPropertyListFileSize);
+    if (!bytes)
+        return {};
+    const auto systemVersion = parsePropertyList(*bytes);
+    return systemVersion ? versionTextOf(*systemVersion) : QString();
+}
 
 } // namespace
 
 SystemInfo SystemInfo::current()
 {
-    return {probeAppleSilicon(), anyPathExists(rosettaPaths()), probeVersionText()};
+    SystemInfo info;
+    info.isAppleSilicon = probeAppleSilicon();
+    info.rosettaInstalled = anyPathExists(rosettaPaths());
+    info.osVersion = probeVersionText();
+    info.otherHost = probeOtherHost();
+    return info;
+}
+
+SystemInfo SystemInfo::ofVolume(const ScanLocations &locations)
+{
+    SystemInfo info;
+    info.processorKnown = false;
+    info.volumeName = QFileInfo(locations.rootFolder()).fileName();
+    // Links are followed inside the volume only, so nothing outside it counts.
+    const ScanVolume volume(locations);
+    for (const QString &path : rosettaPaths()) {
+        if (volume.resolve(nativePath(locations.underRoot(path)))) {
+            info.rosettaInstalled = true;
+            break;
+        }
+    }
+    info.osVersion = volumeVersionText(volume);
+    return info;
+}
+
+SystemInfo SystemInfo::describing(const ScanLocations &locations)
+{
+    return locations.isDefaultRoot() ? current() : ofVolume(locations);
 }
 
 QStringList rosettaPaths()
@@ -80,6 +145,17 @@ bool anyPathExists(const QStringList &paths)
 bool isAppleSiliconMachine(const QString &machine)
 {
     return machine == QLatin1String("arm64") || machine == QLatin1String("aarch64");
+}
+
+QString versionTextOf(const QVariantMap &systemVersion)
+{
+    const QString version = stringValue(systemVersion, "ProductVersion");
+    if (version.isEmpty())
+        return {};
+    const QString build = stringValue(systemVersion, "ProductBuildVersion");
+    if (build.isEmpty())
+        return QStringLiteral("Version %1").arg(version);
+    return QStringLiteral("Version %1 (Build %2)").arg(version, build);
 }
 
 } // namespace archvane

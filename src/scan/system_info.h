@@ -1,29 +1,59 @@
 #pragma once
 
+#include "scan/scan_options.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace archvane {
 
-// The facts of the machine the application runs on, probed once.
+// A machine that is no Mac, in its own words: its system ("Linux") and processor ("x86_64").
+struct OtherHost {
+    QString system;
+    QString processor;
+
+    bool operator==(const OtherHost &) const = default;
+};
+
+// The facts of the system a scan describes: this Mac, probed once, or the Mac whose
+// volume is scanned below a root.
 struct SystemInfo {
     bool isAppleSilicon = false;
     bool rosettaInstalled = false;
-    QString osVersion;
+    QString osVersion; // empty when the system does not tell it
+    // A mounted volume does not tell which processor its Mac has.
+    bool processorKnown = true;
+    // This machine when it is no Mac: the views name it instead of a Mac's processor.
+    std::optional<OtherHost> otherHost;
+    // The name of the scanned volume ("Macintosh HD"); none for this machine.
+    std::optional<QString> volumeName;
 
-    // Probes the processor, Rosetta and the version text afresh. Cannot fail.
+    // Probes this machine afresh: the processor, Rosetta and the version text. Cannot fail.
     static SystemInfo current();
+    // The Mac of the volume below the root: its macOS version from the volume's
+    // System/Library/CoreServices/SystemVersion.plist and Rosetta from the volume's own
+    // Rosetta paths, each looked up below the root. Cannot fail.
+    static SystemInfo ofVolume(const ScanLocations &locations);
+    // What a scan of these locations describes: this machine for "/", else the volume.
+    static SystemInfo describing(const ScanLocations &locations);
 
     bool operator==(const SystemInfo &) const = default;
 };
 
-// The places whose presence means Rosetta 2 is installed, in test order. They are the
-// running system's own and are not moved by a scan root.
+// The places whose presence means Rosetta 2 is installed, in test order, as paths of the
+// described system.
 QStringList rosettaPaths();
 // True at the first of paths that exists (a file or a folder is enough).
 bool anyPathExists(const QStringList &paths);
 
 // The kernel's machine name of an Apple Silicon processor ("arm64", "aarch64").
 bool isAppleSiliconMachine(const QString &machine);
+
+// The macOS version text of a SystemVersion.plist, in the system's own form
+// ("Version 14.5 (Build 23F79)"); empty when it names no version.
+QString versionTextOf(const QVariantMap &systemVersion);
 
 } // namespace archvane

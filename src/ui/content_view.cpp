@@ -7,6 +7,7 @@
 #include "ui/settings_view.h"
 #include "ui/sidebar_view.h"
 #include "ui/summary_header_view.h"
+#include "ui/toolkit/menu_button.h"
 #include "ui/toolkit/sheet.h"
 #include "ui/toolkit/symbols.h"
 #include "ui/toolkit/text_styles.h"
@@ -47,19 +48,21 @@ void applyWidths(QWidget *column, const ColumnWidths &widths)
 ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArguments, QWidget *parent)
     : QMainWindow(parent), m_coordinator(coordinator),
       m_launchArguments(std::move(launchArguments)), m_splitter(new QSplitter(Qt::Horizontal)),
-      m_sidebar(new SidebarView(coordinator)), m_banner(new FullDiskAccessBanner(coordinator)),
-      m_header(new SummaryHeaderView(coordinator)), m_table(new ResultsTableView(coordinator)),
-      m_detail(new DetailView(coordinator))
+      m_toolbar(new QToolBar), m_sidebar(new SidebarView(coordinator)),
+      m_banner(new FullDiskAccessBanner(coordinator)), m_header(new SummaryHeaderView(coordinator)),
+      m_table(new ResultsTableView(coordinator)), m_detail(new DetailView(coordinator))
 {
     setWindowTitle(u"Archvane"_s);
     setMinimumSize(1180, 720);
     resize(1440, 880);
     setUnifiedTitleAndToolBarOnMac(true);
 
+    // The toolbar and the search field belong to the content column, above its banner.
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(m_toolbar);
     column->addWidget(m_banner);
     column->addWidget(m_header);
     auto *divider = new QFrame;
@@ -104,7 +107,7 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
 
 void ContentView::buildToolbar()
 {
-    auto *toolbar = addToolBar(u"main"_s);
+    QToolBar *toolbar = m_toolbar;
     toolbar->setObjectName(u"toolbar"_s);
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
@@ -130,13 +133,10 @@ void ContentView::buildToolbar()
     m_exportCsv = addExport(ExportFormat::csv);
     m_exportJson = addExport(ExportFormat::json);
     m_exportMarkdown = addExport(ExportFormat::markdown);
-    m_export = new QToolButton;
+    m_export = new MenuButton;
     m_export->setObjectName(u"export"_s);
     m_export->setIcon(symbolIcon(u"square.and.arrow.up"_s));
-    m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_export->setPopupMode(QToolButton::InstantPopup);
     m_export->setMenu(m_exportMenu);
-    m_export->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     toolbar->addWidget(m_export);
 
     m_settings = toolbar->addAction(symbolIcon(u"gearshape"_s), {});
@@ -172,8 +172,10 @@ void ContentView::buildMenus()
 void ContentView::retranslate()
 {
     m_scan->setText(viewText("Scannen"));
+    // The keys as this platform writes them ("Strg+R" here, "⌘R" on the Mac).
     m_scan->setToolTip(viewText("Mac erneut scannen – findet Apps & Komponenten, die Rosetta 2 "
-                                "benötigen (⌘R)"));
+                                "benötigen (%1)",
+                                m_rescan->shortcut().toString(QKeySequence::NativeText)));
     m_checkUpdates->setText(viewText("Updates prüfen"));
     m_checkUpdates->setToolTip(
         viewText("Nach neueren App-Versionen suchen (Mac App Store & Sparkle)"));
@@ -184,9 +186,10 @@ void ContentView::retranslate()
     m_exportMarkdown->setText(viewText("Als Markdown-Bericht …"));
     m_settings->setText(viewText("Einstellungen"));
     m_settings->setToolTip(
-        viewText("Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (⌘,)"));
+        viewText("Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (%1)",
+                 m_settings->shortcut().toString(QKeySequence::NativeText)));
     m_search->setPlaceholderText(viewText("Name, Hersteller, Pfad …"));
-    m_viewMenu->setTitle(viewText("Darstellung"));
+    m_viewMenu->setTitle(viewText("Ansicht"));
     m_rescan->setText(viewText("Erneut scannen"));
 }
 

@@ -11,19 +11,20 @@ class QDialog;
 class QLineEdit;
 class QMenu;
 class QSplitter;
-class QToolButton;
+class QToolBar;
 
 namespace archvane {
 
 class DetailView;
 class FullDiskAccessBanner;
+class MenuButton;
 class ResultsTableView;
 class ScanCoordinator;
 class SidebarView;
 class SummaryHeaderView;
 
-// The main window: sidebar, content column (banner, summary header, results table) and
-// detail column side by side, the toolbar with its four items and the search field, the
+// The main window: sidebar, content column (toolbar with its four items and the search
+// field, banner, summary header, results table) and detail column side by side, the
 // "Erneut scannen" command, the welcome sheet and the start-up task.
 class ContentView : public QMainWindow {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
 
     QAction *scanAction() const { return m_scan; }
     QAction *checkUpdatesAction() const { return m_checkUpdates; }
-    QToolButton *exportButton() const { return m_export; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    MenuButton *exportButton() const { return m_export; }
     QMenu *exportMenu() const { return m_exportMenu; }
     QAction *settingsAction() const { return m_settings; }
     QAction *rescanCommand() const { return m_rescan; }
@@ -78,6 +80,7 @@ private:
     bool m_startupDone = false;
 
     QSplitter *m_splitter;
+    QToolBar *m_toolbar;
     SidebarView *m_sidebar;
     FullDiskAccessBanner *m_banner;
     SummaryHeaderView *m_header;
@@ -86,7 +89,7 @@ private:
 
     QAction *m_scan = nullptr;
     QAction *m_checkUpdates = nullptr;
-    QToolButton *m_export = nullptr;
+    MenuButton *m_export = nullptr;
     QMenu *m_exportMenu = nullptr;
     QAction *m_exportCsv = nullptr;
     QAction *m_exportJson = nullptr;

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -78,7 +79,10 @@ DetailView::DetailView(ScanCoordinator &coordinator, QWidget *parent)
                         &ScanCoordinator::vendorFilterChanged, &ScanCoordinator::searchTextChanged,
                         &ScanCoordinator::nativeCounterpartKeysChanged})
         connect(&coordinator, signal, this, &DetailView::refresh);
-    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, &DetailView::refresh);
+    connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, [this] {
+        refresh();
+        rebuildInPlace();
+    });
     refresh();
 }
 
@@ -90,31 +94,76 @@ void DetailView::refresh()
     m_emptyState->setDescription(viewText("Wähle links ein Programm, um Details zu sehen."));
     const std::optional<ScanItem> item = m_coordinator.selectedItem();
     if (!item) {
+        m_shown.reset();
         m_stack->setCurrentWidget(m_emptyState);
         return;
     }
-    build(*item);
+    if (m_shown && m_shown->id == item->id)
+        updateInPlace(*item);
+    else
+        build(*item);
     m_stack->setCurrentWidget(m_scroll);
 }
 
 void DetailView::build(const ScanItem &item)
 {
+    m_shown = item;
+    m_recommendation = m_coordinator.recommendation(item);
     // The old content goes later: a click on one of its buttons may have led here.
     if (QWidget *old = m_scroll->takeWidget())
         old->deleteLater();
     m_content = new QWidget;
-    auto *layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    addHeader(layout, item);
-    addAssessment(layout, item);
-    addFacts(layout, item);
+    m_layout = new QVBoxLayout(m_content);
+    m_layout->setContentsMargins(16, 16, 16, 16);
+    m_layout->setSpacing(16);
+    addHeader(m_layout, item);
+    addAssessment(m_layout);
+    addFacts(m_layout, item);
     if (!item.rosettaHelpers.isEmpty())
-        addHelpers(layout, item);
-    addUpdates(layout, item);
-    addActions(layout, item);
-    layout->addStretch(1);
+        addHelpers(m_layout, item);
+    addUpdates(m_layout, item);
+    m_actions = makeActions(item);
+    m_layout->addWidget(m_actions);
+    m_layout->addStretch(1);
     m_scroll->setWidget(m_content);
+}
+
+void DetailView::rebuildInPlace()
+{
+    if (!m_shown)
+        return;
+    const int offset = m_scroll->verticalScrollBar()->value();
+    build(*m_shown);
+    m_scroll->verticalScrollBar()->setValue(offset);
+}
+
+void DetailView::updateInPlace(const ScanItem &item)
+{
+    // Facts of the item itself changed (a list with the same id but other data): the
+    // whole pane, where it was.
+    ScanItem unchecked = *m_shown;
+    unchecked.updateResult = item.updateResult;
+    if (unchecked != item) {
+        m_shown = item;
+        rebuildInPlace();
+        return;
+    }
+    if (item.updateResult != m_shown->updateResult)
+        m_updateStatus->setText(item.updateResult.displayText());
+    m_shown = item;
+    const Recommendation recommendation = m_coordinator.recommendation(item);
+    if (recommendation == m_recommendation)
+        return;
+    const bool otherActions = recommendation.urgency != m_recommendation.urgency;
+    m_recommendation = recommendation;
+    showAssessment();
+    if (otherActions) {
+        QWidget *actions = makeActions(item);
+        m_layout->replaceWidget(m_actions, actions);
+        m_actions->setParent(nullptr);
+        m_actions->deleteLater();
+        m_actions = actions;
+    }
 }
 
 void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
@@ -135,30 +184,41 @@ void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
     layout->addLayout(row);
 }
 
-void DetailView::addAssessment(QVBoxLayout *layout, const ScanItem &item)
+void DetailView::addAssessment(QVBoxLayout *layout)
 {
-    const Recommendation recommendation = m_coordinator.recommendation(item);
-    const Tint tint = urgencyTint(recommendation.urgency);
-    CardLook look = filledCard(10, tint, 0.10);
-    look.outline = tint;
-    look.outlineOpacity = 0.35;
-    auto *box = new Card(look);
-    box->setObjectName(u"assessment"_s);
-    auto *content = new QVBoxLayout(box);
+    m_assessment = new Card;
+    m_assessment->setObjectName(u"assessment"_s);
+    auto *content = new QVBoxLayout(m_assessment);
     content->setContentsMargins(12, 12, 12, 12);
     content->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(new SymbolView(symbolName(recommendation.urgency), tint, 18));
-    auto *verdict = new StyledLabel(recommendation.verdict, TextStyle::headline);
-    verdict->setObjectName(u"assessment:verdict"_s);
-    verdict->setWordWrap(true);
-    top->addWidget(verdict, 1);
+    m_urgencySymbol = new SymbolView({}, Tint::primary, 18);
+    top->addWidget(m_urgencySymbol);
+    m_verdict = new StyledLabel({}, TextStyle::headline);
+    m_verdict->setObjectName(u"assessment:verdict"_s);
+    m_verdict->setWordWrap(true);
+    top->addWidget(m_verdict, 1);
     content->addLayout(top);
-    auto *advice = new StyledLabel(recommendation.advice, TextStyle::callout, Tint::secondary);
-    advice->setWordWrap(true);
-    content->addWidget(advice);
-    layout->addWidget(box);
+    m_advice = new StyledLabel({}, TextStyle::callout, Tint::secondary);
+    m_advice->setObjectName(u"assessment:advice"_s);
+    m_advice->setWordWrap(true);
+    content->addWidget(m_advice);
+    layout->addWidget(m_assessment);
+    showAssessment();
+}
+
+void DetailView::showAssessment()
+{
+    const Tint tint = urgencyTint(m_recommendation.urgency);
+    CardLook look = filledCard(10, tint, 0.10);
+    look.outline = tint;
+    look.outlineOpacity = 0.35;
+    m_assessment->setLook(look);
+    m_urgencySymbol->setSymbol(symbolName(m_recommendation.urgency));
+    m_urgencySymbol->setTint(tint);
+    m_verdict->setText(m_recommendation.verdict);
+    m_advice->setText(m_recommendation.advice);
 }
 
 void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
@@ -184,7 +244,8 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
                item.sizeOnDisk ? fileSize(*item.sizeOnDisk) : QStringLiteral("—"));
     if (item.lastModified)
         addFactRow(facts, viewText("Geändert"), mediumDate(*item.lastModified));
-    addFactRow(facts, viewText("Pfad"), item.path, true);
+    // As the scanned Mac sees it; the actions keep the full path.
+    addFactRow(facts, viewText("Pfad"), m_coordinator.locations().onSystem(item.path), true);
     layout->addLayout(facts);
 }
 
@@ -246,9 +307,9 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
     auto *status = new QHBoxLayout;
     status->setSpacing(6);
     status->addWidget(new StyledLabel(viewText("Status:"), TextStyle::callout, Tint::secondary));
-    auto *result = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
-    result->setObjectName(u"update:status"_s);
-    status->addWidget(result);
+    m_updateStatus = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
+    m_updateStatus->setObjectName(u"update:status"_s);
+    status->addWidget(m_updateStatus);
     if (offersUpdateCheck(item)) {
         auto *check = new QPushButton(viewText("Prüfen"));
         check->setObjectName(u"action:checkUpdate"_s);
@@ -262,10 +323,12 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
     layout->addLayout(section);
 }
 
-void DetailView::addActions(QVBoxLayout *layout, const ScanItem &item)
+QWidget *DetailView::makeActions(const ScanItem &item)
 {
-    const Urgency urgency = m_coordinator.recommendation(item).urgency;
-    auto *actions = new QVBoxLayout;
+    const Urgency urgency = m_recommendation.urgency;
+    auto *box = new QWidget;
+    box->setObjectName(u"actions"_s);
+    auto *actions = new QVBoxLayout(box);
     actions->setContentsMargins(0, 4, 0, 0);
     actions->setSpacing(8);
     if (urgency == Urgency::breaksOnMacOS28 || urgency == Urgency::partiallyAffected ||
@@ -295,7 +358,7 @@ void DetailView::addActions(QVBoxLayout *layout, const ScanItem &item)
         others->addWidget(guide);
     }
     actions->addLayout(others);
-    layout->addLayout(actions);
+    return box;
 }
 
 void DetailView::showRosettaGuide()

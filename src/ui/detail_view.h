@@ -1,9 +1,14 @@
 #pragma once
 
+#include "model/recommendation.h"
+#include "model/scan_item.h"
 #include "ui/rosetta_install_guide.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
+
+#include <optional>
 
 class QScrollArea;
 class QStackedLayout;
@@ -11,12 +16,17 @@ class QVBoxLayout;
 
 namespace archvane {
 
+class Card;
 class ScanCoordinator;
+class StyledLabel;
+class SymbolView;
 class UnavailableContentView;
-struct ScanItem;
 
 // The right column: everything known about the coordinator's selected item (header,
 // assessment, facts, embedded Intel components, update state, actions), or an empty state.
+// The pane is built when another item is selected; while the same one stays selected, an
+// update result, a new verdict (a native copy came or went) or other filters change only
+// the rows they concern, so the pane stays where the user scrolled it.
 // Buttons are named for the tests ("action:reveal", "action:checkUpdate", …).
 class DetailView : public QWidget {
     Q_OBJECT
@@ -35,12 +45,16 @@ public:
 private:
     void refresh();
     void build(const ScanItem &item);
+    // Builds the pane anew for the item shown, where the user had scrolled it.
+    void rebuildInPlace();
+    void updateInPlace(const ScanItem &item);
     void addHeader(QVBoxLayout *layout, const ScanItem &item);
-    void addAssessment(QVBoxLayout *layout, const ScanItem &item);
+    void addAssessment(QVBoxLayout *layout);
+    void showAssessment();
     void addFacts(QVBoxLayout *layout, const ScanItem &item);
     void addHelpers(QVBoxLayout *layout, const ScanItem &item);
     void addUpdates(QVBoxLayout *layout, const ScanItem &item);
-    void addActions(QVBoxLayout *layout, const ScanItem &item);
+    QWidget *makeActions(const ScanItem &item);
     void showRosettaGuide();
 
     ScanCoordinator &m_coordinator;
@@ -49,6 +63,17 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_content = nullptr;
     QPointer<RosettaInstallGuide> m_guide;
+
+    // What the pane shows, and its parts that change in place.
+    std::optional<ScanItem> m_shown;
+    Recommendation m_recommendation;
+    QVBoxLayout *m_layout = nullptr;
+    Card *m_assessment = nullptr;
+    SymbolView *m_urgencySymbol = nullptr;
+    StyledLabel *m_verdict = nullptr;
+    StyledLabel *m_advice = nullptr;
+    StyledLabel *m_updateStatus = nullptr;
+    QWidget *m_actions = nullptr;
 };
 
 } // namespace archvane

@@ -11,9 +11,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QTimer>
+
+#include <array>
 
 namespace archvane {
 namespace {
@@ -23,9 +26,20 @@ struct ColumnWidth {
     int ideal;
 };
 
-// Minimum and ideal widths per column; the version column has a fixed width.
-constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {230, 290}, {120, 150},
+// Minimum and ideal widths per column; the version column has a fixed width. The verdict
+// wraps to two lines, so it can be narrower than the others.
+constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {165, 290}, {120, 150},
                                          {100, 150}, {80, 80},   {120, 160}};
+
+// When the row is narrower than the ideal widths, the columns give way in this order, each
+// group down to its minimums before the next one gives anything: the verdict first, then
+// name and architecture, last vendor and update source, whose short texts would otherwise
+// be cut off.
+const QList<QList<int>> kGiveWayOrder = {
+    {ResultsTableModel::assessmentColumn},
+    {ResultsTableModel::nameColumn, ResultsTableModel::architectureColumn},
+    {ResultsTableModel::vendorColumn, ResultsTableModel::updateColumn},
+};
 
 } // namespace
 
@@ -108,38 +122,53 @@ bool ResultsTableView::showsEmptyState() const { return m_stack->currentWidget()
 
 bool ResultsTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+    if (watched != m_table->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
         fitColumns();
+    // A right-click opens the menu of the row under the pointer (the context-menu event
+    // follows the press) and leaves the selection where it is, as on the Mac.
+    if ((event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
-// The ideal widths when they fit; otherwise every column gives up the same share of the
-// room between its ideal and its minimum, so no column drops below its minimum.
+// The ideal widths when they fit; otherwise the columns give way in kGiveWayOrder, so no
+// column drops below its minimum.
 void ResultsTableView::fitColumns()
 {
-    int minimum = 0;
-    int ideal = 0;
-    for (const ColumnWidth &width : kColumnWidths) {
-        minimum += width.minimum;
-        ideal += width.ideal;
+    std::array<int, ResultsTableModel::columnCount_> sizes{};
+    int excess = -m_table->viewport()->width();
+    for (int column = 0; column < ResultsTableModel::columnCount_; ++column) {
+        sizes[column] = kColumnWidths[column].ideal;
+        excess += sizes[column];
     }
-    const int available = m_table->viewport()->width();
-    const double share =
-        available >= ideal ? 1.0 : qMax(0.0, double(available - minimum) / (ideal - minimum));
+    for (const QList<int> &group : kGiveWayOrder) {
+        if (excess <= 0)
+            break;
+        int room = 0;
+        for (int column : group)
+            room += kColumnWidths[column].ideal - kColumnWidths[column].minimum;
+        const int given = qMin(excess, room);
+        for (int column : group) {
+            const int own = kColumnWidths[column].ideal - kColumnWidths[column].minimum;
+            sizes[column] -= room > 0 ? own * given / room : 0;
+        }
+        excess -= given;
+    }
     QHeaderView *header = m_table->horizontalHeader();
     int used = 0;
     const int last = ResultsTableModel::columnCount_ - 1;
     for (int column = 0; column < last; ++column) {
-        const ColumnWidth &width = kColumnWidths[column];
-        const int size = width.minimum + int((width.ideal - width.minimum) * share);
-        header->resizeSection(column, size);
-        used += size;
+        header->resizeSection(column, sizes[column]);
+        used += sizes[column];
     }
-    // The last column takes the rest of the row. At the default window size the other
-    // minimums leave it a few points short of its own; it gives those up (down to the
+    // The last column takes the rest of the row, and gives up its own minimum (down to the
     // version column's width) rather than push a horizontal scroll bar under the table.
-    header->resizeSection(
-        last, qMax(kColumnWidths[ResultsTableModel::versionColumn].minimum + 20, available - used));
+    header->resizeSection(last, qMax(kColumnWidths[ResultsTableModel::versionColumn].minimum + 20,
+                                     m_table->viewport()->width() - used));
 }
 
 void ResultsTableView::updateBody()

@@ -2,6 +2,7 @@
 
 #include "coordinator/scan_coordinator.h"
 #include "ui/toolkit/card.h"
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 #include "ui/toolkit/symbols.h"
@@ -72,7 +73,7 @@ RosettaInstallGuide::RosettaInstallGuide(ScanCoordinator &coordinator, QString c
     : QDialog(parent), m_coordinator(coordinator), m_command(std::move(command)),
       m_copy(smallButton({}, u"doc.on.doc"_s)),
       m_terminal(smallButton(viewText("Terminal öffnen"), u"terminal"_s)),
-      m_done(new QPushButton(viewText("Fertig")))
+      m_done(new ProminentButton)
 {
     setWindowTitle(viewText("Rosetta 2 installieren"));
     setFixedWidth(480);
@@ -134,6 +135,7 @@ RosettaInstallGuide::RosettaInstallGuide(ScanCoordinator &coordinator, QString c
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    m_done->setText(viewText("Fertig"));
     m_done->setDefault(true);
     buttons->addWidget(m_done);
     layout->addLayout(buttons);

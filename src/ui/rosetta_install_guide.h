@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace archvane {
 
+class ProminentButton;
 class ScanCoordinator;
 
 // The sheet that explains the two ways to install Rosetta 2 and lets the user copy the
@@ -22,7 +23,7 @@ public:
     bool copied() const { return m_copied; }
     QPushButton *copyButton() const { return m_copy; }
     QPushButton *terminalButton() const { return m_terminal; }
-    QPushButton *doneButton() const { return m_done; }
+    ProminentButton *doneButton() const { return m_done; }
 
 private:
     void copyCommand();
@@ -33,7 +34,7 @@ private:
     bool m_copied = false;
     QPushButton *m_copy;
     QPushButton *m_terminal;
-    QPushButton *m_done;
+    ProminentButton *m_done;
 };
 
 } // namespace archvane

@@ -117,21 +117,37 @@ void SidebarView::addSystemSection()
     auto *lines = new QVBoxLayout(box);
     lines->setContentsMargins(6, 2, 6, 2);
     lines->setSpacing(6);
-    auto *cpu = system.isAppleSilicon ? new SymbolLabel(u"cpu"_s, viewText("Apple Silicon"))
-                                      : new SymbolLabel(u"cpu.fill"_s, viewText("Intel-Mac"));
-    cpu->setObjectName(u"system:processor"_s);
-    cpu->setTextStyle(TextStyle::callout);
-    lines->addWidget(cpu);
-    auto *rosetta = system.rosettaInstalled
-                        ? new SymbolLabel(u"checkmark.seal"_s, viewText("Rosetta 2 installiert"))
-                        : new SymbolLabel(u"seal"_s, viewText("Rosetta 2 nicht installiert"));
-    rosetta->setObjectName(u"system:rosetta"_s);
-    rosetta->setTextStyle(TextStyle::callout);
+    const auto addLine = [lines](const QString &name, const QString &symbol, const QString &title) {
+        auto *line = new SymbolLabel(symbol, title);
+        line->setObjectName(name);
+        line->setTextStyle(TextStyle::callout);
+        lines->addWidget(line);
+        return line;
+    };
+    // Only what is true of the system described: a scanned volume names itself and does not
+    // tell its Mac's processor; a machine that is no Mac says what it is.
+    if (system.volumeName)
+        addLine(u"system:volume"_s, u"externaldrive"_s,
+                viewText("Volume „%1“", *system.volumeName));
+    if (system.otherHost)
+        addLine(
+            u"system:processor"_s, u"desktopcomputer"_s,
+            viewText("%1-Rechner (%2)").arg(system.otherHost->system, system.otherHost->processor));
+    else if (system.processorKnown && system.isAppleSilicon)
+        addLine(u"system:processor"_s, u"cpu"_s, viewText("Apple Silicon"));
+    else if (system.processorKnown)
+        addLine(u"system:processor"_s, u"cpu.fill"_s, viewText("Intel-Mac"));
+    SymbolLabel *rosetta =
+        system.rosettaInstalled
+            ? addLine(u"system:rosetta"_s, u"checkmark.seal"_s, viewText("Rosetta 2 installiert"))
+            : addLine(u"system:rosetta"_s, u"seal"_s, viewText("Rosetta 2 nicht installiert"));
     rosetta->setTint(system.rosettaInstalled ? Tint::secondary : Tint::orange);
-    lines->addWidget(rosetta);
-    auto *os = new StyledLabel(system.osVersion, TextStyle::caption, Tint::secondary);
-    os->setWordWrap(true);
-    lines->addWidget(os);
+    if (!system.osVersion.isEmpty()) {
+        auto *os = new StyledLabel(system.osVersion, TextStyle::caption, Tint::secondary);
+        os->setObjectName(u"system:version"_s);
+        os->setWordWrap(true);
+        lines->addWidget(os);
+    }
     m_rows->addWidget(box);
 }
 

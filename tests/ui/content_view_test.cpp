@@ -4,13 +4,18 @@
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
 #include "ui/summary_header_view.h"
+#include "ui/toolkit/appearance.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/menu_button.h"
 #include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,9 +23,12 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -93,8 +101,21 @@ TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
     UiHarness harness;
     Window window(harness);
     EXPECT_EQ(window.view.scanAction()->text(), u"Scannen"_s);
+    // The keys as this platform writes them: "Strg+R" here, "⌘R" on the Mac.
+    const QString rescanKey =
+        window.view.rescanCommand()->shortcut().toString(QKeySequence::NativeText);
+    const QString settingsKey =
+        window.view.settingsAction()->shortcut().toString(QKeySequence::NativeText);
+#ifndef Q_OS_MACOS
+    EXPECT_EQ(rescanKey, u"Strg+R"_s);
+    EXPECT_EQ(settingsKey, u"Strg+,"_s);
+#endif
     EXPECT_EQ(window.view.scanAction()->toolTip(),
-              u"Mac erneut scannen – findet Apps & Komponenten, die Rosetta 2 benötigen (⌘R)"_s);
+              u"Mac erneut scannen – findet Apps & Komponenten, die Rosetta 2 benötigen (%1)"_s.arg(
+                  rescanKey));
+    EXPECT_EQ(
+        window.view.settingsAction()->toolTip(),
+        u"Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (%1)"_s.arg(settingsKey));
     EXPECT_EQ(window.view.checkUpdatesAction()->text(), u"Updates prüfen"_s);
     EXPECT_EQ(window.view.exportButton()->text(), u"Exportieren"_s);
     EXPECT_EQ(window.view.settingsAction()->text(), u"Einstellungen"_s);
@@ -111,6 +132,119 @@ TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
         for (QAction *action : menu->menu()->actions())
             EXPECT_NE(action->shortcut(), QKeySequence(QKeySequence::New));
     }
+}
+
+// The View menu has its own title; "Darstellung" is the settings' appearance section.
+TEST(ContentViewTest, TheViewMenuIsCalledView)
+{
+    UiHarness harness;
+    Window window(harness);
+    const QList<QAction *> menus = window.view.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first()->text(), u"Ansicht"_s);
+    EXPECT_EQ(menus.first()->menu()->actions(),
+              (QList<QAction *>{window.view.rescanCommand(), window.view.settingsAction()}));
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(menus.first()->text(), u"View"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+}
+
+TEST(ContentViewTest, ToolbarAndSearchFieldSitOverTheContentColumn)
+{
+    UiHarness harness;
+    Window window(harness);
+    window.showAndStart();
+    const auto inWindow = [&](QWidget *widget) {
+        return QRect(widget->mapTo(&window.view, QPoint(0, 0)), widget->size());
+    };
+    const QRect content = inWindow(window.view.splitter()->widget(1));
+    for (QWidget *widget : {static_cast<QWidget *>(window.view.toolbar()),
+                            static_cast<QWidget *>(window.view.searchField())}) {
+        const QRect area = inWindow(widget);
+        EXPECT_GE(area.left(), content.left()) << widget->objectName().toStdString();
+        EXPECT_LE(area.right(), content.right()) << widget->objectName().toStdString();
+        EXPECT_LT(area.top(), inWindow(window.view.summaryHeader()).top());
+    }
+}
+
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The strongest contrast between the title of a tool button, as drawn right of its symbol,
+// and the toolbar behind it.
+double titleContrast(const QImage &image, int titleStart, const QColor &background)
+{
+    double strongest = 1.0;
+    for (int x = titleStart; x < image.width() - 2; ++x) {
+        for (int y = 2; y < image.height() - 2; ++y)
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
+    }
+    return strongest;
+}
+
+TEST(ContentViewTest, TheExportButtonFollowsALiveAppearanceSwitch)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    MenuButton *button = window.view.exportButton();
+    ASSERT_TRUE(button->isEnabled());
+    for (AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark, AppearanceMode::light,
+                                AppearanceMode::dark}) {
+        SCOPED_TRACE(serializedName(mode).toStdString());
+        applyAppearance(mode);
+        QCoreApplication::processEvents();
+        const QColor toolbar = window.view.toolbar()->palette().color(QPalette::Window);
+        const QImage image = button->grab().toImage();
+        // Drawn on the toolbar like the other items, not on a patch of the old palette.
+        EXPECT_EQ(image.pixelColor(1, 1), toolbar);
+        EXPECT_GE(titleContrast(image, button->iconSize().width() + 8, toolbar), 4.5);
+    }
+    // Its menu still opens from it.
+    EXPECT_EQ(button->menu(), window.view.exportMenu());
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+}
+
+// At the default size the short texts stay whole: the verdict wraps, so it gives way first.
+TEST(ContentViewTest, UpdateSourceAndVendorNamesFitAtTheDefaultSize)
+{
+    UiHarness harness({}, QList<ScanItem>{makeItem({.name = u"Channel Strip"_s,
+                                                    .status = CompatibilityStatus::needsRosetta,
+                                                    .vendor = u"Nordlicht Audio UG"_s})});
+    Window window(harness);
+    window.showAndStart();
+    ASSERT_EQ(window.view.size(), QSize(1440, 880));
+    QTableView *table = window.view.resultsTable()->table();
+    const QHeaderView *header = table->horizontalHeader();
+    for (AppLanguage language : {AppLanguage::german, AppLanguage::english}) {
+        ViewLanguage::instance().setLanguage(language);
+        const QModelIndex row = table->model()->index(0, 0);
+        const auto needs = [&](int column, TextStyle style) {
+            const QString text = row.siblingAtColumn(column).data().toString();
+            return QFontMetrics(textFont(style)).horizontalAdvance(text) + 12; // the cell's padding
+        };
+        EXPECT_GE(header->sectionSize(ResultsTableModel::vendorColumn),
+                  needs(ResultsTableModel::vendorColumn, TextStyle::body));
+        EXPECT_GE(header->sectionSize(ResultsTableModel::updateColumn),
+                  needs(ResultsTableModel::updateColumn, TextStyle::caption))
+            << row.siblingAtColumn(ResultsTableModel::updateColumn).data().toString().toStdString();
+        EXPECT_LT(header->sectionSize(ResultsTableModel::assessmentColumn), 290);
+        // And nothing scrolls sideways.
+        EXPECT_LE(header->length(), table->viewport()->width());
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)

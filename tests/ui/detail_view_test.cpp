@@ -1,15 +1,22 @@
 #include "ui/detail_view.h"
 
 #include "ui/rosetta_install_guide.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 #include "ui/toolkit/unavailable_content_view.h"
+#include "ui/view_text.h"
 #include "ui_harness.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +122,92 @@ TEST(DetailViewTest, ActionsReachThePlatform)
     ASSERT_EQ(harness.actions().opened.size(), 2);
     EXPECT_TRUE(harness.actions().opened[0].toString().contains(u"Acme"_s));
     EXPECT_TRUE(harness.actions().opened[1].toString().contains(u"Old"_s));
+}
+
+// Update results, the search, the filters and native copies leave the pane where the user
+// scrolled it: only the rows they concern change. Another selection builds it anew.
+TEST(DetailViewTest, StaysWhereTheUserIsWhileTheSameItemIsSelected)
+{
+    UiHarness harness;
+    ScanItem twin = makeItem({.name = u"Twin"_s,
+                              .status = CompatibilityStatus::needsRosetta,
+                              .updateSource = UpdateSource::sparkle});
+    ScanItem other = makeItem({.name = u"Other"_s, .updateSource = UpdateSource::sparkle});
+    const ScanItem nativeTwin = makeItem({.name = u"Twin"_s});
+    ScanCoordinator &coordinator = harness.coordinator();
+    Shown shown(harness, {twin, other});
+    shown.view.resize(360, 260);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = shown.view.findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() - 40);
+    const int offset = bar->value();
+    QWidget *const content = shown.view.content();
+    const auto status = [&] { return shown.view.findChild<StyledLabel *>(u"update:status"_s); };
+
+    struct Change {
+        const char *label;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"another item's update result",
+         [&] {
+             other.updateResult = UpdateCheckResult::upToDate(u"2.0"_s);
+             coordinator.setItems({twin, other});
+         }},
+        {"its own update result",
+         [&] {
+             twin.updateResult = UpdateCheckResult::updateAvailable(u"3.1"_s);
+             coordinator.setItems({twin, other});
+         }},
+        {"a search keystroke", [&] { coordinator.setSearchText(u"Tw"_s); }},
+        {"a filter", [&] { coordinator.setKindFilter(ItemKind::application); }},
+        {"a native copy",
+         [&] {
+             coordinator.setItems({twin, other, nativeTwin});
+         }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.label);
+        change.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.view.content(), content);
+        EXPECT_EQ(bar->value(), offset);
+    }
+    // The rows that changed show it.
+    EXPECT_EQ(status()->text(), twin.updateResult.displayText());
+    EXPECT_EQ(shown.view.findChild<StyledLabel *>(u"assessment:verdict"_s)->text(),
+              coordinator.recommendation(twin).verdict);
+    EXPECT_EQ(shown.buttons(), (QStringList{u"action:checkUpdate"_s, u"action:reveal"_s,
+                                            u"action:searchAppStore"_s, u"action:searchWeb"_s}));
+
+    // Another language is a new pane, where the old one was.
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), offset);
+    EXPECT_EQ(shown.fact(u"Architecture"_s), u"x86_64"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+
+    coordinator.setSelection(nativeTwin.id);
+    QCoreApplication::processEvents();
+    EXPECT_NE(shown.view.content(), content);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// With a scan root, the pane shows the path as the scanned Mac sees it; the actions keep
+// the full path on this machine.
+TEST(DetailViewTest, PathsAsTheScannedMacSeesThem)
+{
+    test::TempDir volume;
+    ScanLocations locations;
+    locations.root = volume.path();
+    UiHarness harness({}, std::nullopt, UiHarness::DiskAccess::granted, locations);
+    ScanItem item = makeItem({.name = u"Old"_s, .status = CompatibilityStatus::needsRosetta});
+    item.path = volume.path() + u"/Applications/Old.app"_s;
+    Shown shown(harness, {item});
+    EXPECT_EQ(shown.fact(u"Pfad"_s), u"/Applications/Old.app"_s);
+    QTest::mouseClick(shown.view.findChild<QPushButton *>(u"action:reveal"_s), Qt::LeftButton);
+    EXPECT_EQ(harness.actions().revealed, QStringList{item.path});
 }
 
 TEST(DetailViewTest, FactsWithTheirPlaceholders)
@@ -223,6 +316,9 @@ TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
 
     QTest::mouseClick(guide->terminalButton(), Qt::LeftButton);
     EXPECT_EQ(harness.actions().terminals, 1);
+    // "Fertig" is the sheet's main action, in the prominent style.
+    EXPECT_EQ(guide->doneButton()->text(), u"Fertig"_s);
+    EXPECT_EQ(guide->doneButton()->palette().color(QPalette::Button), tintColour(Tint::accent));
     QTest::keyClick(guide, Qt::Key_Return);
     EXPECT_FALSE(guide->isVisible());
 }

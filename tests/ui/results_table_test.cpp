@@ -1,16 +1,20 @@
 #include "ui/detail_view.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
+#include "ui/toolkit/colours.h"
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/unavailable_content_view.h"
 #include "ui_harness.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,9 @@ TEST(ResultsTableTest, EmptyStateUntilAScanStarts)
     EXPECT_EQ(view.emptyState()->description(),
               u"Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen."_s);
     EXPECT_EQ(view.emptyState()->actionButton()->text(), u"Jetzt scannen"_s);
+    // The one main action, in the prominent style.
+    EXPECT_EQ(view.emptyState()->actionButton()->palette().color(QPalette::Button),
+              tintColour(Tint::accent));
 
     harness.scan().closeGate();
     harness.scan().result = sampleItems();
@@ -228,6 +235,43 @@ TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
     sparkle->actions().at(1)->trigger();
     EXPECT_EQ(harness.coordinator().items()[0].updateResult.kind(),
               UpdateCheckResult::Case::checking);
+}
+
+// As on the Mac: the menu is the one of the row under the pointer, and the selection stays.
+TEST(ResultsTableTest, RightClickOpensTheRowsMenuWithoutMovingTheSelection)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(sampleItems());
+    ResultsTableView view(harness.coordinator());
+    view.resize(900, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QUuid selected = harness.coordinator().items()[0].id;
+    harness.coordinator().setSelection(selected);
+    const int toolRow = rowNamed(*view.model(), u"tool"_s);
+    ASSERT_GE(toolRow, 0);
+
+    QStringList shown;
+    QTimer::singleShot(100, &view, [&shown] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shown = menuTitles(*menu);
+            menu->close();
+        }
+    });
+    // Through the window, as the platform delivers it: the press, then the menu event.
+    const QRect cell = view.table()->visualRect(view.model()->index(toolRow, 0));
+    const QPoint point = view.table()->viewport()->mapTo(&view, cell.center());
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, point);
+    QTest::qWait(150);
+    EXPECT_EQ(shown, QStringList{u"Im Finder zeigen"_s});
+    EXPECT_EQ(harness.coordinator().selection(), selected);
+    const QModelIndexList rows = view.table()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().data(ResultsTableModel::ItemIdRole).toUuid(), selected);
+
+    // The left button still selects.
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(harness.coordinator().selection(), harness.coordinator().items()[3].id);
 }
 
 TEST(ResultsTableTest, ClickingARowSelectsItAndASearchThatHidesItClearsTheDetail)

@@ -56,12 +56,64 @@ TEST(SidebarTest, BeforeAnyScanOnlySystemAndStatus)
     auto *cpu = sidebar.findChild<SymbolLabel *>(u"system:processor"_s);
     auto *rosetta = sidebar.findChild<SymbolLabel *>(u"system:rosetta"_s);
     ASSERT_TRUE(cpu && rosetta);
+#ifdef __APPLE__
     EXPECT_EQ(cpu->title(), system.isAppleSilicon ? u"Apple Silicon"_s : u"Intel-Mac"_s);
     EXPECT_EQ(cpu->symbolView()->symbol(), system.isAppleSilicon ? u"cpu"_s : u"cpu.fill"_s);
+#else
+    // No Mac: the machine says what it is instead of claiming a Mac's processor.
+    ASSERT_TRUE(system.otherHost);
+    EXPECT_EQ(cpu->title(),
+              u"%1-Rechner (%2)"_s.arg(system.otherHost->system, system.otherHost->processor));
+    EXPECT_TRUE(cpu->title().startsWith(u"Linux-Rechner ("_s)) << cpu->title().toStdString();
+    EXPECT_EQ(cpu->symbolView()->symbol(), u"desktopcomputer"_s);
+    EXPECT_EQ(sidebar.findChild<SymbolLabel *>(u"system:volume"_s), nullptr);
+#endif
     EXPECT_EQ(rosetta->title(), system.rosettaInstalled ? u"Rosetta 2 installiert"_s
                                                         : u"Rosetta 2 nicht installiert"_s);
     EXPECT_EQ(rosetta->symbolView()->tint(),
               system.rosettaInstalled ? Tint::secondary : Tint::orange);
+}
+
+// With a scan root the section describes the scanned volume by its own files: its name,
+// its macOS version and its Rosetta; a volume does not tell its Mac's processor.
+TEST(SidebarTest, AScannedVolumeIsDescribedByItsOwnFiles)
+{
+    struct Case {
+        const char *label;
+        bool withFiles;
+        const char *rosetta;
+        const char *version; // "" for no line
+    };
+    const Case cases[] = {
+        {"a volume with Rosetta and a version", true, "Rosetta 2 installiert",
+         "Version 14.5 (Build 23F79)"},
+        {"a bare volume", false, "Rosetta 2 nicht installiert", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempDir dir;
+        const QString root = dir.mkdir(u"Macintosh HD"_s);
+        if (c.withFiles) {
+            dir.write(u"Macintosh HD/System/Library/CoreServices/SystemVersion.plist"_s,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>ProductName</key><string>macOS</string>"
+                      "<key>ProductVersion</key><string>14.5</string>"
+                      "<key>ProductBuildVersion</key><string>23F79</string></dict></plist>\n");
+            dir.mkdir(u"Macintosh HD/Library/Apple/usr/share/rosetta"_s);
+        }
+        ScanLocations locations;
+        locations.root = root;
+        UiHarness harness({}, std::nullopt, UiHarness::DiskAccess::granted, locations);
+        SidebarView sidebar(harness.coordinator());
+        auto *volume = sidebar.findChild<SymbolLabel *>(u"system:volume"_s);
+        ASSERT_NE(volume, nullptr);
+        EXPECT_EQ(volume->title(), u"Volume „Macintosh HD“"_s);
+        EXPECT_EQ(sidebar.findChild<SymbolLabel *>(u"system:processor"_s), nullptr);
+        EXPECT_EQ(sidebar.findChild<SymbolLabel *>(u"system:rosetta"_s)->title(),
+                  QString::fromUtf8(c.rosetta));
+        auto *version = sidebar.findChild<StyledLabel *>(u"system:version"_s);
+        EXPECT_EQ(version ? version->text() : QString(), QString::fromUtf8(c.version));
+    }
 }
 
 TEST(SidebarTest, StatusRowsCountAllItemsAndLogEachChangeOnce)

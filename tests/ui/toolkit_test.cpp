@@ -1,6 +1,7 @@
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/card.h"
 #include "ui/toolkit/colours.h"
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/sheet.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"

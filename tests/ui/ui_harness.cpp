@@ -31,7 +31,7 @@ void FakeScan::openGate()
 }
 
 UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>> cachedItems,
-                     DiskAccess access)
+                     DiskAccess access, ScanLocations locations)
     : m_access(std::make_shared<DiskAccess>(access))
 {
     widgetApplication();
@@ -49,6 +49,7 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
                                        QDateTime::currentDateTimeUtc());
 
     ScanCoordinatorSetup setup;
+    setup.locations = std::move(locations);
     setup.launchArguments = QStringList{u"archvane"_s} + launchArguments;
     std::shared_ptr<FakeScan> scan = m_scan;
     setup.scan = [scan](const ScanOptions &, const ScanLocations &, std::stop_token,

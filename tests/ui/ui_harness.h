@@ -51,14 +51,15 @@ struct FakeScan {
 
 // A coordinator on a temporary data folder (cache, stability log, settings), with
 // recording platform actions, a fake scan and a Full Disk Access probe that answers
-// what the test says (granted unless told otherwise); German view texts.
+// what the test says (granted unless told otherwise), scanning "/" unless told another
+// root; German view texts.
 class UiHarness {
 public:
     enum class DiskAccess { granted, denied };
 
     explicit UiHarness(QStringList launchArguments = {},
                        std::optional<QList<ScanItem>> cachedItems = std::nullopt,
-                       DiskAccess access = DiskAccess::granted);
+                       DiskAccess access = DiskAccess::granted, ScanLocations locations = {});
     ~UiHarness();
 
     ScanCoordinator &coordinator() { return *m_coordinator; }

@@ -1,9 +1,9 @@
 #include "ui/toolkit/unavailable_content_view.h"
 
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace archvane {
@@ -12,7 +12,7 @@ UnavailableContentView::UnavailableContentView(QWidget *parent)
     : QWidget(parent), m_symbol(new SymbolView({}, Tint::secondary, 44)),
       m_title(new StyledLabel({}, TextStyle::title2, Tint::primary, QFont::Bold)),
       m_description(new StyledLabel({}, TextStyle::body, Tint::secondary)),
-      m_action(new QPushButton)
+      m_action(new ProminentButton)
 {
     m_title->setAlignment(Qt::AlignHCenter);
     m_description->setAlignment(Qt::AlignHCenter);

@@ -2,10 +2,9 @@
 
 #include <QWidget>
 
-class QPushButton;
-
 namespace archvane {
 
+class ProminentButton;
 class StyledLabel;
 class SymbolView;
 
@@ -24,7 +23,7 @@ public:
 
     QString title() const;
     QString description() const;
-    QPushButton *actionButton() const { return m_action; }
+    ProminentButton *actionButton() const { return m_action; }
 
 Q_SIGNALS:
     void actionTriggered();
@@ -33,7 +32,7 @@ private:
     SymbolView *m_symbol;
     StyledLabel *m_title;
     StyledLabel *m_description;
-    QPushButton *m_action;
+    ProminentButton *m_action;
 };
 
 } // namespace archvane
