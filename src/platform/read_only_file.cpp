@@ -92,22 +92,31 @@ std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) c
     if (m_fd < 0 || offset < 0 || maxBytes < 0)
         return std::nullopt;
     QByteArray buffer(static_cast<qsizetype>(maxBytes), Qt::Uninitialized);
+    const qint64 filled = readInto(offset, buffer.data(), maxBytes);
+    if (filled < 0)
+        return std::nullopt;
+    buffer.truncate(static_cast<qsizetype>(filled));
+    return buffer;
+}
+
+qint64 ReadOnlyFile::readInto(qint64 offset, char *buffer, qint64 maxBytes) const
+{
+    if (m_fd < 0 || offset < 0 || maxBytes < 0)
+        return -1;
     qint64 filled = 0;
     while (filled < maxBytes) {
-        const ssize_t got =
-            ::pread(m_fd, buffer.data() + filled, static_cast<size_t>(maxBytes - filled),
-                    static_cast<off_t>(offset + filled));
+        const ssize_t got = ::pread(m_fd, buffer + filled, static_cast<size_t>(maxBytes - filled),
+                                    static_cast<off_t>(offset + filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return -1;
         }
         if (got == 0)
             break;
         filled += got;
     }
-    buffer.truncate(static_cast<qsizetype>(filled));
-    return buffer;
+    return filled;
 }
 
 Result<QByteArray> ReadOnlyFile::readToEnd(qint64 maxBytes) const

@@ -47,6 +47,9 @@ public:
 
     // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
     std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
+    // The same into the caller's buffer, for short reads without an allocation: the number
+    // of bytes read, -1 on a read error.
+    qint64 readInto(qint64 offset, char *buffer, qint64 maxBytes) const;
     // Exactly count bytes from offset, or nothing when the file holds fewer there (checked
     // against the size first, so an implausible count allocates nothing).
     std::optional<QByteArray> readExactly(qint64 offset, qint64 count) const;

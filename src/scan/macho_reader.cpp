@@ -233,8 +233,10 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
 
 bool hasMachOMagic(const ReadOnlyFile &file)
 {
-    const auto magic = file.readExactly(0, 4);
-    return magic && hasMachOMagic(*magic);
+    // Asked of every file of every bundle: no allocation for four bytes.
+    char magic[4];
+    return file.readInto(0, magic, sizeof magic) == sizeof magic &&
+           hasMachOMagic(QByteArray::fromRawData(magic, sizeof magic));
 }
 
 bool hasMachOMagic(const QByteArray &firstBytes)

@@ -80,8 +80,9 @@ TEST_F(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
                                   : found->isFolder() ? Opened::folder
                                                       : Opened::file;
             EXPECT_EQ(opened, c.opened);
-            if (c.opened == Opened::file)
+            if (c.opened == Opened::file) {
                 EXPECT_EQ(found->adoptFile()->readAt(0, 10), QByteArray("f"));
+            }
         }
     }
 }

@@ -228,8 +228,9 @@ TEST(FolderWalkDeepTest, PathLengthAndDepthDoNotLimitTheWalk)
     EXPECT_EQ(leafSize, 1);
     topLevel.sort();
     EXPECT_EQ(topLevel, (QStringList{u"deep"_qs, u"later"_qs}));
-    if (QDir(u"/proc/self/fd"_qs).exists())
+    if (QDir(u"/proc/self/fd"_qs).exists()) {
         EXPECT_LT(openAtLeaf, 100); // not one descriptor per level
+    }
     // QDir cannot remove what the kernel cannot name whole; rm walks from open folders too.
     EXPECT_EQ(QProcess::execute(u"rm"_qs, {u"-rf"_qs, dir.file(u"deep"_qs)}), 0);
 }
