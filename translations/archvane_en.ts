@@ -3,6 +3,10 @@
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>Archvane</name>
+    <message>
+        <source>%1 kann nicht geschrieben werden</source>
+        <translation>cannot write %1</translation>
+    </message>
     <message numerus="yes">
         <source>%n Byte</source>
         <translation>
@@ -11,12 +15,28 @@
         </translation>
     </message>
     <message>
+        <source>--%1 %2: kein solcher Ordner</source>
+        <translation>--%1 %2: no such folder</translation>
+    </message>
+    <message>
+        <source>--%1: keine http(s)-URL: %2</source>
+        <translation>--%1: not an http(s) URL: %2</translation>
+    </message>
+    <message>
         <source>--format sqlite schreibt eine Datenbank und braucht --output DATEI</source>
         <translation>--format sqlite writes a database and needs --output FILE</translation>
     </message>
     <message>
         <source>%1-Rechner (%2)</source>
         <translation>%1 computer (%2)</translation>
+    </message>
+    <message>
+        <source>--jobs %1: eine Zahl von 1 bis 64</source>
+        <translation>--jobs %1: a number from 1 to 64</translation>
+    </message>
+    <message>
+        <source>--language %1: keine bekannte Sprache (de oder en)</source>
+        <translation>--language %1: not a known language (de or en)</translation>
     </message>
     <message>
         <source>AGB / Nutzungsbedingungen</source>
@@ -67,8 +87,69 @@
         <translation>Kind</translation>
     </message>
     <message>
+        <source>Auch die Programme des Systems.</source>
+        <translation>Include the system's applications.</translation>
+    </message>
+    <message>
         <source>Audio-Plugins</source>
         <translation>Audio plug-ins</translation>
+    </message>
+    <message>
+        <source>Aufruf: %1 [Optionen]</source>
+        <translation>Usage: %1 [options]</translation>
+    </message>
+    <message>
+        <source>Aufruf: archvane-cli &lt;Befehl&gt; [Optionen]
+
+Befehle:
+  inspect [Optionen] PATH...
+                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, darunter
+                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme
+                    und die Einschätzung
+  scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes
+                    Objekt auflisten
+  summarize [Optionen] FILE...
+                    die JSON-Berichte oder Inventare vieler Macs zusammenfassen
+
+Berichtsoptionen jedes Befehls:
+  --format text|csv|json|md     die Tabelle oder die Exportformate der App; scan
+                                schreibt auch summary (eine Zeile mit Zahlen)
+                                und sqlite (ein Inventar, braucht --output)
+  --output FILE                 den Bericht in FILE schreiben (atomar)
+  --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht
+                                oder reine Intel-Teile enthält, mit 4, wenn
+                                ein Scan einen Ordner nicht lesen konnte
+                                (unvollständig)
+  --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,
+                                LC_ALL, LC_MESSAGES und LANG)
+
+scan --check-updates fragt danach den Store und die Appcasts nach neueren
+Versionen; Endpunkt-Optionen jedes Befehls:
+</source>
+        <translation>usage: archvane-cli &lt;command&gt; [options]
+
+commands:
+  inspect [options] PATH...
+                    analyse files and bundle folders: one line for each, then its
+                    vendor, team, update source, Intel-only helpers and the advice
+  scan [options]    scan the Mac (or a volume with --root) and list every object
+  summarize [options] FILE...
+                    roll up the JSON reports or inventories of many Macs
+
+report options of every command:
+  --format text|csv|json|md     the table, or the app's export formats; scan also
+                                writes summary (one line of counts) and sqlite
+                                (an inventory database, needs --output)
+  --output FILE                 write the report to FILE (atomically)
+  --fail-on needs-attention     exit with 3 when an item needs Rosetta or
+                                carries Intel-only parts, with 4 when a scan
+                                could not read a folder (incomplete)
+  --language de|en              the language of the output (else by LANGUAGE,
+                                LC_ALL, LC_MESSAGES and LANG)
+
+scan --check-updates then asks the store and the appcasts for newer versions;
+endpoint options of every command:
+</translation>
     </message>
     <message>
         <source>Benötigt Rosetta</source>
@@ -87,8 +168,24 @@
         <translation>Ready – runs natively for good</translation>
     </message>
     <message>
+        <source>Bundles auf N Threads untersuchen (Standard: einer je Kern, höchstens %1); der Bericht ist derselbe.</source>
+        <translation>Inspect bundles on N threads (default: one per core, at most %1); the report is the same.</translation>
+    </message>
+    <message>
+        <source>Danach den Store und die Appcasts der Sparkle-Apps nach neueren Versionen fragen.</source>
+        <translation>Then ask the store and the appcasts of Sparkle apps for newer versions.</translation>
+    </message>
+    <message>
         <source>Darstellung</source>
         <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Das Volume in DIR durchsuchen, als wäre es „/“.</source>
+        <translation>Scan the volume in DIR as if it were "/".</translation>
+    </message>
+    <message>
+        <source>Datei oder Ordner nicht vorhanden</source>
+        <translation>no such file or folder</translation>
     </message>
     <message>
         <source>Datenschutz</source>
@@ -97,6 +194,18 @@
     <message>
         <source>Dein Begleiter für den Übergang zu macOS 27</source>
         <translation>Your companion for the move to macOS 27</translation>
+    </message>
+    <message>
+        <source>Den Bericht in FILE statt in die Standardausgabe schreiben.</source>
+        <translation>Write the report to FILE instead of stdout.</translation>
+    </message>
+    <message>
+        <source>Der Benutzerordner (Standard: der eigene; mit --root keiner).</source>
+        <translation>The user's home folder (default: your own; none with --root).</translation>
+    </message>
+    <message>
+        <source>Der Bericht konnte nicht erzeugt werden</source>
+        <translation>the report could not be serialised</translation>
     </message>
     <message>
         <source>Der Kopf der Antwort ist größer als %1 Bytes.</source>
@@ -127,8 +236,16 @@
         <translation>The main app runs natively and will keep launching. Some embedded Intel components (for example plug-ins or helper processes), however, need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 on only for some older games – after that these components will be missing. Ask the developer whether native versions exist.</translation>
     </message>
     <message>
+        <source>Die Sprache der Ausgabe, de oder en (sonst nach LANGUAGE, LC_ALL, LC_MESSAGES und LANG).</source>
+        <translation>The language of the output, de or en (else by LANGUAGE, LC_ALL, LC_MESSAGES and LANG).</translation>
+    </message>
+    <message>
         <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
         <translation>This app only runs through Rosetta 2 – the translation that lets Intel programs run on Apple Silicon. According to Apple, Rosetta 2 is available up to and including macOS 27; from macOS 28 on only for some older games that are no longer maintained. Look for a native Apple Silicon version in good time or plan a replacement.</translation>
+    </message>
+    <message>
+        <source>Diese Hilfe zeigen.</source>
+        <translation>Show this help.</translation>
     </message>
     <message>
         <source>Dringlichkeit</source>
@@ -143,8 +260,16 @@
         <translation>Thoughtful apps for Mac, iPhone and iPad – small, fast and free of ads.</translation>
     </message>
     <message>
+        <source>Durchsucht die Orte eines Macs (oder eines eingehängten Mac-Volumes) und listet, was Rosetta braucht.</source>
+        <translation>Scans the locations of a Mac (or of a mounted Mac volume) and lists what needs Rosetta.</translation>
+    </message>
+    <message>
         <source>Ein JSON-Bericht oder ein Inventar je Mac.</source>
         <translation>One JSON report or inventory per Mac.</translation>
+    </message>
+    <message>
+        <source>Eine Datei oder ein Bundle-Ordner.</source>
+        <translation>A file or a bundle folder.</translation>
     </message>
     <message>
         <source>Eine native (Apple-Silicon-)Version derselben Software ist bereits installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für alte Spiele) und kann nach einer Prüfung entfernt werden.</source>
@@ -187,6 +312,10 @@
         <translation>Automatically follows the light/dark setting of macOS.</translation>
     </message>
     <message>
+        <source>Form des Berichts: %1 (Standard %2).</source>
+        <translation>Report format: %1 (default %2).</translation>
+    </message>
+    <message>
         <source>Für die vollständige Umstellung die App neu starten.</source>
         <translation>Restart the app to complete the switch.</translation>
     </message>
@@ -219,8 +348,56 @@
         <translation>Installed version unknown</translation>
     </message>
     <message>
+        <source>Intel-Komponente</source>
+        <translation>Intel component</translation>
+    </message>
+    <message>
         <source>Intel-Version – native Version ist bereits installiert</source>
         <translation>Intel version – a native version is already installed</translation>
+    </message>
+    <message>
+        <source>Mindestens eine Datei oder ein Bundle angeben</source>
+        <translation>name at least one file or bundle</translation>
+    </message>
+    <message>
+        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile); ein Scan, der einen Ordner nicht lesen konnte, endet mit 4 (unvollständig).</source>
+        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts); a scan that could not read a folder exits with 4 (incomplete).</translation>
+    </message>
+    <message>
+        <source>Ohne Audio-Plugins.</source>
+        <translation>Leave out audio plug-ins.</translation>
+    </message>
+    <message>
+        <source>Ohne Kommandozeilen-Tools.</source>
+        <translation>Leave out command-line tools.</translation>
+    </message>
+    <message>
+        <source>Ohne Launch-Agents und -Daemons.</source>
+        <translation>Leave out launch agents and daemons.</translation>
+    </message>
+    <message>
+        <source>Ohne Programme.</source>
+        <translation>Leave out applications.</translation>
+    </message>
+    <message>
+        <source>Ohne Systemeinstellungsfelder, Plugins und Systemerweiterungen.</source>
+        <translation>Leave out preference panes, plug-ins and system extensions.</translation>
+    </message>
+    <message>
+        <source>Untersucht Dateien und Bundle-Ordner: je eine Zeile, darunter Hersteller, Team, Update-Quelle, reine Intel-Komponenten und die Einschätzung.</source>
+        <translation>Analyses files and bundle folders: one line for each, then its vendor, team, update source, Intel-only components and the advice.</translation>
+    </message>
+    <message>
+        <source>Update-Quelle</source>
+        <translation>Update source</translation>
+    </message>
+    <message>
+        <source>Wurzel der Website des Herstellers (Standard %1).</source>
+        <translation>Root of the maker's web site (default %1).</translation>
+    </message>
+    <message>
+        <source>Wurzel des Store-Suchdienstes (Standard %1).</source>
+        <translation>Root of the store lookup service (default %1).</translation>
     </message>
     <message>
         <source>ja</source>
@@ -289,6 +466,10 @@
     <message>
         <source>Native Version</source>
         <translation>Native version</translation>
+    </message>
+    <message>
+        <source>keine Mach-O-Datei</source>
+        <translation>not a Mach-O file</translation>
     </message>
     <message>
         <source>nein</source>
@@ -437,6 +618,30 @@
     <message>
         <source>Zeitüberschreitung bei der Anforderung.</source>
         <translation>The request timed out.</translation>
+    </message>
+    <message>
+        <source>nicht lesbar</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>nicht lesbar, was der Ordner enthält, fehlt im Bericht</source>
+        <translation>could not be read, what it holds is not in the report</translation>
+    </message>
+    <message>
+        <source>unbekannte Bedingung „%1“ für --fail-on (bekannt: %2)</source>
+        <translation>unknown condition "%1" for --fail-on (known: %2)</translation>
+    </message>
+    <message>
+        <source>unbekannte Form „%1“ (bekannt: %2)</source>
+        <translation>unknown format "%1" (known: %2)</translation>
+    </message>
+    <message>
+        <source>unbekannter Befehl „%1“</source>
+        <translation>unknown command "%1"</translation>
+    </message>
+    <message>
+        <source>unerwartetes Argument „%1“</source>
+        <translation>unexpected argument "%1"</translation>
     </message>
     <message>
         <source>© %1 Quillmere Software. Alle Rechte vorbehalten.</source>
@@ -724,6 +929,10 @@
     <message>
         <source>übersprungen</source>
         <translation>skipped</translation>
+    </message>
+    <message>
+        <source>„%1 --help“ zeigt die Optionen.</source>
+        <translation>run "%1 --help" for the options</translation>
     </message>
     <message numerus="yes">
         <source>… und %n weitere</source>

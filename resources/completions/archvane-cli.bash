@@ -2,7 +2,7 @@
 _archvane_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command=${COMP_WORDS[1]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "scan inspect summarize --help --store-endpoint --maker-site" -- "$cur"))
+    COMPREPLY=($(compgen -W "scan inspect summarize --help --language --store-endpoint --maker-site" -- "$cur"))
     return
   fi
   case $prev in
@@ -14,11 +14,12 @@ _archvane_cli() {
       fi
       return ;;
     --fail-on) COMPREPLY=($(compgen -W "needs-attention" -- "$cur")); return ;;
+    --language) COMPREPLY=($(compgen -W "de en" -- "$cur")); return ;;
     --root|--home) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --store-endpoint|--maker-site|--jobs) return ;;
   esac
-  local report="--format --output --fail-on --help"
+  local report="--format --output --fail-on --language --help"
   case $command in
     scan)
       COMPREPLY=($(compgen -W "$report --root --home --system-apps --no-applications --no-tools

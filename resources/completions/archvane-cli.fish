@@ -11,6 +11,7 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l format -x -a '
 complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -l format -x -a 'text csv json md' -d 'Report format'
 complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l output -r -F -d 'Write the report to FILE'
 complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l fail-on -x -a needs-attention -d 'Exit with 3 when an item needs attention'
+complete -c archvane-cli -l language -x -a 'de en' -d 'The language of the output'
 complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help'
 complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -F
 

@@ -68,13 +68,17 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Archvane"_s);
     QApplication::setApplicationName(u"Archvane"_s);
     QApplication::setApplicationVersion(QStringLiteral(ARCHVANE_VERSION));
+    // The installed desktop entry (resources/linux): the desktop shows its name and icon
+    // for our windows (the Wayland app id, the X11 window class).
+    QGuiApplication::setDesktopFileName(u"de.quillmere.archvane"_s);
 
+    // First, so that even a message about the options is in the start-up language.
+    archvane::applyLanguageAtStart();
     const QStringList arguments = QApplication::arguments();
     const std::optional<LaunchOptions> options = parseLaunchOptions(arguments);
     if (!options)
         return 2;
 
-    archvane::applyLanguageAtStart();
     archvane::applyAppearance(archvane::storedAppearanceMode());
     archvane::installApplicationIcon();
 

@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
 #include "model/native_counterparts.h"
@@ -32,16 +33,19 @@ QString describe(const ScanItem &item, const Recommendation &recommendation, con
     if (const auto reason = reasons.constFind(item.id); reason != reasons.cend())
         text += QStringLiteral("    ") + localized("Kein Mach-O") + QStringLiteral(": ") + *reason +
                 QLatin1Char('\n');
+    const auto fact = [&text](const char *label, const QString &value) {
+        text += QStringLiteral("    ") + localized(label) + QStringLiteral(": ") + value +
+                QLatin1Char('\n');
+    };
     if (item.vendor)
-        text += QStringLiteral("    vendor: ") + *item.vendor + QLatin1Char('\n');
+        fact(QT_TR_NOOP("Hersteller"), *item.vendor);
     if (item.teamIdentifier)
-        text += QStringLiteral("    team: ") + *item.teamIdentifier + QLatin1Char('\n');
-    text += QStringLiteral("    update source: ") + serializedName(item.updateSource) +
-            QLatin1Char('\n');
+        fact(QT_TR_NOOP("Team-ID"), *item.teamIdentifier);
+    fact(QT_TR_NOOP("Update-Quelle"), displayName(item.updateSource));
     for (const QString &helper : item.rosettaHelpers)
-        text += QStringLiteral("    helper: ") + helper + QLatin1Char('\n');
-    text += QStringLiteral("    urgency: ") + title(recommendation.urgency) + QLatin1Char('\n');
-    text += QStringLiteral("    verdict: ") + recommendation.verdict + QLatin1Char('\n');
+        fact(QT_TR_NOOP("Intel-Komponente"), helper);
+    fact(QT_TR_NOOP("Dringlichkeit"), title(recommendation.urgency));
+    fact(QT_TR_NOOP("Einschätzung"), recommendation.verdict);
     return text;
 }
 
@@ -54,29 +58,35 @@ QByteArray describeAll(const QList<ScanItem> &items, const Reasons &reasons)
     return text.toUtf8();
 }
 
-int usageError(const QString &message)
-{
-    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
-    return kExitUsage;
-}
-
 } // namespace
 
 int runInspect(const QStringList &arguments)
 {
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        localized("Untersucht Dateien und Bundle-Ordner: je eine Zeile, darunter Hersteller, "
+                  "Team, Update-Quelle, reine Intel-Komponenten und die Einschätzung."));
+    const QCommandLineOption help = helpOption();
+    parser.addOptions({help, languageOption()});
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
     const EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 localized("Eine Datei oder ein Bundle-Ordner."),
+                                 QStringLiteral("PATH..."));
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(parser.errorText());
+        return usageError(kCommand, parser.errorText());
+    if (parser.isSet(help)) {
+        printCommandHelp(parser, kCommand, QStringLiteral("PATH..."));
+        return kExitOk;
+    }
     if (const auto error = reportOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     if (parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("name at least one file or bundle"));
+        return usageError(kCommand, localized("Mindestens eine Datei oder ein Bundle angeben"));
 
     int exitCode = kExitOk;
     QList<ScanItem> items;
@@ -84,8 +94,8 @@ int runInspect(const QStringList &arguments)
     for (const QString &argument : parser.positionalArguments()) {
         const QString path = QFileInfo(argument).absoluteFilePath();
         if (!fs::exists(path)) {
-            std::fprintf(stderr, "%s: %s: no such file or folder\n", kCommand,
-                         qPrintable(argument));
+            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument),
+                         qPrintable(localized("Datei oder Ordner nicht vorhanden")));
             exitCode = kExitUsage;
             continue;
         }
@@ -99,8 +109,10 @@ int runInspect(const QStringList &arguments)
         } else
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
-            const char *reason = fs::isReadable(path) ? "not a Mach-O file" : "cannot be read";
-            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument), reason);
+            const QString reason =
+                fs::isReadable(path) ? localized("keine Mach-O-Datei") : localized("nicht lesbar");
+            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument),
+                         qPrintable(reason));
             continue;
         }
         items.append(*item);

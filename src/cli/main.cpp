@@ -1,9 +1,11 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "platform/strings.h"
 #include "settings/endpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <optional>
@@ -13,27 +15,33 @@ namespace {
 void printUsage(FILE *stream)
 {
     std::fputs(
-        "usage: archvane-cli <command> [options]\n"
-        "\n"
-        "commands:\n"
-        "  inspect [options] PATH...\n"
-        "                    analyse files and bundle folders: one line for each, then its\n"
-        "                    vendor, team, update source, Intel-only helpers and the advice\n"
-        "  scan [options]    scan the Mac (or a volume with --root) and list every object\n"
-        "  summarize [options] FILE...\n"
-        "                    roll up the JSON reports or inventories of many Macs\n"
-        "\n"
-        "report options of every command:\n"
-        "  --format text|csv|json|md     the table, or the app's export formats; scan also\n"
-        "                                writes summary (one line of counts) and sqlite\n"
-        "                                (an inventory database, needs --output)\n"
-        "  --output FILE                 write the report to FILE (atomically)\n"
-        "  --fail-on needs-attention     exit with 3 when an item needs Rosetta or\n"
-        "                                carries Intel-only parts, with 4 when a scan\n"
-        "                                could not read a folder (incomplete)\n"
-        "\n"
-        "scan --check-updates then asks the store and the appcasts for newer versions;\n"
-        "endpoint options of every command:\n",
+        qPrintable(archvane::localized(
+            "Aufruf: archvane-cli <Befehl> [Optionen]\n"
+            "\n"
+            "Befehle:\n"
+            "  inspect [Optionen] PATH...\n"
+            "                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, darunter\n"
+            "                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme\n"
+            "                    und die Einschätzung\n"
+            "  scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes\n"
+            "                    Objekt auflisten\n"
+            "  summarize [Optionen] FILE...\n"
+            "                    die JSON-Berichte oder Inventare vieler Macs zusammenfassen\n"
+            "\n"
+            "Berichtsoptionen jedes Befehls:\n"
+            "  --format text|csv|json|md     die Tabelle oder die Exportformate der App; scan\n"
+            "                                schreibt auch summary (eine Zeile mit Zahlen)\n"
+            "                                und sqlite (ein Inventar, braucht --output)\n"
+            "  --output FILE                 den Bericht in FILE schreiben (atomar)\n"
+            "  --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht\n"
+            "                                oder reine Intel-Teile enthält, mit 4, wenn\n"
+            "                                ein Scan einen Ordner nicht lesen konnte\n"
+            "                                (unvollständig)\n"
+            "  --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,\n"
+            "                                LC_ALL, LC_MESSAGES und LANG)\n"
+            "\n"
+            "scan --check-updates fragt danach den Store und die Appcasts nach neueren\n"
+            "Versionen; Endpunkt-Optionen jedes Befehls:\n")),
         stream);
     std::fputs(archvane::EndpointOptions().usage().toUtf8().constData(), stream);
 }
@@ -44,13 +52,21 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Archvane"));
+    // Every word of the program, and Qt's own (the parser's messages), in one language.
+    const archvane::cli::LanguageChoice language = archvane::cli::chooseLanguage(
+        QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
+    archvane::setStartupLanguage(language.language);
+    archvane::installQtTranslations(language.language);
+    if (language.error) {
+        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(*language.error));
+        return archvane::cli::kExitUsage;
+    }
     // The endpoint options may also stand before the command; from the command on, every
     // argument is the command's own.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    parser.addOption(help);
+    const QCommandLineOption help = archvane::cli::helpOption();
+    parser.addOptions({help, archvane::cli::languageOption()});
     const archvane::EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
     std::optional<QString> error;
@@ -75,7 +91,8 @@ int main(int argc, char *argv[])
         return archvane::cli::runScan(arguments);
     if (command == QLatin1String("summarize"))
         return archvane::cli::runSummarize(arguments);
-    std::fprintf(stderr, "archvane-cli: unknown command \"%s\"\n", qPrintable(command));
+    std::fprintf(stderr, "archvane-cli: %s\n",
+                 qPrintable(archvane::localized("unbekannter Befehl „%1“", command)));
     printUsage(stderr);
     return archvane::cli::kExitUsage;
 }

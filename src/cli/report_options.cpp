@@ -32,17 +32,17 @@ InventoryFacts thisMachineFacts()
 ReportOptions::ReportOptions(QList<ReportFormat> formats)
     : m_formats(std::move(formats)),
       m_formatOption(QStringLiteral("format"),
-                     QStringLiteral("Report format: %1 (default %2).")
+                     localized("Form des Berichts: %1 (Standard %2).")
                          .arg(formatNames(), reportFormatName(m_formats.first())),
                      QStringLiteral("FORMAT"), reportFormatName(m_formats.first())),
       m_outputOption(QStringLiteral("output"),
-                     QStringLiteral("Write the report to FILE instead of stdout."),
+                     localized("Den Bericht in FILE statt in die Standardausgabe schreiben."),
                      QStringLiteral("FILE")),
       m_failOnOption(QStringLiteral("fail-on"),
-                     QStringLiteral("Exit with 3 when an item needs attention (\"%1\": it needs "
-                                    "Rosetta or carries Intel-only parts); a scan that could not "
-                                    "read a folder exits with 4 (incomplete).")
-                         .arg(QLatin1String(kNeedsAttention)),
+                     localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht "
+                               "Rosetta oder enthält reine Intel-Teile); ein Scan, der einen "
+                               "Ordner nicht lesen konnte, endet mit 4 (unvollständig).",
+                               QLatin1String(kNeedsAttention)),
                      QStringLiteral("CONDITION"))
 {
 }
@@ -56,7 +56,7 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
 {
     const auto format = reportFormatFromName(parser.value(m_formatOption));
     if (!format || !m_formats.contains(*format))
-        return QStringLiteral("unknown format \"%1\" (known: %2)")
+        return localized("unbekannte Form „%1“ (bekannt: %2)")
             .arg(parser.value(m_formatOption), formatNames());
     m_format = *format;
     if (parser.isSet(m_outputOption))
@@ -65,7 +65,7 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
         return localized("--format sqlite schreibt eine Datenbank und braucht --output DATEI");
     if (parser.isSet(m_failOnOption)) {
         if (parser.value(m_failOnOption) != QLatin1String(kNeedsAttention))
-            return QStringLiteral("unknown condition \"%1\" for --fail-on (known: %2)")
+            return localized("unbekannte Bedingung „%1“ für --fail-on (bekannt: %2)")
                 .arg(parser.value(m_failOnOption), QLatin1String(kNeedsAttention));
         m_failOnNeedsAttention = true;
     }
@@ -87,7 +87,8 @@ int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
     if (m_format == ReportFormat::sqlite) {
         QString errorText;
         if (!writeInventory(*m_output, items, thisMachineFacts(), &errorText)) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", command, qPrintable(*m_output),
+            std::fprintf(stderr, "%s: %s: %s\n", command,
+                         qPrintable(localized("%1 kann nicht geschrieben werden", *m_output)),
                          qPrintable(errorText));
             return kExitFailure;
         }
@@ -96,7 +97,8 @@ int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
     const auto report =
         m_format == ReportFormat::text && text ? text(items) : renderScanReport(items, m_format);
     if (!report) {
-        std::fprintf(stderr, "%s: the report could not be serialised\n", command);
+        std::fprintf(stderr, "%s: %s\n", command,
+                     qPrintable(localized("Der Bericht konnte nicht erzeugt werden")));
         return kExitFailure;
     }
     return write(command, *report, needsAttention);
@@ -110,7 +112,8 @@ int ReportOptions::write(const char *command, const QByteArray &report, bool nee
     } else {
         QString errorText;
         if (!fs::writeAtomically(*m_output, report, &errorText)) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", command, qPrintable(*m_output),
+            std::fprintf(stderr, "%s: %s: %s\n", command,
+                         qPrintable(localized("%1 kann nicht geschrieben werden", *m_output)),
                          qPrintable(errorText));
             return kExitFailure;
         }

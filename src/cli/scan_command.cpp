@@ -1,5 +1,7 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "cli/scan_report.h"
 #include "cli/update_checks.h"
 #include "platform/strings.h"
 #include "scan/location_options.h"
@@ -47,49 +49,42 @@ private:
     bool m_enabled;
 };
 
-int usageError(const QString &message)
-{
-    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
-    std::fprintf(stderr, "run \"%s --help\" for the options\n", kCommand);
-    return kExitUsage;
-}
-
 } // namespace
 
 int runScan(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Scans the locations of a Mac (or of a mounted Mac volume) and lists "
-                       "what needs Rosetta."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
+        localized("Durchsucht die Orte eines Macs (oder eines eingehängten Mac-Volumes) und "
+                  "listet, was Rosetta braucht."));
+    const QCommandLineOption help = helpOption();
     const QCommandLineOption systemApps(QStringLiteral("system-apps"),
-                                        QStringLiteral("Include the system's applications."));
+                                        localized("Auch die Programme des Systems."));
     const QCommandLineOption noApplications(QStringLiteral("no-applications"),
-                                            QStringLiteral("Leave out applications."));
+                                            localized("Ohne Programme."));
     const QCommandLineOption noTools(QStringLiteral("no-tools"),
-                                     QStringLiteral("Leave out command-line tools."));
+                                     localized("Ohne Kommandozeilen-Tools."));
     const QCommandLineOption noServices(QStringLiteral("no-services"),
-                                        QStringLiteral("Leave out launch agents and daemons."));
+                                        localized("Ohne Launch-Agents und -Daemons."));
     const QCommandLineOption noPlugins(QStringLiteral("no-plugins"),
-                                       QStringLiteral("Leave out audio plug-ins."));
+                                       localized("Ohne Audio-Plugins."));
     const QCommandLineOption noExtensions(
         QStringLiteral("no-extensions"),
-        QStringLiteral("Leave out preference panes, plug-ins and system extensions."));
+        localized("Ohne Systemeinstellungsfelder, Plugins und Systemerweiterungen."));
     const QCommandLineOption checkUpdates(
         QStringLiteral("check-updates"),
-        QStringLiteral("Then ask the store and the appcasts of Sparkle apps for newer versions."));
+        localized("Danach den Store und die Appcasts der Sparkle-Apps nach neueren Versionen "
+                  "fragen."));
     LocationOptions locationOptions;
     locationOptions.addTo(parser);
     const QCommandLineOption jobs(
         QStringLiteral("jobs"),
-        QStringLiteral("Inspect bundles on N threads (default: one per core, at most %1); the "
-                       "report is the same.")
-            .arg(kMaxDefaultBundleWorkers),
+        localized("Bundles auf N Threads untersuchen (Standard: einer je Kern, höchstens %1); "
+                  "der Bericht ist derselbe.",
+                  QString::number(kMaxDefaultBundleWorkers)),
         QStringLiteral("N"));
-    parser.addOptions({help, systemApps, noApplications, noTools, noServices, noPlugins,
-                       noExtensions, checkUpdates, jobs});
+    parser.addOptions({help, languageOption(), systemApps, noApplications, noTools, noServices,
+                       noPlugins, noExtensions, checkUpdates, jobs});
     ReportOptions reportOptions(tableReportFormats() +
                                 QList{ReportFormat::summary, ReportFormat::sqlite});
     reportOptions.addTo(parser);
@@ -97,32 +92,28 @@ int runScan(const QStringList &arguments)
     endpointOptions.addTo(parser);
 
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(parser.errorText());
+        return usageError(kCommand, parser.errorText());
     if (parser.isSet(help)) {
-        // The parser names the program's file; the command line is "archvane-cli scan".
-        QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')),
-                     QStringLiteral("Usage: %1 [options]").arg(QLatin1String(kCommand)));
-        std::fputs(text.toUtf8().constData(), stdout);
+        printCommandHelp(parser, kCommand);
         return kExitOk;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usageError(
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return usageError(kCommand, localized("unerwartetes Argument „%1“",
+                                              parser.positionalArguments().first()));
     if (const auto error = reportOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     if (const auto error = locationOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
 
     int workers = defaultBundleWorkers();
     if (parser.isSet(jobs)) {
         bool number = false;
         workers = parser.value(jobs).toInt(&number);
         if (!number || workers < 1 || workers > 64)
-            return usageError(
-                QStringLiteral("--jobs %1: a number from 1 to 64").arg(parser.value(jobs)));
+            return usageError(kCommand,
+                              localized("--jobs %1: eine Zahl von 1 bis 64", parser.value(jobs)));
     }
 
     ScanOptions options;
@@ -139,8 +130,9 @@ int runScan(const QStringList &arguments)
         [&](const ScanProgress &state) { progress.show(state); }, {}, workers);
     progress.clear();
     for (const QString &folder : result.unreadableFolders)
-        std::fprintf(stderr, "%s: %s: could not be read, what it holds is not in the report\n",
-                     kCommand, qPrintable(folder));
+        std::fprintf(
+            stderr, "%s: %s: %s\n", kCommand, qPrintable(folder),
+            qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));
     QList<ScanItem> &items = result.items;
     if (parser.isSet(checkUpdates)) {
         runUpdateChecks(items, [&](int completed, int total) {
@@ -149,7 +141,12 @@ int runScan(const QStringList &arguments)
         progress.clear();
     }
 
-    const int delivered = reportOptions.deliver(kCommand, items);
+    // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
+    const ScanLocations &locations = locationOptions.locations();
+    const int delivered =
+        reportOptions.deliver(kCommand, items, [&locations](const QList<ScanItem> &all) {
+            return textReport(all, locations).toUtf8();
+        });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&
         !result.unreadableFolders.isEmpty())

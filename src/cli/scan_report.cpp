@@ -27,7 +27,8 @@ qsizetype countWithStatus(const QList<ScanItem> &items, CompatibilityStatus stat
                          [&](const ScanItem &item) { return item.status == status; });
 }
 
-QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts, bool withUpdates)
+QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts, bool withUpdates,
+                    const ScanLocations &locations)
 {
     const Recommendation recommendation = counterparts.recommendation(item);
     QStringList row{displayLabel(item.status),
@@ -39,35 +40,8 @@ QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts
                     recommendation.verdict};
     if (withUpdates)
         row.append(item.updateResult.displayText());
-    row.append(item.path);
+    row.append(locations.onSystem(item.path));
     return row;
-}
-
-QString textReport(const QList<ScanItem> &items)
-{
-    // The update column only once checks have run (scan --check-updates).
-    const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
-        return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
-    });
-    QStringList header{localized("Status"),      localized("Name"),
-                       localized("Art"),         localized("Architekturen"),
-                       localized("Hersteller"),  localized("Dringlichkeit"),
-                       localized("Einschätzung")};
-    if (withUpdates)
-        header.append(localized("Update"));
-    header.append(localized("Pfad"));
-    QList<QStringList> rows{header};
-    const auto counterparts = NativeCounterparts::fromItems(items);
-    for (const ScanItem &item : items)
-        rows.append(textRow(item, counterparts, withUpdates));
-
-    QStringList counts;
-    for (CompatibilityStatus status : kStatusOrder) {
-        counts.append(displayLabel(status) + QStringLiteral(": ") +
-                      QString::number(countWithStatus(items, status)));
-    }
-    return alignedTable(rows) + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
-           QLatin1Char('\n');
 }
 
 // "needsAttention=N native=N needsRosetta=N incompatible=N unknown=N items=N": fixed
@@ -84,6 +58,33 @@ QString summaryLine(const QList<ScanItem> &items)
 }
 
 } // namespace
+
+QString textReport(const QList<ScanItem> &items, const ScanLocations &locations)
+{
+    // The update column only once checks have run (scan --check-updates).
+    const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
+        return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
+    });
+    QStringList header{localized("Status"),      localized("Name"),
+                       localized("Art"),         localized("Architekturen"),
+                       localized("Hersteller"),  localized("Dringlichkeit"),
+                       localized("Einschätzung")};
+    if (withUpdates)
+        header.append(localized("Update"));
+    header.append(localized("Pfad"));
+    QList<QStringList> rows{header};
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    for (const ScanItem &item : items)
+        rows.append(textRow(item, counterparts, withUpdates, locations));
+
+    QStringList counts;
+    for (CompatibilityStatus status : kStatusOrder) {
+        counts.append(displayLabel(status) + QStringLiteral(": ") +
+                      QString::number(countWithStatus(items, status)));
+    }
+    return alignedTable(rows) + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
+           QLatin1Char('\n');
+}
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name)
 {

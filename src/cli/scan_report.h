@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "scan/scan_options.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +24,10 @@ QList<ReportFormat> tableReportFormats();
 // The whole result in the given form, ready to be written as it is; nothing only when
 // the JSON serializer fails. Not for the inventory, which is a database file.
 std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format);
+
+// The table for people: one row per item, then the count of each status. Paths are shown
+// as the scanned system sees them.
+QString textReport(const QList<ScanItem> &items, const ScanLocations &locations = {});
 
 // Columns padded to their widest cell, one line each; the last column is not padded.
 QString alignedTable(const QList<QStringList> &rows);

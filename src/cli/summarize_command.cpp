@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/fleet_rollup.h"
 #include "cli/report_options.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr const char *kCommand = "archvane-cli summarize";
 
-int usageError(const QString &message)
-{
-    std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(message));
-    std::fprintf(stderr, "run \"%s --help\" for the options\n", kCommand);
-    return kExitUsage;
-}
-
 // One file, read and judged on a worker thread; only the summary travels on.
 struct LoadedFile {
     qsizetype index = 0;
@@ -46,9 +40,8 @@ int runSummarize(const QStringList &arguments)
     parser.setApplicationDescription(
         localized("Fasst die JSON-Berichte oder Inventare vieler Macs zusammen: welche Software "
                   "auf wie vielen Rechnern Handlungsbedarf hat."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    parser.addOption(help);
+    const QCommandLineOption help = helpOption();
+    parser.addOptions({help, languageOption()});
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
     const EndpointOptions endpointOptions;
@@ -58,21 +51,18 @@ int runSummarize(const QStringList &arguments)
                                  QStringLiteral("FILE..."));
 
     if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(parser.errorText());
+        return usageError(kCommand, parser.errorText());
     if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')),
-                     QStringLiteral("Usage: %1 [options] FILE...").arg(QLatin1String(kCommand)));
-        std::fputs(text.toUtf8().constData(), stdout);
+        printCommandHelp(parser, kCommand, QStringLiteral("FILE..."));
         return kExitOk;
     }
     if (const auto error = reportOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))
-        return usageError(*error);
+        return usageError(kCommand, *error);
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return usageError(localized("Keine Datei angegeben"));
+        return usageError(kCommand, localized("Keine Datei angegeben"));
 
     // Files are read in parallel; each is reduced to its summary at once, so memory grows
     // with the software that needs attention, not with the number of files.

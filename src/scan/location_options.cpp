@@ -1,5 +1,7 @@
 #include "scan/location_options.h"
 
+#include "platform/strings.h"
+
 #include <QFileInfo>
 
 namespace archvane {
@@ -17,10 +19,10 @@ std::optional<QString> existingFolder(const QString &value)
 } // namespace
 
 LocationOptions::LocationOptions()
-    : m_root(QStringLiteral("root"), QStringLiteral("Scan the volume in DIR as if it were \"/\"."),
+    : m_root(QStringLiteral("root"), localized("Das Volume in DIR durchsuchen, als wäre es „/“."),
              QStringLiteral("DIR")),
       m_home(QStringLiteral("home"),
-             QStringLiteral("The user's home folder (default: your own; none with --root)."),
+             localized("Der Benutzerordner (Standard: der eigene; mit --root keiner)."),
              QStringLiteral("DIR"))
 {
 }
@@ -38,7 +40,7 @@ std::optional<QString> LocationOptions::read(const QCommandLineParser &parser)
         const QString value = parser.value(*option);
         const std::optional<QString> folder = existingFolder(value);
         if (!folder)
-            return QStringLiteral("--%1 %2: no such folder").arg(option->names().first(), value);
+            return localized("--%1 %2: kein solcher Ordner").arg(option->names().first(), value);
         if (option == &m_root)
             m_locations.root = *folder;
         else

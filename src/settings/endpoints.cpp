@@ -1,6 +1,7 @@
 #include "settings/endpoints.h"
 
 #include "platform/http_client.h"
+#include "platform/strings.h"
 #include "settings/preferences.h"
 
 #include <QCoreApplication>
@@ -71,12 +72,12 @@ void overrideEndpoints(const std::optional<QUrl> &storeLookup, const std::option
 
 EndpointOptions::EndpointOptions()
     : m_store(QStringLiteral("store-endpoint"),
-              QStringLiteral("Root of the store lookup service (default %1).")
-                  .arg(defaultEndpoints().storeLookup.toString()),
+              localized("Wurzel des Store-Suchdienstes (Standard %1).",
+                        defaultEndpoints().storeLookup.toString()),
               QStringLiteral("URL")),
       m_maker(QStringLiteral("maker-site"),
-              QStringLiteral("Root of the maker's web site (default %1).")
-                  .arg(defaultEndpoints().makerSite.toString()),
+              localized("Wurzel der Website des Herstellers (Standard %1).",
+                        defaultEndpoints().makerSite.toString()),
               QStringLiteral("URL"))
 {
 }
@@ -96,8 +97,7 @@ std::optional<QString> EndpointOptions::read(const QCommandLineParser &parser) c
         const QString value = parser.value(*option);
         *url = QUrl(value, QUrl::StrictMode);
         if (!isWebUrl(**url))
-            return QStringLiteral("--%1: not an http(s) URL: %2")
-                .arg(option->names().first(), value);
+            return localized("--%1: keine http(s)-URL: %2").arg(option->names().first(), value);
     }
     overrideEndpoints(store, maker);
     return std::nullopt;

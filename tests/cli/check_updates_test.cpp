@@ -64,7 +64,8 @@ protected:
     CliRun scan(const QStringList &extra, const QStringList &before = {})
     {
         QProcess process;
-        process.start(kCli, before +
+        process.start(kCli, QStringList{QStringLiteral("--language"), QStringLiteral("de")} +
+                                before +
                                 QStringList{QStringLiteral("scan"), QStringLiteral("--root"),
                                             volume(), QStringLiteral("--home"),
                                             volume() + QStringLiteral("/Users/anna"),
@@ -149,7 +150,7 @@ TEST_F(CheckUpdatesTest, TheEndpointOptionsMayStandBeforeTheCommand)
     const CliRun refused =
         scan(json, {QStringLiteral("--store-endpoint"), QStringLiteral("ftp://127.0.0.1")});
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("not an http(s) URL")))
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("keine http(s)-URL")))
         << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());
 }
@@ -190,8 +191,9 @@ TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)
 TEST_F(CheckUpdatesTest, WithoutTheOptionNothingIsAsked)
 {
     QProcess process;
-    process.start(kCli, {QStringLiteral("scan"), QStringLiteral("--root"), volume(),
-                         QStringLiteral("--store-endpoint"), server.url().toString()});
+    process.start(kCli, {QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("scan"),
+                         QStringLiteral("--root"), volume(), QStringLiteral("--store-endpoint"),
+                         server.url().toString()});
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitCode(), 0);
     const QString header = QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0);

@@ -23,7 +23,7 @@ CliRun inspect(const QStringList &paths)
 {
     QProcess cli;
     cli.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
-              QStringList{u"inspect"_qs} + paths);
+              QStringList{u"--language"_qs, u"de"_qs, u"inspect"_qs} + paths);
     EXPECT_TRUE(cli.waitForFinished(60000));
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};
@@ -49,20 +49,20 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(
         run.out.toStdString(),
-        QString(
-            u"Nativ  arm64  "_qs + app.path() +
-            u"\n    vendor: Example Corp\n    team: TEAMID1234\n    update source: developerID\n"
-            "    helper: Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent\n"
-            "    urgency: Teilweise betroffen\n"
-            "    verdict: Läuft weiter – Intel-Teile benötigen Rosetta 2\n"_qs +
-            u"Nicht lauffähig  i386  "_qs + plugin +
-            u"\n    update source: unsigned\n    urgency: Läuft schon heute nicht\n"
-            "    verdict: Läuft schon heute nicht auf diesem Mac\n"_qs +
-            u"Benötigt Rosetta  x86_64  "_qs + tool +
-            u"\n    update source: unsigned\n    urgency: Benötigt Rosetta 2\n"
-            "    verdict: Benötigt Rosetta 2\n"_qs)
+        QString(u"Nativ  arm64  "_qs + app.path() +
+                u"\n    Hersteller: Example Corp\n    Team-ID: TEAMID1234\n    Update-Quelle: "
+                u"Entwickler-Website\n"
+                "    Intel-Komponente: Contents/Library/LoginItems/Agent.app/Contents/MacOS/Agent\n"
+                "    Dringlichkeit: Teilweise betroffen\n"
+                "    Einschätzung: Läuft weiter – Intel-Teile benötigen Rosetta 2\n"_qs +
+                u"Nicht lauffähig  i386  "_qs + plugin +
+                u"\n    Update-Quelle: Nicht signiert\n    Dringlichkeit: Läuft schon heute nicht\n"
+                "    Einschätzung: Läuft schon heute nicht auf diesem Mac\n"_qs +
+                u"Benötigt Rosetta  x86_64  "_qs + tool +
+                u"\n    Update-Quelle: Nicht signiert\n    Dringlichkeit: Benötigt Rosetta 2\n"
+                "    Einschätzung: Benötigt Rosetta 2\n"_qs)
             .toStdString());
-    EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": not a Mach-O file\n"_qs);
+    EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": keine Mach-O-Datei\n"_qs);
 }
 
 TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
@@ -90,10 +90,11 @@ TEST(InspectCommandTest, MissingPathIsAUsageError)
     const QString tool = dir.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
     const CliRun run = inspect({dir.file(u"missing"_qs), tool});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(
-        run.out.startsWith(u"Nativ  arm64  "_qs + tool + u"\n    update source: developerID\n"_qs))
+    EXPECT_TRUE(run.out.startsWith(u"Nativ  arm64  "_qs + tool +
+                                   u"\n    Update-Quelle: Entwickler-Website\n"_qs))
         << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(u"missing: no such file or folder"_qs)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"missing: Datei oder Ordner nicht vorhanden"_qs))
+        << run.err.toStdString();
     EXPECT_EQ(inspect({}).exitCode, 2);
 }
 

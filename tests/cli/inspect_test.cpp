@@ -21,7 +21,8 @@ CliRun runCli(const QStringList &arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ARCHVANE_CLI), arguments);
+    process.start(QStringLiteral(ARCHVANE_CLI),
+                  QStringList{QStringLiteral("--language"), QStringLiteral("de")} + arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -88,7 +89,8 @@ TEST(InspectCommandTest, RelativePathsArePrintedAbsolute)
     QProcess process;
     process.setWorkingDirectory(QStringLiteral(ARCHVANE_FIXTURE_DIR));
     process.start(QStringLiteral(ARCHVANE_CLI),
-                  {QStringLiteral("inspect"), QStringLiteral("arm64")});
+                  {QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("inspect"),
+                   QStringLiteral("arm64")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(

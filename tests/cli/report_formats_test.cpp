@@ -121,7 +121,7 @@ TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)
     for (const Row &row : rows) {
         const QRegularExpression pattern(
             QString::fromUtf8(row.urgencyAndVerdict) + QStringLiteral(" +") +
-            QRegularExpression::escape(dir.file(QLatin1String(row.path))) + QLatin1Char('$'));
+            QRegularExpression::escape(u'/' + QLatin1String(row.path)) + QLatin1Char('$'));
         EXPECT_EQ(lines.filter(pattern).size(), 1) << row.path;
     }
 }
@@ -191,7 +191,7 @@ TEST_F(ReportFormatsTest, UnknownFormatOrConditionIsAUsageError)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const CliRun run = runCli(c.arguments);
+        const CliRun run = runCli(c.arguments, QStringLiteral("en"));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());

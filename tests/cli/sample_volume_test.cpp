@@ -37,7 +37,8 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
              QStringLiteral(ARCHVANE_BINARY_DIR "/tools/fixture-signer/archvane-fixture-sign")});
     const QString report =
         runTool(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
-                {QStringLiteral("scan"), QStringLiteral("--root"), volume, QStringLiteral("--home"),
+                {QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("scan"),
+                 QStringLiteral("--root"), volume, QStringLiteral("--home"),
                  volume + QStringLiteral("/Users/anna"), QStringLiteral("--system-apps")});
 
     struct Row {

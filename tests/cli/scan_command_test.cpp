@@ -42,7 +42,9 @@ CliRun runCli(const QStringList &arguments, bool unprivileged = false)
                 ::_exit(125);
         });
     }
-    process.start(kCli, QStringList{QStringLiteral("scan")} + arguments);
+    process.start(kCli, QStringList{QStringLiteral("--language"), QStringLiteral("de"),
+                                    QStringLiteral("scan")} +
+                            arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
@@ -97,9 +99,11 @@ TEST_F(ScanCommandTest, PrintsOneRowPerItemAndTheCountsPerStatus)
             << row << ": " << line.toStdString();
     }
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Nicht lauffähig")));
-    EXPECT_TRUE(lines[1].endsWith(dir.file("usr/local/libexec/daemon")));
+    // Paths as the scanned Mac sees them.
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  /usr/local/libexec/daemon")));
     EXPECT_TRUE(lines[3].contains(QStringLiteral("x86_64")));
-    EXPECT_TRUE(lines[3].endsWith(dir.file("usr/local/bin/oldtool")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("  /usr/local/bin/oldtool")));
+    EXPECT_FALSE(run.out.contains(dir.path()));
     EXPECT_TRUE(lines[6].isEmpty());
     EXPECT_EQ(lines[7], QStringLiteral("Nicht lauffähig: 1  \u00b7  Benötigt Rosetta: 2  \u00b7  "
                                        "Unbekannt: 1  \u00b7  Nativ: 1"));
@@ -167,7 +171,7 @@ TEST_F(ScanCommandTest, UnreadableFoldersAreNamedAndMakeTheScanIncomplete)
     test::openForEveryone(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
     const QString named = u"archvane-cli scan: "_qs + locked +
-                          u": could not be read, what it holds is not in the report\n"_qs;
+                          u": nicht lesbar, was der Ordner enthält, fehlt im Bericht\n"_qs;
     const CliRun plain = runCli(rootArguments() + QStringList{"--format", "summary"}, true);
     const CliRun failing = runCli(
         rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"}, true);
@@ -191,7 +195,7 @@ TEST_F(ScanCommandTest, WritesTheReportToTheOutputFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("Status")));
-    EXPECT_TRUE(text.contains(dir.file("Applications/Native.app")));
+    EXPECT_TRUE(text.contains(QStringLiteral("  /Applications/Native.app")));
 }
 
 TEST_F(ScanCommandTest, UnwritableOutputFailsAndLeavesNothingBehind)
@@ -201,7 +205,8 @@ TEST_F(ScanCommandTest, UnwritableOutputFailsAndLeavesNothingBehind)
     // A folder stands where the file should go: the write fails for root too.
     const CliRun run = runCli(rootArguments() + QStringList{"--output", folder});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("kann nicht geschrieben werden")))
+        << run.err.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_TRUE(run.out.isEmpty());
 
@@ -218,20 +223,20 @@ TEST_F(ScanCommandTest, UsageErrorsExitWithTwo)
         const char *message;
     };
     const Case cases[] = {
-        {{"--bogus"}, "Unknown option 'bogus'"},
-        {{"stray"}, "unexpected argument \"stray\""},
-        {{"--format", "yaml"}, "unknown format \"yaml\""},
-        {{"--root", "/nonexistent/volume"}, "--root /nonexistent/volume: no such folder"},
-        {{"--home", "/nonexistent/home"}, "--home /nonexistent/home: no such folder"},
-        {{"--root"}, "Missing value after '--root'"},
-        {{"--jobs", "0"}, "--jobs 0: a number from 1 to 64"},
-        {{"--jobs", "many"}, "--jobs many: a number from 1 to 64"},
+        {{"--bogus"}, "Unbekannte Option 'bogus'"},
+        {{"stray"}, "unerwartetes Argument „stray“"},
+        {{"--format", "yaml"}, "unbekannte Form „yaml“"},
+        {{"--root", "/nonexistent/volume"}, "--root /nonexistent/volume: kein solcher Ordner"},
+        {{"--home", "/nonexistent/home"}, "--home /nonexistent/home: kein solcher Ordner"},
+        {{"--root"}, "Nach '--root' fehlt der Wert"},
+        {{"--jobs", "0"}, "--jobs 0: eine Zahl von 1 bis 64"},
+        {{"--jobs", "many"}, "--jobs many: eine Zahl von 1 bis 64"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
 }
@@ -243,7 +248,9 @@ TEST_F(ScanCommandTest, ShowsAProgressBarOnATerminal)
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     QProcess process;
     process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
-    process.start(kCli, QStringList{QStringLiteral("scan")} + rootArguments());
+    process.start(kCli, QStringList{QStringLiteral("--language"), QStringLiteral("de"),
+                                    QStringLiteral("scan")} +
+                            rootArguments());
     ASSERT_TRUE(process.waitForFinished(60000));
     ::close(slave);
     EXPECT_EQ(process.exitCode(), 0);

@@ -176,14 +176,14 @@ TEST(SummarizeUsage, ErrorsExitWithTwo)
         const char *message;
     };
     const Case cases[] = {
-        {{"summarize"}, "Keine Datei angegeben"},
+        {{"summarize"}, "No file given"},
         {{"summarize", "--format", "sqlite", "x.json"}, "unknown format \"sqlite\""},
-        {{"scan", "--format", "sqlite"}, "--format sqlite schreibt eine Datenbank"},
+        {{"scan", "--format", "sqlite"}, "--format sqlite writes a database"},
         {{"inspect", "--format", "summary", "/"}, "unknown format \"summary\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const test::CliRun run = runCli(c.arguments);
+        const test::CliRun run = runCli(c.arguments, QStringLiteral("en"));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }

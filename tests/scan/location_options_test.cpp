@@ -57,9 +57,10 @@ TEST(LocationOptionsTest, RefusesWhatIsNoFolder)
         QString message;
     } cases[] = {
         {{QStringLiteral("--root"), QStringLiteral("/nonexistent/volume")},
-         QStringLiteral("--root /nonexistent/volume: no such folder")},
-        {{QStringLiteral("--home"), file}, QStringLiteral("--home %1: no such folder").arg(file)},
-        {{QStringLiteral("--root"), QString()}, QStringLiteral("--root : no such folder")},
+         QStringLiteral("--root /nonexistent/volume: kein solcher Ordner")},
+        {{QStringLiteral("--home"), file},
+         QStringLiteral("--home %1: kein solcher Ordner").arg(file)},
+        {{QStringLiteral("--root"), QString()}, QStringLiteral("--root : kein solcher Ordner")},
         {{QStringLiteral("--home")}, QStringLiteral("Missing value after '--home'.")},
     };
     for (const auto &c : cases)

@@ -33,13 +33,13 @@ TEST(EndpointOptionsTest, RejectsMissingOrUnusableValues)
         {{QStringLiteral("scan"), QStringLiteral("--maker-site")},
          "Missing value after '--maker-site'."},
         {{QStringLiteral("--maker-site"), QStringLiteral("quillmere.de")},
-         "--maker-site: not an http(s) URL: quillmere.de"},
+         "--maker-site: keine http(s)-URL: quillmere.de"},
         {{QStringLiteral("--maker-site"), QStringLiteral("ftp://quillmere.de")},
-         "--maker-site: not an http(s) URL: ftp://quillmere.de"},
+         "--maker-site: keine http(s)-URL: ftp://quillmere.de"},
         {{QStringLiteral("--store-endpoint"), QStringLiteral("http://")},
-         "--store-endpoint: not an http(s) URL: http://"},
+         "--store-endpoint: keine http(s)-URL: http://"},
         {{QStringLiteral("--store-endpoint"), QStringLiteral("http://a b")},
-         "--store-endpoint: not an http(s) URL: http://a b"},
+         "--store-endpoint: keine http(s)-URL: http://a b"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseEndpointOptions(c.arguments), QString::fromLatin1(c.message));
@@ -49,9 +49,11 @@ TEST(EndpointOptionsTest, UsageNamesEachOptionWithItsDefault)
 {
     const QStringList lines = EndpointOptions().usage().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("  --store-endpoint URL  Root of the store")));
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("  --store-endpoint URL  Wurzel des Store-Suchdienstes")));
     EXPECT_TRUE(lines[0].contains(defaultEndpoints().storeLookup.toString()));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("  --maker-site URL      Root of the maker")));
+    EXPECT_TRUE(lines[1].startsWith(
+        QStringLiteral("  --maker-site URL      Wurzel der Website des Herstellers")));
     EXPECT_TRUE(lines[1].contains(defaultEndpoints().makerSite.toString()));
 }
 

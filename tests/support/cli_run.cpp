@@ -2,10 +2,12 @@
 
 namespace archvane::test {
 
-CliRun runCli(const QStringList &arguments)
+CliRun runCli(const QStringList &arguments, const QString &language)
 {
-    return runProgram(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"), arguments,
-                      60000);
+    const QStringList chosen =
+        language.isEmpty() ? QStringList() : QStringList{QStringLiteral("--language"), language};
+    return runProgram(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                      chosen + arguments, 60000);
 }
 
 } // namespace archvane::test

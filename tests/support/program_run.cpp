@@ -6,9 +6,12 @@
 
 namespace archvane::test {
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs,
+                      const std::optional<QProcessEnvironment> &environment)
 {
     QProcess process;
+    if (environment)
+        process.setProcessEnvironment(*environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(timeoutMs))
         << program.toStdString() << ": " << process.errorString().toStdString();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace archvane::test {
 
@@ -16,7 +19,9 @@ struct ProgramRun {
     QString outText() const { return QString::fromUtf8(out); }
 };
 
-// Runs the program to its end (at most timeoutMs), failing the test when it does not finish.
-ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+// Runs the program to its end (at most timeoutMs), failing the test when it does not finish;
+// in the given environment, else in this process's own.
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000,
+                      const std::optional<QProcessEnvironment> &environment = std::nullopt);
 
 } // namespace archvane::test
