@@ -19,6 +19,10 @@
         <translation>--%1 %2: no such folder</translation>
     </message>
     <message>
+        <source>--home %1: nicht im Volume von --root %2</source>
+        <translation>--home %1: not inside the --root volume %2</translation>
+    </message>
+    <message>
         <source>--%1: keine http(s)-URL: %2</source>
         <translation>--%1: not an http(s) URL: %2</translation>
     </message>

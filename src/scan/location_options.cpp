@@ -16,6 +16,15 @@ std::optional<QString> existingFolder(const QString &value)
     return info.absoluteFilePath();
 }
 
+// Whether folder lies in volume (or is it), both taken with their links resolved.
+bool isInside(const QString &folder, const QString &volume)
+{
+    const QString inner = QFileInfo(folder).canonicalFilePath();
+    const QString outer = QFileInfo(volume).canonicalFilePath();
+    return inner == outer || outer == QLatin1String("/") ||
+           inner.startsWith(outer + QLatin1Char('/'));
+}
+
 } // namespace
 
 LocationOptions::LocationOptions()
@@ -46,6 +55,12 @@ std::optional<QString> LocationOptions::read(const QCommandLineParser &parser)
         else
             m_locations.home = *folder;
     }
+    // Everything a scan reads is looked up inside the volume, so a home folder elsewhere
+    // would be searched for nothing.
+    if (parser.isSet(m_root) && parser.isSet(m_home) &&
+        !isInside(*m_locations.home, m_locations.root))
+        return localized("--home %1: nicht im Volume von --root %2")
+            .arg(parser.value(m_home), parser.value(m_root));
     return std::nullopt;
 }
 

@@ -48,10 +48,11 @@ TEST(LocationOptionsTest, GivenFoldersBecomeTheScanLocations)
     EXPECT_EQ(relative.locations.home, std::nullopt);
 }
 
-TEST(LocationOptionsTest, RefusesWhatIsNoFolder)
+TEST(LocationOptionsTest, RefusesWhatIsNoFolderAndAHomeOutsideTheVolume)
 {
     TempDir dir;
     const QString file = dir.write(QStringLiteral("file"), "not a folder");
+    const QString volume = dir.mkdir(QStringLiteral("volume"));
     const struct {
         QStringList arguments;
         QString message;
@@ -62,6 +63,9 @@ TEST(LocationOptionsTest, RefusesWhatIsNoFolder)
          QStringLiteral("--home %1: kein solcher Ordner").arg(file)},
         {{QStringLiteral("--root"), QString()}, QStringLiteral("--root : kein solcher Ordner")},
         {{QStringLiteral("--home")}, QStringLiteral("Missing value after '--home'.")},
+        // What a scan of the volume reads is on the volume: a home elsewhere would give nothing.
+        {{QStringLiteral("--root"), volume, QStringLiteral("--home"), dir.path()},
+         QStringLiteral("--home %1: nicht im Volume von --root %2").arg(dir.path(), volume)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parse(c.arguments).error, c.message) << c.arguments.join(u' ').toStdString();
