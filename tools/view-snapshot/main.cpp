@@ -1,15 +1,18 @@
-// archvane-view-snapshot --view settings-general|settings-about|welcome --output FILE
-//                        [--appearance light|dark] [--language german|english] [--online]
+// archvane-view-snapshot --view settings-general|settings-about|welcome|install-guide
+//                        --output FILE [--appearance light|dark]
+//                        [--language german|english] [--online]
 //
 // Shows one of the application's secondary windows with the given appearance and view
 // language and saves a picture of it. The welcome sheet fetches its catalogue from an
 // address on this machine where nothing listens, so it shows the built-in list without
 // leaving the machine; --online makes its network monitor report a connection.
 
+#include "coordinator/scan_coordinator.h"
 #include "platform/reachability_source.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
 #include "ui/brand.h"
+#include "ui/rosetta_install_guide.h"
 #include "ui/settings_view.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/view_text.h"
@@ -39,6 +42,19 @@ public:
 
 const QUrl kNowhere(QStringLiteral("http://127.0.0.1:9/"));
 
+// The install guide's buttons do nothing in a picture.
+class NoActions : public PlatformActions {
+public:
+    void revealInFileManager(const QString &) override {}
+    void openUrl(const QUrl &) override {}
+    void openTerminal() override {}
+    void copyToClipboard(const QString &) override {}
+    std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
+};
+
+const QStringList kViews = {QStringLiteral("settings-general"), QStringLiteral("settings-about"),
+                            QStringLiteral("welcome"), QStringLiteral("install-guide")};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,13 +73,11 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QString view = parser.value(QStringLiteral("view"));
     const QString output = parser.value(QStringLiteral("output"));
-    if (output.isEmpty() ||
-        (view != QLatin1String("settings-general") && view != QLatin1String("settings-about") &&
-         view != QLatin1String("welcome"))) {
-        std::fputs("usage: archvane-view-snapshot --view settings-general|settings-about|welcome "
-                   "--output FILE [--appearance light|dark] [--language german|english] "
-                   "[--online]\n",
-                   stderr);
+    if (output.isEmpty() || !kViews.contains(view)) {
+        std::fprintf(stderr,
+                     "usage: archvane-view-snapshot --view %s --output FILE "
+                     "[--appearance light|dark] [--language german|english] [--online]\n",
+                     qPrintable(kViews.join(u'|')));
         return 2;
     }
 
@@ -72,8 +86,14 @@ int main(int argc, char *argv[])
     ViewLanguage::instance().setLanguage(
         appLanguageFromSerialized(parser.value(QStringLiteral("language"))));
 
+    // Without a cache, and no scan is started: the guide only needs the coordinator's actions.
+    NoActions actions;
+    ScanCoordinator coordinator(ScanCacheStore(std::nullopt), actions);
     std::unique_ptr<QWidget> window;
-    if (view == QLatin1String("welcome")) {
+    if (view == QLatin1String("install-guide")) {
+        window = std::make_unique<RosettaInstallGuide>(
+            coordinator, QStringLiteral("softwareupdate --install-rosetta"));
+    } else if (view == QLatin1String("welcome")) {
         WelcomeServices services;
         services.makerSite = kNowhere;
         services.openUrl = [](const QUrl &) {};
