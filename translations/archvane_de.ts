@@ -24,5 +24,19 @@
             <numerusform>… und %n weitere</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>mehr als %n Intel-Komponenten</source>
+        <translation>
+            <numerusform>mehr als %n Intel-Komponente</numerusform>
+            <numerusform>mehr als %n Intel-Komponenten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mehr als %n Objekte</source>
+        <translation>
+            <numerusform>mehr als %n Objekt</numerusform>
+            <numerusform>mehr als %n Objekte</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

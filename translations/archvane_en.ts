@@ -368,6 +368,18 @@ endpoint options of every command:
         <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts); a scan that could not read a folder exits with 4 (incomplete).</translation>
     </message>
     <message>
+        <source>Objekt %1 ist kein JSON-Objekt</source>
+        <translation>item %1 is no object</translation>
+    </message>
+    <message>
+        <source>Objekt %1: %2</source>
+        <translation>item %1: %2</translation>
+    </message>
+    <message>
+        <source>Objekt %1: „%2“ fehlt oder hat die falsche Art</source>
+        <translation>item %1: "%2" is missing or of the wrong type</translation>
+    </message>
+    <message>
         <source>Ohne Audio-Plugins.</source>
         <translation>Leave out audio plug-ins.</translation>
     </message>
@@ -388,6 +400,10 @@ endpoint options of every command:
         <translation>Leave out preference panes, plug-ins and system extensions.</translation>
     </message>
     <message>
+        <source>Schemaversion %1 statt %2</source>
+        <translation>schema version %1 instead of %2</translation>
+    </message>
+    <message>
         <source>Untersucht Dateien und Bundle-Ordner: je eine Zeile, darunter Hersteller, Team, Update-Quelle, reine Intel-Komponenten und die Einschätzung.</source>
         <translation>Analyses files and bundle folders: one line for each, then its vendor, team, update source, Intel-only components and the advice.</translation>
     </message>
@@ -402,6 +418,26 @@ endpoint options of every command:
     <message>
         <source>Wurzel des Store-Suchdienstes (Standard %1).</source>
         <translation>Root of the store lookup service (default %1).</translation>
+    </message>
+    <message>
+        <source>die Datenbank ließ sich nicht schließen</source>
+        <translation>the database could not be closed</translation>
+    </message>
+    <message>
+        <source>die Tabelle scan hat keine Zeile</source>
+        <translation>the scan table holds no row</translation>
+    </message>
+    <message>
+        <source>die Tabelle scan hat mehr als eine Zeile</source>
+        <translation>the scan table holds more than one row</translation>
+    </message>
+    <message>
+        <source>ein Wert der falschen Art in Tabelle %1, Zeile %2</source>
+        <translation>a value of the wrong type in table %1, row %2</translation>
+    </message>
+    <message>
+        <source>eine Intel-Komponente des unbekannten Objekts %1</source>
+        <translation>a helper of the unknown item %1</translation>
     </message>
     <message>
         <source>ja</source>
@@ -472,8 +508,34 @@ endpoint options of every command:
         <translation>Native version</translation>
     </message>
     <message>
+        <source>kein Archvane-Bericht</source>
+        <translation>not an Archvane report</translation>
+    </message>
+    <message>
+        <source>kein Speicher mehr</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
         <source>keine Mach-O-Datei</source>
         <translation>not a Mach-O file</translation>
+    </message>
+    <message>
+        <source>lässt sich nicht als gewöhnliche Datei öffnen</source>
+        <translation>cannot be opened as a regular file</translation>
+    </message>
+    <message numerus="yes">
+        <source>mehr als %n Intel-Komponenten</source>
+        <translation>
+            <numerusform>more than %n helper</numerusform>
+            <numerusform>more than %n helpers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mehr als %n Objekte</source>
+        <translation>
+            <numerusform>more than %n item</numerusform>
+            <numerusform>more than %n items</numerusform>
+        </translation>
     </message>
     <message>
         <source>nein</source>

@@ -3,6 +3,7 @@
 #include "model/native_counterparts.h"
 #include "model/scan_item_json.h"
 #include "persistence/report_record.h"
+#include "platform/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ std::optional<Error> fillDatabase(const QString &file, const QList<ScanItem> &it
                                        SQLITE_OPEN_READWRITE, nullptr);
     Database db(handle);
     if (opened != SQLITE_OK)
-        return db ? databaseError(db.get()) : Error{QStringLiteral("out of memory")};
+        return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
     // The journal stays in memory: the file is not visible under its name until it is whole.
     const QByteArray setup = QByteArray("PRAGMA journal_mode = MEMORY; PRAGMA user_version = ") +
                              QByteArray::number(kInventorySchemaVersion) + "; BEGIN;" + kSchema;
@@ -204,7 +205,7 @@ std::optional<Error> fillDatabase(const QString &file, const QList<ScanItem> &it
     if (auto error = execute(db.get(), "COMMIT"))
         return error;
     if (sqlite3_close(db.release()) != SQLITE_OK)
-        return Error{QStringLiteral("the database could not be closed")};
+        return Error{localized("die Datenbank ließ sich nicht schließen")};
     return std::nullopt;
 }
 
@@ -250,7 +251,7 @@ private:
 
 Error wrongType(const char *table, qint64 row)
 {
-    return Error{QStringLiteral("a value of the wrong type in table %1, row %2")
+    return Error{localized("ein Wert der falschen Art in Tabelle %1, Zeile %2")
                      .arg(QLatin1String(table))
                      .arg(row)};
 }
@@ -262,7 +263,7 @@ Result<Database> openUntrusted(const QString &path)
                                        SQLITE_OPEN_READONLY, nullptr);
     Database db(handle);
     if (opened != SQLITE_OK)
-        return db ? databaseError(db.get()) : Error{QStringLiteral("out of memory")};
+        return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
     // A view or trigger in the file would run the file's own SQL on every read: a view
     // named like a table could return rows without end.
     int unused = 0;
@@ -292,7 +293,7 @@ Result<InventoryFacts> readFacts(sqlite3 *db)
         return query.error();
     sqlite3_stmt *statement = query->get();
     if (sqlite3_step(statement) != SQLITE_ROW)
-        return Error{QStringLiteral("the scan table holds no row")};
+        return Error{localized("die Tabelle scan hat keine Zeile")};
     const Row row(statement);
     InventoryFacts facts;
     QString scannedAt;
@@ -304,7 +305,7 @@ Result<InventoryFacts> readFacts(sqlite3 *db)
     facts.rosettaInstalled = rosetta != 0;
     facts.scannedAt = QDateTime::fromString(scannedAt, Qt::ISODate);
     if (sqlite3_step(statement) != SQLITE_DONE)
-        return Error{QStringLiteral("the scan table holds more than one row")};
+        return Error{localized("die Tabelle scan hat mehr als eine Zeile")};
     return facts;
 }
 
@@ -321,7 +322,7 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         if (items.size() >= kInventoryMaxItems)
-            return Error{QStringLiteral("more than %1 items").arg(kInventoryMaxItems)};
+            return Error{localized("mehr als %n Objekte", nullptr, int(kInventoryMaxItems))};
         const Row row(statement);
         ReportRecord record;
         qint64 id = 0;
@@ -341,7 +342,7 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
         record.architectures = architectures.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         auto item = itemFromRecord(record);
         if (!item)
-            return Error{QStringLiteral("item %1: %2").arg(id).arg(item.error().message)};
+            return Error{localized("Objekt %1: %2").arg(id).arg(item.error().message)};
         positions.insert(id, items.size());
         items.append(std::move(*item));
     }
@@ -355,7 +356,8 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
     qint64 helperCount = 0;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         if (++helperCount > kInventoryMaxItems)
-            return Error{QStringLiteral("more than %1 helpers").arg(kInventoryMaxItems)};
+            return Error{
+                localized("mehr als %n Intel-Komponenten", nullptr, int(kInventoryMaxItems))};
         const Row row(statement);
         qint64 itemId = 0;
         QString path;
@@ -363,7 +365,7 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
             return wrongType("helpers", helperCount);
         const auto position = positions.constFind(itemId);
         if (position == positions.cend())
-            return Error{QStringLiteral("a helper of the unknown item %1").arg(itemId)};
+            return Error{localized("eine Intel-Komponente des unbekannten Objekts %1").arg(itemId)};
         items[*position].rosettaHelpers.append(path);
     }
     if (step != SQLITE_DONE)
@@ -413,9 +415,8 @@ Result<Inventory> readInventory(const QString &path)
     if (!version)
         return version.error();
     if (*version != kInventorySchemaVersion)
-        return Error{QStringLiteral("schema version %1 instead of %2")
-                         .arg(*version)
-                         .arg(kInventorySchemaVersion)};
+        return Error{
+            localized("Schemaversion %1 statt %2").arg(*version).arg(kInventorySchemaVersion)};
     auto facts = readFacts(db->get());
     if (!facts)
         return facts.error();

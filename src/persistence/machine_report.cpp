@@ -3,6 +3,7 @@
 #include "persistence/inventory.h"
 #include "persistence/report_reader.h"
 #include "platform/read_only_file.h"
+#include "platform/strings.h"
 
 #include <QFileInfo>
 
@@ -17,10 +18,10 @@ Result<MachineReport> loadMachineReport(const QString &path)
 {
     const auto file = ReadOnlyFile::open(path);
     if (!file)
-        return Error{QStringLiteral("cannot be opened as a regular file")};
+        return Error{localized("lässt sich nicht als gewöhnliche Datei öffnen")};
     const auto header = file->readAt(0, sizeof kSqliteHeader);
     if (!header)
-        return Error{QStringLiteral("cannot be read")};
+        return Error{localized("nicht lesbar")};
     if (*header == QByteArray(kSqliteHeader, sizeof kSqliteHeader)) {
         auto inventory = readInventory(path);
         if (!inventory)

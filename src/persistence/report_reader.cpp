@@ -2,6 +2,7 @@
 
 #include "persistence/report_record.h"
 #include "platform/json.h"
+#include "platform/strings.h"
 
 #include <array>
 #include <iterator>
@@ -12,9 +13,8 @@ namespace {
 
 Error wrongType(QStringView key, qsizetype index)
 {
-    return Error{QStringLiteral("item %1: \"%2\" is missing or of the wrong type")
-                     .arg(index)
-                     .arg(key.toString())};
+    return Error{
+        localized("Objekt %1: „%2“ fehlt oder hat die falsche Art").arg(index).arg(key.toString())};
 }
 
 bool takeString(const json::Value &value, QString &into)
@@ -93,7 +93,7 @@ constexpr size_t kFieldCount = std::size(kFields);
 Result<ScanItem> readItem(const json::Value &value, qsizetype index)
 {
     if (!value.isObject())
-        return Error{QStringLiteral("item %1 is no object").arg(index)};
+        return Error{localized("Objekt %1 ist kein JSON-Objekt").arg(index)};
     ReportRecord record;
     std::array<bool, kFieldCount> seen{};
     for (const auto &[key, member] : value.toObject().members()) {
@@ -114,7 +114,7 @@ Result<ScanItem> readItem(const json::Value &value, qsizetype index)
     }
     auto item = itemFromRecord(record);
     if (!item)
-        return Error{QStringLiteral("item %1: %2").arg(index).arg(item.error().message)};
+        return Error{localized("Objekt %1: %2").arg(index).arg(item.error().message)};
     return item;
 }
 
@@ -127,7 +127,7 @@ Result<QList<ScanItem>> readJsonReport(const QByteArray &document)
         return parsed.error();
     if (!parsed->isObject() || parsed->toObject().value(u"tool").toString() != u"Archvane" ||
         !parsed->toObject().value(u"items").isArray())
-        return Error{QStringLiteral("not an Archvane report")};
+        return Error{localized("kein Archvane-Bericht")};
     const json::Array &elements = parsed->toObject().value(u"items").toArray();
     QList<ScanItem> items;
     items.reserve(static_cast<qsizetype>(elements.size()));

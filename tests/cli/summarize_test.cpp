@@ -141,14 +141,14 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
     }
     const QList<Bad> bad{
         {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "not valid JSON"},
-        {dir.write(QStringLiteral("other.json"), notOurs), "not an Archvane report"},
-        {dir.write(QStringLiteral("typed.json"), wrongType), "\"name\""},
+        {dir.write(QStringLiteral("other.json"), notOurs), "kein Archvane-Bericht"},
+        {dir.write(QStringLiteral("typed.json"), wrongType), "„name“"},
         {dir.write(QStringLiteral("corrupt.sqlite"),
                    QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\x7f')),
          "database"},
         {large, "larger than 67108864 bytes"},
-        {dir.mkdir(QStringLiteral("folder.json")), "regular file"},
-        {dir.file(QStringLiteral("missing.json")), "regular file"},
+        {dir.mkdir(QStringLiteral("folder.json")), "gewöhnliche Datei"},
+        {dir.file(QStringLiteral("missing.json")), "gewöhnliche Datei"},
     };
     QStringList arguments{QStringLiteral("summarize"), QStringLiteral("--format"),
                           QStringLiteral("json")};

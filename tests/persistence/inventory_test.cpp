@@ -179,14 +179,14 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
         const char *message;
     };
     const Case cases[] = {
-        {"another schema version", "PRAGMA user_version = 2", "schema version 2"},
+        {"another schema version", "PRAGMA user_version = 2", "Schemaversion 2"},
         {"no items table", "DROP TABLE helpers; DROP TABLE items", "no such table"},
-        {"no scan row", "DELETE FROM scan", "no row"},
-        {"two scan rows", "INSERT INTO scan SELECT * FROM scan", "more than one row"},
-        {"a name that is a blob", "UPDATE items SET name = X'41' WHERE id = 1", "wrong type"},
-        {"a size that is text", "UPDATE items SET sizeBytes = 'big' WHERE id = 1", "wrong type"},
+        {"no scan row", "DELETE FROM scan", "keine Zeile"},
+        {"two scan rows", "INSERT INTO scan SELECT * FROM scan", "mehr als eine Zeile"},
+        {"a name that is a blob", "UPDATE items SET name = X'41' WHERE id = 1", "falschen Art"},
+        {"a size that is text", "UPDATE items SET sizeBytes = 'big' WHERE id = 1", "falschen Art"},
         {"an unknown status", "UPDATE items SET status = 'fine' WHERE id = 1", "unknown status"},
-        {"a helper of no item", "INSERT INTO helpers VALUES (999, 'x')", "unknown item 999"},
+        {"a helper of no item", "INSERT INTO helpers VALUES (999, 'x')", "unbekannten Objekts 999"},
         {"a text over the limit", "UPDATE items SET path = printf('%.*c', 1100000, 'x')",
          "too big"},
         // Without views switched off, reading "items" would never end.
@@ -204,7 +204,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
          "isUniversal, hasHiddenRosettaDependency, updateSource, updateResult, path) "
          "SELECT i + 1000, 'x', 'application', 'native', 'ready', 0, 'arm64', 0, 0, 'unknown', "
          "'-', 'p' FROM n",
-         "more than 100000 items"},
+         "mehr als 100000 Objekte"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +214,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
         Sql(path, SQLITE_OPEN_READWRITE).execute(c.sql);
         const auto inventory = readInventory(path);
         ASSERT_FALSE(inventory);
-        EXPECT_TRUE(inventory.error().message.contains(QLatin1String(c.message)))
+        EXPECT_TRUE(inventory.error().message.contains(QString::fromUtf8(c.message)))
             << inventory.error().message.toStdString();
     }
 
@@ -240,24 +240,24 @@ TEST(Inventory, JsonReportFaultsAreErrors)
     };
     const Case cases[] = {
         {"not JSON", "{\"items\": [", "not valid JSON"},
-        {"another tool's JSON", "{\"items\": [], \"tool\": \"Other\"}", "not an Archvane report"},
-        {"items not an array", "{\"items\": {}, \"tool\": \"Archvane\"}", "not an Archvane report"},
-        {"an item that is no object", "{\"items\": [1], \"tool\": \"Archvane\"}", "no object"},
+        {"another tool's JSON", "{\"items\": [], \"tool\": \"Other\"}", "kein Archvane-Bericht"},
+        {"items not an array", "{\"items\": {}, \"tool\": \"Archvane\"}", "kein Archvane-Bericht"},
+        {"an item that is no object", "{\"items\": [1], \"tool\": \"Archvane\"}",
+         "kein JSON-Objekt"},
         {"a name that is a number", replaced("\"name\": \"", "\"name\": 5, \"x\": \""),
-         "\"name\" is missing or of the wrong type"},
-        {"a vendor that is a number", replaced("\"vendor\": null", "\"vendor\": 1"), "\"vendor\""},
-        {"a fractional size", replaced("\"sizeBytes\": null", "\"sizeBytes\": 1.5"),
-         "\"sizeBytes\""},
+         "„name“ fehlt oder hat die falsche Art"},
+        {"a vendor that is a number", replaced("\"vendor\": null", "\"vendor\": 1"), "„vendor“"},
+        {"a fractional size", replaced("\"sizeBytes\": null", "\"sizeBytes\": 1.5"), "„sizeBytes“"},
         {"an unknown kind", replaced("\"kind\": \"application\"", "\"kind\": \"toaster\""),
          "unknown kind \"toaster\""},
         {"an architecture that is no text",
-         replaced("\"architectures\": [\n", "\"architectures\": [1,\n"), "\"architectures\""},
+         replaced("\"architectures\": [\n", "\"architectures\": [1,\n"), "„architectures“"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = readJsonReport(c.document);
         ASSERT_FALSE(read);
-        EXPECT_TRUE(read.error().message.contains(QLatin1String(c.message)))
+        EXPECT_TRUE(read.error().message.contains(QString::fromUtf8(c.message)))
             << read.error().message.toStdString();
     }
 }
