@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to discovery as a launch property list on a small volume that holds
 // one tool, /usr/local/bin/tool, and one application program.
 #include "scan/discovery.h"
+#include "scan/rooted_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             static_cast<qint64>(size))
         std::abort();
     file.close();
-    const archvane::ScanLocations locations{volume.dir.path(), std::nullopt};
-    const auto program = archvane::readLaunchServiceProgram(volume.propertyList, locations);
-    if (program && !program->path.startsWith(volume.dir.path() + QLatin1Char('/')))
-        std::abort(); // a program is always one on the scanned volume
+    static const archvane::ScanVolume scanVolume(
+        archvane::ScanLocations{volume.dir.path(), std::nullopt});
+    const auto program =
+        archvane::readLaunchServiceProgram(scanVolume, archvane::nativePath(volume.propertyList));
+    // A program is always one on the scanned volume: below its root, or the root itself ("/"
+    // names a folder, which the engine's Mach-O pre-test then passes over).
+    if (program && program->path != volume.dir.path() &&
+        !program->path.startsWith(volume.dir.path() + QLatin1Char('/')))
+        std::abort();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "fuzz_file.h"
 #include "platform/property_list.h"
 #include "scan/bundle_inspector.h"
+#include "scan/resolved_bundle.h"
+#include "scan/rooted_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString bundle = locations.underRoot(QStringLiteral("/Applications/Fuzz.app"));
     static const bool prepared = QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
     fuzz::require(prepared);
+    static const ScanVolume volume(locations);
     fuzz::writeFile(bundle + QStringLiteral("/Contents/Info.plist"), data, size);
     // The bundle reader sees the same dictionary as the parser, or an empty one.
-    const QVariantMap info = readInfoPlist(bundle);
+    const QVariantMap info = readInfoPlist(volume, nativePath(bundle));
     fuzz::require(info.keys() == parsed.value_or(QVariantMap()).keys());
     const ScanItem item = inspectBundle(bundle, ItemKind::application, locations);
     fuzz::require(item.path == bundle);
