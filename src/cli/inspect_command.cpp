@@ -3,6 +3,7 @@
 #include "cli/report_options.h"
 #include "model/native_counterparts.h"
 #include "model/update_source.h"
+#include "platform/control_characters.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
 #include "scan/bundle_inspector.h"
@@ -24,18 +25,19 @@ constexpr const char *kCommand = "archvane-cli inspect";
 // Why a bundle's main executable gave no architectures, by item.
 using Reasons = QHash<QUuid, QString>;
 
-// The main line, then one indented line for each fact the item has, then the advice.
+// The main line, then one indented line for each fact the item has, then the advice. What
+// the files said is shown with its control characters escaped.
 QString describe(const ScanItem &item, const Recommendation &recommendation, const Reasons &reasons)
 {
     QString text = displayLabel(item.status) + QStringLiteral("  ") +
-                   item.architecture.summaryText() + QStringLiteral("  ") + item.path +
-                   QLatin1Char('\n');
+                   item.architecture.summaryText() + QStringLiteral("  ") +
+                   controlsEscaped(item.path) + QLatin1Char('\n');
     if (const auto reason = reasons.constFind(item.id); reason != reasons.cend())
-        text += QStringLiteral("    ") + localized("Kein Mach-O") + QStringLiteral(": ") + *reason +
-                QLatin1Char('\n');
+        text += QStringLiteral("    ") + localized("Kein Mach-O") + QStringLiteral(": ") +
+                controlsEscaped(*reason) + QLatin1Char('\n');
     const auto fact = [&text](const char *label, const QString &value) {
-        text += QStringLiteral("    ") + localized(label) + QStringLiteral(": ") + value +
-                QLatin1Char('\n');
+        text += QStringLiteral("    ") + localized(label) + QStringLiteral(": ") +
+                controlsEscaped(value) + QLatin1Char('\n');
     };
     if (item.vendor)
         fact(QT_TR_NOOP("Hersteller"), *item.vendor);

@@ -96,14 +96,6 @@ QByteArray jsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
     return writer.take();
 }
 
-// A table cell: a "|" would end the cell and a line feed the row.
-QString markdownCell(QString text)
-{
-    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount)
 {
     QString text = QStringLiteral("# Archvane-Flottenbericht\n\n");
@@ -126,7 +118,7 @@ QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount
                                                          : QStringLiteral("nein")};
         text += QLatin1Char('|');
         for (const QString &cell : cells)
-            text += QLatin1Char(' ') + markdownCell(cell) + QStringLiteral(" |");
+            text += QLatin1Char(' ') + markdownText(cell) + QStringLiteral(" |");
         text += QLatin1Char('\n');
     }
     return text;

@@ -2,6 +2,7 @@
 
 #include "model/native_counterparts.h"
 #include "persistence/report_export.h"
+#include "platform/control_characters.h"
 #include "platform/enum_names.h"
 #include "platform/strings.h"
 
@@ -100,14 +101,19 @@ QList<ReportFormat> tableReportFormats()
 
 QString alignedTable(const QList<QStringList> &rows)
 {
+    // Cells hold names from the volume: shown escaped, a control character can neither
+    // command the terminal nor break the line.
+    QList<QStringList> cells = rows;
     QList<qsizetype> widths;
-    for (const QStringList &row : rows) {
+    for (QStringList &row : cells) {
         widths.resize(std::max(widths.size(), row.size()));
-        for (qsizetype column = 0; column < row.size(); ++column)
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            row[column] = controlsEscaped(row[column]);
             widths[column] = std::max(widths[column], row[column].size());
+        }
     }
     QString text;
-    for (const QStringList &row : rows) {
+    for (const QStringList &row : cells) {
         QString line;
         for (qsizetype column = 0; column < row.size(); ++column) {
             if (column + 1 == row.size())

@@ -30,6 +30,7 @@ std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportF
 QString textReport(const QList<ScanItem> &items, const ScanLocations &locations = {});
 
 // Columns padded to their widest cell, one line each; the last column is not padded.
+// Control characters in a cell are shown as escapes ("\x1b").
 QString alignedTable(const QList<QStringList> &rows);
 
 // The items that have to be dealt with before macOS 28 (urgency breaksOnMacOS28 or

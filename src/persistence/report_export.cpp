@@ -2,6 +2,7 @@
 
 #include "model/scan_item_json.h"
 #include "persistence/report_record.h"
+#include "platform/control_characters.h"
 #include "platform/json.h"
 
 #include <QCollator>
@@ -15,14 +16,38 @@ namespace archvane {
 
 void appendCsvField(QString &line, const QString &field)
 {
-    if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"')) &&
-        !field.contains(QLatin1Char('\n'))) {
+    // A spreadsheet runs a cell that starts with one of these as a formula (a leading tab
+    // or carriage return is dropped, uncovering the sign behind it).
+    static constexpr QStringView formulaStarts = u"=+-@\t\r";
+    const bool formula = !field.isEmpty() && formulaStarts.contains(field.front());
+    const bool quoted = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
+                        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+    if (!formula && !quoted) {
         line += field;
         return;
     }
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    line += QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString cell = formula ? QLatin1Char('\'') + field : field;
+    if (quoted)
+        cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    line += cell;
+}
+
+QString markdownText(const QString &text)
+{
+    static constexpr QStringView marks = u"\\`*_~[<#|";
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (isControlCharacter(c)) {
+            escaped += QLatin1Char(' ');
+            continue;
+        }
+        if (marks.contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
 }
 
 namespace {
@@ -109,9 +134,9 @@ void appendSection(QString &text, const QString &title, const QList<ScanItem> &i
     text += QStringLiteral("## ") + title + QStringLiteral("\n\n");
     for (const auto &[key, index] : order) {
         const ScanItem &item = items[index];
-        text += QStringLiteral("- **") + item.name + QStringLiteral("**");
+        text += QStringLiteral("- **") + markdownText(item.name) + QStringLiteral("**");
         if (item.vendor)
-            text += QStringLiteral(" \u2014 ") + *item.vendor;
+            text += QStringLiteral(" \u2014 ") + markdownText(*item.vendor);
         text += QStringLiteral(" (") + item.architecture.summaryText() + QStringLiteral(")\n");
     }
     text += QLatin1Char('\n');

@@ -30,9 +30,17 @@ QString markdownReport(const QList<ScanItem> &items,
                        const QDateTime &generatedAt = QDateTime::currentDateTime(),
                        const QLocale &locale = QLocale());
 
-// Appends one CSV field, enclosed in double quotes (inner ones doubled) when it holds a
-// semicolon, a double quote or a line feed.
+// Appends one CSV field. A field that starts with "=", "+", "-", "@", a tab or a carriage
+// return gets a "'" in front, so that a spreadsheet shows it instead of running it as a
+// formula; a field that holds a semicolon, a double quote, a line feed or a carriage return
+// is enclosed in double quotes (inner ones doubled).
 void appendCsvField(QString &line, const QString &field);
+
+// Text from a scanned volume for a line of Markdown, shown as it is: control characters
+// (line breaks among them) become spaces, so it cannot start a heading or a list item,
+// and the characters that mark up emphasis, code, links, HTML, headings and table cells
+// ("\", "`", "*", "_", "~", "[", "<", "#", "|") are escaped with a backslash.
+QString markdownText(const QString &text);
 
 // The date line's format: medium date and short time of the locale.
 QString reportDateText(const QDateTime &dateTime, const QLocale &locale);

@@ -2,6 +2,7 @@
 
 #include "model/scan_item_json.h"
 #include "persistence/app_folder.h"
+#include "platform/control_characters.h"
 #include "platform/file_system.h"
 
 #include <QFileInfo>
@@ -53,8 +54,9 @@ QByteArray StabilityLogger::formatLine(const QDateTime &timestamp, const QString
         if (!first)
             line += QLatin1Char(' ');
         first = false;
-        QString value = it.value();
-        line += it.key() + QLatin1Char('=') + value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // A control character (line feed, carriage return, escape …) in a name from the
+        // volume would forge a line or reach the terminal that shows the log.
+        line += controlsAsSpaces(it.key()) + QLatin1Char('=') + controlsAsSpaces(it.value());
     }
     line += QLatin1Char('\n');
     return line.toUtf8();

@@ -33,8 +33,9 @@ public:
     // Blocks until every event submitted so far is written (tests and shutdown).
     void waitForIdle();
 
-    // "[" ISO 8601 time "] event=" name " " sorted key=value pairs, line feeds in values
-    // replaced by spaces, ended by a line feed. The space after the name is always there.
+    // "[" ISO 8601 time "] event=" name " " sorted key=value pairs, control characters in
+    // keys and values (line feeds, carriage returns, escapes) replaced by spaces, ended by a
+    // line feed. The space after the name is always there.
     static QByteArray formatLine(const QDateTime &timestamp, const QString &event,
                                  const QMap<QString, QString> &details);
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace archvane {
@@ -123,6 +124,49 @@ TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)
             QString::fromUtf8(row.urgencyAndVerdict) + QStringLiteral(" +") +
             QRegularExpression::escape(u'/' + QLatin1String(row.path)) + QLatin1Char('$'));
         EXPECT_EQ(lines.filter(pattern).size(), 1) << row.path;
+    }
+}
+
+// Names on a volume may hold control characters; the text forms show them as escapes, so
+// a name can neither retitle or clear the terminal nor forge a line of the table.
+TEST_F(ReportFormatsTest, TextFormsShowControlCharactersAsEscapes)
+{
+    struct Row {
+        QString name;
+        QString shown;
+    };
+    const Row rows[] = {
+        {QStringLiteral("title\x1b]0;pwned\x07"), QStringLiteral("title\\x1b]0;pwned\\x07")},
+        {QStringLiteral("clear\x1b[2J\x1b[H"), QStringLiteral("clear\\x1b[2J\\x1b[H")},
+        {QStringLiteral("cr\rforged"), QStringLiteral("cr\\x0dforged")},
+        {QStringLiteral("lf\nforged"), QStringLiteral("lf\\x0aforged")},
+        {QStringLiteral("tab\tdel\x7f"), QStringLiteral("tab\\x09del\\x7f")},
+        {QStringLiteral("csi\u009b2J"), QStringLiteral("csi\\x9b2J")},
+    };
+    QStringList tools;
+    for (const Row &row : rows) {
+        tools << volume.machO(QStringLiteral("usr/local/bin/") + row.name,
+                              QStringLiteral("x86_64"));
+        ::chmod(QFile::encodeName(tools.last()).constData(), 0755);
+    }
+    const CliRun scan = runCli(scanArguments({}));
+    const CliRun inspect = runCli(QStringList{QStringLiteral("inspect")} + tools);
+    for (const CliRun *run : {&scan, &inspect}) {
+        ASSERT_EQ(run->exitCode, 0) << run->err.toStdString();
+        const QString text = run->outText();
+        const auto control = std::find_if(text.begin(), text.end(), [](QChar c) {
+            return c != QLatin1Char('\n') &&
+                   (c < QLatin1Char(' ') || (c >= QChar(0x7f) && c <= QChar(0x9f)));
+        });
+        EXPECT_EQ(control, text.end()) << "a raw control character in " << text.toStdString();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const Row &row : rows) {
+            const qsizetype onLines =
+                std::count_if(lines.begin(), lines.end(), [&](const QString &line) {
+                    return line.contains(QStringLiteral("/usr/local/bin/") + row.shown);
+                });
+            EXPECT_EQ(onLines, 1) << row.shown.toStdString();
+        }
     }
 }
 

@@ -1,8 +1,15 @@
 #include "persistence/report_export.h"
 
+#include "platform/control_characters.h"
 #include "report_items.h"
 
 #include <QFile>
+#ifdef ARCHVANE_HAS_MARKDOWN_READER
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#endif
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,17 +53,46 @@ TEST(ReportExport, GoldenFiles)
     expectGolden("empty.md", markdownReport({}, kLocalGeneratedAt, kGerman).toUtf8());
 }
 
-TEST(ReportExport, CsvQuotesOnlyFieldsThatNeedIt)
+// Each cell stays text: quoted when it would end the cell or the record, and prefixed with
+// "'" when a spreadsheet would run it as a formula.
+TEST(ReportExport, CsvCellsStayText)
 {
+    struct Row {
+        QString field;
+        QString cell;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Plain Name 2.0"), QStringLiteral("Plain Name 2.0")},
+        {QString(), QString()},
+        {QStringLiteral("a;b"), QStringLiteral("\"a;b\"")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
+        {QStringLiteral("a\nb"), QStringLiteral("\"a\nb\"")},
+        {QStringLiteral("a\rb"), QStringLiteral("\"a\rb\"")},
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("+49 30"), QStringLiteral("'+49 30")},
+        {QStringLiteral("-1"), QStringLiteral("'-1")},
+        {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {QStringLiteral("=A1;\"x\""), QStringLiteral("\"'=A1;\"\"x\"\"\"")},
+        {QStringLiteral("a=b-c"), QStringLiteral("a=b-c")},
+        {QStringLiteral(" =1"), QStringLiteral(" =1")},
+    };
+    for (const Row &row : rows) {
+        QString line = QStringLiteral("x;");
+        appendCsvField(line, row.field);
+        EXPECT_EQ(line, QStringLiteral("x;") + row.cell) << row.field.toStdString();
+    }
+
+    // A record whose cells hold line breaks is still one record: its quotes hold them.
     ScanItem item;
-    item.name = QStringLiteral("a\rb"); // a carriage return alone is not quoted
+    item.name = QStringLiteral("a\rb");
     item.path = QStringLiteral("x;\"y\"\nz");
     const QStringList lines = csvReport({item}).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3); // header, then one record whose quoted path holds a line feed
-    EXPECT_TRUE(
-        lines[1].startsWith(QStringLiteral("a\rb;Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;")));
-    EXPECT_EQ(lines[1].section(QLatin1Char(';'), 12) + QLatin1Char('\n') + lines[2],
-              QStringLiteral("\"x;\"\"y\"\"\nz\""));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(
+        lines[1] + QLatin1Char('\n') + lines[2],
+        QStringLiteral("\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;\"x;\"\"y\"\"\nz\""));
 }
 
 TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
@@ -112,6 +148,69 @@ TEST(ReportExport, MarkdownSortsEachSectionIgnoringCaseAndKeepsTiesInListOrder)
                                                "- **Beta** — BETA (x86_64)\n\n")))
         << report.toStdString();
 }
+
+#ifdef ARCHVANE_HAS_MARKDOWN_READER
+QGuiApplication *guiApplication()
+{
+    if (QCoreApplication::instance())
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "archvane-persistence-tests";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *app = new QGuiApplication(argc, argv); // never torn down
+    return app;
+}
+
+// Read by a Markdown reader (Qt's, GitHub's dialect), the report has its own headings and
+// list items only; a name is bold text as it was (control characters as spaces) with no
+// emphasis, code, strike-through, HTML or link of its own making. A bare address in a name
+// may become a link, but only to what it shows.
+TEST(ReportExport, MarkdownReadsBackAsPlainNames)
+{
+    if (!guiApplication())
+        GTEST_SKIP() << "another kind of application runs in this process";
+    const QList<ScanItem> items = test::reportItems();
+    QTextDocument document;
+    document.setMarkdown(markdownReport(items, kLocalGeneratedAt, kGerman),
+                         QTextDocument::MarkdownDialectGitHub);
+    QStringList headings;
+    QStringList listed;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() > 0)
+            headings << block.text();
+        if (block.textList())
+            listed << block.text();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            const QString text = fragment.fragment().text();
+            EXPECT_FALSE(format.fontItalic() || format.fontStrikeOut() || format.fontFixedPitch())
+                << text.toStdString();
+            if (format.isAnchor())
+                EXPECT_EQ(format.anchorHref(), text);
+        }
+    }
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Archvane-Bericht"),
+                                     QStringLiteral("Benötigen Rosetta 2"),
+                                     QStringLiteral("Nicht lauffähig auf Apple Silicon"),
+                                     QStringLiteral("Versteckte Rosetta-Abhängigkeiten")}));
+    const auto shown = [](const ScanItem &item) -> QString {
+        QString line = controlsAsSpaces(item.name);
+        if (item.vendor)
+            line += QStringLiteral(" \u2014 ") + controlsAsSpaces(*item.vendor);
+        return line + QStringLiteral(" (") + item.architecture.summaryText() + QLatin1Char(')');
+    };
+    ASSERT_EQ(listed.size(), 4 + 4 + 1 + 2) << "the counts, then the three sections";
+    for (const ScanItem &item : items) {
+        const bool inASection = item.status == CompatibilityStatus::needsRosetta ||
+                                item.status == CompatibilityStatus::incompatible ||
+                                item.hasHiddenRosettaDependency();
+        EXPECT_EQ(listed.count(shown(item)), inASection ? 1 : 0)
+            << shown(item).toStdString() << " in " << listed.join(u'|').toStdString();
+    }
+}
+#endif
 
 TEST(ReportExport, DateLineUsesTheLocalesMediumDateAndShortTime)
 {

@@ -77,7 +77,33 @@ QList<ScanItem> reportItems()
     store.vendor = QStringLiteral("Zettel AG");
     store.updateSource = UpdateSource::macAppStore;
 
-    return {intel, mixer, script, game, store, tool};
+    // Names from a hostile volume: cells a spreadsheet would run as formulas.
+    ScanItem formula;
+    formula.name = QStringLiteral("=HYPERLINK(\"https://evil.example/x\";\"Klick\")");
+    formula.path = QStringLiteral("/Applications/=HYPERLINK.app");
+    formula.kind = ItemKind::application;
+    formula.architecture = {{CPUArch::x86_64}, true};
+    formula.status = CompatibilityStatus::needsRosetta;
+    formula.vendor = QStringLiteral("+49 Hotline");
+    formula.teamIdentifier = QStringLiteral("@SUM(A1)");
+    formula.version = QStringLiteral("-1");
+    formula.buildNumber = QStringLiteral("\t=1+2");
+    formula.categoryDescription = QStringLiteral("\r=cmd|' /C calc'!A0");
+    formula.updateSource = UpdateSource::developerID;
+
+    // Markdown marks, line breaks and terminal commands in a name and a vendor.
+    ScanItem markup;
+    markup.name = QStringLiteral("Mark\r# Up *1* _2_ `3` [4](https://evil.example) <b>5</b> "
+                                 "~~6~~ | \\7\n- \x1b]0;pwned\x07\x1b[2J");
+    markup.path = QStringLiteral("/Applications/Mark Up.app");
+    markup.kind = ItemKind::application;
+    markup.architecture = {{CPUArch::arm64}, true};
+    markup.status = CompatibilityStatus::native;
+    markup.rosettaHelpers = {QStringLiteral("Contents/Helpers/x86\rhelper")};
+    markup.vendor = QStringLiteral("Ven\ndor_[x]\u0085#");
+    markup.updateSource = UpdateSource::unsigned_;
+
+    return {intel, mixer, script, game, store, tool, formula, markup};
 }
 
 } // namespace archvane::test

@@ -8,7 +8,8 @@ namespace archvane::test {
 
 // A small hand-made result: quoting cases (semicolon, quote, line feed), a native app
 // with hidden helpers, an Intel item with one helper, an item that is not Mach-O, absent
-// optional values and names that sort differently with and without letter case.
+// optional values, names that sort differently with and without letter case, and texts
+// from a hostile volume (formulas, Markdown marks, line breaks, terminal commands).
 QList<ScanItem> reportItems();
 
 } // namespace archvane::test

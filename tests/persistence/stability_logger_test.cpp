@@ -43,9 +43,17 @@ TEST(StabilityLoggerLine, Format)
          "[2026-01-05T10:15:30Z] event=coordinator_init \n"},
         {"line feeds become spaces, nothing else is escaped",
          QStringLiteral("odd event"),
-         {{QStringLiteral("vendor"), QStringLiteral("A=B\nC D\r")},
+         {{QStringLiteral("vendor"), QStringLiteral("A=B\nC D")},
           {QStringLiteral("Z"), QStringLiteral("ü")}},
-         "[2026-01-05T10:15:30Z] event=odd event Z=ü vendor=A=B C D\r\n"},
+         "[2026-01-05T10:15:30Z] event=odd event Z=ü vendor=A=B C D\n"},
+        {"carriage returns and other control characters become spaces, in keys too",
+         QStringLiteral("item_selected"),
+         {{QStringLiteral("name"),
+           QString::fromUtf8("Evil\r[2026-01-01T00:00:00Z] event=forged\x1b]0;title\x07\t\x7f"
+                             "\u0085\u009b2J")},
+          {QStringLiteral("k\r\ney"), QStringLiteral("v")}},
+         "[2026-01-05T10:15:30Z] event=item_selected k  ey=v name=Evil [2026-01-01T00:00:00Z] "
+         "event=forged ]0;title     2J\n"},
     };
     for (const Row &row : rows)
         EXPECT_EQ(StabilityLogger::formatLine(kTime, row.event, row.details).toStdString(),
