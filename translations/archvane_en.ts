@@ -119,7 +119,10 @@ Berichtsoptionen jedes Befehls:
   --format text|csv|json|md     die Tabelle oder die Exportformate der App; scan
                                 schreibt auch summary (eine Zeile mit Zahlen)
                                 und sqlite (ein Inventar, braucht --output)
-  --output FILE                 den Bericht in FILE schreiben (atomar)
+  --output FILE                 den Bericht in FILE schreiben (eine Datei, auch
+                                hinter einem Link, wird atomar ersetzt; in ein
+                                FIFO, ein Gerät oder /dev/stdout wird
+                                hineingeschrieben)
   --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht
                                 oder reine Intel-Teile enthält, mit 4, wenn
                                 ein Scan einen Ordner nicht lesen konnte
@@ -144,7 +147,9 @@ report options of every command:
   --format text|csv|json|md     the table, or the app's export formats; scan also
                                 writes summary (one line of counts) and sqlite
                                 (an inventory database, needs --output)
-  --output FILE                 write the report to FILE (atomically)
+  --output FILE                 write the report to FILE (a file, also behind a
+                                link, is replaced atomically; a FIFO, a device
+                                or /dev/stdout is written into)
   --fail-on needs-attention     exit with 3 when an item needs Rosetta or
                                 carries Intel-only parts, with 4 when a scan
                                 could not read a folder (incomplete)
@@ -242,6 +247,10 @@ endpoint options of every command:
     <message>
         <source>Die Sprache der Ausgabe, de oder en (sonst nach LANGUAGE, LC_ALL, LC_MESSAGES und LANG).</source>
         <translation>The language of the output, de or en (else by LANGUAGE, LC_ALL, LC_MESSAGES and LANG).</translation>
+    </message>
+    <message>
+        <source>Die Standardausgabe kann nicht geschrieben werden</source>
+        <translation>cannot write the standard output</translation>
     </message>
     <message>
         <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
@@ -418,10 +427,6 @@ endpoint options of every command:
     <message>
         <source>Wurzel des Store-Suchdienstes (Standard %1).</source>
         <translation>Root of the store lookup service (default %1).</translation>
-    </message>
-    <message>
-        <source>die Datenbank ließ sich nicht schließen</source>
-        <translation>the database could not be closed</translation>
     </message>
     <message>
         <source>die Tabelle scan hat keine Zeile</source>

@@ -3,12 +3,14 @@
 #include "cli/commands.h"
 #include "persistence/inventory.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "platform/strings.h"
 #include "scan/system_info.h"
 
 #include <QSysInfo>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace archvane::cli {
 namespace {
@@ -80,43 +82,45 @@ QString ReportOptions::formatNames() const
     return names.join(QStringLiteral(", "));
 }
 
+Result<QByteArray> ReportOptions::render(const QList<ScanItem> &items,
+                                         const TextRenderer &text) const
+{
+    const QString failed = localized("Der Bericht konnte nicht erzeugt werden");
+    if (m_format == ReportFormat::sqlite) {
+        auto database = inventoryDatabase(items, thisMachineFacts());
+        if (!database)
+            return Error{failed + QStringLiteral(": ") + database.error().message};
+        return database;
+    }
+    if (m_format == ReportFormat::text && text)
+        return text(items);
+    if (auto report = renderScanReport(items, m_format))
+        return std::move(*report);
+    return Error{failed};
+}
+
 int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
                            const TextRenderer &text) const
 {
-    const bool needsAttention = m_failOnNeedsAttention && countNeedingAttention(items) > 0;
-    if (m_format == ReportFormat::sqlite) {
-        QString errorText;
-        if (!writeInventory(*m_output, items, thisMachineFacts(), &errorText)) {
-            std::fprintf(stderr, "%s: %s: %s\n", command,
-                         qPrintable(localized("%1 kann nicht geschrieben werden", *m_output)),
-                         qPrintable(errorText));
-            return kExitFailure;
-        }
-        return needsAttention ? kExitNeedsAttention : kExitOk;
-    }
-    const auto report =
-        m_format == ReportFormat::text && text ? text(items) : renderScanReport(items, m_format);
+    const auto report = render(items, text);
     if (!report) {
-        std::fprintf(stderr, "%s: %s\n", command,
-                     qPrintable(localized("Der Bericht konnte nicht erzeugt werden")));
+        std::fprintf(stderr, "%s: %s\n", command, qPrintable(report.error().message));
         return kExitFailure;
     }
-    return write(command, *report, needsAttention);
+    return write(command, *report, m_failOnNeedsAttention && countNeedingAttention(items) > 0);
 }
 
 int ReportOptions::write(const char *command, const QByteArray &report, bool needsAttention) const
 {
-    if (!m_output) {
-        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
-        std::fflush(stdout);
-    } else {
-        QString errorText;
-        if (!fs::writeAtomically(*m_output, report, &errorText)) {
-            std::fprintf(stderr, "%s: %s: %s\n", command,
-                         qPrintable(localized("%1 kann nicht geschrieben werden", *m_output)),
-                         qPrintable(errorText));
-            return kExitFailure;
-        }
+    QString errorText;
+    const bool written = m_output ? fs::writeOutput(*m_output, report, &errorText)
+                                  : fs::writeToDescriptor(STDOUT_FILENO, report, &errorText);
+    if (!written) {
+        const QString what = m_output
+                                 ? localized("%1 kann nicht geschrieben werden", *m_output)
+                                 : localized("Die Standardausgabe kann nicht geschrieben werden");
+        std::fprintf(stderr, "%s: %s: %s\n", command, qPrintable(what), qPrintable(errorText));
+        return kExitFailure;
     }
     return m_failOnNeedsAttention && needsAttention ? kExitNeedsAttention : kExitOk;
 }

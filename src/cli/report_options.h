@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/scan_report.h"
+#include "platform/result.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -23,13 +24,13 @@ public:
     // A command's own form of the text format.
     using TextRenderer = std::function<QByteArray(const QList<ScanItem> &)>;
 
-    // Writes the report to standard output or, atomically, to the output file (the
-    // inventory only there), and returns the command's exit code: kExitNeedsAttention
-    // after a written report when --fail-on needs-attention is set and an item needs
-    // attention.
+    // Writes the report to standard output or to the output file (the inventory only
+    // there), and returns the command's exit code: kExitNeedsAttention after a written
+    // report when --fail-on needs-attention is set and an item needs attention.
     int deliver(const char *command, const QList<ScanItem> &items,
                 const TextRenderer &text = {}) const;
-    // The same for a report the command rendered itself.
+    // The same for a report the command rendered itself. Every form and every command
+    // writes through here: standard output, or the output file by fs::writeOutput.
     int write(const char *command, const QByteArray &report, bool needsAttention) const;
 
     ReportFormat format() const { return m_format; }
@@ -37,6 +38,7 @@ public:
 
 private:
     QString formatNames() const;
+    Result<QByteArray> render(const QList<ScanItem> &items, const TextRenderer &text) const;
 
     QList<ReportFormat> m_formats;
     QCommandLineOption m_formatOption;

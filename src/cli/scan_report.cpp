@@ -130,11 +130,11 @@ std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportF
 {
     switch (format) {
     case ReportFormat::csv:
-        return csvReport(items).toUtf8();
+        return exportBytes(items, ExportFormat::csv);
     case ReportFormat::json:
-        return jsonReport(items);
+        return exportBytes(items, ExportFormat::json);
     case ReportFormat::md:
-        return markdownReport(items).toUtf8();
+        return exportBytes(items, ExportFormat::markdown);
     case ReportFormat::summary:
         return summaryLine(items).toUtf8();
     case ReportFormat::text:

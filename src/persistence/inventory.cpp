@@ -5,15 +5,9 @@
 #include "persistence/report_record.h"
 #include "platform/strings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -184,31 +178,6 @@ std::optional<Error> execute(sqlite3 *db, const char *sql)
     return std::nullopt;
 }
 
-std::optional<Error> fillDatabase(const QString &file, const QList<ScanItem> &items,
-                                  const InventoryFacts &facts)
-{
-    sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
-                                       SQLITE_OPEN_READWRITE, nullptr);
-    Database db(handle);
-    if (opened != SQLITE_OK)
-        return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
-    // The journal stays in memory: the file is not visible under its name until it is whole.
-    const QByteArray setup = QByteArray("PRAGMA journal_mode = MEMORY; PRAGMA user_version = ") +
-                             QByteArray::number(kInventorySchemaVersion) + "; BEGIN;" + kSchema;
-    if (auto error = execute(db.get(), setup.constData()))
-        return error;
-    if (auto error = writeFacts(db.get(), facts, items.size()))
-        return error;
-    if (auto error = writeItems(db.get(), items))
-        return error;
-    if (auto error = execute(db.get(), "COMMIT"))
-        return error;
-    if (sqlite3_close(db.release()) != SQLITE_OK)
-        return Error{localized("die Datenbank ließ sich nicht schließen")};
-    return std::nullopt;
-}
-
 // Reading --------------------------------------------------------------------------------
 
 // A column of the current row, checked for its type.
@@ -375,35 +344,32 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
 
 } // namespace
 
-bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
-                    QString *errorText)
+// The database is made in memory and handed over as the bytes of its file, so it reaches
+// its place by the same road as every report.
+Result<QByteArray> inventoryDatabase(const QList<ScanItem> &items, const InventoryFacts &facts)
 {
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        if (errorText)
-            *errorText = temporary.errorString();
-        return false;
-    }
-    const QString file = temporary.fileName();
-    temporary.close();
-    auto error = fillDatabase(file, items, facts);
-    if (!error) {
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
-        if (std::rename(QFile::encodeName(file).constData(),
-                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-            error = Error{QString::fromLocal8Bit(std::strerror(errno))};
-    }
-    if (error) {
-        QFile::remove(file);
-        if (errorText)
-            *errorText = error->message;
-        return false;
-    }
-    return true;
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);
+    Database db(handle);
+    if (opened != SQLITE_OK)
+        return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
+    const QByteArray setup = QByteArray("PRAGMA user_version = ") +
+                             QByteArray::number(kInventorySchemaVersion) + "; BEGIN;" + kSchema;
+    if (auto error = execute(db.get(), setup.constData()))
+        return *error;
+    if (auto error = writeFacts(db.get(), facts, items.size()))
+        return *error;
+    if (auto error = writeItems(db.get(), items))
+        return *error;
+    if (auto error = execute(db.get(), "COMMIT"))
+        return *error;
+    sqlite3_int64 size = 0;
+    unsigned char *bytes = sqlite3_serialize(db.get(), "main", &size, 0);
+    if (!bytes)
+        return Error{localized("kein Speicher mehr")};
+    QByteArray file(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+    sqlite3_free(bytes);
+    return file;
 }
 
 Result<Inventory> readInventory(const QString &path)

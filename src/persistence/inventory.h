@@ -32,12 +32,11 @@ inline constexpr int kInventorySchemaVersion = 1;
 inline constexpr int kInventoryMaxItems = 100000;
 inline constexpr int kInventoryMaxTextBytes = 1 << 20;
 
-// Writes the items into a new SQLite database beside path and renames it over path, so a
-// reader sees the previous inventory or the whole new one. Nothing is left behind on failure.
-bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
-                    QString *errorText = nullptr);
+// The bytes of an SQLite database file with the facts and the items, made in memory; written
+// like any report (fs::writeOutput), a reader sees the previous inventory or the whole new one.
+Result<QByteArray> inventoryDatabase(const QList<ScanItem> &items, const InventoryFacts &facts);
 
-// Reads an inventory that writeInventory() wrote. The file is untrusted: it is opened
+// Reads an inventory that inventoryDatabase() made. The file is untrusted: it is opened
 // read-only with views, triggers and schema functions off, and any fault (not SQLite, another
 // schema version, a missing table, a value of the wrong type, too many rows) is an error.
 Result<Inventory> readInventory(const QString &path);

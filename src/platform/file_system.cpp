@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,21 +104,27 @@ bool append(const QString &path, const QByteArray &data)
                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return false;
+    const bool ok = writeToDescriptor(fd, data);
+    ::close(fd);
+    return ok;
+}
+
+bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText)
+{
     qsizetype written = 0;
-    bool ok = true;
     while (written < data.size()) {
         const ssize_t n =
             ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
-            break;
+            if (errorText)
+                *errorText = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+            return false;
         }
         written += n;
     }
-    ::close(fd);
-    return ok;
+    return true;
 }
 
 bool createDirectories(const QString &path) { return QDir().mkpath(path); }

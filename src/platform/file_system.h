@@ -28,6 +28,9 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
 bool writePlain(const QString &path, const QByteArray &data, QString *errorText = nullptr);
 // Creates the file when missing, then appends the bytes at its end.
 bool append(const QString &path, const QByteArray &data);
+// All the bytes to an open descriptor, in as many writes as it takes; a descriptor that
+// would block (O_NONBLOCK) fails instead of waiting.
+bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText = nullptr);
 // Creates the folder with all missing parents; true when it exists afterwards.
 bool createDirectories(const QString &path);
 

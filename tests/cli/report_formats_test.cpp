@@ -1,21 +1,27 @@
+#include "persistence/inventory.h"
 #include "persistence/report_export.h"
 #include "scan/component_item.h"
 #include "scan/scan_engine.h"
 #include "support/cli_run.h"
+#include "support/device_node.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 #include "support/volume_builder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace archvane {
 namespace {
@@ -98,6 +104,108 @@ TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(), csvReport(scanHere()).toUtf8().toStdString());
+}
+
+// --output writes into what stands there when it is no plain file (a FIFO, a device, the
+// standard output) and keeps a link, replacing the file it leads to; every form, the
+// inventory too, takes that road.
+TEST_F(ReportFormatsTest, OutputGoesIntoFifosDevicesStandardOutputAndThroughLinks)
+{
+    const QByteArray csv = csvReport(scanHere()).toUtf8();
+    struct Case {
+        const char *name;
+        const char *format;
+        std::function<QString()> make; // the --output path; empty: not possible here
+        int exitCode;
+        std::function<void(const CliRun &, const QString &)> check;
+    };
+    QByteArray fromFifo;
+    std::thread reader;
+    const Case cases[] = {
+        {"a FIFO", "csv",
+         [&] {
+             const QString fifo = dir.file("report.fifo");
+             EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+             reader = std::thread([&fromFifo, fifo] {
+                 QFile file(fifo);
+                 if (file.open(QIODevice::ReadOnly))
+                     fromFifo = file.readAll();
+             });
+             return fifo;
+         },
+         0,
+         [&](const CliRun &, const QString &path) {
+             reader.join();
+             EXPECT_EQ(fromFifo.toStdString(), csv.toStdString());
+             EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+         }},
+        {"the standard output", "csv", [] { return QStringLiteral("/dev/stdout"); }, 0,
+         [&](const CliRun &run, const QString &) {
+             EXPECT_EQ(run.out.toStdString(), csv.toStdString());
+         }},
+        {"the inventory on the standard output", "sqlite",
+         [] { return QStringLiteral("/dev/stdout"); }, 0,
+         [&](const CliRun &run, const QString &) {
+             const QString file = dir.write("piped.sqlite", run.out);
+             const auto inventory = readInventory(file);
+             ASSERT_TRUE(inventory) << inventory.error().message.toStdString();
+             EXPECT_EQ(inventory->items.size(), 4);
+         }},
+        {"a link", "csv",
+         [&] {
+             dir.write("kept/real.csv", "old");
+             EXPECT_TRUE(QFile::link(QStringLiteral("kept/real.csv"), dir.file("report.csv")));
+             return dir.file("report.csv");
+         },
+         0,
+         [&](const CliRun &run, const QString &path) {
+             EXPECT_TRUE(run.out.isEmpty());
+             EXPECT_TRUE(QFileInfo(path).isSymLink());
+             EXPECT_EQ(test::readFile(dir.file("kept/real.csv")), csv);
+         }},
+        {"a device", "json", [&] { return test::deviceNode(dir, "null"); }, 0,
+         [](const CliRun &run, const QString &path) {
+             EXPECT_TRUE(run.out.isEmpty());
+             EXPECT_FALSE(QFileInfo(path).isFile());
+         }},
+        {"a full device", "md", [&] { return test::deviceNode(dir, "full"); }, 1,
+         [](const CliRun &run, const QString &path) {
+             EXPECT_TRUE(run.err.contains(
+                 u": " + path + u" kann nicht geschrieben werden: No space left on device"))
+                 << run.err.toStdString();
+         }},
+    };
+    QStringList leftOut;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        if (path.isEmpty()) {
+            leftOut << QLatin1String(c.name);
+            continue;
+        }
+        const CliRun run =
+            runCli(scanArguments({QStringLiteral("--format"), QLatin1String(c.format),
+                                  QStringLiteral("--output"), path}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        c.check(run, path);
+    }
+    if (!leftOut.isEmpty())
+        GTEST_SKIP() << "root without the right to make device nodes: "
+                     << leftOut.join(QStringLiteral(", ")).toStdString();
+}
+
+// Without --output a report that the standard output does not take is a failure too.
+TEST_F(ReportFormatsTest, AStandardOutputThatTakesNothingFails)
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                  QStringList{QStringLiteral("--language"), QStringLiteral("en")} +
+                      scanArguments({}));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "cannot write the standard output: No space left on device"));
 }
 
 TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)

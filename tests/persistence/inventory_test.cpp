@@ -3,6 +3,7 @@
 #include "persistence/report_export.h"
 #include "persistence/report_reader.h"
 #include "persistence/report_record.h"
+#include "platform/output_file.h"
 #include "report_items.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,15 @@ private:
     };
     std::unique_ptr<sqlite3, Closer> m_db;
 };
+
+// The inventory written as the command-line program writes it.
+bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
+                    QString *errorText = nullptr)
+{
+    const auto database = inventoryDatabase(items, facts);
+    EXPECT_TRUE(database) << database.error().message.toStdString();
+    return database && fs::writeOutput(path, *database, errorText);
+}
 
 QString itemReportFields(const ScanItem &item)
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace archvane::fs {
+
+// Puts a finished file (a report, a database made in memory) at path as a redirection of
+// the shell would, but without ever leaving half a file or replacing what is no file:
+// - a regular file, or none yet, is replaced atomically through a temporary file beside it,
+//   so a failure leaves the old file whole; at a symbolic link the file the link leads to is
+//   replaced and the link stays;
+// - the file that standard output or standard error already goes to (/dev/stdout, even a
+//   pipe, a socket or a regular file) is written through that descriptor;
+// - a FIFO or a device is written into as it stands (a FIFO waits for its reader);
+// - a folder, or anything else that cannot be opened for writing, is refused.
+// errorText says why the data is not there.
+bool writeOutput(const QString &path, const QByteArray &data, QString *errorText = nullptr);
+
+} // namespace archvane::fs
