@@ -22,6 +22,7 @@ public:
     void openTerminal() override {}
     void copyToClipboard(const QString &) override {}
     std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
+    void showSaveFailure(const QString &, const QString &) override {}
 };
 
 QList<ScanItem> largeResult()

@@ -225,8 +225,16 @@ endpoint options of every command:
         <translation>The folder “%1” could not be created.</translation>
     </message>
     <message>
+        <source>Der Scan hat an den gewählten Orten keine Programme gefunden.</source>
+        <translation>The scan found no programs in the chosen locations.</translation>
+    </message>
+    <message>
         <source>Die Antwort ist größer als %1 Bytes.</source>
         <translation>The response is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>Die App konnte nicht neu gestartet werden. Beende sie und öffne sie wieder, um die Umstellung abzuschließen.</source>
+        <translation>The app could not be restarted. Quit it and open it again to finish the switch.</translation>
     </message>
     <message>
         <source>Die App wird immer im dunklen Modus angezeigt.</source>
@@ -307,6 +315,10 @@ endpoint options of every command:
     <message>
         <source>Erweiterungen</source>
         <translation>Extensions</translation>
+    </message>
+    <message>
+        <source>Export fehlgeschlagen</source>
+        <translation>Export failed</translation>
     </message>
     <message>
         <source>Fasst die JSON-Berichte oder Inventare vieler Macs zusammen: welche Software auf wie vielen Rechnern Handlungsbedarf hat.</source>
@@ -553,6 +565,10 @@ endpoint options of every command:
     <message>
         <source>Nicht signiert</source>
         <translation>Not signed</translation>
+    </message>
+    <message>
+        <source>Nichts gefunden</source>
+        <translation>Nothing found</translation>
     </message>
     <message>
         <source>Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; die App ist auf diesem Mac nicht nutzbar.</source>
@@ -1004,6 +1020,10 @@ endpoint options of every command:
     <message>
         <source>„%1 --help“ zeigt die Optionen.</source>
         <translation>run "%1 --help" for the options</translation>
+    </message>
+    <message>
+        <source>„%1“ konnte nicht gesichert werden.</source>
+        <translation>“%1” could not be saved.</translation>
     </message>
     <message numerus="yes">
         <source>… und %n weitere</source>

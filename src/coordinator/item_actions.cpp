@@ -2,7 +2,7 @@
 
 #include "coordinator/action_urls.h"
 #include "persistence/report_export.h"
-#include "platform/file_system.h"
+#include "platform/output_file.h"
 
 namespace archvane {
 
@@ -46,8 +46,12 @@ void ItemActions::saveExport(const QString &text, const QString &defaultName)
 
 void ItemActions::saveThroughPanel(const QByteArray &bytes, const QString &defaultName)
 {
-    if (const std::optional<QString> target = m_platform.chooseSaveLocation(defaultName))
-        fs::writePlain(*target, bytes); // a failed write is not reported
+    const std::optional<QString> target = m_platform.chooseSaveLocation(defaultName);
+    if (!target)
+        return;
+    QString reason;
+    if (!fs::writeOutput(*target, bytes, &reason))
+        m_platform.showSaveFailure(*target, reason);
 }
 
 } // namespace archvane

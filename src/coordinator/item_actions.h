@@ -11,7 +11,8 @@
 namespace archvane {
 
 // The jobs handed to the operating system for one item, and the exports through the save
-// panel. Fire-and-forget on the UI thread: nothing is reported, a refusal is ignored.
+// panel. Fire-and-forget on the UI thread: a refusal of the system is ignored; only an
+// export that could not be written is shown, with its reason.
 class ItemActions {
 public:
     // The platform must outlive the actions.
@@ -26,7 +27,8 @@ public:
     // The report of the items through the save panel with the format's default name. The
     // caller passes the whole list, never the filtered one.
     void exportReport(const QList<ScanItem> &items, ExportFormat format);
-    // The text's UTF-8 bytes through the save panel, overwriting the chosen file.
+    // The text's UTF-8 bytes through the save panel, replacing the chosen file whole (a failed
+    // write leaves it as it was).
     void saveExport(const QString &text, const QString &defaultName);
 
 private:

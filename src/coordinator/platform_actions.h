@@ -9,7 +9,8 @@ namespace archvane {
 
 // What the coordinator hands to the operating system. The desktop implementation lives
 // with the views (it needs the GUI toolkit); tests give their own. Every call is
-// fire-and-forget on the UI thread: a refusal of the system is not reported.
+// fire-and-forget on the UI thread: a refusal of the system is not reported, but a file the
+// user chose and did not get is.
 class PlatformActions {
 public:
     virtual ~PlatformActions() = default;
@@ -25,6 +26,8 @@ public:
     // The modal save panel, preset with the file name, allowed to create folders.
     // The chosen file's path, or nothing when the user cancelled.
     virtual std::optional<QString> chooseSaveLocation(const QString &defaultName) = 0;
+    // Tells the user that the file chosen in the save panel could not be written, and why.
+    virtual void showSaveFailure(const QString &path, const QString &reason) = 0;
 };
 
 } // namespace archvane

@@ -86,17 +86,6 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
-bool writePlain(const QString &path, const QByteArray &data, QString *errorText)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool append(const QString &path, const QByteArray &data)
 {
     // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the writer.

@@ -24,8 +24,6 @@ std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes);
 std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes);
 // Replaces the file atomically through a temporary file in the same folder.
 bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr);
-// One plain write that overwrites (or creates) the file.
-bool writePlain(const QString &path, const QByteArray &data, QString *errorText = nullptr);
 // Creates the file when missing, then appends the bytes at its end.
 bool append(const QString &path, const QByteArray &data);
 // All the bytes to an open descriptor, in as many writes as it takes; a descriptor that

@@ -216,16 +216,17 @@ void applyLanguageAtStart()
     applyLanguage(storedAppLanguage());
 }
 
-void relaunchApplication(const ProcessStarter &start)
+bool relaunchApplication(const ProcessStarter &start)
 {
     const QString program = QCoreApplication::applicationFilePath();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (start)
-        start(program, arguments);
-    else
-        QProcess::startDetached(program, arguments);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    const bool started =
+        start ? start(program, arguments) : QProcess::startDetached(program, arguments);
+    if (started) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    }
+    return started;
 }
 
 } // namespace archvane

@@ -76,10 +76,10 @@ QString startupLanguageFromSettings();
 // takes full effect from the next start on.
 void applyLanguageAtStart();
 
-// Starts a new instance of this program with the same arguments, then asks this one
-// to quit on the UI thread — also when the start failed, so the user is never left
-// with a half-switched application.
+// Starts a new instance of this program with the same arguments and, once it runs, asks
+// this one to quit on the UI thread. False when the start failed: this instance stays, so
+// the user is never left without the application.
 using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
-void relaunchApplication(const ProcessStarter &start = {});
+bool relaunchApplication(const ProcessStarter &start = {});
 
 } // namespace archvane

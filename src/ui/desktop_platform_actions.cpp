@@ -1,6 +1,7 @@
 #include "ui/desktop_platform_actions.h"
 
 #include "coordinator/action_urls.h"
+#include "ui/view_text.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 
 #ifdef ARCHVANE_HAS_DBUS
@@ -88,6 +90,17 @@ std::optional<QString> DesktopPlatformActions::chooseSaveLocation(const QString 
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+void DesktopPlatformActions::showSaveFailure(const QString &path, const QString &reason)
+{
+    auto *alert = new QMessageBox(
+        QMessageBox::Warning, viewText("Export fehlgeschlagen"),
+        viewText("„%1“ konnte nicht gesichert werden.", QDir::toNativeSeparators(path)),
+        QMessageBox::Ok, m_dialogParent);
+    alert->setInformativeText(reason);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
 }
 
 QStringList terminalCandidates()

@@ -11,9 +11,9 @@
 namespace archvane {
 
 // The platform actions of the desktop: the system's URL handlers, the file manager, the
-// terminal, the clipboard and the save dialog. On macOS the Finder and Terminal; on Linux
-// the desktop's file manager over D-Bus (the folder itself when no file manager answers)
-// and the user's terminal emulator.
+// terminal, the clipboard, the save dialog and its warning. On macOS the Finder and Terminal; on
+// Linux the desktop's file manager over D-Bus (the folder itself when no file manager answers) and
+// the user's terminal emulator.
 class DesktopPlatformActions : public QObject, public PlatformActions {
     Q_OBJECT
 
@@ -26,6 +26,9 @@ public:
     void openTerminal() override;
     void copyToClipboard(const QString &text) override;
     std::optional<QString> chooseSaveLocation(const QString &defaultName) override;
+    // A warning over the dialog parent that names the file and the reason; it does not wait
+    // for the user.
+    void showSaveFailure(const QString &path, const QString &reason) override;
 
 private:
     QPointer<QWidget> m_dialogParent;

@@ -79,7 +79,6 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
     connect(header, &QHeaderView::sectionResized, this, &ResultsTableView::keepMinimumWidth);
     m_table->viewport()->installEventFilter(this);
 
-    m_emptyState->setSymbol(QStringLiteral("magnifyingglass"));
     connect(m_emptyState, &UnavailableContentView::actionTriggered, &coordinator,
             &ScanCoordinator::startScan);
 
@@ -98,6 +97,8 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
             &ResultsTableView::showSelection);
     connect(&coordinator, &ScanCoordinator::itemsChanged, this, &ResultsTableView::updateBody);
     connect(&coordinator, &ScanCoordinator::isScanningChanged, this, &ResultsTableView::updateBody);
+    connect(&coordinator, &ScanCoordinator::hasScannedOnceChanged, this,
+            &ResultsTableView::retranslate);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &ResultsTableView::retranslate);
 
@@ -177,11 +178,20 @@ void ResultsTableView::updateBody()
     m_stack->setCurrentWidget(empty ? static_cast<QWidget *>(m_emptyState) : m_table);
 }
 
+// Before the first scan an invitation; after a scan that found nothing, that result.
 void ResultsTableView::retranslate()
 {
-    m_emptyState->setTitle(viewText("Noch kein Scan"));
-    m_emptyState->setDescription(
-        viewText("Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen."));
+    if (m_coordinator.hasScannedOnce()) {
+        m_emptyState->setSymbol(QStringLiteral("folder"));
+        m_emptyState->setTitle(viewText("Nichts gefunden"));
+        m_emptyState->setDescription(
+            viewText("Der Scan hat an den gewählten Orten keine Programme gefunden."));
+    } else {
+        m_emptyState->setSymbol(QStringLiteral("magnifyingglass"));
+        m_emptyState->setTitle(viewText("Noch kein Scan"));
+        m_emptyState->setDescription(
+            viewText("Starte einen Scan, um zu sehen, welche Programme Rosetta benötigen."));
+    }
     m_emptyState->setActionTitle(viewText("Jetzt scannen"));
 }
 

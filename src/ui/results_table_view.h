@@ -20,7 +20,8 @@ class UnavailableContentView;
 
 // The lower part of the content column: the coordinator's visible list as a table with
 // single selection bound to the coordinator's selection and a per-row context menu, or,
-// before the first scan, an empty state with a scan button.
+// while there are no items, an empty state with a scan button: before the first scan, or
+// after a scan that found nothing.
 class ResultsTableView : public QWidget {
     Q_OBJECT
 public:

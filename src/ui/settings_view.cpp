@@ -58,11 +58,13 @@ void fillLinkRow(QBoxLayout *row, SymbolView *symbol, QWidget *content)
 
 // ---- Allgemein ----------------------------------------------------------------------------
 
-GeneralSettingsView::GeneralSettingsView(std::function<void()> relaunch, QWidget *parent)
+GeneralSettingsView::GeneralSettingsView(std::function<bool()> relaunch, QWidget *parent)
     : QWidget(parent), m_appearanceRaw(storedAppearanceName()), m_languageRaw(storedLanguageName()),
       m_appearance(new SegmentedControl), m_appearanceSymbol(new SymbolView({}, Tint::accent, 18)),
       m_appearanceDescription(new StyledLabel({}, TextStyle::callout, Tint::secondary)),
-      m_language(new QComboBox), m_restartHint(new QWidget), m_restartButton(new QPushButton)
+      m_language(new QComboBox), m_restartHint(new QWidget),
+      m_restartHintText(new StyledLabel({}, TextStyle::callout, Tint::secondary)),
+      m_restartButton(new QPushButton)
 {
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(20, 16, 20, 16);
@@ -100,9 +102,8 @@ GeneralSettingsView::GeneralSettingsView(std::function<void()> relaunch, QWidget
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(8);
     hintRow->addWidget(new SymbolView(QStringLiteral("arrow.clockwise.circle"), Tint::orange, 16));
-    auto *hintText = new StyledLabel({}, TextStyle::callout, Tint::secondary);
-    hintText->setWordWrap(true);
-    hintRow->addWidget(hintText, 1);
+    m_restartHintText->setWordWrap(true);
+    hintRow->addWidget(m_restartHintText, 1);
     hintRow->addWidget(m_restartButton);
     languageRows->addWidget(m_restartHint);
     m_restartHint->hide();
@@ -118,9 +119,11 @@ GeneralSettingsView::GeneralSettingsView(std::function<void()> relaunch, QWidget
 
     connect(m_appearance, &SegmentedControl::activated, this, &GeneralSettingsView::pickAppearance);
     connect(m_language, &QComboBox::activated, this, &GeneralSettingsView::pickLanguage);
-    connect(m_restartButton, &QPushButton::clicked, this, [relaunch = std::move(relaunch)] {
-        if (relaunch)
-            relaunch();
+    connect(m_restartButton, &QPushButton::clicked, this, [this, relaunch = std::move(relaunch)] {
+        if (relaunch && !relaunch()) {
+            m_restartFailed = true;
+            retranslate();
+        }
     });
 
     onViewLanguage(this, [=, this] {
@@ -128,7 +131,6 @@ GeneralSettingsView::GeneralSettingsView(std::function<void()> relaunch, QWidget
         appearanceLabel->setText(viewText("Erscheinungsmodus"));
         languageHeader->setText(viewText("Sprache"));
         languageLabel->setText(viewText("Sprache"));
-        hintText->setText(viewText("Für die vollständige Umstellung die App neu starten."));
         m_restartButton->setText(viewText("Jetzt neu starten"));
         retranslate();
     });
@@ -149,6 +151,11 @@ void GeneralSettingsView::retranslate()
         m_language->setItemText(i,
                                 isTitleKey(language) ? viewText(title) : QString::fromUtf8(title));
     }
+    m_restartHintText->setText(
+        m_restartFailed
+            ? viewText("Die App konnte nicht neu gestartet werden. Beende sie und öffne sie "
+                       "wieder, um die Umstellung abzuschließen.")
+            : viewText("Für die vollständige Umstellung die App neu starten."));
     showAppearance();
 }
 

@@ -23,14 +23,15 @@ class SymbolView;
 // What the settings window hands to the platform; tests replace both.
 struct SettingsActions {
     UrlOpener openUrl = desktopUrlOpener();
-    std::function<void()> relaunch = [] { relaunchApplication(); };
+    std::function<bool()> relaunch = [] { return relaunchApplication(); };
 };
 
 // "Allgemein": appearance and language, bound to their preference keys.
 class GeneralSettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit GeneralSettingsView(std::function<void()> relaunch, QWidget *parent = nullptr);
+    // relaunch answers false when the new instance did not start; the hint then says so.
+    explicit GeneralSettingsView(std::function<bool()> relaunch, QWidget *parent = nullptr);
 
     SegmentedControl *appearancePicker() const { return m_appearance; }
     SymbolView *appearanceSymbol() const { return m_appearanceSymbol; }
@@ -38,6 +39,7 @@ public:
     QComboBox *languagePicker() const { return m_language; }
     QWidget *restartHint() const { return m_restartHint; }
     QPushButton *restartButton() const { return m_restartButton; }
+    StyledLabel *restartHintText() const { return m_restartHintText; }
 
 private:
     void pickAppearance(int index);
@@ -52,7 +54,9 @@ private:
     StyledLabel *m_appearanceDescription;
     QComboBox *m_language;
     QWidget *m_restartHint;
+    StyledLabel *m_restartHintText;
     QPushButton *m_restartButton;
+    bool m_restartFailed = false;
 };
 
 // "Über": name, version, the maker's apps, legal pages and contact.

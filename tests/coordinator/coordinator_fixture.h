@@ -30,6 +30,10 @@ public:
         savePanelNames << defaultName;
         return savePanelAnswer;
     }
+    void showSaveFailure(const QString &path, const QString &reason) override
+    {
+        saveFailures << path + QStringLiteral(": ") + reason;
+    }
 
     QStringList revealed;
     QList<QUrl> opened;
@@ -37,6 +41,7 @@ public:
     QStringList copied;
     QStringList savePanelNames;
     std::optional<QString> savePanelAnswer;
+    QStringList saveFailures; // "path: reason"
 };
 
 // One line of the stability log: the event and its details.

@@ -4,6 +4,12 @@
 #include "coordinator_fixture.h"
 #include "platform/file_system.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
 namespace archvane::test {
 namespace {
 
@@ -54,6 +60,62 @@ TEST_F(ItemActionsTest, theChosenFileIsOverwrittenWithTheText)
     actions.savePanelAnswer = fresh;
     itemActions.saveExport(u"a;b"_s, u"rosetta-bericht.csv"_s);
     EXPECT_EQ(*test::readFile(fresh), "a;b");
+}
+
+// A file that cannot be written is shown with its reason, and whatever stood at the chosen
+// place stays as it was: no half report, no temporary file. Root ignores permissions, but
+// not the file size limit.
+TEST_F(ItemActionsTest, aFailedWriteIsShownAndLeavesTheTargetAsItWas)
+{
+    ItemActions itemActions(actions);
+    const QString folder = home.mkdir(u"exports"_s);
+    const QString existing = home.write(u"exports/old.md"_s, "the old report\n");
+    const QString longReport = QString(4096, u'x');
+    struct Case {
+        QString target;
+        const char *reason; // part of the reason shown
+        qint64 fileSizeLimit = 0;
+    };
+    const Case cases[] = {
+        {folder, "Is a directory"},
+        {home.file(u"missing/report.md"_s), ""},
+        {u"/proc/self/rosetta-bericht.md"_s, ""},
+        {u"/dev/full"_s, "No space left on device"},
+        {existing, "", 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        actions.saveFailures.clear();
+        actions.savePanelAnswer = c.target;
+        rlimit original{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit > 0) {
+            rlimit small = original;
+            small.rlim_cur = static_cast<rlim_t>(c.fileSizeLimit);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        itemActions.saveExport(longReport, u"rosetta-bericht.md"_s);
+        setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, oldHandler);
+
+        ASSERT_EQ(actions.saveFailures.size(), 1);
+        const QString shown = actions.saveFailures.first();
+        EXPECT_TRUE(shown.startsWith(c.target + u": "_s)) << shown.toStdString();
+        EXPECT_GT(shown.size(), c.target.size() + 2) << "a reason is given";
+        EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"old.md"_s});
+        EXPECT_EQ(*test::readFile(existing), "the old report\n");
+        EXPECT_FALSE(QFileInfo::exists(home.file(u"missing"_s)));
+    }
+
+    // A write that works shows nothing.
+    actions.saveFailures.clear();
+    actions.savePanelAnswer = existing;
+    itemActions.saveExport(longReport, u"rosetta-bericht.md"_s);
+    EXPECT_TRUE(actions.saveFailures.isEmpty());
+    EXPECT_EQ(*test::readFile(existing), longReport.toUtf8());
 }
 
 // Each format goes to its own builder and offers its own name.

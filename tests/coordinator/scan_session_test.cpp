@@ -94,7 +94,7 @@ TEST_F(ScanSessionTest, ignoresAnUnusableCacheFile)
                  {"not JSON", "scan"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_TRUE(fs::writePlain(cacheFile(), c.contents));
+        ASSERT_TRUE(fs::writeAtomically(cacheFile(), c.contents));
         ResultList results;
         const auto session = makeSession(results);
         session->restoreCachedScan();

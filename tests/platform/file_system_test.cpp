@@ -65,9 +65,6 @@ TEST(FileSystemTest, ReadWriteAndAppend)
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("state.json")});
 
-    ASSERT_TRUE(fs::writePlain(path, "x"));
-    EXPECT_EQ(fs::readAll(path, kLimit), QByteArray("x"));
-
     const QString log = dir.file(QStringLiteral("log"));
     ASSERT_TRUE(fs::append(log, "one\n"));
     ASSERT_TRUE(fs::append(log, "two\n"));

@@ -4,9 +4,9 @@
 #include "support/isolated_settings.h"
 #include "support/test_application.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -149,24 +149,41 @@ TEST(TableLanguageTest, FirstPreferredLanguageWithATableWins)
             << c.preferred.join(QLatin1Char(',')).toStdString();
 }
 
-TEST_F(PreferencesTest, RelaunchStartsTheSameProgramAndQuitsEvenWhenTheStartFails)
-{
-    QString program;
-    QStringList arguments;
-    relaunchApplication([&](const QString &p, const QStringList &a) {
-        program = p;
-        arguments = a;
+// Sees the quit request that reaches the application object.
+class QuitWatch : public QObject {
+public:
+    bool requested = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        requested = requested || event->type() == QEvent::Quit;
         return false;
-    });
-    EXPECT_EQ(program, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(arguments, QCoreApplication::arguments().mid(1));
+    }
+};
 
-    // The quit request arrives through the event loop; without it the guard ends it with 1.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+TEST_F(PreferencesTest, RelaunchStartsTheSameProgramAndQuitsOnlyWhenItStarted)
+{
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "started" : "not started");
+        QString program;
+        QStringList arguments;
+        EXPECT_EQ(relaunchApplication([&](const QString &p, const QStringList &a) {
+                      program = p;
+                      arguments = a;
+                      return starts;
+                  }),
+                  starts);
+        EXPECT_EQ(program, QCoreApplication::applicationFilePath());
+        EXPECT_EQ(arguments, QCoreApplication::arguments().mid(1));
+
+        // The quit request comes through the event loop, before the exit queued after it.
+        QuitWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+        QCoreApplication::exec();
+        QCoreApplication::instance()->removeEventFilter(&watch);
+        EXPECT_EQ(watch.requested, starts);
+    }
 }
 
 TEST(AppearanceModeTest, EachModeHasItsOwnSymbolAndTexts)

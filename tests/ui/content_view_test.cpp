@@ -1,5 +1,6 @@
 #include "ui/content_view.h"
 
+#include "support/qt_printers.h"
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
@@ -7,8 +8,10 @@
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/colours.h"
 #include "ui/toolkit/menu_button.h"
+#include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/text_styles.h"
+#include "ui/toolkit/unavailable_content_view.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
@@ -276,6 +279,48 @@ TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)
     harness.coordinator().startScan();
     harness.finishScan();
     EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+}
+
+// Below "Zuletzt aktualisiert" the table never invites to a first scan: a scan that found
+// nothing says so, in either language.
+TEST(ContentViewTest, AScanThatFoundNothingShowsItsOwnEmptyState)
+{
+    UiHarness harness;
+    Window window(harness);
+    window.showAndStart();
+    harness.finishScan(); // the scan at the first start finds nothing
+    ASSERT_EQ(harness.scanRuns(), 1);
+    ResultsTableView *table = window.view.resultsTable();
+    ASSERT_TRUE(table->showsEmptyState());
+    EXPECT_TRUE(window.view.summaryHeader()->lastScanLabel()->isVisible());
+    EXPECT_TRUE(window.view.summaryHeader()->lastScanLabel()->text().startsWith(
+        u"Zuletzt aktualisiert: "_s));
+    struct Case {
+        AppLanguage language;
+        QString title;
+        QString description;
+        QString action;
+    };
+    const Case cases[] = {
+        {AppLanguage::german, u"Nichts gefunden"_s,
+         u"Der Scan hat an den gewählten Orten keine Programme gefunden."_s, u"Jetzt scannen"_s},
+        {AppLanguage::english, u"Nothing found"_s,
+         u"The scan found no programs in the chosen locations."_s, u"Scan Now"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        ViewLanguage::instance().setLanguage(c.language);
+        EXPECT_EQ(table->emptyState()->title(), c.title);
+        EXPECT_EQ(table->emptyState()->description(), c.description);
+        EXPECT_EQ(table->emptyState()->actionButton()->text(), c.action);
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+
+    // Scanning again from there finds something: the table replaces the state.
+    harness.scan().result = threeItems();
+    QTest::mouseClick(table->emptyState()->actionButton(), Qt::LeftButton);
+    harness.finishScan();
+    EXPECT_FALSE(table->showsEmptyState());
 }
 
 TEST(ContentViewTest, RescanShortcutStartsOneScan)

@@ -2,6 +2,7 @@
 
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "ui/view_text.h"
 #include "widget_application.h"
 
 #include <QClipboard>
@@ -10,7 +11,11 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,44 @@ TEST_F(DesktopPlatformActionsTest, startsTheUsersTerminal)
     actions.openTerminal();
     EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(script + u".started"_s); }));
     qunsetenv("TERMINAL");
+}
+
+// An export that was not written: a warning over the main window names the file and the
+// reason, without holding up the caller until it is closed.
+TEST_F(DesktopPlatformActionsTest, aFailedSaveIsShownOverTheWindow)
+{
+    struct Case {
+        AppLanguage language;
+        QString title;
+        QString text;
+    };
+    const Case cases[] = {
+        {AppLanguage::german, u"Export fehlgeschlagen"_s,
+         u"„/proc/rosetta-bericht.csv“ konnte nicht gesichert werden."_s},
+        {AppLanguage::english, u"Export failed"_s,
+         u"“/proc/rosetta-bericht.csv” could not be saved."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        ViewLanguage::instance().setLanguage(c.language);
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        DesktopPlatformActions overWindow(&window);
+        overWindow.showSaveFailure(u"/proc/rosetta-bericht.csv"_s, u"Permission denied"_s);
+        auto *alert = window.findChild<QMessageBox *>();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(alert));
+        EXPECT_EQ(alert->icon(), QMessageBox::Warning);
+        EXPECT_EQ(alert->windowTitle(), c.title);
+        EXPECT_EQ(alert->text(), c.text);
+        EXPECT_EQ(alert->informativeText(), u"Permission denied"_s);
+        QPointer<QMessageBox> closed = alert;
+        alert->button(QMessageBox::Ok)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closed.isNull()) << "gone once the user closed it";
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 } // namespace

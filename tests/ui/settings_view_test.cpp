@@ -41,7 +41,11 @@ protected:
     {
         auto view = std::make_unique<SettingsView>(
             links, SettingsActions{.openUrl = [this](const QUrl &url) { opened << url; },
-                                   .relaunch = [this] { ++relaunches; }});
+                                   .relaunch =
+                                       [this] {
+                                           ++relaunches;
+                                           return relaunchStarts;
+                                       }});
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
@@ -59,6 +63,7 @@ protected:
     const FixedLinks links = fixedLinksFor(QUrl(QStringLiteral("https://maker.test")));
     QList<QUrl> opened;
     int relaunches = 0;
+    bool relaunchStarts = true; // what the start of the new instance answers
 };
 
 TEST_F(SettingsViewTest, DarkTurnsThisAndTheMainWindowDarkAtOnceWithoutRestartHint)
@@ -131,6 +136,40 @@ TEST_F(SettingsViewTest, LanguageChangeShowsTheHintWritesTheOverrideAndSwitchesT
 
     QTest::mouseClick(general->restartButton(), Qt::LeftButton);
     EXPECT_EQ(relaunches, 1);
+}
+
+// A new instance that did not start leaves this one open, and the hint says what to do.
+TEST_F(SettingsViewTest, RestartThatDidNotStartSaysSoInTheHint)
+{
+    struct Case {
+        bool starts;
+        AppLanguage language;
+        const char *hint;
+    };
+    const Case cases[] = {
+        {true, AppLanguage::german, "Für die vollständige Umstellung die App neu starten."},
+        {false, AppLanguage::german,
+         "Die App konnte nicht neu gestartet werden. Beende sie und öffne sie wieder, um die "
+         "Umstellung abzuschließen."},
+        {false, AppLanguage::english,
+         "The app could not be restarted. Quit it and open it again to finish the switch."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hint);
+        relaunchStarts = c.starts;
+        applicationSettings()->setValue(QLatin1String(kAppLanguageKey), QStringLiteral("german"));
+        const auto view = makeWindow();
+        GeneralSettingsView *general = view->general();
+        general->languagePicker()->setFocus();
+        QTest::keyClick(general->languagePicker(), Qt::Key_End); // → English
+        ASSERT_TRUE(general->restartHint()->isVisible());
+        ViewLanguage::instance().setLanguage(c.language);
+        QTest::mouseClick(general->restartButton(), Qt::LeftButton);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(general->restartHint()->isVisible());
+        EXPECT_EQ(general->restartHintText()->text(), QString::fromUtf8(c.hint));
+        ViewLanguage::instance().setLanguage(AppLanguage::german);
+    }
 }
 
 TEST_F(SettingsViewTest, ReopeningTheWindowHidesTheHint)

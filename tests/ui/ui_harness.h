@@ -26,6 +26,10 @@ public:
         savePrompts.append(defaultName);
         return saveTo;
     }
+    void showSaveFailure(const QString &path, const QString &reason) override
+    {
+        saveFailures.append(path + QStringLiteral(": ") + reason);
+    }
 
     QStringList revealed;
     QList<QUrl> opened;
@@ -33,6 +37,7 @@ public:
     QStringList copied;
     QStringList savePrompts;
     std::optional<QString> saveTo; // none: the user cancels the save panel
+    QStringList saveFailures;      // "path: reason"
 };
 
 // The scan the coordinator runs in the tests: returns `result`, and while the gate is

@@ -50,6 +50,7 @@ public:
     void openTerminal() override {}
     void copyToClipboard(const QString &) override {}
     std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
+    void showSaveFailure(const QString &, const QString &) override {}
 };
 
 const QStringList kViews = {QStringLiteral("settings-general"), QStringLiteral("settings-about"),
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
     } else {
         auto settings = std::make_unique<SettingsView>(
             fixedLinksFor(QUrl(QStringLiteral("https://quillmere.de"))),
-            SettingsActions{.openUrl = [](const QUrl &) {}, .relaunch = [] {}});
+            SettingsActions{.openUrl = [](const QUrl &) {}, .relaunch = [] { return true; }});
         settings->tabs()->setCurrentIndex(view == QLatin1String("settings-about") ? 1 : 0);
         window = std::move(settings);
     }
