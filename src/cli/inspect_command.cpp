@@ -11,11 +11,16 @@
 #include "scan/discovery.h"
 #include "settings/endpoints.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace archvane::cli {
 namespace {
@@ -58,6 +63,17 @@ QByteArray describeAll(const QList<ScanItem> &items, const Reasons &reasons)
     for (const ScanItem &item : items)
         text += describe(item, counterparts.recommendation(item), reasons);
     return text.toUtf8();
+}
+
+// Why this process cannot read the file, or nothing when it can open it.
+std::optional<QString> readFailure(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return std::nullopt;
 }
 
 } // namespace
@@ -111,10 +127,18 @@ int runInspect(const QStringList &arguments)
         } else
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
-            const QString reason =
-                fs::isReadable(path) ? localized("keine Mach-O-Datei") : localized("nicht lesbar");
-            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument),
-                         qPrintable(reason));
+            // A file that cannot be read is not judged at all: like a missing one, it makes
+            // the run fail, whatever --fail-on says.
+            if (const auto failure = readFailure(path)) {
+                std::fprintf(stderr, "%s: %s: %s: %s\n", kCommand,
+                             qPrintable(controlsEscaped(argument)),
+                             qPrintable(localized("nicht lesbar")), qPrintable(*failure));
+                exitCode = kExitUsage;
+            } else {
+                std::fprintf(stderr, "%s: %s: %s\n", kCommand,
+                             qPrintable(controlsEscaped(argument)),
+                             qPrintable(localized("keine Mach-O-Datei")));
+            }
             continue;
         }
         items.append(*item);

@@ -2,10 +2,15 @@
 #include "support/bundle_builder.h"
 #include "support/fixture_signing.h"
 #include "support/temp_dir.h"
+#include "support/volume_builder.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archvane {
 namespace {
@@ -19,9 +24,17 @@ struct CliRun {
     QString err;
 };
 
-CliRun inspect(const QStringList &paths)
+// Runs inspect; unprivileged (as nobody) when asked and this process is root, for whom no
+// file is unreadable.
+CliRun inspect(const QStringList &paths, bool unprivileged = false)
 {
     QProcess cli;
+    if (unprivileged && ::geteuid() == 0) {
+        cli.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
     cli.start(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
               QStringList{u"--language"_qs, u"de"_qs, u"inspect"_qs} + paths);
     EXPECT_TRUE(cli.waitForFinished(60000));
@@ -84,17 +97,39 @@ TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
     EXPECT_EQ(lines.value(second + 1), u"    Kein Mach-O: no main executable found"_qs);
 }
 
-TEST(InspectCommandTest, MissingPathIsAUsageError)
+// A path that is missing, or a file that cannot be read, is named on standard error with
+// the reason and fails the run with 2, also where --fail-on would have said 3; the other
+// paths are still reported.
+TEST(InspectCommandTest, MissingOrUnreadablePathsAreUsageErrors)
 {
     TempDir dir;
+    test::openForEveryone(dir.path());
     const QString tool = dir.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
-    const CliRun run = inspect({dir.file(u"missing"_qs), tool});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.out.startsWith(u"Nativ  arm64  "_qs + tool +
-                                   u"\n    Update-Quelle: Entwickler-Website\n"_qs))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(u"missing: Datei oder Ordner nicht vorhanden"_qs))
-        << run.err.toStdString();
+    const QString intel = dir.write(u"intel"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
+    const QString locked =
+        dir.write(u"locked"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
+    ::chmod(QFile::encodeName(tool).constData(), 0755);
+    ::chmod(QFile::encodeName(intel).constData(), 0755);
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    struct Case {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{dir.file(u"missing"_qs), tool}, "missing: Datei oder Ordner nicht vorhanden"},
+        {{locked, tool}, "locked: nicht lesbar: Permission denied"},
+        {{u"--fail-on"_qs, u"needs-attention"_qs, locked, intel, tool},
+         "locked: nicht lesbar: Permission denied"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = inspect(c.arguments, true);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(u"Nativ  arm64  "_qs + tool +
+                                     u"\n    Update-Quelle: Entwickler-Website\n"_qs))
+            << run.out.toStdString();
+    }
     EXPECT_EQ(inspect({}).exitCode, 2);
 }
 
