@@ -1,6 +1,8 @@
-// Cache save and load and the three report builders for a large scan result.
+// Cache save and load, the three report builders and the inventory for a large scan result.
+#include "persistence/inventory.h"
 #include "persistence/report_export.h"
 #include "persistence/scan_cache_store.h"
+#include "platform/output_file.h"
 
 #include <QTemporaryDir>
 
@@ -109,6 +111,26 @@ void MarkdownReport(benchmark::State &state)
         benchmark::DoNotOptimize(markdownReport(items(), kScannedAt));
 }
 BENCHMARK(MarkdownReport)->Unit(benchmark::kMillisecond);
+
+// The inventory as the command-line program writes it: made in memory, then put in place.
+void InventoryWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/inventory.sqlite");
+    const InventoryFacts facts{QStringLiteral("host"),
+                               QStringLiteral("14.5"),
+                               QStringLiteral("appleSilicon"),
+                               true,
+                               kScannedAt,
+                               QStringLiteral("1.0.0")};
+    for (auto _ : state) {
+        const auto database = inventoryDatabase(items(), facts);
+        if (!database || !fs::writeOutput(path, *database))
+            state.SkipWithError("the inventory was not written");
+    }
+    state.counters["items"] = kItems;
+}
+BENCHMARK(InventoryWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
