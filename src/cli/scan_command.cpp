@@ -3,6 +3,7 @@
 #include "cli/report_options.h"
 #include "cli/scan_report.h"
 #include "cli/update_checks.h"
+#include "platform/control_characters.h"
 #include "platform/strings.h"
 #include "scan/location_options.h"
 #include "scan/scan_engine.h"
@@ -131,7 +132,7 @@ int runScan(const QStringList &arguments)
     progress.clear();
     for (const QString &folder : result.unreadableFolders)
         std::fprintf(
-            stderr, "%s: %s: %s\n", kCommand, qPrintable(folder),
+            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(folder)),
             qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));
     QList<ScanItem> &items = result.items;
     if (parser.isSet(checkUpdates)) {

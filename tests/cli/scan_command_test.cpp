@@ -161,17 +161,18 @@ TEST_F(ScanCommandTest, SummaryIsOneLineOfCountsAndFailOnStillApplies)
     }
 }
 
-// What could not be read is missing from the report: each such folder is named, and with
-// --fail-on needs-attention the scan is incomplete (4), even though an item also needs
-// attention (3).
+// What could not be read is missing from the report: each such folder is named (its control
+// characters escaped), and with --fail-on needs-attention the scan is incomplete (4), even
+// though an item also needs attention (3).
 TEST_F(ScanCommandTest, UnreadableFoldersAreNamedAndMakeTheScanIncomplete)
 {
-    const QString locked = volume.folder("Applications/Locked");
-    volume.application("Applications/Locked/Hidden.app", "x86_64");
+    const QString locked = volume.folder("Applications/Locked\x1b]0;pwned\x07");
+    volume.application("Applications/Locked\x1b]0;pwned\x07/Hidden.app", "x86_64");
     test::openForEveryone(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const QString named = u"archvane-cli scan: "_qs + locked +
-                          u": nicht lesbar, was der Ordner enthält, fehlt im Bericht\n"_qs;
+    const QString named = u"archvane-cli scan: "_qs + dir.file("Applications/Locked") +
+                          u"\\x1b]0;pwned\\x07: nicht lesbar, was der Ordner enthält, fehlt im "
+                          u"Bericht\n"_qs;
     const CliRun plain = runCli(rootArguments() + QStringList{"--format", "summary"}, true);
     const CliRun failing = runCli(
         rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"}, true);
