@@ -5,7 +5,6 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/strings.h"
-#include "scan/system_info.h"
 
 #include <QSysInfo>
 
@@ -17,13 +16,17 @@ namespace {
 
 constexpr const char *kNeedsAttention = "needs-attention";
 
-// The machine this process runs on, for the inventory's scan row.
-InventoryFacts thisMachineFacts()
+// The inventory's scan row: the machine that ran the scan by its host name, and the system
+// the items were found on (a volume below a root does not tell its processor).
+InventoryFacts scanFacts(const SystemInfo &system)
 {
-    const SystemInfo system = SystemInfo::current();
+    QString processor = QStringLiteral("unknown");
+    if (system.processorKnown)
+        processor =
+            system.isAppleSilicon ? QStringLiteral("appleSilicon") : QStringLiteral("intel");
     return {QSysInfo::machineHostName(),
             system.osVersion,
-            system.isAppleSilicon ? QStringLiteral("appleSilicon") : QStringLiteral("intel"),
+            processor,
             system.rosettaInstalled,
             QDateTime::currentDateTimeUtc(),
             QStringLiteral(ARCHVANE_VERSION)};
@@ -87,7 +90,8 @@ Result<QByteArray> ReportOptions::render(const QList<ScanItem> &items,
 {
     const QString failed = localized("Der Bericht konnte nicht erzeugt werden");
     if (m_format == ReportFormat::sqlite) {
-        auto database = inventoryDatabase(items, thisMachineFacts());
+        auto database =
+            inventoryDatabase(items, scanFacts(m_describedSystem.value_or(SystemInfo::current())));
         if (!database)
             return Error{failed + QStringLiteral(": ") + database.error().message};
         return database;

@@ -2,6 +2,7 @@
 
 #include "cli/scan_report.h"
 #include "platform/result.h"
+#include "scan/system_info.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -33,6 +34,9 @@ public:
     // writes through here: standard output, or the output file by fs::writeOutput.
     int write(const char *command, const QByteArray &report, bool needsAttention) const;
 
+    // The system the reported items were found on, for the inventory; this machine unless set.
+    void setDescribedSystem(SystemInfo system) { m_describedSystem = std::move(system); }
+
     ReportFormat format() const { return m_format; }
     bool failsOnNeedsAttention() const { return m_failOnNeedsAttention; }
 
@@ -47,6 +51,7 @@ private:
     ReportFormat m_format = ReportFormat::text;
     std::optional<QString> m_output;
     bool m_failOnNeedsAttention = false;
+    std::optional<SystemInfo> m_describedSystem;
 };
 
 } // namespace archvane::cli

@@ -144,6 +144,7 @@ int runScan(const QStringList &arguments)
 
     // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
     const ScanLocations &locations = locationOptions.locations();
+    reportOptions.setDescribedSystem(SystemInfo::describing(locations));
     const int delivered =
         reportOptions.deliver(kCommand, items, [&locations](const QList<ScanItem> &all) {
             return textReport(all, locations).toUtf8();

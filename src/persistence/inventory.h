@@ -13,7 +13,7 @@ namespace archvane {
 struct InventoryFacts {
     QString hostName;
     QString osVersion;
-    QString processor; // "appleSilicon" or "intel"
+    QString processor; // "appleSilicon", "intel" or "unknown"
     bool rosettaInstalled = false;
     QDateTime scannedAt; // written in UTC with whole seconds
     QString toolVersion;

@@ -327,6 +327,25 @@ TEST_F(ReportFormatsTest, InspectSharesTheFormatsAndTheFailCondition)
               0);
 }
 
+// The inventory of a volume below a root describes the volume's system, not this machine's.
+TEST_F(ReportFormatsTest, InventoryOfAVolumeDescribesItsSystem)
+{
+    dir.write("System/Library/CoreServices/SystemVersion.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+              "<key>ProductVersion</key><string>14.5</string>"
+              "<key>ProductBuildVersion</key><string>23F79</string></dict></plist>\n");
+    dir.mkdir("Library/Apple/usr/share/rosetta");
+    const QString file = dir.file("inventory.sqlite");
+    const CliRun run = runCli(scanArguments(
+        {QStringLiteral("--format"), QStringLiteral("sqlite"), QStringLiteral("--output"), file}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto inventory = readInventory(file);
+    ASSERT_TRUE(inventory) << inventory.error().message.toStdString();
+    EXPECT_EQ(inventory->facts.osVersion, u"Version 14.5 (Build 23F79)");
+    EXPECT_EQ(inventory->facts.processor, u"unknown");
+    EXPECT_TRUE(inventory->facts.rosettaInstalled);
+}
+
 TEST_F(ReportFormatsTest, UnknownFormatOrConditionIsAUsageError)
 {
     struct Case {
