@@ -32,7 +32,7 @@ QList<CPUArch> allCPUArchs() { return kArchNames.all(); }
 
 QString serializedName(CPUArch arch) { return kArchNames.nameOf(arch); }
 
-std::optional<CPUArch> cpuArchFromSerialized(const QString &name)
+std::optional<CPUArch> cpuArchFromSerialized(QAnyStringView name)
 {
     return kArchNames.valueOf(name);
 }
@@ -61,7 +61,7 @@ QList<CompatibilityStatus> allCompatibilityStatuses() { return kStatusNames.all(
 
 QString serializedName(CompatibilityStatus status) { return kStatusNames.nameOf(status); }
 
-std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(const QString &name)
+std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(QAnyStringView name)
 {
     return kStatusNames.valueOf(name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,7 @@ enum class CPUArch { arm64, arm64e, x86_64, i386, ppc, ppc64, arm, unknown };
 
 QList<CPUArch> allCPUArchs();
 QString serializedName(CPUArch arch);
-std::optional<CPUArch> cpuArchFromSerialized(const QString &name);
+std::optional<CPUArch> cpuArchFromSerialized(QAnyStringView name);
 // Maps a Mach-O cputype / cpusubtype pair (capability bits of the subtype ignored).
 CPUArch cpuArchFromMachO(quint32 cpuType, quint32 cpuSubtype);
 
@@ -20,7 +21,7 @@ enum class CompatibilityStatus { native, needsRosetta, incompatible, unknown };
 
 QList<CompatibilityStatus> allCompatibilityStatuses();
 QString serializedName(CompatibilityStatus status);
-std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(const QString &name);
+std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(QAnyStringView name);
 CompatibilityStatus deriveStatus(const QList<CPUArch> &architectures, bool isMachO);
 // "Nativ", "Benötigt Rosetta", … in the start-up language.
 QString displayLabel(CompatibilityStatus status);

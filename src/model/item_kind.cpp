@@ -20,7 +20,7 @@ QList<ItemKind> allItemKinds() { return kNames.all(); }
 
 QString serializedName(ItemKind kind) { return kNames.nameOf(kind); }
 
-std::optional<ItemKind> itemKindFromSerialized(const QString &name) { return kNames.valueOf(name); }
+std::optional<ItemKind> itemKindFromSerialized(QAnyStringView name) { return kNames.valueOf(name); }
 
 QString displayName(ItemKind kind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -20,7 +21,7 @@ enum class ItemKind {
 
 QList<ItemKind> allItemKinds();
 QString serializedName(ItemKind kind);
-std::optional<ItemKind> itemKindFromSerialized(const QString &name);
+std::optional<ItemKind> itemKindFromSerialized(QAnyStringView name);
 QString displayName(ItemKind kind); // "Programme", … in the start-up language
 QString symbolName(ItemKind kind);  // "app.badge", "terminal", …
 

@@ -1,13 +1,15 @@
 #include "model/scan_item_json.h"
 
 #include "platform/decoding_error.h"
-#include "platform/json.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 namespace archvane {
 namespace {
@@ -16,82 +18,47 @@ using decoding::dataCorrupted;
 using decoding::keyNotFound;
 using decoding::typeMismatch;
 
-// Reads an object's keys with the error rules of the stored form.
-class ObjectReader {
-public:
-    explicit ObjectReader(const json::Object &object) : m_object(object) {}
+QString keyText(std::string_view key)
+{
+    return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+}
 
-    std::optional<Error> failure;
+json::Read afterRead(const json::Reader &reader)
+{
+    return reader.failed() ? json::Read::notJson : json::Read::ok;
+}
 
-    const json::Value &required(const QString &key)
-    {
-        if (!m_object.contains(key))
-            fail(keyNotFound(key));
-        return m_object.value(key); // undefined when missing
-    }
+std::optional<Error> readString(json::Reader &reader, json::Value value, std::string_view key,
+                                QString &into)
+{
+    if (reader.string(value, into) == json::Read::ok)
+        return std::nullopt;
+    return typeMismatch(keyText(key), "String");
+}
 
-    QString requiredString(const QString &key)
-    {
-        const json::Value &value = required(key);
-        if (!failure && !value.isString())
-            fail(typeMismatch(key, "String"));
-        return value.toString();
-    }
-
-    // Missing and null both mean absent; another type is an error.
-    std::optional<QString> optionalString(const QString &key)
-    {
-        const json::Value &value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isString()) {
-            fail(typeMismatch(key, "String"));
-            return std::nullopt;
-        }
-        return value.toString();
-    }
-
-    std::optional<qint64> optionalInteger(const QString &key)
-    {
-        const json::Value &value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        const auto number = value.toInteger();
-        if (!number)
-            fail(typeMismatch(key, "Int64"));
-        return number;
-    }
-
-    template <typename T> T take(const QString &key, Result<T> result, T fallback = {})
-    {
-        if (!result) {
-            fail(result.error());
-            return fallback;
-        }
-        return std::move(result).value();
-    }
-
-    void fail(Error error)
-    {
-        if (!failure)
-            failure = std::move(error);
-    }
-
-private:
-    const json::Object &m_object;
-};
+// Missing and null both mean absent; another type is an error.
+std::optional<Error> readOptionalString(json::Reader &reader, json::Value value,
+                                        std::string_view key, std::optional<QString> &into)
+{
+    if (reader.optionalString(value, into) == json::Read::ok)
+        return std::nullopt;
+    into.reset();
+    return typeMismatch(keyText(key), "String");
+}
 
 template <typename Enum>
-Result<Enum> decodeEnum(const json::Value &value, const QString &key,
-                        std::optional<Enum> (*fromName)(const QString &))
+std::optional<Error> readEnum(json::Reader &reader, json::Value value, std::string_view key,
+                              std::optional<Enum> (*fromName)(QAnyStringView), Enum &into)
 {
-    if (!value.isString())
-        return typeMismatch(key, "String");
-    const auto decoded = fromName(value.toString());
+    std::string_view name;
+    if (reader.utf8(value, name) != json::Read::ok)
+        return typeMismatch(keyText(key), "String");
+    const auto decoded = fromName(QUtf8StringView(name.data(), name.size()));
     if (!decoded)
-        return dataCorrupted(
-            key, QStringLiteral("Cannot initialize from invalid value %1").arg(value.toString()));
-    return *decoded;
+        return dataCorrupted(keyText(key), QStringLiteral("Cannot initialize from invalid value %1")
+                                               .arg(QString::fromUtf8(name.data(), name.size())));
+    into = *decoded;
+    return std::nullopt;
 }
 
 } // namespace
@@ -191,27 +158,55 @@ void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &rep
     writer.endObject();
 }
 
-Result<ArchitectureReport> decodeArchitectureReport(const json::Value &value)
+Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::Value value)
 {
-    if (!value.isObject())
-        return typeMismatch(QStringLiteral("architecture"), "Dictionary");
-    ObjectReader reader(value.toObject());
-    const json::Value &list = reader.required(QStringLiteral("architectures"));
-    const json::Value &isMachO = reader.required(QStringLiteral("isMachO"));
-    if (reader.failure)
-        return *reader.failure;
-    if (!list.isArray())
-        return typeMismatch(QStringLiteral("architectures"), "Array");
-    if (!isMachO.isBool())
-        return typeMismatch(QStringLiteral("isMachO"), "Bool");
+    constexpr std::string_view kList = "architectures";
+    constexpr std::string_view kFlag = "isMachO";
     ArchitectureReport report;
-    report.isMachO = isMachO.toBool();
-    for (const json::Value &entry : list.toArray()) {
-        const auto arch =
-            decodeEnum<CPUArch>(entry, QStringLiteral("architectures"), &cpuArchFromSerialized);
-        if (!arch)
-            return arch.error();
-        report.architectures.append(*arch);
+    bool hasList = false;
+    bool hasFlag = false;
+    std::optional<Error> listFault;  // no array
+    std::optional<Error> flagFault;  // no Boolean
+    std::optional<Error> entryFault; // the first entry that names no architecture
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        if (key == kFlag) {
+            hasFlag = true;
+            flagFault.reset();
+            if (reader.boolean(member, report.isMachO) == json::Read::wrongType)
+                flagFault = typeMismatch(keyText(kFlag), "Bool");
+            return afterRead(reader);
+        }
+        if (key != kList)
+            return reader.skip(member);
+        hasList = true;
+        listFault.reset();
+        entryFault.reset();
+        report.architectures.clear();
+        const json::Read list = reader.elements(member, [&](json::Value entry) {
+            CPUArch arch = CPUArch::unknown;
+            const auto fault =
+                readEnum<CPUArch>(reader, entry, kList, &cpuArchFromSerialized, arch);
+            if (!fault)
+                report.architectures.append(arch);
+            else if (!entryFault)
+                entryFault = fault;
+            return afterRead(reader);
+        });
+        if (list == json::Read::wrongType)
+            listFault = typeMismatch(keyText(kList), "Array");
+        return afterRead(reader);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return typeMismatch(QStringLiteral("architecture"), "Dictionary");
+    if (!hasList)
+        return keyNotFound(keyText(kList));
+    if (!hasFlag)
+        return keyNotFound(keyText(kFlag));
+    for (const auto &fault : {listFault, flagFault, entryFault}) {
+        if (fault)
+            return *fault;
     }
     return report;
 }
@@ -238,56 +233,76 @@ void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &resul
     writer.endObject();
 }
 
-Result<UpdateCheckResult> decodeUpdateCheckResult(const json::Value &value)
+namespace {
+
+// The inner object of one case of an update result.
+Result<UpdateCheckResult> decodeUpdateCase(json::Reader &reader, json::Value value,
+                                           UpdateCheckResult::Case found)
 {
-    const QString key = QStringLiteral("updateResult");
-    if (!value.isObject())
-        return typeMismatch(key, "Dictionary");
-    const json::Object &outer = value.toObject();
-
-    std::optional<UpdateCheckResult::Case> found;
-    int caseKeys = 0;
-    for (auto candidate :
-         {UpdateCheckResult::Case::notChecked, UpdateCheckResult::Case::checking,
-          UpdateCheckResult::Case::upToDate, UpdateCheckResult::Case::updateAvailable,
-          UpdateCheckResult::Case::noFeed, UpdateCheckResult::Case::failed}) {
-        if (outer.contains(serializedName(candidate))) {
-            found = candidate;
-            ++caseKeys;
-        }
-    }
-    if (caseKeys != 1)
-        return Error{QStringLiteral("Invalid number of keys found, expected one.")};
-
-    const QString caseName = serializedName(*found);
-    const json::Value &inner = outer.value(caseName);
-    if (!inner.isObject())
-        return typeMismatch(caseName, "Dictionary");
-    ObjectReader reader(inner.toObject());
-    switch (*found) {
-    case UpdateCheckResult::Case::notChecked:
-        return UpdateCheckResult::notChecked();
-    case UpdateCheckResult::Case::checking:
+    using Case = UpdateCheckResult::Case;
+    const bool hasPayload =
+        found == Case::upToDate || found == Case::updateAvailable || found == Case::failed;
+    const std::string_view label = found == Case::failed ? "reason" : "latest";
+    bool hasLabel = false;
+    QString payload;
+    std::optional<Error> fault;
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        if (!hasPayload || key != label)
+            return reader.skip(member);
+        hasLabel = true;
+        fault = readString(reader, member, label, payload);
+        return afterRead(reader);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return typeMismatch(serializedName(found), "Dictionary");
+    if (hasPayload && !hasLabel)
+        return keyNotFound(keyText(label));
+    if (fault)
+        return *fault;
+    switch (found) {
+    case Case::upToDate:
+        return UpdateCheckResult::upToDate(payload);
+    case Case::updateAvailable:
+        return UpdateCheckResult::updateAvailable(payload);
+    case Case::failed:
+        return UpdateCheckResult::failed(payload);
+    case Case::checking:
         return UpdateCheckResult::checking();
-    case UpdateCheckResult::Case::noFeed:
+    case Case::noFeed:
         return UpdateCheckResult::noFeed();
-    case UpdateCheckResult::Case::upToDate:
-    case UpdateCheckResult::Case::updateAvailable: {
-        const QString latest = reader.requiredString(QStringLiteral("latest"));
-        if (reader.failure)
-            return *reader.failure;
-        return *found == UpdateCheckResult::Case::upToDate
-                   ? UpdateCheckResult::upToDate(latest)
-                   : UpdateCheckResult::updateAvailable(latest);
-    }
-    case UpdateCheckResult::Case::failed: {
-        const QString reason = reader.requiredString(QStringLiteral("reason"));
-        if (reader.failure)
-            return *reader.failure;
-        return UpdateCheckResult::failed(reason);
-    }
+    case Case::notChecked:
+        break;
     }
     return UpdateCheckResult::notChecked();
+}
+
+} // namespace
+
+// Exactly one of the keys must be a case name; keys that are none do not count. A case
+// named twice counts once, with its last value.
+Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Value value)
+{
+    constexpr size_t kCases = 6;
+    std::array<std::optional<Result<UpdateCheckResult>>, kCases> byCase;
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        const auto found = updateCheckCaseFromSerialized(QUtf8StringView(key.data(), key.size()));
+        if (!found)
+            return reader.skip(member);
+        byCase[static_cast<size_t>(*found)] = decodeUpdateCase(reader, member, *found);
+        return afterRead(reader);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return typeMismatch(QStringLiteral("updateResult"), "Dictionary");
+    const auto named = std::count_if(byCase.begin(), byCase.end(),
+                                     [](const auto &entry) { return entry.has_value(); });
+    if (named != 1)
+        return Error{QStringLiteral("Invalid number of keys found, expected one.")};
+    return **std::find_if(byCase.begin(), byCase.end(),
+                          [](const auto &entry) { return entry.has_value(); });
 }
 
 void writeScanItem(json::Writer &writer, const ScanItem &item)
@@ -338,69 +353,174 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     writer.endObject();
 }
 
-Result<ScanItem> decodeScanItem(const json::Value &value)
+namespace {
+
+// The members of the stored form, in the order of the record's fields: of several faults
+// the first in this order is reported.
+enum ItemField {
+    fId,
+    fName,
+    fPath,
+    fKind,
+    fArchitecture,
+    fStatus,
+    fRosettaHelpers,
+    fBundleIdentifier,
+    fVersion,
+    fBuildNumber,
+    fVendor,
+    fTeamIdentifier,
+    fCategoryDescription,
+    fSizeOnDisk,
+    fLastModified,
+    fUpdateSource,
+    fSparkleFeedURL,
+    fUpdateResult,
+    kItemFields
+};
+struct ItemMember {
+    std::string_view key;
+    bool required;
+};
+constexpr std::array<ItemMember, kItemFields> kItemMembers{{
+    {"id", true},
+    {"name", true},
+    {"path", true},
+    {"kind", true},
+    {"architecture", true},
+    {"status", true},
+    {"rosettaHelpers", true},
+    {"bundleIdentifier", false},
+    {"version", false},
+    {"buildNumber", false},
+    {"vendor", false},
+    {"teamIdentifier", false},
+    {"categoryDescription", false},
+    {"sizeOnDisk", false},
+    {"lastModified", false},
+    {"updateSource", true},
+    {"sparkleFeedURL", false},
+    {"updateResult", true},
+}};
+
+template <typename T> std::optional<Error> take(Result<T> result, T &into)
 {
-    if (!value.isObject())
-        return Error{QStringLiteral("Expected to decode Dictionary but found another type.")};
-    const json::Object &object = value.toObject();
-    ObjectReader reader(object);
-    ScanItem item{QUuid()}; // the stored id replaces it: no fresh random one
+    if (!result)
+        return result.error();
+    into = std::move(result).value();
+    return std::nullopt;
+}
 
-    const QString idText = reader.requiredString(QStringLiteral("id"));
-    item.name = reader.requiredString(QStringLiteral("name"));
-    item.path = reader.requiredString(QStringLiteral("path"));
-    item.kind = reader.take(QStringLiteral("kind"),
-                            decodeEnum<ItemKind>(reader.required(QStringLiteral("kind")),
-                                                 QStringLiteral("kind"), &itemKindFromSerialized),
-                            ItemKind::other);
-    if (!reader.failure)
-        item.architecture =
-            reader.take(QStringLiteral("architecture"),
-                        decodeArchitectureReport(reader.required(QStringLiteral("architecture"))));
-    if (!reader.failure)
-        item.status = reader.take(QStringLiteral("status"),
-                                  decodeEnum<CompatibilityStatus>(
-                                      reader.required(QStringLiteral("status")),
-                                      QStringLiteral("status"), &compatibilityStatusFromSerialized),
-                                  CompatibilityStatus::unknown);
-    if (!reader.failure) {
-        const json::Value &helpers = reader.required(QStringLiteral("rosettaHelpers"));
-        if (!reader.failure && !helpers.isArray())
-            reader.fail(typeMismatch(QStringLiteral("rosettaHelpers"), "Array"));
-        for (const json::Value &helper : helpers.toArray()) {
-            if (!helper.isString())
-                reader.fail(typeMismatch(QStringLiteral("rosettaHelpers"), "String"));
-            item.rosettaHelpers.append(helper.toString());
-        }
+// Reads one member into the item; its fault, if any.
+std::optional<Error> readItemField(json::Reader &reader, json::Value value, ItemField field,
+                                   ScanItem &item, QString &idText)
+{
+    const std::string_view key = kItemMembers[field].key;
+    switch (field) {
+    case fId:
+        return readString(reader, value, key, idText);
+    case fName:
+        return readString(reader, value, key, item.name);
+    case fPath:
+        return readString(reader, value, key, item.path);
+    case fKind:
+        return readEnum<ItemKind>(reader, value, key, &itemKindFromSerialized, item.kind);
+    case fArchitecture:
+        return take(decodeArchitectureReport(reader, value), item.architecture);
+    case fStatus:
+        return readEnum<CompatibilityStatus>(reader, value, key, &compatibilityStatusFromSerialized,
+                                             item.status);
+    case fRosettaHelpers: {
+        item.rosettaHelpers.clear();
+        std::optional<Error> fault;
+        const json::Read read = reader.elements(value, [&](json::Value helper) {
+            QString text;
+            if (reader.string(helper, text) == json::Read::ok)
+                item.rosettaHelpers.append(text);
+            else if (!fault)
+                fault = typeMismatch(keyText(key), "String");
+            return afterRead(reader);
+        });
+        return read == json::Read::wrongType ? typeMismatch(keyText(key), "Array") : fault;
     }
-    item.bundleIdentifier = reader.optionalString(QStringLiteral("bundleIdentifier"));
-    item.version = reader.optionalString(QStringLiteral("version"));
-    item.buildNumber = reader.optionalString(QStringLiteral("buildNumber"));
-    item.vendor = reader.optionalString(QStringLiteral("vendor"));
-    item.teamIdentifier = reader.optionalString(QStringLiteral("teamIdentifier"));
-    item.categoryDescription = reader.optionalString(QStringLiteral("categoryDescription"));
-    item.sizeOnDisk = reader.optionalInteger(QStringLiteral("sizeOnDisk"));
-    if (const auto dateText = reader.optionalString(QStringLiteral("lastModified"))) {
-        item.lastModified = dateFromIsoText(*dateText);
+    case fBundleIdentifier:
+        return readOptionalString(reader, value, key, item.bundleIdentifier);
+    case fVersion:
+        return readOptionalString(reader, value, key, item.version);
+    case fBuildNumber:
+        return readOptionalString(reader, value, key, item.buildNumber);
+    case fVendor:
+        return readOptionalString(reader, value, key, item.vendor);
+    case fTeamIdentifier:
+        return readOptionalString(reader, value, key, item.teamIdentifier);
+    case fCategoryDescription:
+        return readOptionalString(reader, value, key, item.categoryDescription);
+    case fSizeOnDisk: {
+        item.sizeOnDisk.reset();
+        bool null = false;
+        if (reader.isNull(value, null) != json::Read::ok || null)
+            return std::nullopt;
+        qint64 size = 0;
+        if (reader.integer(value, size) != json::Read::ok)
+            return typeMismatch(keyText(key), "Int64");
+        item.sizeOnDisk = size;
+        return std::nullopt;
+    }
+    case fLastModified: {
+        std::optional<QString> text;
+        item.lastModified.reset();
+        if (auto fault = readOptionalString(reader, value, key, text))
+            return fault;
+        if (!text)
+            return std::nullopt;
+        item.lastModified = dateFromIsoText(*text);
         if (!item.lastModified)
-            reader.fail(
-                dataCorrupted(QStringLiteral("lastModified"),
-                              QStringLiteral("Expected date string to be ISO8601-formatted.")));
+            return dataCorrupted(keyText(key),
+                                 QStringLiteral("Expected date string to be ISO8601-formatted."));
+        return std::nullopt;
     }
-    if (!reader.failure)
-        item.updateSource = reader.take(
-            QStringLiteral("updateSource"),
-            decodeEnum<UpdateSource>(reader.required(QStringLiteral("updateSource")),
-                                     QStringLiteral("updateSource"), &updateSourceFromSerialized),
-            UpdateSource::unknown);
-    item.sparkleFeedURL = reader.optionalString(QStringLiteral("sparkleFeedURL"));
-    if (!reader.failure)
-        item.updateResult =
-            reader.take(QStringLiteral("updateResult"),
-                        decodeUpdateCheckResult(reader.required(QStringLiteral("updateResult"))));
-    if (reader.failure)
-        return *reader.failure;
+    case fUpdateSource:
+        return readEnum<UpdateSource>(reader, value, key, &updateSourceFromSerialized,
+                                      item.updateSource);
+    case fSparkleFeedURL:
+        return readOptionalString(reader, value, key, item.sparkleFeedURL);
+    case fUpdateResult:
+        return take(decodeUpdateCheckResult(reader, value), item.updateResult);
+    case kItemFields:
+        break;
+    }
+    return std::nullopt;
+}
 
+} // namespace
+
+Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
+{
+    ScanItem item{QUuid()}; // the stored id replaces it: no fresh random one
+    QString idText;
+    std::array<bool, kItemFields> present{};
+    std::array<std::optional<Error>, kItemFields> faults;
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        const auto found =
+            std::find_if(kItemMembers.begin(), kItemMembers.end(),
+                         [key](const ItemMember &candidate) { return candidate.key == key; });
+        if (found == kItemMembers.end())
+            return reader.skip(member);
+        const auto field = static_cast<int>(found - kItemMembers.begin());
+        present[field] = true;
+        faults[field] = readItemField(reader, member, static_cast<ItemField>(field), item, idText);
+        return afterRead(reader);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return Error{QStringLiteral("Expected to decode Dictionary but found another type.")};
+    for (int field = 0; field < kItemFields; ++field) {
+        if (kItemMembers[field].required && !present[field])
+            return keyNotFound(keyText(kItemMembers[field].key));
+        if (faults[field])
+            return *faults[field];
+    }
     const auto id = uuidFromText(idText);
     if (!id)
         return dataCorrupted(QStringLiteral("id"),
@@ -409,19 +529,27 @@ Result<ScanItem> decodeScanItem(const json::Value &value)
     return item;
 }
 
-Result<QList<ScanItem>> decodeScanItems(const json::Value &value)
+Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value)
 {
-    if (!value.isArray())
-        return typeMismatch(QStringLiteral("items"), "Array");
     QList<ScanItem> items;
-    const json::Array &array = value.toArray();
-    items.reserve(array.size());
-    for (const json::Value &entry : array) {
-        auto item = decodeScanItem(entry);
-        if (!item)
-            return item.error();
+    std::optional<Error> fault;
+    const json::Read read = reader.elements(value, [&](json::Value entry) {
+        auto item = decodeScanItem(reader, entry);
+        if (reader.failed())
+            return json::Read::notJson;
+        if (!item) {
+            fault = item.error();
+            return json::Read::stop;
+        }
         items.append(std::move(item).value());
-    }
+        return json::Read::ok;
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return typeMismatch(QStringLiteral("items"), "Array");
+    if (fault)
+        return *fault;
     return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/scan_item.h"
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/result.h"
 
 #include <QList>
@@ -10,18 +11,20 @@ namespace archvane {
 
 // The stored JSON form of a ScanItem (the scan cache embeds it). Absent optional values
 // have no key; lastModified is ISO 8601 in UTC with whole seconds and "Z".
-// Keys in the order of the record's fields.
+// Keys in the order of the record's fields. The decoders read the value whole from the
+// reader; of several faults in one value they report the first in field order. After a
+// fault of the text itself (reader.failed()) their error means nothing.
 void writeScanItem(json::Writer &writer, const ScanItem &item);
-Result<ScanItem> decodeScanItem(const json::Value &value);
+Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value);
 
 void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &report);
-Result<ArchitectureReport> decodeArchitectureReport(const json::Value &value);
+Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::Value value);
 
 void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &result);
-Result<UpdateCheckResult> decodeUpdateCheckResult(const json::Value &value);
+Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Value value);
 
-// The whole list: one decoding error fails it all.
-Result<QList<ScanItem>> decodeScanItems(const json::Value &value);
+// The whole list: one decoding error fails it all (the rest is not read).
+Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value);
 
 // ISO 8601, UTC, whole seconds, "Z" (the form every stored and exported date uses).
 QString isoDateText(const QDateTime &date);

@@ -20,6 +20,11 @@ constexpr auto kNames = makeEnumNames<UpdateCheckResult::Case>(
 
 QString serializedName(UpdateCheckResult::Case c) { return kNames.nameOf(c); }
 
+std::optional<UpdateCheckResult::Case> updateCheckCaseFromSerialized(QAnyStringView name)
+{
+    return kNames.valueOf(name);
+}
+
 size_t qHash(const UpdateCheckResult &result, size_t seed)
 {
     return qHashMulti(seed, static_cast<int>(result.kind()), result.payload());

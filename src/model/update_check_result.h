@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 
 namespace archvane {
@@ -37,6 +38,7 @@ private:
 };
 
 QString serializedName(UpdateCheckResult::Case c);
+std::optional<UpdateCheckResult::Case> updateCheckCaseFromSerialized(QAnyStringView name);
 
 size_t qHash(const UpdateCheckResult &result, size_t seed = 0);
 

@@ -18,7 +18,7 @@ QList<UpdateSource> allUpdateSources() { return kNames.all(); }
 
 QString serializedName(UpdateSource source) { return kNames.nameOf(source); }
 
-std::optional<UpdateSource> updateSourceFromSerialized(const QString &name)
+std::optional<UpdateSource> updateSourceFromSerialized(QAnyStringView name)
 {
     return kNames.valueOf(name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,7 @@ enum class UpdateSource { macAppStore, sparkle, developerID, unsigned_, unknown 
 
 QList<UpdateSource> allUpdateSources();
 QString serializedName(UpdateSource source); // "unsigned" for unsigned_
-std::optional<UpdateSource> updateSourceFromSerialized(const QString &name);
+std::optional<UpdateSource> updateSourceFromSerialized(QAnyStringView name);
 QString displayName(UpdateSource source);
 
 } // namespace archvane

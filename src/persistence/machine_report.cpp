@@ -2,6 +2,7 @@
 
 #include "persistence/inventory.h"
 #include "persistence/report_reader.h"
+#include "platform/json_reader.h"
 #include "platform/read_only_file.h"
 #include "platform/strings.h"
 
@@ -28,7 +29,7 @@ Result<MachineReport> loadMachineReport(const QString &path)
             return inventory.error();
         return MachineReport{inventory->facts.hostName, std::move(inventory->items)};
     }
-    const auto document = file->readToEnd(kMaxJsonReportBytes);
+    const auto document = file->readToEnd(kMaxJsonReportBytes, json::kPadding);
     if (!document)
         return document.error();
     auto items = readJsonReport(*document);

@@ -1,11 +1,12 @@
 #include "persistence/report_reader.h"
 
 #include "persistence/report_record.h"
-#include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/strings.h"
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace archvane {
@@ -17,100 +18,150 @@ Error wrongType(QStringView key, qsizetype index)
         localized("Objekt %1: „%2“ fehlt oder hat die falsche Art").arg(index).arg(key.toString())};
 }
 
-bool takeString(const json::Value &value, QString &into)
+bool takeString(json::Reader &reader, json::Value value, QString &into)
 {
-    if (!value.isString())
-        return false;
-    into = value.toString();
-    return true;
+    return reader.string(value, into) == json::Read::ok;
 }
 
 // Absent when null; false for any other type than text.
-bool takeOptionalString(const json::Value &value, std::optional<QString> &into)
+bool takeOptionalString(json::Reader &reader, json::Value value, std::optional<QString> &into)
 {
-    into.reset();
-    return value.isNull() || takeString(value, into.emplace());
+    return reader.optionalString(value, into) == json::Read::ok;
 }
 
-bool takeStrings(const json::Value &value, QStringList &into)
+bool takeStrings(json::Reader &reader, json::Value value, QStringList &into)
 {
-    if (!value.isArray())
-        return false;
     into.clear();
-    for (const json::Value &element : value.toArray()) {
-        if (!element.isString())
-            return false;
-        into.append(element.toString());
-    }
+    bool allText = true;
+    const json::Read read = reader.elements(value, [&](json::Value element) {
+        QString text;
+        if (reader.string(element, text) == json::Read::ok)
+            into.append(text);
+        else
+            allText = false;
+        return reader.failed() ? json::Read::notJson : json::Read::ok;
+    });
+    return read == json::Read::ok && allText;
+}
+
+bool takeInteger(json::Reader &reader, json::Value value, std::optional<qint64> &into)
+{
+    into.reset();
+    bool null = false;
+    if (reader.isNull(value, null) != json::Read::ok || null)
+        return !reader.failed();
+    qint64 number = 0;
+    if (reader.integer(value, number) != json::Read::ok)
+        return false;
+    into = number;
     return true;
 }
 
 // The members the roll-up and the inventory need; the others are derived or not read back.
+using Take = bool (*)(json::Reader &, json::Value, ReportRecord &);
 struct Field {
     std::string_view key; // compared by length first: most members differ there
-    bool (*take)(const json::Value &, ReportRecord &);
+    Take take;
     bool required;
 };
 const Field kFields[] = {
-    {"name", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.name); }, true},
-    {"kind", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.kind); }, true},
-    {"status", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.status); }, true},
+    {"name",
+     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.name); },
+     true},
+    {"kind",
+     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.kind); },
+     true},
+    {"status",
+     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.status); },
+     true},
     {"updateSource",
-     [](const json::Value &v, ReportRecord &r) { return takeString(v, r.updateSource); }, true},
-    {"path", [](const json::Value &v, ReportRecord &r) { return takeString(v, r.path); }, true},
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeString(j, v, r.updateSource);
+     },
+     true},
+    {"path",
+     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.path); },
+     true},
     {"architectures",
-     [](const json::Value &v, ReportRecord &r) { return takeStrings(v, r.architectures); }, true},
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeStrings(j, v, r.architectures);
+     },
+     true},
     {"rosettaHelpers",
-     [](const json::Value &v, ReportRecord &r) { return takeStrings(v, r.rosettaHelpers); }, true},
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeStrings(j, v, r.rosettaHelpers);
+     },
+     true},
     {"vendor",
-     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.vendor); }, false},
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.vendor);
+     },
+     false},
     {"teamIdentifier",
-     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.teamIdentifier); },
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.teamIdentifier);
+     },
      false},
     {"version",
-     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.version); }, false},
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.version);
+     },
+     false},
     {"buildNumber",
-     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.buildNumber); },
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.buildNumber);
+     },
      false},
     {"bundleIdentifier",
-     [](const json::Value &v, ReportRecord &r) {
-         return takeOptionalString(v, r.bundleIdentifier);
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.bundleIdentifier);
      },
      false},
     {"category",
-     [](const json::Value &v, ReportRecord &r) { return takeOptionalString(v, r.category); },
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.category);
+     },
      false},
     {"sizeBytes",
-     [](const json::Value &v, ReportRecord &r) {
-         r.sizeBytes = v.toInteger();
-         return v.isNull() || r.sizeBytes.has_value();
-     },
+     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeInteger(j, v, r.sizeBytes); },
      false},
 };
 constexpr size_t kFieldCount = std::size(kFields);
 
-// One pass over the members; a repeated key counts with its last value.
-Result<ScanItem> readItem(const json::Value &value, qsizetype index)
+QString fieldName(const Field &field)
 {
-    if (!value.isObject())
-        return Error{localized("Objekt %1 ist kein JSON-Objekt").arg(index)};
+    return QString::fromLatin1(field.key.data(), static_cast<qsizetype>(field.key.size()));
+}
+
+// One pass over the members; a repeated key counts with its last value. The first member
+// of the wrong type is the fault; the members after it are only checked as JSON.
+Result<ScanItem> readItem(json::Reader &reader, json::Value value, qsizetype index)
+{
     ReportRecord record;
     std::array<bool, kFieldCount> seen{};
-    for (const auto &[key, member] : value.toObject().members()) {
+    std::optional<Error> fault;
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        if (fault)
+            return reader.skip(member);
         for (size_t i = 0; i < kFieldCount; ++i) {
             if (key != kFields[i].key)
                 continue;
-            if (!kFields[i].take(member, record))
-                return wrongType(QString::fromLatin1(kFields[i].key.data(), kFields[i].key.size()),
-                                 index);
+            if (!kFields[i].take(reader, member, record))
+                fault = wrongType(fieldName(kFields[i]), index);
             seen[i] = true;
-            break;
+            return reader.failed() ? json::Read::notJson : json::Read::ok;
         }
-    }
+        return reader.skip(member);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return Error{localized("Objekt %1 ist kein JSON-Objekt").arg(index)};
+    if (fault)
+        return *fault;
     for (size_t i = 0; i < kFieldCount; ++i) {
         if (kFields[i].required && !seen[i])
-            return wrongType(QString::fromLatin1(kFields[i].key.data(), kFields[i].key.size()),
-                             index);
+            return wrongType(fieldName(kFields[i]), index);
     }
     auto item = itemFromRecord(record);
     if (!item)
@@ -118,26 +169,62 @@ Result<ScanItem> readItem(const json::Value &value, qsizetype index)
     return item;
 }
 
+// The items of a report; nothing when the member is no array.
+std::optional<Result<QList<ScanItem>>> readItems(json::Reader &reader, json::Value value)
+{
+    QList<ScanItem> items;
+    std::optional<Error> fault;
+    const json::Read read = reader.elements(value, [&](json::Value element) {
+        if (fault)
+            return reader.skip(element);
+        auto item = readItem(reader, element, items.size());
+        if (reader.failed())
+            return json::Read::notJson;
+        if (item)
+            items.append(std::move(item).value());
+        else
+            fault = item.error();
+        return json::Read::ok;
+    });
+    if (read == json::Read::wrongType)
+        return std::nullopt;
+    if (fault)
+        return Result<QList<ScanItem>>(*fault);
+    return Result<QList<ScanItem>>(std::move(items));
+}
+
 } // namespace
 
+// Streamed like the scan cache. The tool's name comes last in a report, so the items are
+// read first; after the first item that does not decode, the rest is only checked as
+// JSON, and a document that is no report of this tool says so whatever its items held.
 Result<QList<ScanItem>> readJsonReport(const QByteArray &document)
 {
-    const auto parsed = json::parse(document);
-    if (!parsed)
-        return parsed.error();
-    if (!parsed->isObject() || parsed->toObject().value(u"tool").toString() != u"Archvane" ||
-        !parsed->toObject().value(u"items").isArray())
-        return Error{localized("kein Archvane-Bericht")};
-    const json::Array &elements = parsed->toObject().value(u"items").toArray();
-    QList<ScanItem> items;
-    items.reserve(static_cast<qsizetype>(elements.size()));
-    for (const json::Value &element : elements) {
-        auto item = readItem(element, items.size());
-        if (!item)
-            return item.error();
-        items.append(std::move(*item));
-    }
-    return items;
+    const Error notAReport{localized("kein Archvane-Bericht")};
+    return json::readDocument<QList<ScanItem>>(
+        document, notAReport,
+        [&notAReport](json::Reader &reader, json::Value root) -> Result<QList<ScanItem>> {
+            bool fromThisTool = false;
+            std::optional<Result<QList<ScanItem>>> items;
+            const json::Read read =
+                reader.members(root, [&](std::string_view key, json::Value member) {
+                    if (key == "tool") {
+                        QString tool;
+                        fromThisTool =
+                            reader.string(member, tool) == json::Read::ok && tool == u"Archvane";
+                    } else if (key == "items") {
+                        items = readItems(reader, member);
+                    } else {
+                        return reader.skip(member);
+                    }
+                    return reader.failed() ? json::Read::notJson : json::Read::ok;
+                });
+            if (read == json::Read::notJson)
+                return reader.notJsonError();
+            if (read != json::Read::ok || !fromThisTool || !items)
+                return notAReport;
+            return *items;
+        });
 }
 
 } // namespace archvane

@@ -4,7 +4,7 @@ namespace archvane {
 namespace {
 
 template <typename Enum>
-Result<Enum> parsed(std::optional<Enum> (*fromName)(const QString &), const QString &name,
+Result<Enum> parsed(std::optional<Enum> (*fromName)(QAnyStringView), const QString &name,
                     const char *field)
 {
     if (const auto value = fromName(name))

@@ -5,13 +5,17 @@
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/strings.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 namespace archvane {
 namespace {
@@ -61,45 +65,100 @@ QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
     return writer.take();
 }
 
+namespace {
+
+enum EnvelopeField { fSchemaVersion, fScannedAt, fOptions, fItems, kEnvelopeFields };
+constexpr std::array<std::string_view, kEnvelopeFields> kEnvelopeKeys{"schemaVersion", "scannedAt",
+                                                                      "options", "items"};
+
+// Reads one member of the envelope into the snapshot; its fault, if any.
+std::optional<Error> readEnvelopeField(json::Reader &reader, json::Value value, EnvelopeField field,
+                                       CachedScanSnapshot &snapshot)
+{
+    switch (field) {
+    case fSchemaVersion: {
+        qint64 version = 0;
+        if (reader.integer(value, version) != json::Read::ok || version < INT_MIN ||
+            version > INT_MAX)
+            return typeMismatch(QStringLiteral("schemaVersion"), "Int");
+        snapshot.schemaVersion = static_cast<int>(version);
+        return std::nullopt;
+    }
+    case fScannedAt: {
+        QString text;
+        if (reader.string(value, text) != json::Read::ok)
+            return typeMismatch(QStringLiteral("scannedAt"), "String");
+        const auto date = dateFromIsoText(text);
+        if (!date)
+            return decoding::dataCorrupted(
+                QStringLiteral("scannedAt"),
+                QStringLiteral("Expected date string to be ISO8601-formatted."));
+        snapshot.scannedAt = *date;
+        return std::nullopt;
+    }
+    case fOptions: {
+        auto options = decodeScanOptions(reader, value);
+        if (!options)
+            return options.error();
+        snapshot.options = *options;
+        return std::nullopt;
+    }
+    case fItems: {
+        auto items = decodeScanItems(reader, value);
+        if (!items)
+            return items.error();
+        snapshot.items = std::move(items).value();
+        return std::nullopt;
+    }
+    case kEnvelopeFields:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Read as it streams by: the items are decoded straight from the text, and the first item
+// that does not decode ends the reading (its fault is the answer).
 Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
 {
-    const auto document = json::parse(bytes);
-    if (!document)
-        return document.error();
-    if (!document->isObject())
-        return Error{QStringLiteral("Expected to decode Dictionary but found another type.")};
-    const json::Object &object = document->toObject();
-
-    CachedScanSnapshot snapshot;
-    for (const char16_t *key : {u"schemaVersion", u"scannedAt", u"options", u"items"}) {
-        if (!object.contains(key))
-            return keyNotFound(QString::fromUtf16(key));
-    }
-    const auto version = object.value(u"schemaVersion").toInteger();
-    if (!version || *version < INT_MIN || *version > INT_MAX)
-        return typeMismatch(QStringLiteral("schemaVersion"), "Int");
-    snapshot.schemaVersion = static_cast<int>(*version);
-
-    const json::Value &scannedAt = object.value(u"scannedAt");
-    if (!scannedAt.isString())
-        return typeMismatch(QStringLiteral("scannedAt"), "String");
-    const auto date = dateFromIsoText(scannedAt.toString());
-    if (!date)
-        return decoding::dataCorrupted(
-            QStringLiteral("scannedAt"),
-            QStringLiteral("Expected date string to be ISO8601-formatted."));
-    snapshot.scannedAt = *date;
-
-    auto options = decodeScanOptions(object.value(u"options"));
-    if (!options)
-        return options.error();
-    snapshot.options = *options;
-
-    auto items = decodeScanItems(object.value(u"items"));
-    if (!items)
-        return items.error();
-    snapshot.items = std::move(items).value();
-    return snapshot;
+    const Error notAnObject{
+        QStringLiteral("Expected to decode Dictionary but found another type.")};
+    return json::readDocument<CachedScanSnapshot>(
+        bytes, notAnObject,
+        [&notAnObject](json::Reader &reader, json::Value root) -> Result<CachedScanSnapshot> {
+            CachedScanSnapshot snapshot;
+            std::array<bool, kEnvelopeFields> present{};
+            std::array<std::optional<Error>, kEnvelopeFields> faults;
+            const json::Read read =
+                reader.members(root, [&](std::string_view key, json::Value member) {
+                    const auto found = std::find(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), key);
+                    if (found == kEnvelopeKeys.end())
+                        return reader.skip(member);
+                    const auto field = static_cast<EnvelopeField>(found - kEnvelopeKeys.begin());
+                    present[field] = true;
+                    faults[field] = readEnvelopeField(reader, member, field, snapshot);
+                    if (reader.failed())
+                        return json::Read::notJson;
+                    return field == fItems && faults[field] ? json::Read::stop : json::Read::ok;
+                });
+            if (read == json::Read::wrongType)
+                return notAnObject;
+            if (read == json::Read::notJson)
+                return reader.notJsonError();
+            if (read == json::Read::stop) // the rest was not read
+                return *faults[fItems];
+            for (int field = 0; field < kEnvelopeFields; ++field) {
+                if (!present[field])
+                    return keyNotFound(QString::fromLatin1(kEnvelopeKeys[field].data(),
+                                                           kEnvelopeKeys[field].size()));
+            }
+            for (const auto &fault : faults) {
+                if (fault)
+                    return *fault;
+            }
+            return snapshot;
+        });
 }
 
 std::optional<QString> ScanCacheStore::defaultCacheFile()
@@ -140,7 +199,8 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load() const
 {
     if (!m_cacheFile)
         return std::nullopt;
-    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize);
+    // Read with the room the parser reads past the end, so the text is parsed where it is.
+    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize, {.spareBytes = json::kPadding});
     if (!bytes)
         return std::nullopt;
     auto snapshot = decodeSnapshot(*bytes);

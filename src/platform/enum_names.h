@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -22,10 +23,11 @@ template <typename Enum, size_t N> struct EnumNames {
         return {};
     }
 
-    std::optional<Enum> valueOf(const QString &text) const
+    // Any form of text: a name read as UTF-8 is looked up without converting it first.
+    std::optional<Enum> valueOf(QAnyStringView text) const
     {
         for (const auto &[value, name] : entries) {
-            if (text == QLatin1String(name))
+            if (QAnyStringView::equal(text, QLatin1StringView(name)))
                 return value;
         }
         return std::nullopt;

@@ -33,18 +33,19 @@ bool isDirectory(const QString &path)
     return ::stat(native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes)
+std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes, ReadOptions options)
 {
     // Only regular files: opening a FIFO for reading would wait for a writer forever.
-    const auto file = ReadOnlyFile::open(path);
+    const auto file = ReadOnlyFile::open(path, options.followLink);
     if (!file)
         return std::nullopt;
-    return readAll(*file, path, maxBytes);
+    return readAll(*file, path, maxBytes, options.spareBytes);
 }
 
-std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes)
+std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes,
+                                  qsizetype spareBytes)
 {
-    auto bytes = file.readToEnd(maxBytes);
+    auto bytes = file.readToEnd(maxBytes, spareBytes);
     if (!bytes) {
         const QString line = QStringLiteral("%1: not read, %2\n")
                                  .arg(QDir::toNativeSeparators(name), bytes.error().message);

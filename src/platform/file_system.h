@@ -16,12 +16,18 @@ bool isReadable(const QString &path);
 // True for a folder, following links.
 bool isDirectory(const QString &path);
 
+// How readAll opens a file and what it allocates.
+struct ReadOptions {
+    bool followLink = true;   // false: a symbolic link at the path itself is not read
+    qsizetype spareBytes = 0; // allocated past the end, for parsers that read ahead
+};
 // The whole file; nothing when it cannot be opened or is no regular file (never waits on a
 // FIFO). A file larger than maxBytes, or one whose read fails, is not read either, and one
 // line on standard error names it and the reason: the caller treats it as unreadable.
-std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes);
+std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes, ReadOptions options = {});
 // The same for a file already open; name is the file's name in that line.
-std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes);
+std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes,
+                                  qsizetype spareBytes = 0);
 // Replaces the file atomically through a temporary file in the same folder.
 bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr);
 // Creates the file when missing, then appends the bytes at its end.

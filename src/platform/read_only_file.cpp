@@ -24,9 +24,10 @@ qint64 modificationMSecs(const struct stat &info)
 // O_NONBLOCK keeps open() from waiting for a writer on a FIFO or for a device.
 const int ReadOnlyFile::kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-std::optional<ReadOnlyFile> ReadOnlyFile::open(const QString &path)
+std::optional<ReadOnlyFile> ReadOnlyFile::open(const QString &path, bool followLink)
 {
-    return adopt(::open(QFile::encodeName(path).constData(), kOpenFlags));
+    return adopt(
+        ::open(QFile::encodeName(path).constData(), kOpenFlags | (followLink ? 0 : O_NOFOLLOW)));
 }
 
 std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd)
@@ -87,11 +88,14 @@ void ReadOnlyFile::close()
     m_fd = -1;
 }
 
-std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes) const
+std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes,
+                                               qsizetype spare) const
 {
-    if (m_fd < 0 || offset < 0 || maxBytes < 0)
+    if (m_fd < 0 || offset < 0 || maxBytes < 0 || spare < 0)
         return std::nullopt;
-    QByteArray buffer(static_cast<qsizetype>(maxBytes), Qt::Uninitialized);
+    QByteArray buffer;
+    buffer.reserve(static_cast<qsizetype>(maxBytes) + spare);
+    buffer.resize(static_cast<qsizetype>(maxBytes));
     const qint64 filled = readInto(offset, buffer.data(), maxBytes);
     if (filled < 0)
         return std::nullopt;
@@ -119,7 +123,7 @@ qint64 ReadOnlyFile::readInto(qint64 offset, char *buffer, qint64 maxBytes) cons
     return filled;
 }
 
-Result<QByteArray> ReadOnlyFile::readToEnd(qint64 maxBytes) const
+Result<QByteArray> ReadOnlyFile::readToEnd(qint64 maxBytes, qsizetype spare) const
 {
     const auto tooLarge = [maxBytes] {
         return Error{QStringLiteral("larger than %1 bytes").arg(maxBytes)};
@@ -128,7 +132,7 @@ Result<QByteArray> ReadOnlyFile::readToEnd(qint64 maxBytes) const
     // Checked before anything is allocated: a sparse file can claim any size.
     if (m_size > maxBytes)
         return tooLarge();
-    auto bytes = readAt(0, m_size);
+    auto bytes = readAt(0, m_size, spare);
     if (!bytes)
         return readError();
     // The size seen at open is only a first guess: the file may have grown since. One byte

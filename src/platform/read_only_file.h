@@ -18,7 +18,8 @@ qint64 modificationMSecs(const struct stat &info);
 // The descriptor is closed when the handle goes away.
 class ReadOnlyFile {
 public:
-    static std::optional<ReadOnlyFile> open(const QString &path);
+    // With followLink false, a symbolic link at the path itself is refused (O_NOFOLLOW).
+    static std::optional<ReadOnlyFile> open(const QString &path, bool followLink = true);
     // Takes over an open descriptor (opened with kOpenFlags); closes it and gives nothing
     // when it is no regular file.
     static std::optional<ReadOnlyFile> adopt(int fd);
@@ -46,7 +47,8 @@ public:
     Identity identity() const { return m_identity; }
 
     // Up to maxBytes from offset (fewer at the end of the file); nothing on a read error.
-    std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes) const;
+    // spare bytes are allocated past what is read, for parsers that read ahead.
+    std::optional<QByteArray> readAt(qint64 offset, qint64 maxBytes, qsizetype spare = 0) const;
     // The same into the caller's buffer, for short reads without an allocation: the number
     // of bytes read, -1 on a read error.
     qint64 readInto(qint64 offset, char *buffer, qint64 maxBytes) const;
@@ -56,7 +58,7 @@ public:
 
     // Everything from offset 0 to the end of the file when it holds at most maxBytes (also
     // when it grows while being read); otherwise, or on a read error, the reason.
-    Result<QByteArray> readToEnd(qint64 maxBytes) const;
+    Result<QByteArray> readToEnd(qint64 maxBytes, qsizetype spare = 0) const;
 
 private:
     ReadOnlyFile(int fd, const struct stat &info);

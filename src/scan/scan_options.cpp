@@ -36,20 +36,30 @@ void writeScanOptions(json::Writer &writer, const ScanOptions &options)
     writer.endObject();
 }
 
-Result<ScanOptions> decodeScanOptions(const json::Value &value)
+Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
 {
-    if (!value.isObject())
-        return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
-    const json::Object &object = value.toObject();
     ScanOptions options;
-    for (const Flag &flag : kFlags) {
-        const QString key = QLatin1String(flag.key);
-        const json::Value *entry = object.find(key);
-        if (!entry)
-            return decoding::keyNotFound(key);
-        if (!entry->isBool())
-            return decoding::typeMismatch(key, "Bool");
-        options.*flag.field = entry->toBool();
+    enum class Found { missing, ok, wrongType };
+    std::array<Found, kFlags.size()> found{};
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        for (size_t i = 0; i < kFlags.size(); ++i) {
+            if (key != kFlags[i].key)
+                continue;
+            const json::Read flag = reader.boolean(member, options.*kFlags[i].field);
+            found[i] = flag == json::Read::ok ? Found::ok : Found::wrongType;
+            return flag;
+        }
+        return reader.skip(member);
+    });
+    if (read == json::Read::notJson)
+        return reader.notJsonError();
+    if (read == json::Read::wrongType)
+        return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
+    for (size_t i = 0; i < kFlags.size(); ++i) {
+        if (found[i] == Found::missing)
+            return decoding::keyNotFound(QLatin1String(kFlags[i].key));
+        if (found[i] == Found::wrongType)
+            return decoding::typeMismatch(QLatin1String(kFlags[i].key), "Bool");
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/result.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ struct ScanOptions {
 
 // Six keys, all required when decoding.
 void writeScanOptions(json::Writer &writer, const ScanOptions &options);
-Result<ScanOptions> decodeScanOptions(const json::Value &value);
+Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value);
 
 // The state of a running scan, as the engine reports it.
 struct ScanProgress {

@@ -75,33 +75,47 @@ QJsonObject encodeUpdateCheckResult(const UpdateCheckResult &result)
     return QJsonDocument::fromJson(writer.take()).object();
 }
 
-json::Value parsed(const QByteArray &text)
+// One decoder given the value of the text, read as the member of an object so that a
+// value of any type reaches it. Every test text is valid JSON.
+template <typename T>
+Result<T> decoded(const QByteArray &text, Result<T> (*decode)(json::Reader &, json::Value))
 {
-    auto value = json::parse(text);
-    EXPECT_TRUE(value.ok()) << text.toStdString();
-    return value.ok() ? std::move(value).value() : json::Value();
+    const auto result =
+        json::readDocument<T>("{\"value\":" + text + "}", Error{QStringLiteral("no object")},
+                              [decode](json::Reader &reader, json::Value root) -> Result<T> {
+                                  std::optional<Result<T>> value;
+                                  reader.members(root, [&](std::string_view, json::Value member) {
+                                      value = decode(reader, member);
+                                      return reader.failed() ? json::Read::notJson : json::Read::ok;
+                                  });
+                                  return value ? *value : Error{QStringLiteral("no value")};
+                              });
+    if (!result)
+        EXPECT_FALSE(result.error().message.startsWith(u"The given data was not valid JSON"))
+            << text.toStdString();
+    return result;
 }
 
 Result<ScanItem> decodeScanItem(const QJsonObject &object)
 {
-    return archvane::decodeScanItem(parsed(compact(object)));
+    return decoded(compact(object), &archvane::decodeScanItem);
 }
 
 Result<ScanItem> decodeText(const QByteArray &json)
 {
-    return archvane::decodeScanItem(parsed(json));
+    return decoded(json, &archvane::decodeScanItem);
 }
 
 Result<UpdateCheckResult> decodeUpdateCheckResult(const QJsonObject &object)
 {
-    return archvane::decodeUpdateCheckResult(parsed(compact(object)));
+    return decoded(compact(object), &archvane::decodeUpdateCheckResult);
 }
 
 Result<QList<ScanItem>> decodeScanItems(const QJsonValue &value)
 {
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    return archvane::decodeScanItems(parsed(document.toJson(QJsonDocument::Compact)));
+    return decoded(document.toJson(QJsonDocument::Compact), &archvane::decodeScanItems);
 }
 
 // The encoded full item with one key changed (or removed, for an undefined value).
@@ -246,7 +260,8 @@ TEST(ScanItemJsonTest, MalformedUpdateResults)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
-        const auto decoded = archvane::decodeUpdateCheckResult(parsed(c.json));
+        const auto decoded =
+            archvane::decoded<UpdateCheckResult>(c.json, &archvane::decodeUpdateCheckResult);
         EXPECT_EQ(decoded.ok(), c.ok);
         if (!decoded.ok()) {
             EXPECT_FALSE(decoded.error().message.isEmpty());
@@ -257,7 +272,7 @@ TEST(ScanItemJsonTest, MalformedUpdateResults)
         }
     }
     // Not an object at all.
-    EXPECT_FALSE(archvane::decodeUpdateCheckResult(json::Value(QStringLiteral("notChecked"))).ok());
+    EXPECT_FALSE(decoded<UpdateCheckResult>(R"("notChecked")", &archvane::decodeUpdateCheckResult));
     // Inside a record the same message comes through.
     const auto item = decodeScanItem(fullWith(QStringLiteral("updateResult"), QJsonObject()));
     ASSERT_FALSE(item.ok());
@@ -337,7 +352,7 @@ TEST(ScanItemJsonTest, DecodingErrors)
             decoded.error().message.contains(QLatin1String(c.mentions ? c.mentions : c.key)))
             << decoded.error().message.toStdString();
     }
-    EXPECT_FALSE(archvane::decodeScanItem(json::Value(json::Array())).ok());
+    EXPECT_FALSE(decodeText("[]").ok());
 }
 
 TEST(ScanItemJsonTest, OneBadItemFailsTheWholeList)

@@ -1,57 +1,126 @@
 #include "platform/json.h"
 
+#include "platform/json_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace archvane::json {
 namespace {
 
-TEST(JsonParse, ValuesOfEveryType)
+// Every member of the root object, each read by the reader as the kind its name says
+// (s: string, i: integer, b: Boolean, n: null, anything else skipped), as text.
+Result<std::vector<std::string>> readMembers(const QByteArray &text)
 {
-    const auto parsed =
-        parse(R"( {"s":"a\"b\\c\/d\n\u00e4\ud83d\ude00","i":-42,"big":9007199254740993,
-        "f":1.5e2,"t":true,"n":null,"a":[1,[],{}],"o":{"k":false},"k":1,"k":2} )");
-    ASSERT_TRUE(parsed) << parsed.error().message.toStdString();
-    const Object &object = parsed->toObject();
-    EXPECT_EQ(object.value(u"s").toString(), QStringLiteral("a\"b\\c/d\nä\U0001F600"));
-    EXPECT_EQ(object.value(u"i").toInteger(), -42);
-    EXPECT_EQ(object.value(u"big").toInteger(), 9007199254740993LL); // exact beyond 2^53
-    EXPECT_EQ(object.value(u"f").toDouble(), 150.0);
-    EXPECT_EQ(object.value(u"f").toInteger(), 150);
-    EXPECT_TRUE(object.value(u"t").toBool());
-    EXPECT_TRUE(object.value(u"n").isNull());
-    EXPECT_EQ(object.value(u"a").toArray().size(), 3u);
-    EXPECT_TRUE(object.value(u"o").toObject().contains(u"k"));
-    EXPECT_EQ(object.value(u"k").toInteger(), 2); // a repeated key: the last one
-    EXPECT_TRUE(object.value(u"missing").isUndefined());
-    EXPECT_FALSE(object.value(u"s").isNull());
-    EXPECT_EQ(parse("1.25")->toInteger(), std::nullopt);
-    EXPECT_EQ(parse("1e300")->toInteger(), std::nullopt);
-    EXPECT_EQ(parse(R"({"ä":1})")->toObject().value(u"ä").toInteger(), 1);
+    return readDocument<std::vector<std::string>>(
+        text, Error{QStringLiteral("no object")},
+        [](Reader &reader, Value root) -> Result<std::vector<std::string>> {
+            std::vector<std::string> seen;
+            const Read read = reader.members(root, [&](std::string_view key, Value member) {
+                std::string shown = std::string(key) + "=";
+                Read outcome = Read::ok;
+                if (key.starts_with('s')) {
+                    QString text;
+                    outcome = reader.string(member, text);
+                    shown += text.toStdString();
+                } else if (key.starts_with('i')) {
+                    qint64 number = 0;
+                    outcome = reader.integer(member, number);
+                    shown += std::to_string(number);
+                } else if (key.starts_with('b')) {
+                    bool flag = false;
+                    outcome = reader.boolean(member, flag);
+                    shown += flag ? "true" : "false";
+                } else if (key.starts_with('n')) {
+                    std::optional<QString> text;
+                    outcome = reader.optionalString(member, text);
+                    shown += text ? text->toStdString() : "(none)";
+                } else {
+                    outcome = reader.skip(member);
+                    shown += "skipped";
+                }
+                if (outcome == Read::wrongType)
+                    shown = std::string(key) + ": wrong type";
+                seen.push_back(shown);
+                return outcome;
+            });
+            if (read == Read::wrongType)
+                return Error{QStringLiteral("no object")};
+            return seen;
+        });
 }
 
-TEST(JsonParse, MalformedDocumentsAreErrors)
+TEST(JsonRead, ValuesOfEveryType)
 {
-    const char *const documents[] = {
-        "",      "   ",      "{",        "[1,]",     "{\"a\":1,}", "{\"a\" 1}",
-        "{a:1}", "[1 2]",    "01",       "-",        "1.",         "1e",
-        "tru",   "nul",      "\"abc",    "\"a\\x\"", "\"\\u12\"",  "\"a\nb\"",
-        "{} {}", "[\"a\"]x", "{\"a\":}", "'a'",
+    const auto read = readMembers(
+        R"( {"s":"a\"b\\c\/d\n\u00e4\ud83d\ude00","i":-42,"ibig":9007199254740993,
+        "ifloat":1.5e2,"ipoint":5.0,"ifraction":1.25,"ihuge":1e300,"ilimit":9223372036854775808,
+        "imin":-9223372036854775808,"b":true,"n":null,"nstring":"x","x":[1,[],{"k":[null]}],
+        "s\u00e4":"key escaped","sdup":"1","sdup":"2","snumber":5,"bnull":null} )");
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    const std::vector<std::string> expected{
+        "s=a\"b\\c/d\nä\U0001F600",
+        "i=-42",
+        "ibig=9007199254740993", // exact beyond 2^53
+        "ifloat=150",
+        "ipoint=5",
+        "ifraction: wrong type",
+        "ihuge: wrong type",
+        "ilimit: wrong type",
+        "imin=-9223372036854775808",
+        "b=true",
+        "n=(none)",
+        "nstring=x",
+        "x=skipped",
+        "sä=key escaped",
+        "sdup=1",
+        "sdup=2", // each member is seen; the decoders keep the last
+        "snumber: wrong type",
+        "bnull: wrong type",
     };
-    for (const char *document : documents) {
-        const auto parsed = parse(QByteArray(document));
-        EXPECT_FALSE(parsed) << document;
-        if (!parsed)
-            EXPECT_TRUE(parsed.error().message.startsWith(
-                QStringLiteral("The given data was not valid JSON")));
-    }
+    EXPECT_EQ(*read, expected);
 }
 
-TEST(JsonParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
+// The parser itself checks only what is read: every malformed value must be found also
+// where the decoder skips it, or reads it as the wrong type.
+TEST(JsonRead, MalformedDocumentsAreErrorsWhereverTheFaultIs)
 {
-    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-    EXPECT_FALSE(parse(deep));
-    const QByteArray fine = QByteArray(500, '[') + QByteArray(500, ']');
-    EXPECT_TRUE(parse(fine));
+    const char *const malformed[] = {
+        "",         "   ",      "{",        "[1,]",     "{\"a\":1,}", "{\"a\" 1}",
+        "{a:1}",    "[1 2]",    "01",       "-",        "1.",         "1e",
+        "tru",      "nul",      "\"abc",    "\"a\\x\"", "\"\\u12\"",  "\"a\nb\"",
+        "{} {}",    "[\"a\"]x", "{\"a\":}", "'a'",      "truex",      "[true false]",
+        "\"\xff\"", "[1]]",
+    };
+    for (const char *text : malformed) {
+        const QByteArray value(text);
+        const QByteArray documents[] = {value, "{\"x\":" + value + ",\"i\":1}",
+                                        "{\"s\":" + value + "}", "[{\"i\":" + value + "}]"};
+        for (const QByteArray &document : documents) {
+            SCOPED_TRACE(document.toStdString());
+            const auto read = readMembers(document);
+            ASSERT_FALSE(read);
+            EXPECT_TRUE(read.error().message.startsWith(
+                QStringLiteral("The given data was not valid JSON")))
+                << read.error().message.toStdString();
+        }
+    }
+    // A valid scalar or array at the root is the wrong kind of value, no fault of the text.
+    for (const char *text : {"1", "\"a\"", "null", "[1,{}]"})
+        EXPECT_EQ(readMembers(text).error().message, QStringLiteral("no object")) << text;
+}
+
+TEST(JsonRead, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("{\"x\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}");
+    };
+    EXPECT_FALSE(readMembers(nested(100000)));
+    EXPECT_TRUE(readMembers(nested(500)));
 }
 
 TEST(JsonWriter, CompactAndIndentedForms)
@@ -92,19 +161,21 @@ TEST(JsonWriter, CompactAndIndentedForms)
                                              "}\n");
 }
 
-TEST(JsonWriter, WhatItWritesParsesBack)
+TEST(JsonWriter, WhatItWritesReadsBack)
 {
     const QString awkward = QStringLiteral("x\\y\"z/\r\n\u2028\U0001F600\u0000end");
     Writer writer;
-    writer.beginArray();
+    writer.beginObject();
+    writer.key(u"s");
     writer.string(awkward);
+    writer.key(u"i");
     writer.integer(std::numeric_limits<qint64>::min());
-    writer.endArray();
-    const auto parsed = parse(writer.take());
-    ASSERT_TRUE(parsed);
-    ASSERT_EQ(parsed->toArray().size(), 2u);
-    EXPECT_EQ(parsed->toArray()[0].toString(), awkward);
-    EXPECT_EQ(parsed->toArray()[1].toInteger(), std::numeric_limits<qint64>::min());
+    writer.endObject();
+    const auto read = readMembers(writer.take());
+    ASSERT_TRUE(read);
+    const std::vector<std::string> expected{
+        "s=" + awkward.toStdString(), "i=" + std::to_string(std::numeric_limits<qint64>::min())};
+    EXPECT_EQ(*read, expected);
 }
 
 } // namespace
