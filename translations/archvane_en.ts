@@ -489,6 +489,10 @@ endpoint options of every command:
         <translation>Could not be checked with certainty</translation>
     </message>
     <message>
+        <source>Letzter Scan wird geladen …</source>
+        <translation>Loading the last scan …</translation>
+    </message>
+    <message>
         <source>Los geht's</source>
         <translation>Let's go</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "coordinator/search_text.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +17,15 @@ namespace {
 QList<uint> codePointKey(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+// Freeing a list of thousands of items and what was derived from it costs the UI thread
+// milliseconds; a worker drops these references instead (other holders, such as a running
+// save, keep theirs).
+template <typename... Held> void releaseInBackground(Held... held)
+{
+    QThreadPool::globalInstance()->start(
+        [held = std::make_tuple(std::move(held)...)]() mutable { held = {}; });
 }
 
 QList<ScanItem> itemsAt(const QList<ScanItem> &items, const QList<qsizetype> &positions)
@@ -33,17 +43,35 @@ ResultList::ResultList(QObject *parent) : QObject(parent) {}
 
 void ResultList::setItems(const QList<ScanItem> &items)
 {
-    bool sameDerivation = true;
-    if (m_items != items) {
-        sameDerivation = ItemIndex::servesBoth(m_items, items);
-        m_items = items;
-        invalidate(sameDerivation ? DerivedInput::itemFields : DerivedInput::itemsDerivation);
-        Q_EMIT itemsChanged();
-    }
     // The keys depend only on fields that the index compares: when those are unchanged
     // (an update-check result), rebuilding them would give the same set.
-    if (!sameDerivation)
-        recomputeNativeCounterparts();
+    if (!ItemIndex::servesBoth(m_items, items)) {
+        adopt(PreparedResult::prepare(items));
+        return;
+    }
+    if (m_items != items) {
+        m_items = items;
+        invalidate(DerivedInput::itemFields);
+        Q_EMIT itemsChanged();
+    }
+    sanitizeSelection();
+}
+
+void ResultList::adopt(PreparedResult prepared)
+{
+    const bool changed = m_items != prepared.items;
+    const bool keysChanged = m_counterparts.keys() != prepared.counterparts.keys();
+    // Everything derived is replaced, so the views see the new list whole at once.
+    releaseInBackground(
+        std::exchange(m_items, std::move(prepared.items)), std::exchange(m_index, std::nullopt),
+        std::exchange(m_filtered, std::nullopt), std::exchange(m_statusFiltered, std::nullopt));
+    invalidate(DerivedInput::itemsDerivation);
+    m_counterparts = std::move(prepared.counterparts);
+    m_index = std::move(prepared.index);
+    if (changed)
+        Q_EMIT itemsChanged();
+    if (keysChanged)
+        Q_EMIT nativeCounterpartKeysChanged();
     sanitizeSelection();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coordinator/item_index.h"
+#include "coordinator/prepared_result.h"
 #include "model/native_counterparts.h"
 #include "model/recommendation.h"
 #include "model/scan_item.h"
@@ -31,8 +32,13 @@ public:
     explicit ResultList(QObject *parent = nullptr);
 
     const QList<ScanItem> &items() const { return m_items; }
-    // Rebuilds the counterpart keys, then drops a selection that is no longer visible.
+    // Rebuilds the counterpart keys, then drops a selection that is no longer visible. A
+    // list that differs only outside what is derived (an update-check result) keeps the
+    // derived data; any other is prepared here, on the calling thread.
     void setItems(const QList<ScanItem> &items);
+    // The same assignment with the derived data made elsewhere: swapped in as it is, with
+    // the hooks and signals of setItems. The replaced list is freed on a worker thread.
+    void adopt(PreparedResult prepared);
     StatusFilter statusFilter() const { return m_statusFilter; }
     // Drops a vendor filter whose vendor has no item under the new status filter.
     void setStatusFilter(StatusFilter filter);

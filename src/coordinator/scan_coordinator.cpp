@@ -25,6 +25,8 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
     connect(&m_results, &ResultList::selectionSanitized, this,
             [this] { logEvent(QStringLiteral("selection_sanitized")); });
     connect(&m_session, &ScanSession::isScanningChanged, this, &ScanCoordinator::isScanningChanged);
+    connect(&m_session, &ScanSession::isRestoringChanged, this,
+            &ScanCoordinator::isRestoringChanged);
     connect(&m_session, &ScanSession::progressChanged, this, &ScanCoordinator::progressChanged);
     connect(&m_session, &ScanSession::hasScannedOnceChanged, this,
             &ScanCoordinator::hasScannedOnceChanged);
@@ -35,8 +37,7 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
     connect(&m_session, &ScanSession::optionsChanged, this, &ScanCoordinator::optionsChanged);
     connect(&m_session, &ScanSession::scanTaskChanged, this, &ScanCoordinator::scanTaskChanged);
 
-    m_session.restoreCachedScan();
-    logEvent(QStringLiteral("coordinator_init"));
+    m_session.restoreCachedScan([this] { logEvent(QStringLiteral("coordinator_init")); });
 }
 
 void ScanCoordinator::loadUITestSeedIfRequested()

@@ -50,6 +50,7 @@ class ScanCoordinator : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<archvane::ScanItem> items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
     Q_PROPERTY(std::optional<archvane::ScanProgress> progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool hasScannedOnce READ hasScannedOnce NOTIFY hasScannedOnceChanged)
     Q_PROPERTY(std::optional<QDateTime> lastScanDate READ lastScanDate NOTIFY lastScanDateChanged)
@@ -71,8 +72,9 @@ class ScanCoordinator : public QObject {
 
 public:
     // Probes the system it describes (this machine, or the Mac of the volume below the scan
-    // root), restores the cached scan when the cache file is usable and logs
-    // "coordinator_init". The actions must outlive the coordinator.
+    // root) and starts reading the cached scan: the window can show at once. When the file
+    // has been read (isRestoring() false) its scan is in the list if the file was usable,
+    // and "coordinator_init" has been logged. The actions must outlive the coordinator.
     ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                     ScanCoordinatorSetup setup = {}, QObject *parent = nullptr);
     // A running scan is told to stop and waited for; its result and late progress are dropped.
@@ -82,6 +84,7 @@ public:
     const QList<ScanItem> &items() const { return m_results.items(); }
     void setItems(const QList<ScanItem> &items) { m_results.setItems(items); }
     bool isScanning() const { return m_session.isScanning(); }
+    bool isRestoring() const { return m_session.isRestoring(); }
     const std::optional<ScanProgress> &progress() const { return m_session.progress(); }
     bool hasScannedOnce() const { return m_session.hasScannedOnce(); }
     const std::optional<QDateTime> &lastScanDate() const { return m_session.lastScanDate(); }
@@ -164,6 +167,7 @@ public:
 Q_SIGNALS:
     void itemsChanged();
     void isScanningChanged();
+    void isRestoringChanged();
     void progressChanged();
     void hasScannedOnceChanged();
     void lastScanDateChanged();

@@ -50,16 +50,38 @@ ScanSession::~ScanSession()
         m_scanTask->cancel();
 }
 
-void ScanSession::restoreCachedScan()
+void ScanSession::restoreCachedScan(std::function<void()> restored)
 {
-    const std::optional<CachedScanSnapshot> snapshot = m_cacheStore.load();
-    if (!snapshot)
+    if (!m_cacheStore.cacheURL()) {
+        finishRestore(std::nullopt, restored);
         return;
-    m_results.setItems(snapshot->items);
-    setOptions(snapshot->options);
-    setHasScannedOnce();
-    setLastScanDate(snapshot->scannedAt);
-    m_results.sanitizeSelection();
+    }
+    setIsRestoring(true);
+    const QPointer<ScanSession> guard(this);
+    m_restoreThread = std::jthread([store = m_cacheStore, guard, restored] {
+        std::optional<Restored> read;
+        if (std::optional<CachedScanSnapshot> snapshot = store.load())
+            read = Restored{snapshot->options, snapshot->scannedAt,
+                            PreparedResult::prepare(std::move(snapshot->items))};
+        onUiThread(guard, [read = std::move(read), restored](ScanSession &self) mutable {
+            self.finishRestore(std::move(read), restored);
+        });
+    });
+}
+
+void ScanSession::finishRestore(std::optional<Restored> restored, const std::function<void()> &done)
+{
+    // A result that came while the file was read is newer than the file.
+    if (restored && !m_hasScannedOnce) {
+        m_results.adopt(std::move(restored->result));
+        setOptions(restored->options);
+        setHasScannedOnce();
+        setLastScanDate(restored->scannedAt);
+        m_results.sanitizeSelection();
+    }
+    if (done)
+        done();
+    setIsRestoring(false);
 }
 
 void ScanSession::adoptResult(const QList<ScanItem> &items, const QDateTime &resultDate)
@@ -67,6 +89,14 @@ void ScanSession::adoptResult(const QList<ScanItem> &items, const QDateTime &res
     m_results.setItems(items);
     setHasScannedOnce();
     setLastScanDate(resultDate);
+}
+
+void ScanSession::setIsRestoring(bool restoring)
+{
+    if (m_isRestoring == restoring)
+        return;
+    m_isRestoring = restoring;
+    Q_EMIT isRestoringChanged();
 }
 
 void ScanSession::setIsScanning(bool scanning)
@@ -144,14 +174,18 @@ void ScanSession::startScan()
     m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
                                  reportProgress, guard] {
         QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
-        onUiThread(guard, [scanned = std::move(scanned), usedOptions](ScanSession &self) {
-            self.finishScan(scanned, usedOptions);
+        // What the views derive from the list is made here; a cancelled result is dropped.
+        PreparedResult prepared;
+        if (!task.isCancelled())
+            prepared = PreparedResult::prepare(std::move(scanned));
+        onUiThread(guard, [prepared = std::move(prepared), usedOptions](ScanSession &self) mutable {
+            self.finishScan(std::move(prepared), usedOptions);
         });
     });
     setScanTask(task);
 }
 
-void ScanSession::finishScan(const QList<ScanItem> &scanned, const ScanOptions &usedOptions)
+void ScanSession::finishScan(PreparedResult scanned, const ScanOptions &usedOptions)
 {
     if (m_scanTask && m_scanTask->isCancelled()) {
         setIsScanning(false);
@@ -159,7 +193,7 @@ void ScanSession::finishScan(const QList<ScanItem> &scanned, const ScanOptions &
         logEvent(QStringLiteral("scan_cancelled"));
     } else {
         const QDateTime scannedAt = QDateTime::currentDateTimeUtc();
-        m_results.setItems(scanned);
+        m_results.adopt(std::move(scanned));
         setIsScanning(false);
         setProgress(std::nullopt);
         setHasScannedOnce();

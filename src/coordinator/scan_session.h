@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coordinator/full_disk_access.h"
+#include "coordinator/prepared_result.h"
 #include "coordinator/scan_task.h"
 #include "model/scan_item.h"
 #include "persistence/scan_cache_store.h"
@@ -38,7 +39,9 @@ struct ScanSessionSetup {
 // The life of a scan result, on the UI thread: restoring the cached scan, running one scan
 // at a time on a thread of its own with a copy of the options, taking its result into the
 // result list and the cache, and the stability log with the list's filter context. The
-// Full Disk Access probe runs at construction and after every finished scan.
+// Full Disk Access probe runs at construction and after every finished scan. The cache is
+// read and a scan's result prepared (PreparedResult) on their own threads; the UI thread
+// only swaps the prepared list in.
 class ScanSession : public QObject {
     Q_OBJECT
 
@@ -50,6 +53,8 @@ public:
     ~ScanSession() override;
 
     bool isScanning() const { return m_isScanning; }
+    // The cached scan is being read; its result is not in the list yet.
+    bool isRestoring() const { return m_isRestoring; }
     const std::optional<ScanProgress> &progress() const { return m_progress; }
     bool hasScannedOnce() const { return m_hasScannedOnce; }
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
@@ -61,8 +66,12 @@ public:
     const ScanLocations &locations() const { return m_locations; }
     StabilityLogger &logger() { return *m_logger; }
 
-    // Takes the cached scan into the list when the cache file is usable; else changes nothing.
-    void restoreCachedScan();
+    // Reads the cache file on a thread of its own and returns at once; isRestoring() holds
+    // until then. Back on the UI thread, a usable file's scan is taken into the list (unless a
+    // result came meanwhile: a finished scan or the demo data), else nothing changes; then
+    // restored() runs, and isRestoring() goes false. Without a cache file all this happens
+    // before the call returns.
+    void restoreCachedScan(std::function<void()> restored = {});
     // Starts a scan of the current options unless one is running; returns at once. A
     // cancelled scan keeps the previous result and the cache.
     void startScan();
@@ -74,6 +83,7 @@ public:
 
 Q_SIGNALS:
     void isScanningChanged();
+    void isRestoringChanged();
     void progressChanged();
     void hasScannedOnceChanged();
     void lastScanDateChanged();
@@ -82,8 +92,16 @@ Q_SIGNALS:
     void scanTaskChanged();
 
 private:
-    void finishScan(const QList<ScanItem> &scanned, const ScanOptions &usedOptions);
+    // The cached scan without its items, which arrive prepared.
+    struct Restored {
+        ScanOptions options;
+        QDateTime scannedAt;
+        PreparedResult result;
+    };
+    void finishRestore(std::optional<Restored> restored, const std::function<void()> &done);
+    void finishScan(PreparedResult scanned, const ScanOptions &usedOptions);
     void setIsScanning(bool scanning);
+    void setIsRestoring(bool restoring);
     void setProgress(const std::optional<ScanProgress> &progress);
     void setHasScannedOnce();
     void setLastScanDate(const QDateTime &date);
@@ -96,6 +114,7 @@ private:
     FullDiskAccessProbe m_probeFullDiskAccess;
 
     bool m_isScanning = false;
+    bool m_isRestoring = false;
     std::optional<ScanProgress> m_progress;
     bool m_hasScannedOnce = false;
     std::optional<QDateTime> m_lastScanDate;
@@ -105,7 +124,8 @@ private:
     ScanCacheStore m_cacheStore;
     std::unique_ptr<StabilityLogger> m_logger;
 
-    // Last, so it is joined before anything else goes away.
+    // Last, so they are joined before anything else goes away.
+    std::jthread m_restoreThread;
     std::jthread m_scanThread;
 };
 

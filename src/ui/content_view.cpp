@@ -222,13 +222,23 @@ void ContentView::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &ContentView::runStartupTask);
 }
 
+// The welcome sheet at once; the demo data and the first scan once the cached scan has been
+// read, since it decides whether a scan is needed.
 void ContentView::runStartupTask()
 {
     if (!m_launchArguments.contains(u"UITEST_SEED_DATA"_s))
         setShowWelcome(true);
-    m_coordinator.loadUITestSeedIfRequested();
-    if (!m_coordinator.hasScannedOnce() && !m_coordinator.isScanning())
-        m_coordinator.startScan();
+    const auto fillAfterRestore = [this] {
+        m_coordinator.loadUITestSeedIfRequested();
+        if (!m_coordinator.hasScannedOnce() && !m_coordinator.isScanning())
+            m_coordinator.startScan();
+    };
+    if (!m_coordinator.isRestoring()) {
+        fillAfterRestore();
+        return;
+    }
+    connect(&m_coordinator, &ScanCoordinator::isRestoringChanged, this, fillAfterRestore,
+            Qt::SingleShotConnection);
 }
 
 void ContentView::setShowWelcome(bool show)

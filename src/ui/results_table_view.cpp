@@ -99,6 +99,8 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
     connect(&coordinator, &ScanCoordinator::isScanningChanged, this, &ResultsTableView::updateBody);
     connect(&coordinator, &ScanCoordinator::hasScannedOnceChanged, this,
             &ResultsTableView::retranslate);
+    connect(&coordinator, &ScanCoordinator::isRestoringChanged, this,
+            &ResultsTableView::updateBody);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &ResultsTableView::retranslate);
 
@@ -176,11 +178,20 @@ void ResultsTableView::updateBody()
 {
     const bool empty = m_coordinator.items().isEmpty() && !m_coordinator.isScanning();
     m_stack->setCurrentWidget(empty ? static_cast<QWidget *>(m_emptyState) : m_table);
+    retranslate(); // the empty state says whether the last scan is still being read
 }
 
-// Before the first scan an invitation; after a scan that found nothing, that result.
+// While the last scan is read a short note; before the first scan an invitation; after a
+// scan that found nothing, that result.
 void ResultsTableView::retranslate()
 {
+    if (m_coordinator.isRestoring()) {
+        m_emptyState->setSymbol(QStringLiteral("arrow.clockwise"));
+        m_emptyState->setTitle(viewText("Letzter Scan wird geladen …"));
+        m_emptyState->setDescription(QString());
+        m_emptyState->setActionTitle(QString());
+        return;
+    }
     if (m_coordinator.hasScannedOnce()) {
         m_emptyState->setSymbol(QStringLiteral("folder"));
         m_emptyState->setTitle(viewText("Nichts gefunden"));

@@ -60,11 +60,22 @@ ScanCoordinatorSetup CoordinatorTest::noArguments()
     return setup;
 }
 
-std::unique_ptr<ScanCoordinator> CoordinatorTest::makeCoordinator(ScanCoordinatorSetup setup)
+std::unique_ptr<ScanCoordinator> CoordinatorTest::makeCoordinator(ScanCoordinatorSetup setup,
+                                                                  bool waitForRestore)
 {
     if (!setup.probeFullDiskAccess)
         setup.probeFullDiskAccess = [this] { return fullDiskAccess; };
-    return std::make_unique<ScanCoordinator>(ScanCacheStore(), actions, std::move(setup));
+    auto coordinator =
+        std::make_unique<ScanCoordinator>(ScanCacheStore(), actions, std::move(setup));
+    if (waitForRestore)
+        EXPECT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+    return coordinator;
+}
+
+void CoordinatorTest::restore(ScanSession &session)
+{
+    session.restoreCachedScan();
+    EXPECT_TRUE(waitUntil([&] { return !session.isRestoring(); }));
 }
 
 std::unique_ptr<ScanSession> CoordinatorTest::makeSession(ResultList &results,

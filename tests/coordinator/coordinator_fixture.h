@@ -58,10 +58,14 @@ protected:
     CoordinatorTest();
     ~CoordinatorTest() override;
 
-    std::unique_ptr<ScanCoordinator> makeCoordinator(ScanCoordinatorSetup setup = noArguments());
+    // Returns once the cached scan has been read, unless waitForRestore is false.
+    std::unique_ptr<ScanCoordinator> makeCoordinator(ScanCoordinatorSetup setup = noArguments(),
+                                                     bool waitForRestore = true);
     static ScanCoordinatorSetup noArguments();
     // A session on the list with the default cache store.
     std::unique_ptr<ScanSession> makeSession(ResultList &results, ScanSessionSetup setup = {});
+    // Restores the cached scan and returns once the file has been read.
+    static void restore(ScanSession &session);
 
     QString cacheFile() const;
     QString logFile() const;

@@ -38,7 +38,9 @@ TEST_F(CoordinatorTest, startsEmptyWithoutCacheAndLogsInit)
     EXPECT_EQ(lines[0].details, expected);
 }
 
-TEST_F(CoordinatorTest, restoresTheCachedScanBeforeItLogsInit)
+// The window can show before the cache is read: the file is read on a thread of its own, and
+// its scan arrives in the list in one step, in the order of the restore.
+TEST_F(CoordinatorTest, restoresTheCachedScanAfterStartingThenLogsInit)
 {
     const QList<ScanItem> cached{makeItem(u"Alpha"_s, Status::native),
                                  makeItem(u"Beta"_s, Status::needsRosetta),
@@ -47,7 +49,23 @@ TEST_F(CoordinatorTest, restoresTheCachedScanBeforeItLogsInit)
     options.includeSystemApps = true;
     ScanCacheStore().save(cached, options, kScannedAt);
 
-    const auto coordinator = makeCoordinator();
+    const auto coordinator = makeCoordinator(noArguments(), false);
+    EXPECT_TRUE(coordinator->isRestoring());
+    EXPECT_TRUE(coordinator->items().isEmpty());
+    EXPECT_FALSE(coordinator->hasScannedOnce());
+    QStringList changes;
+    for (const auto &[signal, name] :
+         {std::pair{&ScanCoordinator::itemsChanged, u"items"_s},
+          std::pair{&ScanCoordinator::nativeCounterpartKeysChanged, u"keys"_s},
+          std::pair{&ScanCoordinator::optionsChanged, u"options"_s},
+          std::pair{&ScanCoordinator::hasScannedOnceChanged, u"hasScannedOnce"_s},
+          std::pair{&ScanCoordinator::lastScanDateChanged, u"lastScanDate"_s},
+          std::pair{&ScanCoordinator::isRestoringChanged, u"isRestoring"_s}})
+        QObject::connect(coordinator.get(), signal, coordinator.get(),
+                         [&changes, name] { changes << name; });
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+    EXPECT_EQ(changes, (QStringList{u"items"_s, u"options"_s, u"hasScannedOnce"_s,
+                                    u"lastScanDate"_s, u"isRestoring"_s}));
     EXPECT_EQ(coordinator->items(), cached);
     EXPECT_EQ(coordinator->options(), options);
     EXPECT_TRUE(coordinator->hasScannedOnce());
@@ -58,6 +76,22 @@ TEST_F(CoordinatorTest, restoresTheCachedScanBeforeItLogsInit)
     EXPECT_EQ(lines[0].event, u"coordinator_init");
     EXPECT_EQ(lines[0].details.value(u"items"_s), u"3");
     EXPECT_EQ(lines[0].details.value(u"filtered"_s), u"3");
+}
+
+// A result taken while the file is read (here the demo data) is newer than the file.
+TEST_F(CoordinatorTest, aResultTakenWhileTheCacheIsReadIsKept)
+{
+    ScanCacheStore().save({makeItem(u"Cached"_s, Status::native)}, ScanOptions(), kScannedAt);
+    ScanCoordinatorSetup setup = noArguments();
+    setup.launchArguments = {u"UITEST_SEED_DATA"_s};
+    const auto coordinator = makeCoordinator(setup, false);
+    coordinator->loadUITestSeedIfRequested();
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+    EXPECT_EQ(namesOf(coordinator->items()),
+              (QStringList{u"Demo Intel App"_s, u"Demo Native App"_s}));
+    EXPECT_NE(coordinator->lastScanDate(), kScannedAt);
+    EXPECT_EQ(eventsOf(logLines(2)),
+              (QStringList{u"ui_test_seed_loaded"_s, u"coordinator_init"_s}));
 }
 
 TEST_F(CoordinatorTest, notifiesOnlyRealChanges)

@@ -67,7 +67,15 @@ TEST_F(ScanSessionTest, restoresTheCachedScan)
     const auto session = makeSession(results);
     EXPECT_TRUE(results.items().isEmpty()); // only when asked
     EXPECT_FALSE(session->hasScannedOnce());
-    session->restoreCachedScan();
+    EmissionCounter restoring(*session, &ScanSession::isRestoringChanged);
+    bool restored = false;
+    session->restoreCachedScan([&] { restored = true; });
+    // Read on a thread of its own: nothing is taken over before the UI thread runs again.
+    EXPECT_TRUE(session->isRestoring());
+    EXPECT_TRUE(results.items().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !session->isRestoring(); }));
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(restoring.count(), 2);
     EXPECT_EQ(results.items(), cached);
     EXPECT_EQ(session->options(), nonDefaultOptions());
     EXPECT_TRUE(session->hasScannedOnce());
@@ -97,7 +105,7 @@ TEST_F(ScanSessionTest, ignoresAnUnusableCacheFile)
         ASSERT_TRUE(fs::writeAtomically(cacheFile(), c.contents));
         ResultList results;
         const auto session = makeSession(results);
-        session->restoreCachedScan();
+        restore(*session);
         EXPECT_TRUE(results.items().isEmpty());
         EXPECT_FALSE(session->hasScannedOnce());
         EXPECT_FALSE(session->lastScanDate());
@@ -179,7 +187,7 @@ TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)
     scan.result = {makeItem(u"Partial"_s, Status::native)};
     ResultList results;
     const auto session = makeSession(results, scan.setup());
-    session->restoreCachedScan();
+    restore(*session);
 
     session->startScan();
     ASSERT_TRUE(session->scanTask());

@@ -378,6 +378,27 @@ TEST(ContentViewTest, FirstLaunchOpensTheWelcomeSheetAndScansBehindIt)
     EXPECT_EQ(harness.scanRuns(), 1);
 }
 
+// The window is up before the cache file is read; whether the first scan starts is decided
+// once it has been.
+TEST(ContentViewTest, TheFirstScanWaitsForTheCacheToBeRead)
+{
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached);
+        UiHarness harness({}, cached ? std::optional(threeItems()) : std::nullopt,
+                          UiHarness::DiskAccess::granted, {}, UiHarness::Restore::leavePending);
+        harness.scan().closeGate();
+        Window window(harness);
+        window.view.show();
+        EXPECT_TRUE(window.view.resultsTable()->showsEmptyState());
+        QTRY_VERIFY(window.view.showWelcome());
+        QTRY_VERIFY(!harness.coordinator().isRestoring());
+        EXPECT_EQ(harness.coordinator().isScanning(), !cached);
+        EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), cached ? 3 : 0);
+        harness.finishScan();
+        EXPECT_EQ(harness.scanRuns(), cached ? 0 : 1);
+    }
+}
+
 TEST(ContentViewTest, CachedScanIsShownWithoutANewScan)
 {
     UiHarness harness({}, threeItems());

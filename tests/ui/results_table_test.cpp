@@ -216,6 +216,26 @@ TEST(ResultsTableTest, EmptyStateUntilAScanStarts)
     EXPECT_EQ(view.model()->rowCount(), 4);
 }
 
+// Until the cache file has been read the table says so; then it shows what the file held.
+TEST(ResultsTableTest, SaysTheLastScanIsLoadingUntilTheCacheIsRead)
+{
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached);
+        UiHarness harness({}, cached ? std::optional(sampleItems()) : std::nullopt,
+                          UiHarness::DiskAccess::granted, {}, UiHarness::Restore::leavePending);
+        ResultsTableView view(harness.coordinator());
+        view.show();
+        ASSERT_TRUE(harness.coordinator().isRestoring());
+        ASSERT_TRUE(view.showsEmptyState());
+        EXPECT_EQ(view.emptyState()->title(), u"Letzter Scan wird geladen …"_s);
+        EXPECT_FALSE(view.emptyState()->actionButton()->isVisible());
+        QTRY_VERIFY(!harness.coordinator().isRestoring());
+        EXPECT_EQ(view.showsEmptyState(), !cached);
+        EXPECT_EQ(view.model()->rowCount(), cached ? 4 : 0);
+        EXPECT_EQ(view.emptyState()->title(), u"Noch kein Scan"_s);
+    }
+}
+
 TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
 {
     UiHarness harness;

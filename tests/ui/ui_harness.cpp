@@ -31,7 +31,7 @@ void FakeScan::openGate()
 }
 
 UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>> cachedItems,
-                     DiskAccess access, ScanLocations locations)
+                     DiskAccess access, ScanLocations locations, Restore restore)
     : m_access(std::make_shared<DiskAccess>(access))
 {
     widgetApplication();
@@ -63,6 +63,8 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
     };
     setup.probeFullDiskAccess = [access = m_access] { return *access == DiskAccess::granted; };
     m_coordinator = std::make_unique<ScanCoordinator>(ScanCacheStore(cacheFile), m_actions, setup);
+    if (restore == Restore::waitForIt)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isRestoring(), 5000);
 }
 
 UiHarness::~UiHarness()

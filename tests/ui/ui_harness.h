@@ -57,14 +57,18 @@ struct FakeScan {
 // A coordinator on a temporary data folder (cache, stability log, settings), with
 // recording platform actions, a fake scan and a Full Disk Access probe that answers
 // what the test says (granted unless told otherwise), scanning "/" unless told another
-// root; German view texts.
+// root; German view texts. The harness is ready once the cache file has been read, unless
+// the test is to see that happen.
 class UiHarness {
 public:
     enum class DiskAccess { granted, denied };
 
+    enum class Restore { waitForIt, leavePending };
+
     explicit UiHarness(QStringList launchArguments = {},
                        std::optional<QList<ScanItem>> cachedItems = std::nullopt,
-                       DiskAccess access = DiskAccess::granted, ScanLocations locations = {});
+                       DiskAccess access = DiskAccess::granted, ScanLocations locations = {},
+                       Restore restore = Restore::waitForIt);
     ~UiHarness();
 
     ScanCoordinator &coordinator() { return *m_coordinator; }
