@@ -48,3 +48,7 @@ struct ScanItem {
 size_t qHash(const ScanItem &item, size_t seed = 0);
 
 } // namespace archvane
+
+// Every member moves by its bytes (Qt's containers, enumerations, optionals of them), so
+// lists of items grow by moving memory instead of moving item by item.
+Q_DECLARE_TYPEINFO(archvane::ScanItem, Q_RELOCATABLE_TYPE);

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 namespace archvane {
 namespace {
 
+using namespace Qt::StringLiterals;
 using decoding::dataCorrupted;
 using decoding::keyNotFound;
 using decoding::typeMismatch;
@@ -73,13 +73,23 @@ QString isoDateText(const QDateTime &date)
     const qint64 secs = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0); // whole seconds, rounded down
     const qint64 days = secs / 86400 - (secs % 86400 < 0 ? 1 : 0);
     const qint64 timeOfDay = secs - days * 86400;
-    const QDate day = QDate(1970, 1, 1).addDays(days);
-    if (day.year() < 1 || day.year() > 9999)
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    QDate(1970, 1, 1).addDays(days).getDate(&year, &month, &dayOfMonth);
+    if (year < 1 || year > 9999)
         return date.toUTC().toString(Qt::ISODate);
-    char text[21];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(),
-                  day.day(), static_cast<int>(timeOfDay / 3600),
-                  static_cast<int>(timeOfDay / 60 % 60), static_cast<int>(timeOfDay % 60));
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto digits = [&text](int at, qint64 value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    digits(0, year, 4);
+    digits(5, month, 2);
+    digits(8, dayOfMonth, 2);
+    digits(11, timeOfDay / 3600, 2);
+    digits(14, timeOfDay / 60 % 60, 2);
+    digits(17, timeOfDay % 60, 2);
     return QString::fromLatin1(text, 20);
 }
 
@@ -148,12 +158,12 @@ std::optional<QDateTime> dateFromIsoText(const QString &text)
 void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &report)
 {
     writer.beginObject();
-    writer.key(u"architectures");
+    writer.key("architectures"_L1);
     writer.beginArray();
     for (CPUArch arch : report.architectures)
         writer.string(serializedName(arch));
     writer.endArray();
-    writer.key(u"isMachO");
+    writer.key("isMachO"_L1);
     writer.boolean(report.isMachO);
     writer.endObject();
 }
@@ -219,11 +229,11 @@ void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &resul
     switch (result.kind()) {
     case UpdateCheckResult::Case::upToDate:
     case UpdateCheckResult::Case::updateAvailable:
-        writer.key(u"latest");
+        writer.key("latest"_L1);
         writer.string(result.payload());
         break;
     case UpdateCheckResult::Case::failed:
-        writer.key(u"reason");
+        writer.key("reason"_L1);
         writer.string(result.payload());
         break;
     default:
@@ -307,48 +317,48 @@ Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Va
 
 void writeScanItem(json::Writer &writer, const ScanItem &item)
 {
-    const auto putOptional = [&writer](const char16_t *key, const std::optional<QString> &value) {
+    const auto putOptional = [&writer](QLatin1StringView key, const std::optional<QString> &value) {
         if (value) {
             writer.key(key);
             writer.string(*value);
         }
     };
     writer.beginObject();
-    writer.key(u"id");
-    writer.string(item.id.toString(QUuid::WithoutBraces).toUpper());
-    writer.key(u"name");
+    writer.key("id"_L1);
+    writer.string(QLatin1StringView(item.id.toByteArray(QUuid::WithoutBraces).toUpper()));
+    writer.key("name"_L1);
     writer.string(item.name);
-    writer.key(u"path");
+    writer.key("path"_L1);
     writer.string(item.path);
-    writer.key(u"kind");
+    writer.key("kind"_L1);
     writer.string(serializedName(item.kind));
-    writer.key(u"architecture");
+    writer.key("architecture"_L1);
     writeArchitectureReport(writer, item.architecture);
-    writer.key(u"status");
+    writer.key("status"_L1);
     writer.string(serializedName(item.status));
-    writer.key(u"rosettaHelpers");
+    writer.key("rosettaHelpers"_L1);
     writer.beginArray();
     for (const QString &helper : item.rosettaHelpers)
         writer.string(helper);
     writer.endArray();
-    putOptional(u"bundleIdentifier", item.bundleIdentifier);
-    putOptional(u"version", item.version);
-    putOptional(u"buildNumber", item.buildNumber);
-    putOptional(u"vendor", item.vendor);
-    putOptional(u"teamIdentifier", item.teamIdentifier);
-    putOptional(u"categoryDescription", item.categoryDescription);
+    putOptional("bundleIdentifier"_L1, item.bundleIdentifier);
+    putOptional("version"_L1, item.version);
+    putOptional("buildNumber"_L1, item.buildNumber);
+    putOptional("vendor"_L1, item.vendor);
+    putOptional("teamIdentifier"_L1, item.teamIdentifier);
+    putOptional("categoryDescription"_L1, item.categoryDescription);
     if (item.sizeOnDisk) {
-        writer.key(u"sizeOnDisk");
+        writer.key("sizeOnDisk"_L1);
         writer.integer(*item.sizeOnDisk);
     }
     if (item.lastModified) {
-        writer.key(u"lastModified");
+        writer.key("lastModified"_L1);
         writer.string(isoDateText(*item.lastModified));
     }
-    writer.key(u"updateSource");
+    writer.key("updateSource"_L1);
     writer.string(serializedName(item.updateSource));
-    putOptional(u"sparkleFeedURL", item.sparkleFeedURL);
-    writer.key(u"updateResult");
+    putOptional("sparkleFeedURL"_L1, item.sparkleFeedURL);
+    writer.key("updateResult"_L1);
     writeUpdateCheckResult(writer, item.updateResult);
     writer.endObject();
 }

@@ -44,19 +44,23 @@ void reportSaveFailure(const QString &description)
     std::fflush(stdout);
 }
 
+// Somewhat more than a typical stored item takes, so the buffer is allocated once.
+constexpr qsizetype kBytesPerItem = 768;
+
 } // namespace
 
 QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
 {
     json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten);
+    writer.reserve(kBytesPerItem * (snapshot.items.size() + 1));
     writer.beginObject();
-    writer.key(u"schemaVersion");
+    writer.key(QLatin1StringView("schemaVersion"));
     writer.integer(snapshot.schemaVersion);
-    writer.key(u"scannedAt");
+    writer.key(QLatin1StringView("scannedAt"));
     writer.string(isoDateText(snapshot.scannedAt));
-    writer.key(u"options");
+    writer.key(QLatin1StringView("options"));
     writeScanOptions(writer, snapshot.options);
-    writer.key(u"items");
+    writer.key(QLatin1StringView("items"));
     writer.beginArray();
     for (const ScanItem &item : snapshot.items)
         writeScanItem(writer, item);

@@ -28,7 +28,9 @@ public:
     void endArray();
     // The key of the next value inside an object.
     void key(QStringView name);
+    void key(QLatin1StringView name);
     void string(QStringView text);
+    void string(QLatin1StringView text);
     void integer(qint64 number);
     void boolean(bool value);
     void null();
@@ -37,16 +39,26 @@ public:
     // An array of the texts.
     void strings(const QStringList &texts);
 
+    // Room for a document of about this size, allocated once.
+    void reserve(qsizetype bytes);
     // The document; an indented one ends with a line feed.
     QByteArray take();
 
 private:
     void beforeValue();
+    template <typename Text> void keyOf(Text name);
+    template <typename Text> void stringOf(Text text);
+    template <typename Text> void putEscaped(Text text);
+    // The next bytes of the document, to be filled by the caller.
+    char *room(qsizetype bytes);
+    void put(char c);
+    void put(const char *text, qsizetype length);
     void open(char bracket);
     void close(char bracket);
     void newline();
 
-    QByteArray m_out;
+    QByteArray m_out; // at its full size; the document is its first m_used bytes
+    qsizetype m_used = 0;
     Layout m_layout;
     Slashes m_slashes;
     std::vector<bool> m_hasMembers; // per open container

@@ -30,7 +30,7 @@ void writeScanOptions(json::Writer &writer, const ScanOptions &options)
 {
     writer.beginObject();
     for (const Flag &flag : kFlags) {
-        writer.key(QString::fromLatin1(flag.key));
+        writer.key(QLatin1StringView(flag.key));
         writer.boolean(options.*flag.field);
     }
     writer.endObject();
