@@ -1029,6 +1029,10 @@ endpoint options of every command:
         <source>„%1“ konnte nicht gesichert werden.</source>
         <translation>“%1” could not be saved.</translation>
     </message>
+    <message>
+        <source>„%1“ ist ein symbolischer Link und wird nicht ersetzt.</source>
+        <translation>“%1” is a symbolic link and is not replaced.</translation>
+    </message>
     <message numerus="yes">
         <source>… und %n weitere</source>
         <translation>

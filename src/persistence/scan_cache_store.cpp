@@ -186,7 +186,7 @@ void ScanCacheStore::save(const QList<ScanItem> &items, const ScanOptions &optio
     }
     const QByteArray json = encodeSnapshot({kSchemaVersion, scannedAt, options, items});
     QString errorText;
-    if (!fs::writeAtomically(*m_cacheFile, json, &errorText))
+    if (!fs::writeAtomically(*m_cacheFile, json, &errorText, fs::Replace::ownFile))
         reportSaveFailure(errorText);
 }
 
@@ -203,8 +203,10 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load() const
 {
     if (!m_cacheFile)
         return std::nullopt;
-    // Read with the room the parser reads past the end, so the text is parsed where it is.
-    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize, {.spareBytes = json::kPadding});
+    // Never through a link planted at the path; read with the room the parser reads past the
+    // end, so the text is parsed where it is.
+    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize,
+                                   {.followLink = false, .spareBytes = json::kPadding});
     if (!bytes)
         return std::nullopt;
     auto snapshot = decodeSnapshot(*bytes);

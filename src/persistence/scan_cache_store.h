@@ -42,8 +42,9 @@ public:
     std::optional<QString> cacheURL() const { return m_cacheFile; }
     int schemaVersion() const { return kSchemaVersion; }
 
-    // Replaces the file atomically. A failure prints one line to standard output and
-    // leaves the previous file as it was.
+    // Replaces the file atomically, removing what interrupted saves left beside it. A
+    // failure (also a symbolic link planted at the path) prints one line to standard output
+    // and leaves the previous file as it was.
     void save(const QList<ScanItem> &items, const ScanOptions &options,
               const QDateTime &scannedAt) const;
     // The same on a low-priority background queue, with copies of everything; returns at
@@ -53,8 +54,9 @@ public:
     // Blocks until every save started so far has finished (tests and shutdown).
     static void waitForBackgroundSaves();
 
-    // The stored snapshot; nothing for a missing, unreadable, undecodable file, one larger
-    // than kMaxFileSize (standard error is told) or one of another schema version.
+    // The stored snapshot; nothing for a missing, unreadable, undecodable file, a symbolic
+    // link, one larger than kMaxFileSize (standard error is told) or one of another schema
+    // version.
     std::optional<CachedScanSnapshot> load() const;
 
 private:

@@ -1,14 +1,20 @@
 #include "platform/file_system.h"
 
+#include "platform/strings.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,41 +63,112 @@ std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name,
 
 namespace {
 
-// Unbuffered and written to the end here: a buffered QSaveFile whose flush writes only
-// part of the data (full disk, file size limit) still commits the truncated file. The
-// write after a short one fails and names the reason.
-bool writeCompletely(QFileDevice &file, const QByteArray &data)
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool setError(QString *errorText, const QString &text)
 {
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
-        if (n <= 0)
-            return false;
-        written += n;
+    if (errorText)
+        *errorText = text;
+    return false;
+}
+
+constexpr qsizetype kTemporarySuffix = 6; // "NAME." and six letters or digits
+
+bool isTemporaryOf(const QString &entry, const QString &name)
+{
+    if (entry.size() != name.size() + 1 + kTemporarySuffix || !entry.startsWith(name) ||
+        entry[name.size()] != QLatin1Char('.'))
+        return false;
+    return std::all_of(entry.end() - kTemporarySuffix, entry.end(), [](QChar c) {
+        return c.unicode() < 0x80 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+    });
+}
+
+// A replacement holds a lock on its temporary file until the file is renamed; a temporary
+// file nobody holds was left by one that did not finish (the lock ends with its process).
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryOf(entry, file.fileName()))
+            continue;
+        const QByteArray leftover = native(folder.filePath(entry));
+        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(leftover.constData());
+        ::close(fd);
     }
-    return true;
+}
+
+// A new temporary file beside target, locked, or -1 with errno set.
+int createTemporary(const QString &target, QByteArray &name)
+{
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = native(target) + '.';
+        for (qsizetype i = 0; i < kTemporarySuffix; ++i)
+            name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
+        // 0666 less the umask, as for any new file; O_EXCL also refuses a planted link.
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 } // namespace
 
-bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText)
+bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText,
+                     Replace replace)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, data) ||
-        !file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        return false;
+    QString target = path;
+    struct stat info {};
+    bool exists = ::lstat(native(path).constData(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode)) {
+        if (replace == Replace::ownFile)
+            return setError(errorText,
+                            localized("„%1“ ist ein symbolischer Link und wird nicht ersetzt.",
+                                      QDir::toNativeSeparators(path)));
+        // The link's final target, also when that does not exist yet.
+        const QFileInfo link(path);
+        target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+        exists = ::stat(native(target).constData(), &info) == 0;
     }
-    return true;
+    if (replace == Replace::ownFile)
+        removeLeftovers(target);
+
+    QByteArray temporary;
+    const int fd = createTemporary(target, temporary);
+    if (fd < 0)
+        return setError(errorText, systemError(errno));
+    const bool done =
+        (!exists || !S_ISREG(info.st_mode) || ::fchmod(fd, info.st_mode & 07777) == 0) &&
+        writeToDescriptor(fd, data) && ::fdatasync(fd) == 0 &&
+        ::rename(temporary.constData(), native(target).constData()) == 0;
+    const int error = errno;
+    if (!done)
+        ::unlink(temporary.constData());
+    ::close(fd); // the lock ends here, after the rename
+    return done || setError(errorText, systemError(error));
 }
 
 bool append(const QString &path, const QByteArray &data)
 {
-    // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the writer.
-    const int fd = ::open(native(path).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the writer;
+    // O_NOFOLLOW: a link planted at the path does not lead the line elsewhere.
+    const int fd =
+        ::open(native(path).constData(),
+               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
     const bool ok = writeToDescriptor(fd, data);
@@ -108,8 +185,10 @@ bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             if (errorText)
-                *errorText = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+                *errorText = systemError(errno);
             return false;
         }
         written += n;

@@ -28,9 +28,23 @@ std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes, ReadOpti
 // The same for a file already open; name is the file's name in that line.
 std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes,
                                   qsizetype spareBytes = 0);
-// Replaces the file atomically through a temporary file in the same folder.
-bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr);
-// Creates the file when missing, then appends the bytes at its end.
+// What writeAtomically replaces.
+enum class Replace {
+    // A file the user named: a symbolic link at the path is followed and its target
+    // replaced, the link kept.
+    namedFile,
+    // A file of the program's own in its own folder: a symbolic link at the path is refused
+    // (an error), and the temporary files that interrupted replacements of it left in the
+    // folder are removed first.
+    ownFile,
+};
+// Replaces the file atomically: the bytes go to a temporary file in the same folder
+// ("NAME.XXXXXX"), flushed to disk and renamed over the file, whose permissions it keeps.
+// A failure leaves the file as it was and names its reason.
+bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr,
+                     Replace replace = Replace::namedFile);
+// Creates the file when missing, then appends the bytes at its end. A symbolic link at the
+// path is not followed (the append fails).
 bool append(const QString &path, const QByteArray &data);
 // All the bytes to an open descriptor, in as many writes as it takes; a descriptor that
 // would block (O_NONBLOCK) fails instead of waiting.

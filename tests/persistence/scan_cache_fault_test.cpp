@@ -2,7 +2,9 @@
 #include "support/numbered_snapshot.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <linux/fs.h>
 #include <random>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,6 +187,77 @@ TEST(ScanCacheFaultTest, ASaveIntoALockedFolderPrintsTheFailureAndKeepsTheOldFil
     EXPECT_EQ(store.load(), old);
 }
 
+// The files in the cache's folder.
+QStringList folderEntries(const QString &cacheFile)
+{
+    return QDir(QFileInfo(cacheFile).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A link planted at the cache's path is neither read nor written through: the save prints
+// its line and leaves the link and whatever it points at as they were.
+TEST(ScanCacheFaultTest, ALinkPlantedAtTheCachePathIsNotFollowed)
+{
+    test::TempDir dir;
+    const QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
+    const ScanCacheStore store(cacheFile);
+    const auto snapshot = test::numberedSnapshot(1);
+    store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+    const QByteArray valid = fileBytes(cacheFile);
+    const QString validElsewhere = dir.write(QStringLiteral("elsewhere/valid.json"), valid);
+    const QString precious = dir.write(QStringLiteral("elsewhere/precious"), "keep me");
+    const struct {
+        const char *what;
+        QString target;
+    } cases[] = {{"a valid cache elsewhere", validElsewhere},
+                 {"another file", precious},
+                 {"nothing", dir.file(QStringLiteral("elsewhere/missing"))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(cacheFile);
+        ASSERT_TRUE(QFile::link(c.target, cacheFile));
+        EXPECT_EQ(store.load(), std::nullopt);
+
+        testing::internal::CaptureStdout();
+        store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+        EXPECT_EQ(QFileInfo(cacheFile).symLinkTarget(), c.target);
+        EXPECT_EQ(folderEntries(cacheFile), QStringList{QStringLiteral("scan-cache-v1.json")});
+    }
+    EXPECT_EQ(fileBytes(validElsewhere), valid);
+    EXPECT_EQ(fileBytes(precious), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere/missing"))));
+}
+
+// What an interrupted save leaves beside the file is removed by the next save; a file of
+// another name, or one that a running save still holds, is not.
+TEST(ScanCacheFaultTest, TheNextSaveRemovesWhatInterruptedSavesLeft)
+{
+    test::TempDir dir;
+    const QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
+    const ScanCacheStore store(cacheFile);
+    for (const char *name : {"scan-cache-v1.json.AbC123", "scan-cache-v1.json.zz9XY0"})
+        dir.write(QStringLiteral("Archvane/") + QLatin1String(name), "{\"schemaVer");
+    for (const char *name : {"scan-cache-v1.json.notes", "stability.log", "other.json.AbC123"})
+        dir.write(QStringLiteral("Archvane/") + QLatin1String(name), "not ours");
+    const QString held = dir.write(QStringLiteral("Archvane/scan-cache-v1.json.Held00"), "");
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    const auto snapshot = test::numberedSnapshot(1);
+    store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+    ::close(holder);
+    EXPECT_EQ(
+        folderEntries(cacheFile),
+        (QStringList{QStringLiteral("other.json.AbC123"), QStringLiteral("scan-cache-v1.json"),
+                     QStringLiteral("scan-cache-v1.json.Held00"),
+                     QStringLiteral("scan-cache-v1.json.notes"), QStringLiteral("stability.log")}));
+    EXPECT_EQ(store.load(), snapshot);
+}
+
 // The writer is killed at a random moment of a later save each round: the file must always
 // hold one complete snapshot, never a mix or a cut-off one, and never an older one.
 TEST(ScanCacheFaultTest, AKilledSaveLeavesTheOldOrTheNewSnapshot)
@@ -219,6 +293,10 @@ TEST(ScanCacheFaultTest, AKilledSaveLeavesTheOldOrTheNewSnapshot)
         stored = *generation;
     }
     RecordProperty("rounds_with_a_later_save", killedAfterMore);
+    // Whatever the killed saves left beside the file, the next save removes.
+    const auto last = test::numberedSnapshot(stored + 1);
+    store.save(last.items, last.options, last.scannedAt);
+    EXPECT_EQ(folderEntries(cacheFile), QStringList{QStringLiteral("scan-cache-v1.json")});
 }
 
 } // namespace

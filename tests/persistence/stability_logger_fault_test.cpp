@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,27 @@
 
 namespace archvane {
 namespace {
+
+// A link planted at the log's path is not followed: the line is dropped, the link and what
+// it points at stay as they were.
+TEST(StabilityLoggerFaultTest, ALinkPlantedAtTheLogPathIsNotFollowed)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("stability.log"));
+    const QString precious = dir.write(QStringLiteral("elsewhere/precious"), "keep me\n");
+    const QString missing = dir.file(QStringLiteral("elsewhere/missing"));
+    for (const QString &target : {precious, missing}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        StabilityLogger logger(path);
+        logger.log(QStringLiteral("planted"), {});
+        logger.waitForIdle();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    }
+    EXPECT_EQ(*test::readFile(precious), "keep me\n");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
 
 // While four threads log, the file is deleted and replaced by a folder (no file can be
 // written there, not even by root) again and again. Lines written in between are whole

@@ -76,6 +76,37 @@ TEST(FileSystemTest, ReadWriteAndAppend)
     EXPECT_FALSE(fs::append(dir.file(QStringLiteral("missing/x")), "y"));
 }
 
+// A file the user named is replaced through a link at its path, which stays, and keeps its
+// permissions; a file of the program's own is never replaced through a link.
+TEST(FileSystemTest, AtomicReplacementThroughLinks)
+{
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("target.csv"), "old");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = dir.file(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(fs::writeAtomically(link, "new"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(fs::readAll(target, kLimit), QByteArray("new"));
+    constexpr auto kOwnerGroupOther = QFileDevice::Permissions::fromInt(0xf0ff);
+    EXPECT_EQ(QFileInfo(target).permissions() & kOwnerGroupOther,
+              QFile::ReadOwner | QFile::WriteOwner);
+
+    const QString made = dir.file(QStringLiteral("made.csv"));
+    const QString dangling = dir.file(QStringLiteral("dangling.csv"));
+    ASSERT_TRUE(QFile::link(made, dangling));
+    ASSERT_TRUE(fs::writeAtomically(dangling, "made"));
+    EXPECT_EQ(fs::readAll(made, kLimit), QByteArray("made"));
+
+    QString error;
+    EXPECT_FALSE(fs::writeAtomically(link, "own", &error, fs::Replace::ownFile));
+    EXPECT_TRUE(error.contains(link)) << error.toStdString();
+    EXPECT_EQ(fs::readAll(target, kLimit), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("dangling.csv"), QStringLiteral("link.csv"),
+                           QStringLiteral("made.csv"), QStringLiteral("target.csv")}));
+}
+
 // A whole-file read stops at its limit, checked before anything is allocated: a sparse file
 // claims any size on a few kilobytes of disk. Over the limit (also a file that turns out
 // longer than its size said) the file is not read and standard error names it.
