@@ -1,0 +1,358 @@
+// The desktop app's start: time from the start of the process's main to its first frame
+// with and without a cache of 20,000 items, the time until the cached items are on
+// screen, and the peak memory of each; then the UI thread's longest stall and its total
+// work after a scan of 20,000 items finished. Each figure comes from a fresh process (this
+// program started again as its own child, on the offscreen platform), the two start-ups
+// alternating round by round.
+//
+//   archvane-bench-startup [--rounds N]      (default 5; the offscreen platform)
+#include "cached_scan_result.h"
+#include "coordinator/scan_coordinator.h"
+#include "persistence/scan_cache_store.h"
+#include "settings/preferences.h"
+#include "ui/brand.h"
+#include "ui/content_view.h"
+#include "ui/desktop_platform_actions.h"
+#include "ui/results_table_model.h"
+#include "ui/results_table_view.h"
+#include "ui/toolkit/appearance.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+using namespace archvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kItems = 20000;
+using Clock = std::chrono::steady_clock;
+// Taken first thing in main: the child's figures count from there.
+Clock::time_point processStart;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long peakRssKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Tells the parent one figure per line on standard output.
+void report(const char *name, double value)
+{
+    std::printf("%s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// Calls done once the window's first frame is painted: after the paint that delivered its
+// first paint event (the whole window is painted in one go).
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget &window, std::function<void()> done) : m_done(std::move(done))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_done) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(m_done, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
+// The main window as the app makes it; its scan runs only when the test asks for one.
+struct App {
+    DesktopPlatformActions actions;
+    ScanCoordinator coordinator;
+    ContentView window;
+
+    explicit App(ScanFunction scan)
+        : coordinator(ScanCacheStore(), actions, setup(std::move(scan))),
+          window(coordinator, QApplication::arguments())
+    {
+    }
+
+    static ScanCoordinatorSetup setup(ScanFunction scan)
+    {
+        ScanCoordinatorSetup setup;
+        setup.launchArguments = {};
+        setup.scan = std::move(scan);
+        return setup;
+    }
+};
+
+// A scan that never touches the disk: waits until it is stopped.
+QList<ScanItem> idleScan(const ScanOptions &, const ScanLocations &, std::stop_token stop,
+                         const ScanProgressCallback &)
+{
+    while (!stop.stop_requested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return {};
+}
+
+// Child: start like the app; its first frame, and with a cache the frame that shows the
+// cached items.
+int startChild()
+{
+    applyLanguageAtStart();
+    applyAppearance(storedAppearanceMode());
+    installApplicationIcon();
+    const bool cached = QFile::exists(*ScanCacheStore::defaultCacheFile());
+    App app(idleScan);
+    bool framed = false;
+    bool filled = !cached;
+    const auto exitWhenDone = [&] {
+        if (framed && filled)
+            QApplication::exit(0);
+    };
+    FirstPaint first(app.window, [&] {
+        report("frame_ms", msSince(processStart));
+        framed = true;
+        exitWhenDone();
+    });
+    QObject::connect(&app.coordinator, &ScanCoordinator::isRestoringChanged, &app.window, [&] {
+        app.window.repaint();
+        report("items_ms", msSince(processStart));
+        report("items", app.coordinator.items().size());
+        filled = true;
+        exitWhenDone();
+    });
+    app.window.show();
+    const int code = QApplication::exec();
+    report("rss_mb", peakRssKilobytes() / 1024.0);
+    return code;
+}
+
+// Child: a window without a cache, then a scan of 20,000 items. A timer ticks on the UI
+// thread every millisecond; the gaps between ticks from the moment the scan returned until
+// the new list is painted are the UI thread's work.
+int scanChild()
+{
+    const QList<ScanItem> result = bench::cachedScanResult(kItems);
+    std::atomic<bool> returned = false;
+    App app([&](const ScanOptions &, const ScanLocations &, std::stop_token,
+                const ScanProgressCallback &) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the window settles
+        returned = true;
+        return result;
+    });
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    double busy = 0;
+    bool watching = false;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const double gap = sinceTick.nsecsElapsed() / 1e6;
+        sinceTick.start();
+        if (!watching)
+            return;
+        longest = std::max(longest, gap);
+        busy += std::max(0.0, gap - 1.0);
+    });
+    QObject::connect(&app.coordinator, &ScanCoordinator::isScanningChanged, &app.window, [&] {
+        if (app.coordinator.isScanning())
+            return;
+        // Painted with the new list, then a little more for anything posted after it.
+        app.window.repaint();
+        QTimer::singleShot(100, &app.window, [&] {
+            watching = false;
+            report("stall_ms", longest);
+            report("busy_ms", busy);
+            report("rows", app.window.resultsTable()->model()->rowCount());
+            QApplication::exit(0);
+        });
+    });
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (returned && !watching) {
+            watching = true;
+            longest = 0;
+            busy = 0;
+            watch.stop();
+        }
+    });
+    app.window.show();
+    sinceTick.start();
+    ticks.start();
+    watch.start();
+    return QApplication::exec();
+}
+
+struct Figures {
+    std::vector<std::pair<std::string, double>> values;
+    double value(const std::string &name) const
+    {
+        for (const auto &[key, value] : values) {
+            if (key == name)
+                return value;
+        }
+        return -1;
+    }
+};
+
+// Runs this program as a child in mode with the data folder, and reads its figures.
+Figures runChild(const char *self, const char *mode, const QString &data)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
+                                         "XDG_DATA_HOME=" + data.toStdString(),
+                                         "XDG_CONFIG_HOME=" + data.toStdString() + "/config"};
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("XDG_DATA_HOME=") &&
+            !text.starts_with("XDG_CONFIG_HOME="))
+            environment.push_back(text);
+    }
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(self), const_cast<char *>("--child"),
+                    const_cast<char *>(mode), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    Figures figures;
+    std::string text;
+    char buffer[256];
+    ssize_t got = 0;
+    while (spawned && (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned)
+        ::waitpid(pid, &status, 0);
+    for (const QString &line : QString::fromStdString(text).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u' ');
+        if (parts.size() == 2)
+            figures.values.emplace_back(parts[0].toStdString(), parts[1].toDouble());
+    }
+    return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int parent(const char *self, int rounds)
+{
+    QTemporaryDir empty;
+    QTemporaryDir cached;
+    if (!empty.isValid() || !cached.isValid())
+        return 1;
+    QDir(cached.path()).mkpath(u"Archvane"_s);
+    ScanCacheStore(cached.path() + u"/Archvane/scan-cache-v1.json"_s)
+        .save(bench::cachedScanResult(kItems), ScanOptions(),
+              QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC));
+
+    std::printf("%-6s %12s %12s %8s %14s %12s %12s\n", "round", "frame empty", "frame cache",
+                "ratio", "items shown", "rss empty", "rss cache");
+    std::vector<double> ratios, emptyFrames, cachedFrames, shown, emptyRss, cachedRss;
+    for (int round = 1; round <= rounds; ++round) {
+        // The two start-ups alternate which goes first.
+        Figures withCache, withoutCache;
+        if (round % 2) {
+            withoutCache = runChild(self, "start", empty.path());
+            withCache = runChild(self, "start", cached.path());
+        } else {
+            withCache = runChild(self, "start", cached.path());
+            withoutCache = runChild(self, "start", empty.path());
+        }
+        if (withCache.value("items") != kItems) {
+            std::fprintf(stderr, "the cached start did not show %d items\n", kItems);
+            return 1;
+        }
+        emptyFrames.push_back(withoutCache.value("frame_ms"));
+        cachedFrames.push_back(withCache.value("frame_ms"));
+        ratios.push_back(cachedFrames.back() / emptyFrames.back());
+        shown.push_back(withCache.value("items_ms"));
+        emptyRss.push_back(withoutCache.value("rss_mb"));
+        cachedRss.push_back(withCache.value("rss_mb"));
+        std::printf("%-6d %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", round,
+                    emptyFrames.back(), cachedFrames.back(), ratios.back(), shown.back(),
+                    emptyRss.back(), cachedRss.back());
+    }
+    std::printf("%-6s %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", "median",
+                median(emptyFrames), median(cachedFrames), median(ratios), median(shown),
+                median(emptyRss), median(cachedRss));
+
+    std::printf("\n%-6s %18s %18s\n", "round", "longest UI stall", "UI work in all");
+    std::vector<double> stalls, work;
+    for (int round = 1; round <= rounds; ++round) {
+        const Figures scan = runChild(self, "scan", empty.path());
+        if (scan.value("rows") != kItems) {
+            std::fprintf(stderr, "the scan did not show %d rows\n", kItems);
+            return 1;
+        }
+        stalls.push_back(scan.value("stall_ms"));
+        work.push_back(scan.value("busy_ms"));
+        std::printf("%-6d %15.1f ms %15.1f ms\n", round, stalls.back(), work.back());
+    }
+    std::printf("%-6s %15.1f ms %15.1f ms\n", "median", median(stalls), median(work));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    processStart = Clock::now();
+    // A child is the app with its window; the parent needs no window system.
+    const std::string mode = argc == 3 && std::string(argv[1]) == "--child" ? argv[2] : "";
+    if (!mode.empty()) {
+        QApplication application(argc, argv);
+        QApplication::setOrganizationName(u"Archvane"_s);
+        QApplication::setApplicationName(u"Archvane"_s);
+        return mode == "scan" ? scanChild() : startChild();
+    }
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption rounds(u"rounds"_s, u"Rounds of each measurement."_s, u"N"_s, u"5"_s);
+    parser.addOption(rounds);
+    parser.process(application);
+    return parent(argv[0], std::max(1, parser.value(rounds).toInt()));
+}
