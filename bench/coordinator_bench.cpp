@@ -1,5 +1,7 @@
 // The coordinator's derived lists with a large result: one search keystroke, one status
 // filter change, all sidebar counts, and the rebuild after the item list changed.
+#include "coordinator/prepared_result.h"
+#include "coordinator/result_list.h"
 #include "coordinator/scan_coordinator.h"
 
 #include <QCoreApplication>
@@ -176,6 +178,34 @@ void BM_NewScanResult(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NewScanResult)->Unit(benchmark::kMillisecond);
+
+// The same work split as the app splits it: the derived data prepared on the thread that
+// produced the list (the scan's, the cache restore's) ...
+void BM_NewScanResultPrepared(benchmark::State &state)
+{
+    const QList<ScanItem> items = largeResult();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PreparedResult::prepare(items));
+}
+BENCHMARK(BM_NewScanResultPrepared)->Unit(benchmark::kMillisecond);
+
+// ... and taken over on the UI thread, then the visible list and the counts.
+void BM_NewScanResultTakenOver(benchmark::State &state)
+{
+    ResultList results;
+    const QList<ScanItem> first = largeResult();
+    QList<ScanItem> second = largeResult();
+    second[0].name += u" 2"_s;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreparedResult prepared = PreparedResult::prepare((step++ % 2) ? first : second);
+        state.ResumeTiming();
+        results.adopt(std::move(prepared));
+        benchmark::DoNotOptimize(results.filteredCount() + results.needsAttentionCount());
+    }
+}
+BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -323,7 +323,8 @@ int parent(const char *self, int rounds)
     std::printf("\n%-6s %18s %18s\n", "round", "longest UI stall", "UI work in all");
     std::vector<double> stalls, work;
     for (int round = 1; round <= rounds; ++round) {
-        const Figures scan = runChild(self, "scan", empty.path());
+        const QTemporaryDir fresh; // each scan saves its result into the cache of its folder
+        const Figures scan = runChild(self, "scan", fresh.path());
         if (scan.value("rows") != kItems) {
             std::fprintf(stderr, "the scan did not show %d rows\n", kItems);
             return 1;
