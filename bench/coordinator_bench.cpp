@@ -205,7 +205,8 @@ void BM_NewScanResultTakenOver(benchmark::State &state)
         benchmark::DoNotOptimize(results.filteredCount() + results.needsAttentionCount());
     }
 }
-BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond);
+// Few rounds: each prepares a list first, outside the timing.
+BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
