@@ -18,6 +18,7 @@ ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterpart
         const Urgency urgency = counterparts.recommendation(item).urgency;
         index.urgencies.append(urgency);
         ++index.urgencyCounts[static_cast<size_t>(urgency)];
+        ++index.kindUrgencyCounts[item.kind][static_cast<size_t>(urgency)];
         index.haystacks.append(searchHaystack(item));
     }
 

@@ -4,6 +4,7 @@
 #include "model/scan_item.h"
 #include "model/urgency.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ struct ItemIndex {
     // then by position. Any subset walked in this order is sorted the same way.
     QList<qsizetype> displayOrder;
     std::array<int, 6> urgencyCounts{}; // by urgency raw value
+    // Per kind the same counts, so the kind counts of any status filter are a few sums.
+    QHash<ItemKind, std::array<int, 6>> kindUrgencyCounts;
 
     static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts);
     // Whether an index of before also serves after: the same fields in the same places

@@ -2,10 +2,10 @@
 // from there until the next change.
 #include "coordinator/result_list.h"
 
+#include "coordinator/background_release.h"
 #include "coordinator/search_text.h"
 
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -17,15 +17,6 @@ namespace {
 QList<uint> codePointKey(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C).toUcs4();
-}
-
-// Freeing a list of thousands of items and what was derived from it costs the UI thread
-// milliseconds; a worker drops these references instead (other holders, such as a running
-// save, keep theirs).
-template <typename... Held> void releaseInBackground(Held... held)
-{
-    QThreadPool::globalInstance()->start(
-        [held = std::make_tuple(std::move(held)...)]() mutable { held = {}; });
 }
 
 QList<ScanItem> itemsAt(const QList<ScanItem> &items, const QList<qsizetype> &positions)
@@ -160,7 +151,7 @@ void ResultList::sanitizeSelection()
         return;
     const QList<qsizetype> &visible = visiblePositions();
     const bool isVisible = std::any_of(visible.begin(), visible.end(), [&](qsizetype position) {
-        return m_items[position].id == *m_selection;
+        return m_items.at(position).id == *m_selection; // at(): no copy of a shared list
     });
     if (isVisible)
         return;
@@ -226,11 +217,10 @@ const ResultList::StatusView &ResultList::statusView() const
         return *m_statusView;
     const ItemIndex &derived = index();
     StatusView view;
+    view.positions.reserve(statusFilterCount(m_statusFilter));
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (!includes(m_statusFilter, derived.urgencies[position]))
-            continue;
-        view.positions.append(position);
-        ++view.kindCounts[static_cast<size_t>(m_items[position].kind)];
+        if (includes(m_statusFilter, derived.urgencies[position]))
+            view.positions.append(position);
     }
     m_statusView = std::move(view);
     return *m_statusView;
@@ -273,6 +263,8 @@ const ScanItem &ResultList::filteredItemAt(qsizetype row) const
 {
     return m_items[visiblePositions()[row]];
 }
+
+VisibleRows ResultList::visibleRows() const { return {m_items, visiblePositions()}; }
 
 std::optional<ScanItem> ResultList::selectedItem() const
 {
@@ -324,7 +316,13 @@ QList<ItemKind> ResultList::availableKinds() const
 
 int ResultList::kindCount(ItemKind kind) const
 {
-    return statusView().kindCounts[static_cast<size_t>(kind)];
+    const auto counts = index().kindUrgencyCounts.value(kind);
+    int count = 0;
+    for (const Urgency urgency : allUrgencies()) {
+        if (includes(m_statusFilter, urgency))
+            count += counts[static_cast<size_t>(urgency)];
+    }
+    return count;
 }
 
 QStringList ResultList::availableVendors() const { return vendorView().vendors; }

@@ -20,6 +20,18 @@
 
 namespace archvane {
 
+// The visible list as it stood when taken: the item list (shared, not copied) and the
+// positions in it of the visible items in display order. Later changes of the result list
+// leave it as it is.
+struct VisibleRows {
+    QList<ScanItem> items;
+    QList<qsizetype> positions;
+
+    qsizetype size() const { return positions.size(); }
+    bool isEmpty() const { return positions.isEmpty(); }
+    const ScanItem &operator[](qsizetype row) const { return items[positions[row]]; }
+};
+
 // The result list and everything the views derive from it, on the UI thread: the
 // native-counterpart keys behind every item's recommendation, the filter, search and
 // selection state, the visible list and the counts. The assignment hooks keep the
@@ -63,6 +75,7 @@ public:
     // The visible list row by row, without building the list of copies (for the table).
     qsizetype filteredCount() const;
     const ScanItem &filteredItemAt(qsizetype row) const;
+    VisibleRows visibleRows() const;
     std::optional<ScanItem> selectedItem() const;
     const QList<ScanItem> &statusFilteredItems() const;
     int statusFilterCount(StatusFilter filter) const;
@@ -96,7 +109,6 @@ private:
     const QList<qsizetype> &visiblePositions() const;
     struct StatusView {
         QList<qsizetype> positions; // in list order
-        std::array<int, 7> kindCounts{};
     };
     const StatusView &statusView() const;
     struct VendorView {

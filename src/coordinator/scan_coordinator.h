@@ -132,6 +132,7 @@ public:
     const QList<ScanItem> &filteredItems() const { return m_results.filteredItems(); }
     qsizetype filteredCount() const { return m_results.filteredCount(); }
     const ScanItem &filteredItemAt(qsizetype row) const { return m_results.filteredItemAt(row); }
+    VisibleRows visibleRows() const { return m_results.visibleRows(); }
     std::optional<ScanItem> selectedItem() const { return m_results.selectedItem(); }
     const QList<ScanItem> &statusFilteredItems() const { return m_results.statusFilteredItems(); }
     int statusFilterCount(StatusFilter filter) const { return m_results.statusFilterCount(filter); }

@@ -1,5 +1,6 @@
 #include "ui/results_table_model.h"
 
+#include "coordinator/background_release.h"
 #include "coordinator/scan_coordinator.h"
 #include "ui/model_presentation.h"
 #include "ui/toolkit/colours.h"
@@ -39,7 +40,7 @@ QString updateCellText(const ScanItem &item)
     return displayName(item.updateSource);
 }
 
-bool sameIds(const QList<ScanItem> &a, const QList<ScanItem> &b)
+bool sameIds(const VisibleRows &a, const VisibleRows &b)
 {
     if (a.size() != b.size())
         return false;
@@ -53,7 +54,7 @@ bool sameIds(const QList<ScanItem> &a, const QList<ScanItem> &b)
 } // namespace
 
 ResultsTableModel::ResultsTableModel(ScanCoordinator &coordinator, QObject *parent)
-    : QAbstractTableModel(parent), m_coordinator(coordinator), m_rows(coordinator.filteredItems())
+    : QAbstractTableModel(parent), m_coordinator(coordinator), m_rows(coordinator.visibleRows())
 {
     // Every input of the visible list; the native-counterpart keys follow the items.
     for (auto signal :
@@ -70,21 +71,23 @@ ResultsTableModel::ResultsTableModel(ScanCoordinator &coordinator, QObject *pare
 
 void ResultsTableModel::refresh()
 {
-    const QList<ScanItem> &rows = m_coordinator.filteredItems();
+    VisibleRows rows = m_coordinator.visibleRows();
     if (!sameIds(rows, m_rows)) {
         beginResetModel();
-        m_rows = rows;
+        std::swap(m_rows, rows);
         endResetModel();
+        releaseInBackground(std::move(rows)); // perhaps the last holder of the replaced list
         return;
     }
     // The same rows in the same order: only records changed in place (an update check
     // writes one item's result), so only their rows are redrawn.
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (rows[row] == m_rows[row])
-            continue;
-        m_rows[row] = rows[row];
-        Q_EMIT dataChanged(index(int(row), 0), index(int(row), columnCount_ - 1));
+    const bool sameList = rows.items.isSharedWith(m_rows.items);
+    std::swap(m_rows, rows);
+    for (qsizetype row = 0; row < m_rows.size() && !sameList; ++row) {
+        if (m_rows[row] != rows[row])
+            Q_EMIT dataChanged(index(int(row), 0), index(int(row), columnCount_ - 1));
     }
+    releaseInBackground(std::move(rows));
 }
 
 int ResultsTableModel::rowCount(const QModelIndex &parent) const
@@ -118,6 +121,15 @@ std::optional<ScanItem> ResultsTableModel::itemAt(int row) const
     if (row < 0 || row >= m_rows.size())
         return std::nullopt;
     return m_rows[row];
+}
+
+bool ResultsTableModel::isCheckingAnyRow() const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].updateResult.kind() == UpdateCheckResult::Case::checking)
+            return true;
+    }
+    return false;
 }
 
 QString ResultsTableModel::hiddenDependencyTooltip()

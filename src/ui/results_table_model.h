@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coordinator/result_list.h"
 #include "model/scan_item.h"
 
 #include <QAbstractTableModel>
@@ -10,9 +11,10 @@ namespace archvane {
 
 class ScanCoordinator;
 
-// The coordinator's visible list (filteredItems, in its order) as a six-column table. It
-// keeps the rows it last announced so that a change of one item's update result redraws
-// that row only, while any other change of the list resets the model.
+// The coordinator's visible list (visibleRows, in its order) as a six-column table. It
+// keeps the rows it last announced (shared with the coordinator, not copied) so that a
+// change of one item's update result redraws that row only, while any other change of the
+// list resets the model.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     // The row showing the item, or -1.
     int rowOf(const QUuid &id) const;
     std::optional<ScanItem> itemAt(int row) const;
+    // Whether the update check of a row is running.
+    bool isCheckingAnyRow() const;
 
     // The tooltip of the eye badge.
     static QString hiddenDependencyTooltip();
@@ -53,7 +57,7 @@ private:
     void refresh();
 
     ScanCoordinator &m_coordinator;
-    QList<ScanItem> m_rows;
+    VisibleRows m_rows;
 };
 
 } // namespace archvane

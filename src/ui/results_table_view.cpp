@@ -215,8 +215,8 @@ void ResultsTableView::writeSelection()
     std::optional<QUuid> selection;
     if (!rows.isEmpty()) {
         const QUuid id = rows.first().data(ResultsTableModel::ItemIdRole).toUuid();
-        for (const ScanItem &item : m_coordinator.filteredItems()) {
-            if (item.id == id) {
+        for (qsizetype row = 0; row < m_coordinator.filteredCount(); ++row) {
+            if (m_coordinator.filteredItemAt(row).id == id) {
                 selection = id;
                 break;
             }
@@ -248,11 +248,7 @@ void ResultsTableView::showSelection()
 
 void ResultsTableView::updateSpinner()
 {
-    bool checking = false;
-    for (int row = 0; row < m_model->rowCount() && !checking; ++row) {
-        checking = m_model->index(row, 0).data(ResultsTableModel::UpdateCaseRole).toInt() ==
-                   int(UpdateCheckResult::Case::checking);
-    }
+    const bool checking = m_model->isCheckingAnyRow();
     if (checking && !m_spinner->isActive())
         m_spinner->start();
     else if (!checking)

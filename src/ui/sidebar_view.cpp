@@ -198,7 +198,7 @@ void SidebarView::addKindSection()
     const std::optional<ItemKind> chosen = m_coordinator.kindFilter();
     PlainButton *all =
         addFilterRow(u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent), viewText("Alle Arten"),
-                     int(m_coordinator.statusFilteredItems().size()), !chosen);
+                     m_coordinator.statusFilterCount(m_coordinator.statusFilter()), !chosen);
     connect(all, &QAbstractButton::clicked, this, [this] {
         m_coordinator.setKindFilter(std::nullopt);
         m_coordinator.logEvent(u"kind_filter_changed"_s);

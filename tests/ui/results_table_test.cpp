@@ -108,6 +108,7 @@ TEST(ResultsTableTest, OneUpdateResultRedrawsOnlyItsRow)
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     const int row = rowNamed(model, u"Sparkly"_s);
     ASSERT_GE(row, 0);
+    EXPECT_FALSE(model.isCheckingAnyRow());
 
     harness.coordinator().checkUpdate(
         model.index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
@@ -118,6 +119,7 @@ TEST(ResultsTableTest, OneUpdateResultRedrawsOnlyItsRow)
     EXPECT_EQ(topLeft.row(), row);
     EXPECT_EQ(bottomRight.row(), row);
     EXPECT_EQ(model.index(row, Column::updateColumn).data().toString(), u"Prüfe …"_s);
+    EXPECT_TRUE(model.isCheckingAnyRow()); // the spinner runs
 }
 
 TEST(ResultsTableTest, CellTexts)
