@@ -1,7 +1,8 @@
 // The desktop app's start: time from the start of the process's main to its first frame
 // with and without a cache of 20,000 items, the time until the cached items are on
-// screen, and the peak memory of each; then the UI thread's longest stall and its total
-// work after a scan of 20,000 items finished. Each figure comes from a fresh process (this
+// screen, and the peak memory of each; then the UI thread's work after a scan of 20,000
+// items finished: the hand-over of the new list, the frame that shows it (against a frame
+// of the same window before) and the longest stall. Each figure comes from a fresh process (this
 // program started again as its own child, on the offscreen platform), the two start-ups
 // alternating round by round.
 //
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -155,61 +157,77 @@ int startChild()
     return code;
 }
 
-// Child: a window without a cache, then a scan of 20,000 items. A timer ticks on the UI
-// thread every millisecond; the gaps between ticks from the moment the scan returned until
-// the new list is painted are the UI thread's work.
+// Child: a window without a cache, then two scans of 20,000 items each (the second finds
+// the glyphs and symbols of the rows drawn already), and for each what the UI thread does
+// once the scan has returned:
+// - the hand-over: from the new list's arrival (itemsChanged) to the end of the scan
+//   (scanTask none), with everything the views do in answer to the changes;
+// - the frame after it: the whole window painted anew, as the new list changes every part;
+// - the longest stall: a timer ticks every millisecond on the UI thread, and the longest
+//   gap between ticks from the scan's return until the new list is painted is the longest
+//   time the UI thread did not answer.
+// The reference is the whole window painted anew before the first scan (empty list).
 int scanChild()
 {
-    const QList<ScanItem> result = bench::cachedScanResult(kItems);
+    const std::array<QList<ScanItem>, 2> results{bench::cachedScanResult(kItems),
+                                                 bench::cachedScanResult(kItems)};
+    std::atomic<int> scans = 0;
     std::atomic<bool> returned = false;
     App app([&](const ScanOptions &, const ScanLocations &, std::stop_token,
                 const ScanProgressCallback &) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the window settles
         returned = true;
-        return result;
+        return results[static_cast<size_t>(scans++)];
     });
     QElapsedTimer sinceTick;
     double longest = 0;
-    double busy = 0;
-    bool watching = false;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const double gap = sinceTick.nsecsElapsed() / 1e6;
         sinceTick.start();
-        if (!watching)
-            return;
-        longest = std::max(longest, gap);
-        busy += std::max(0.0, gap - 1.0);
+        if (returned)
+            longest = std::max(longest, gap - 1.0);
     });
-    QObject::connect(&app.coordinator, &ScanCoordinator::isScanningChanged, &app.window, [&] {
-        if (app.coordinator.isScanning())
+    QElapsedTimer handOver;
+    QObject::connect(&app.coordinator, &ScanCoordinator::itemsChanged, [&] {
+        if (!handOver.isValid())
+            handOver.start();
+    });
+    QObject::connect(&app.coordinator, &ScanCoordinator::scanTaskChanged, &app.window, [&] {
+        if (app.coordinator.scanTask() || !handOver.isValid())
             return;
-        // Painted with the new list, then a little more for anything posted after it.
-        app.window.repaint();
-        QTimer::singleShot(100, &app.window, [&] {
-            watching = false;
-            report("stall_ms", longest);
-            report("busy_ms", busy);
-            report("rows", app.window.resultsTable()->model()->rowCount());
-            QApplication::exit(0);
+        const std::string round = std::to_string(scans.load());
+        report(("handover_ms_" + round).c_str(), handOver.nsecsElapsed() / 1e6);
+        QTimer::singleShot(0, &app.window, [&, round] {
+            QElapsedTimer paint;
+            paint.start();
+            app.window.repaint();
+            report(("paint_ms_" + round).c_str(), paint.nsecsElapsed() / 1e6);
+            QTimer::singleShot(50, &app.window, [&, round] {
+                report(("stall_ms_" + round).c_str(), longest);
+                report(("rows_" + round).c_str(), app.window.resultsTable()->model()->rowCount());
+                if (scans == 2) {
+                    QApplication::exit(0);
+                    return;
+                }
+                returned = false;
+                longest = 0;
+                handOver.invalidate();
+                app.coordinator.startScan();
+            });
         });
     });
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (returned && !watching) {
-            watching = true;
-            longest = 0;
-            busy = 0;
-            watch.stop();
-        }
+    QTimer::singleShot(150, &app.window, [&] {
+        QElapsedTimer paint;
+        paint.start();
+        app.window.repaint();
+        report("paint_before_ms", paint.nsecsElapsed() / 1e6);
     });
     app.window.show();
     sinceTick.start();
     ticks.start();
-    watch.start();
     return QApplication::exec();
 }
 
@@ -320,20 +338,32 @@ int parent(const char *self, int rounds)
                 median(emptyFrames), median(cachedFrames), median(ratios), median(shown),
                 median(emptyRss), median(cachedRss));
 
-    std::printf("\n%-6s %18s %18s\n", "round", "longest UI stall", "UI work in all");
-    std::vector<double> stalls, work;
+    std::printf("\nafter a scan   %13s %14s %13s %17s\n", "hand-over", "frame before",
+                "frame after", "longest stall");
+    std::vector<double> paintsBefore;
+    std::array<std::vector<double>, 2> handOvers, paints, stalls;
     for (int round = 1; round <= rounds; ++round) {
         const QTemporaryDir fresh; // each scan saves its result into the cache of its folder
         const Figures scan = runChild(self, "scan", fresh.path());
-        if (scan.value("rows") != kItems) {
-            std::fprintf(stderr, "the scan did not show %d rows\n", kItems);
+        if (scan.value("rows_1") != kItems || scan.value("rows_2") != kItems) {
+            std::fprintf(stderr, "the scans did not show %d rows\n", kItems);
             return 1;
         }
-        stalls.push_back(scan.value("stall_ms"));
-        work.push_back(scan.value("busy_ms"));
-        std::printf("%-6d %15.1f ms %15.1f ms\n", round, stalls.back(), work.back());
+        paintsBefore.push_back(scan.value("paint_before_ms"));
+        for (size_t which = 0; which < 2; ++which) {
+            const std::string suffix = "_" + std::to_string(which + 1);
+            handOvers[which].push_back(scan.value("handover_ms" + suffix));
+            paints[which].push_back(scan.value("paint_ms" + suffix));
+            stalls[which].push_back(scan.value("stall_ms" + suffix));
+            std::printf("round %d, %s %10.1f ms %11.1f ms %10.1f ms %14.1f ms\n", round,
+                        which ? "2nd" : "1st", handOvers[which].back(), paintsBefore.back(),
+                        paints[which].back(), stalls[which].back());
+        }
     }
-    std::printf("%-6s %15.1f ms %15.1f ms\n", "median", median(stalls), median(work));
+    for (size_t which = 0; which < 2; ++which)
+        std::printf("median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms\n", which ? "2nd" : "1st",
+                    median(handOvers[which]), median(paintsBefore), median(paints[which]),
+                    median(stalls[which]));
     return 0;
 }
 
