@@ -234,7 +234,8 @@ TEST(ResultsTableTest, SaysTheLastScanIsLoadingUntilTheCacheIsRead)
         QTRY_VERIFY(!harness.coordinator().isRestoring());
         EXPECT_EQ(view.showsEmptyState(), !cached);
         EXPECT_EQ(view.model()->rowCount(), cached ? 4 : 0);
-        EXPECT_EQ(view.emptyState()->title(), u"Noch kein Scan"_s);
+        // Behind the table after a restored scan: what an empty result would say.
+        EXPECT_EQ(view.emptyState()->title(), cached ? u"Nichts gefunden"_s : u"Noch kein Scan"_s);
     }
 }
 
