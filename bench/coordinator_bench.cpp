@@ -25,6 +25,7 @@ public:
     void copyToClipboard(const QString &) override {}
     std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
     void showSaveFailure(const QString &, const QString &) override {}
+    QStringList chooseFolders() override { return {}; }
 };
 
 QList<ScanItem> largeResult()

@@ -10,8 +10,10 @@
 // Prints the figures; run through bench/scan, which builds the volumes.
 //
 //   archvane-bench-scan VOLUME [--repeat N]
+//   archvane-bench-scan TREE --path [--repeat N]   (`scan --path TREE`; bench/folder-scan)
 //   archvane-bench-scan --floor-walk VOLUME
 
+#include "scan/package_scan.h"
 #include "scan/scan_engine.h"
 
 #include <QByteArray>
@@ -186,7 +188,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fputs("usage: archvane-bench-scan VOLUME [--repeat N]\n", stderr);
+        std::fputs("usage: archvane-bench-scan VOLUME [--path] [--repeat N]\n", stderr);
         return 2;
     }
     const QString volume = QFileInfo(arguments.first()).absoluteFilePath();
@@ -200,6 +202,26 @@ int main(int argc, char *argv[])
 
     const FloorCount count = floorWalk(root); // warms the file-system caches for everyone
     std::printf("entries %ld  regular files %ld\n", count.entries, count.regularFiles);
+
+    if (arguments.contains(QStringLiteral("--path"))) {
+        // A folder scan of the tree: the whole process, then the walk in this process.
+        Pairs whole;
+        Pairs inProcess;
+        qsizetype packages = 0;
+        for (int round = 0; round < repeat; ++round) {
+            whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+            whole.scan.push_back(
+                runProcess({ARCHVANE_CLI_PATH, "scan", "--path", root, "--format", "json"}));
+            inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+            inProcess.scan.push_back(measure([&] {
+                packages = archvane::scanFolders({volume}, archvane::ScanLocations()).items.size();
+            }));
+        }
+        whole.print("cli scan --path", count.entries);
+        inProcess.print("scanFolders", count.entries);
+        std::printf("packages %lld\n", static_cast<long long>(packages));
+        return 0;
+    }
 
     // The command-line scan of the volume as a user runs it (the fixed folders, no home),
     // on one thread and with its default bundle workers.

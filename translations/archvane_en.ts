@@ -31,6 +31,14 @@
         <translation>--format sqlite writes a database and needs --output FILE</translation>
     </message>
     <message>
+        <source>--path %1: kein solcher Ordner</source>
+        <translation>--path %1: no such folder</translation>
+    </message>
+    <message>
+        <source>--path %1: mit --root ist der Ordner ein absoluter Pfad auf dem Volume</source>
+        <translation>--path %1: with --root the folder is an absolute path on the volume</translation>
+    </message>
+    <message>
         <source>%1-Rechner (%2)</source>
         <translation>%1 computer (%2)</translation>
     </message>
@@ -61,6 +69,10 @@
     <message>
         <source>Allgemein</source>
         <translation>General</translation>
+    </message>
+    <message>
+        <source>Analysiere Dateien …</source>
+        <translation>Analysing files …</translation>
     </message>
     <message>
         <source>Analysiere Dienste &amp; Tools …</source>
@@ -269,12 +281,24 @@ endpoint options of every command:
         <translation>Show this help.</translation>
     </message>
     <message>
+        <source>Diese Formel stammt aus dem Intel-Homebrew unter /usr/local und läuft nur über Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für einzelne ältere Spiele). Installiere das native Homebrew unter /opt/homebrew und die Formel dort neu; danach kann das Intel-Homebrew unter /usr/local entfernt werden.</source>
+        <translation>This formula comes from the Intel Homebrew under /usr/local and only runs through Rosetta 2 (according to Apple available up to and including macOS 27, from macOS 28 on only for some older games). Install the native Homebrew under /opt/homebrew and the formula there again; then the Intel Homebrew under /usr/local can be removed.</translation>
+    </message>
+    <message>
         <source>Dringlichkeit</source>
         <translation>Urgency</translation>
     </message>
     <message>
+        <source>DIR statt der festen Orte durchsuchen und den nativen Code darin nach Paketen auflisten (mehrmals möglich; mit --root ist DIR ein absoluter Pfad auf dem Volume).</source>
+        <translation>Walk DIR instead of the fixed locations and list the native code in it by package (may be given more than once; with --root, DIR is an absolute path on the volume).</translation>
+    </message>
+    <message>
         <source>Dunkel</source>
         <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Durchsuche Ordner …</source>
+        <translation>Searching folders …</translation>
     </message>
     <message>
         <source>Durchdachte Apps für Mac, iPhone und iPad – klein, schnell und werbefrei.</source>
@@ -579,6 +603,10 @@ endpoint options of every command:
         <translation>Only available as 32-bit Intel or PowerPC – does not run on Apple Silicon at all, not even with Rosetta. macOS 27 changes nothing about that; the app cannot be used on this Mac.</translation>
     </message>
     <message>
+        <source>Pakete</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
         <source>Pfad</source>
         <translation>Path</translation>
     </message>
@@ -802,12 +830,20 @@ endpoint options of every command:
         <translation>Bundle ID</translation>
     </message>
     <message>
+        <source>Dateien ohne Apple-Silicon-Code (%1)</source>
+        <translation>Files without Apple silicon code (%1)</translation>
+    </message>
+    <message>
         <source>Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr.</source>
         <translation>The main app runs natively on Apple Silicon. These embedded components, however, exist only for Intel (x86_64) and need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that these parts (plug-ins, background services, helper processes) stop working.</translation>
     </message>
     <message>
         <source>Diese Apps anzeigen</source>
         <translation>Show these apps</translation>
+    </message>
+    <message>
+        <source>Diese Dateien enthalten nur Code für Intel (x86_64) oder ältere Prozessoren. Intel-Code läuft über Rosetta 2, das Apple bis einschließlich macOS 27 bereitstellt; 32-Bit- und PowerPC-Code läuft schon heute nicht.</source>
+        <translation>These files hold code for Intel (x86_64) or older processors only. Intel code runs through Rosetta 2, which Apple provides up to and including macOS 27; 32-bit and PowerPC code does not run even today.</translation>
     </message>
     <message>
         <source>Eingebettete Intel-Komponenten (%1)</source>
@@ -916,6 +952,10 @@ endpoint options of every command:
     <message>
         <source>Noch kein Scan</source>
         <translation>No scan yet</translation>
+    </message>
+    <message>
+        <source>Ordner scannen …</source>
+        <translation>Scan Folders …</translation>
     </message>
     <message>
         <source>Prüfen</source>

@@ -15,14 +15,14 @@ _archvane_cli() {
       return ;;
     --fail-on) COMPREPLY=($(compgen -W "needs-attention" -- "$cur")); return ;;
     --language) COMPREPLY=($(compgen -W "de en" -- "$cur")); return ;;
-    --root|--home) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --root|--home|--path) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --store-endpoint|--maker-site|--jobs) return ;;
   esac
   local report="--format --output --fail-on --language --help"
   case $command in
     scan)
-      COMPREPLY=($(compgen -W "$report --root --home --system-apps --no-applications --no-tools
+      COMPREPLY=($(compgen -W "$report --root --home --path --system-apps --no-applications --no-tools
         --no-services --no-plugins --no-extensions --check-updates --jobs" -- "$cur")) ;;
     inspect|summarize)
       if [[ $cur == -* ]]; then

@@ -4,12 +4,15 @@
 #include "cli/scan_report.h"
 #include "cli/update_checks.h"
 #include "platform/control_characters.h"
+#include "platform/file_system.h"
+#include "platform/result.h"
 #include "platform/strings.h"
 #include "scan/location_options.h"
 #include "scan/scan_engine.h"
 #include "settings/endpoints.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 #include <cstdio>
 #include <unistd.h>
@@ -30,12 +33,16 @@ public:
             return;
         constexpr int width = 30;
         const int filled = progress.total > 0 ? width * progress.completed / progress.total : width;
+        // A folder walk counts files before it knows their total: the count alone.
         const QString line =
-            QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
-                .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
-                .arg(progress.completed)
-                .arg(progress.total)
-                .arg(progress.phase);
+            progress.total == 0 && progress.completed > 0
+                ? QStringLiteral("\r%1  %2\x1b[K").arg(progress.completed).arg(progress.phase)
+                : QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
+                      .arg(QString(filled, QLatin1Char('#')),
+                           QString(width - filled, QLatin1Char('-')))
+                      .arg(progress.completed)
+                      .arg(progress.total)
+                      .arg(progress.phase);
         std::fputs(line.toUtf8().constData(), stderr);
         std::fflush(stderr);
     }
@@ -49,6 +56,27 @@ public:
 private:
     bool m_enabled;
 };
+
+// The --path folders as paths of the scanned system: absolute, existing folders (made
+// absolute against the working folder on this machine; with --root they must be absolute).
+// A folder that is none is named with its control characters escaped.
+Result<QStringList> foldersToWalk(const QStringList &given, const ScanLocations &locations)
+{
+    QStringList folders;
+    for (const QString &folder : given) {
+        if (!locations.isDefaultRoot() && !folder.startsWith(QLatin1Char('/')))
+            return Error{
+                localized("--path %1: mit --root ist der Ordner ein absoluter Pfad auf dem Volume",
+                          controlsEscaped(folder))};
+        const QString path = locations.isDefaultRoot()
+                                 ? QDir::cleanPath(QDir::current().absoluteFilePath(folder))
+                                 : QDir::cleanPath(folder);
+        if (!fs::isDirectory(locations.underRoot(path)))
+            return Error{localized("--path %1: kein solcher Ordner", controlsEscaped(folder))};
+        folders.append(path);
+    }
+    return folders;
+}
 
 } // namespace
 
@@ -76,6 +104,12 @@ int runScan(const QStringList &arguments)
         QStringLiteral("check-updates"),
         localized("Danach den Store und die Appcasts der Sparkle-Apps nach neueren Versionen "
                   "fragen."));
+    const QCommandLineOption paths(
+        QStringLiteral("path"),
+        localized("DIR statt der festen Orte durchsuchen und den nativen Code darin nach Paketen "
+                  "auflisten (mehrmals möglich; mit --root ist DIR ein absoluter Pfad auf dem "
+                  "Volume)."),
+        QStringLiteral("DIR"));
     LocationOptions locationOptions;
     locationOptions.addTo(parser);
     const QCommandLineOption jobs(
@@ -84,8 +118,8 @@ int runScan(const QStringList &arguments)
                   "der Bericht ist derselbe.",
                   QString::number(kMaxDefaultBundleWorkers)),
         QStringLiteral("N"));
-    parser.addOptions({help, languageOption(), systemApps, noApplications, noTools, noServices,
-                       noPlugins, noExtensions, checkUpdates, jobs});
+    parser.addOptions({help, languageOption(), paths, systemApps, noApplications, noTools,
+                       noServices, noPlugins, noExtensions, checkUpdates, jobs});
     ReportOptions reportOptions(tableReportFormats() +
                                 QList{ReportFormat::summary, ReportFormat::sqlite});
     reportOptions.addTo(parser);
@@ -124,6 +158,10 @@ int runScan(const QStringList &arguments)
     options.includeLaunchServices = !parser.isSet(noServices);
     options.includeAudioPlugins = !parser.isSet(noPlugins);
     options.includeExtensions = !parser.isSet(noExtensions);
+    const auto folders = foldersToWalk(parser.values(paths), locationOptions.locations());
+    if (!folders)
+        return usageError(kCommand, folders.error().message);
+    options.folders = *folders;
 
     TerminalProgress progress;
     ScanResult result = ScanEngine::scan(

@@ -30,6 +30,8 @@ public:
     // The text's UTF-8 bytes through the save panel, replacing the chosen file whole (a failed
     // write leaves it as it was).
     void saveExport(const QString &text, const QString &defaultName);
+    // The folders of a folder scan, from the system's chooser; none when cancelled.
+    QStringList chooseFoldersToScan() { return m_platform.chooseFolders(); }
 
 private:
     void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);

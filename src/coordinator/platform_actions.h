@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -28,6 +29,8 @@ public:
     virtual std::optional<QString> chooseSaveLocation(const QString &defaultName) = 0;
     // Tells the user that the file chosen in the save panel could not be written, and why.
     virtual void showSaveFailure(const QString &path, const QString &reason) = 0;
+    // The modal folder chooser: the folders chosen, none when the user cancelled.
+    virtual QStringList chooseFolders() = 0;
 };
 
 } // namespace archvane

@@ -40,6 +40,14 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
     m_session.restoreCachedScan([this] { logEvent(QStringLiteral("coordinator_init")); });
 }
 
+void ScanCoordinator::scanFolders()
+{
+    if (isScanning())
+        return;
+    if (const QStringList folders = m_itemActions.chooseFoldersToScan(); !folders.isEmpty())
+        m_session.startScan(folders);
+}
+
 void ScanCoordinator::loadUITestSeedIfRequested()
 {
     loadDemoSeedIfRequested(m_launchArguments, m_session, m_results);

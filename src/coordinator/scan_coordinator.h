@@ -114,6 +114,9 @@ public:
 
     // Scanning and its events.
     void startScan() { m_session.startScan(); }
+    // Asks for folders and scans them for the native code of packages (unless a scan runs
+    // or the chooser was cancelled).
+    void scanFolders();
     void logEvent(const QString &event) { m_session.logEvent(event); }
     void loadUITestSeedIfRequested();
 

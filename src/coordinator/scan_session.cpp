@@ -74,7 +74,9 @@ void ScanSession::finishRestore(std::optional<Restored> restored, const std::fun
     // A result that came while the file was read is newer than the file.
     if (restored && !m_hasScannedOnce) {
         m_results.adopt(std::move(restored->result));
-        setOptions(restored->options);
+        ScanOptions options = restored->options;
+        options.folders.clear(); // a folder scan's folders were for that scan only
+        setOptions(options);
         setHasScannedOnce();
         setLastScanDate(restored->scannedAt);
         m_results.sanitizeSelection();
@@ -151,7 +153,9 @@ void ScanSession::setScanTask(const std::optional<ScanTask> &task)
     Q_EMIT scanTaskChanged();
 }
 
-void ScanSession::startScan()
+void ScanSession::startScan() { startScan(QStringList()); }
+
+void ScanSession::startScan(const QStringList &folders)
 {
     if (m_isScanning)
         return;
@@ -161,7 +165,8 @@ void ScanSession::startScan()
     m_results.setSelection(std::nullopt);
 
     const ScanTask task;
-    const ScanOptions usedOptions = m_options;
+    ScanOptions usedOptions = m_options;
+    usedOptions.folders = folders;
     const QPointer<ScanSession> guard(this);
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });

@@ -23,7 +23,6 @@ namespace archvane {
 
 class ResultList;
 
-using ScanProgressCallback = std::function<void(const ScanProgress &)>;
 // Runs one scan on the calling (background) thread; the default is the scan engine.
 using ScanFunction = std::function<QList<ScanItem>(const ScanOptions &, const ScanLocations &,
                                                    std::stop_token, const ScanProgressCallback &)>;
@@ -75,6 +74,9 @@ public:
     // Starts a scan of the current options unless one is running; returns at once. A
     // cancelled scan keeps the previous result and the cache.
     void startScan();
+    // The same for a scan of the folders instead of the fixed locations; the options keep
+    // no folders, so the next startScan looks at the fixed locations again.
+    void startScan(const QStringList &folders);
     // A result that did not come from a scan (the demo data): shown as the last result,
     // not cached.
     void adoptResult(const QList<ScanItem> &items, const QDateTime &resultDate);

@@ -12,7 +12,8 @@ constexpr auto kNames = makeEnumNames<ItemKind>(
     std::pair{ItemKind::commandLineTool, "commandLineTool"},
     std::pair{ItemKind::launchService, "launchService"},
     std::pair{ItemKind::audioPlugin, "audioPlugin"},
-    std::pair{ItemKind::systemExtension, "systemExtension"}, std::pair{ItemKind::other, "other"});
+    std::pair{ItemKind::systemExtension, "systemExtension"},
+    std::pair{ItemKind::package, "package"}, std::pair{ItemKind::other, "other"});
 
 } // namespace
 
@@ -37,6 +38,8 @@ QString displayName(ItemKind kind)
         return localized("Audio-Plugins");
     case ItemKind::systemExtension:
         return localized("Erweiterungen");
+    case ItemKind::package:
+        return localized("Pakete");
     case ItemKind::other:
         break;
     }
@@ -58,6 +61,8 @@ QString symbolName(ItemKind kind)
         return QStringLiteral("waveform");
     case ItemKind::systemExtension:
         return QStringLiteral("puzzlepiece.extension");
+    case ItemKind::package:
+        return QStringLiteral("folder");
     case ItemKind::other:
         break;
     }

@@ -16,8 +16,12 @@ enum class ItemKind {
     launchService,
     audioPlugin,
     systemExtension,
+    package, // the native code of a project's package, found by scanning chosen folders
     other
 };
+
+// How many kinds there are (a table indexed by kind has this size).
+inline constexpr size_t kItemKindCount = static_cast<size_t>(ItemKind::other) + 1;
 
 QList<ItemKind> allItemKinds();
 QString serializedName(ItemKind kind);

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace archvane {
 namespace {
 
@@ -25,6 +27,24 @@ void addPairs(const QHash<QString, GroupStatuses> &groups, QSet<QString> &keys)
     }
 }
 
+// Calls use with each name an item is known by, until it returns true: its own, and for a
+// Homebrew formula also those of the tools it installs (bin/gls of coreutils is the same
+// tool as a native gls). True when a call did.
+template <typename Use> bool anyNameOf(const ScanItem &item, const Use &use)
+{
+    if (use(item.name))
+        return true;
+    if (item.updateSource != UpdateSource::homebrew)
+        return false;
+    for (const QString &file : item.rosettaHelpers) {
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        const QStringView folder = QStringView(file).left(std::max<qsizetype>(slash, 0));
+        if ((folder == u"bin" || folder == u"sbin") && use(file.mid(slash + 1)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString NativeCounterparts::bundleIdentifierKey(const QString &bundleIdentifier)
@@ -45,7 +65,10 @@ NativeCounterparts NativeCounterparts::fromItems(const QList<ScanItem> &items)
     for (const ScanItem &item : items) {
         if (item.bundleIdentifier)
             byIdentifier[bundleIdentifierKey(*item.bundleIdentifier)].add(item.status);
-        byNameAndKind[nameKindKey(item.name, item.kind)].add(item.status);
+        anyNameOf(item, [&](const QString &name) {
+            byNameAndKind[nameKindKey(name, item.kind)].add(item.status);
+            return false;
+        });
     }
     NativeCounterparts counterparts;
     addPairs(byIdentifier, counterparts.m_keys);
@@ -57,7 +80,8 @@ bool NativeCounterparts::hasNativeCounterpart(const ScanItem &item) const
 {
     if (item.bundleIdentifier && m_keys.contains(bundleIdentifierKey(*item.bundleIdentifier)))
         return true;
-    return m_keys.contains(nameKindKey(item.name, item.kind));
+    return anyNameOf(
+        item, [&](const QString &name) { return m_keys.contains(nameKindKey(name, item.kind)); });
 }
 
 Urgency NativeCounterparts::urgency(const ScanItem &item) const
@@ -72,7 +96,8 @@ Urgency NativeCounterparts::urgency(const ScanItem &item) const
 Recommendation NativeCounterparts::recommendation(const ScanItem &item) const
 {
     return Recommendation::make(item.status, item.hasHiddenRosettaDependency(),
-                                hasNativeCounterpart(item));
+                                hasNativeCounterpart(item),
+                                item.updateSource == UpdateSource::homebrew);
 }
 
 } // namespace archvane

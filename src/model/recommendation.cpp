@@ -46,6 +46,16 @@ Recommendation breaksOnMacOS28()
                   "Apple-Silicon-Version oder plane einen Ersatz.")};
 }
 
+Recommendation intelHomebrewFormula()
+{
+    return {Urgency::breaksOnMacOS28, localized("Benötigt Rosetta 2"),
+            localized("Diese Formel stammt aus dem Intel-Homebrew unter /usr/local und läuft nur "
+                      "über Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab "
+                      "macOS 28 nur noch für einzelne ältere Spiele). Installiere das native "
+                      "Homebrew unter /opt/homebrew und die Formel dort neu; danach kann das "
+                      "Intel-Homebrew unter /usr/local entfernt werden.")};
+}
+
 Recommendation alreadyBroken()
 {
     return {
@@ -81,7 +91,7 @@ Urgency Recommendation::urgencyOf(CompatibilityStatus status, bool hasHiddenRose
 }
 
 Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
-                                    bool hasNativeCounterpart)
+                                    bool hasNativeCounterpart, bool fromIntelHomebrew)
 {
     switch (urgencyOf(status, hasHiddenRosettaDependency, hasNativeCounterpart)) {
     case Urgency::partiallyAffected:
@@ -91,7 +101,7 @@ Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRo
     case Urgency::switchToNative:
         return switchToNative();
     case Urgency::breaksOnMacOS28:
-        return breaksOnMacOS28();
+        return fromIntelHomebrew ? intelHomebrewFormula() : breaksOnMacOS28();
     case Urgency::alreadyBroken:
         return alreadyBroken();
     case Urgency::unknown:

@@ -13,10 +13,11 @@ struct Recommendation {
     QString verdict; // one line, in the start-up language
     QString advice;  // a paragraph, in the start-up language
 
-    // hasHiddenRosettaDependency matters only for native items, hasNativeCounterpart only
-    // for items that need Rosetta.
+    // hasHiddenRosettaDependency matters only for native items, hasNativeCounterpart and
+    // fromIntelHomebrew (a formula of the Homebrew under /usr/local) only for items that
+    // need Rosetta: such a formula is advised to move to the native Homebrew.
     static Recommendation make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
-                               bool hasNativeCounterpart);
+                               bool hasNativeCounterpart, bool fromIntelHomebrew = false);
     // The advice level alone, without looking up the texts.
     static Urgency urgencyOf(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                              bool hasNativeCounterpart);

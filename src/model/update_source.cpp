@@ -10,7 +10,8 @@ constexpr auto kNames = makeEnumNames<UpdateSource>(
     std::pair{UpdateSource::macAppStore, "macAppStore"},
     std::pair{UpdateSource::sparkle, "sparkle"},
     std::pair{UpdateSource::developerID, "developerID"},
-    std::pair{UpdateSource::unsigned_, "unsigned"}, std::pair{UpdateSource::unknown, "unknown"});
+    std::pair{UpdateSource::unsigned_, "unsigned"}, std::pair{UpdateSource::homebrew, "homebrew"},
+    std::pair{UpdateSource::unknown, "unknown"});
 
 } // namespace
 
@@ -34,6 +35,8 @@ QString displayName(UpdateSource source)
         return localized("Entwickler-Website");
     case UpdateSource::unsigned_:
         return localized("Nicht signiert");
+    case UpdateSource::homebrew:
+        return QStringLiteral("Homebrew"); // a name, the same in every language
     case UpdateSource::unknown:
         break;
     }

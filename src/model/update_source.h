@@ -8,8 +8,8 @@
 
 namespace archvane {
 
-// How an object is updated.
-enum class UpdateSource { macAppStore, sparkle, developerID, unsigned_, unknown };
+// How an object is updated. homebrew: a formula of the Homebrew that installed it.
+enum class UpdateSource { macAppStore, sparkle, developerID, unsigned_, homebrew, unknown };
 
 QList<UpdateSource> allUpdateSources();
 QString serializedName(UpdateSource source); // "unsigned" for unsigned_

@@ -210,7 +210,8 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load() const
     if (!bytes)
         return std::nullopt;
     auto snapshot = decodeSnapshot(*bytes);
-    if (!snapshot || snapshot->schemaVersion != kSchemaVersion)
+    if (!snapshot || snapshot->schemaVersion < kOldestReadableSchemaVersion ||
+        snapshot->schemaVersion > kSchemaVersion)
         return std::nullopt;
     return std::move(snapshot).value();
 }

@@ -14,7 +14,7 @@ namespace archvane {
 
 // The result of the last completed scan as it is stored between runs.
 struct CachedScanSnapshot {
-    int schemaVersion = 1;
+    int schemaVersion = 2;
     QDateTime scannedAt; // whole seconds once stored
     ScanOptions options;
     QList<ScanItem> items;
@@ -30,7 +30,10 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes);
 // Reads and writes the scan cache file. A small value: copies share the file.
 class ScanCacheStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 2 added the package kind, the Homebrew update source and the folders of a folder
+    // scan; the files of version 1 are read as they are.
+    static constexpr int kSchemaVersion = 2;
+    static constexpr int kOldestReadableSchemaVersion = 1;
     // Far above any real machine's result (a few megabytes); a larger file is not read.
     static constexpr qint64 kMaxFileSize = 512 * 1024 * 1024;
 
@@ -55,8 +58,8 @@ public:
     static void waitForBackgroundSaves();
 
     // The stored snapshot; nothing for a missing, unreadable, undecodable file, a symbolic
-    // link, one larger than kMaxFileSize (standard error is told) or one of another schema
-    // version.
+    // link, one larger than kMaxFileSize (standard error is told) or one of a schema version
+    // this store cannot read.
     std::optional<CachedScanSnapshot> load() const;
 
 private:

@@ -152,8 +152,8 @@ std::optional<ReadOnlyFile> WalkEntry::openFile() const
 
 class FolderWalker {
 public:
-    FolderWalker(const WalkVisitor &visit, const UnreadableFolder &unreadable)
-        : m_visit(visit), m_unreadable(unreadable)
+    FolderWalker(const WalkVisitor &visit, const UnreadableFolder &unreadable, HiddenEntries hidden)
+        : m_visit(visit), m_unreadable(unreadable), m_visitHidden(hidden == HiddenEntries::visit)
     {
 #ifdef __linux__
         m_buffer.resize(32 * 1024);
@@ -187,7 +187,7 @@ public:
             }
             const Listed listed = level.entries[level.next++];
             const char *name = level.names.constData() + listed.nameOffset;
-            if (name[0] == '.')
+            if (name[0] == '.' && !m_visitHidden)
                 continue;
             if (!visitEntry(level, listed, name))
                 return;
@@ -213,7 +213,7 @@ private:
             entry.m_type = *type;
         } else {
             const struct stat *info = entry.info();
-            if (!info || hiddenByFlags(*info))
+            if (!info || (hiddenByFlags(*info) && !m_visitHidden))
                 return true;
             entry.m_type = typeOfMode(info->st_mode);
         }
@@ -304,6 +304,7 @@ private:
 
     const WalkVisitor &m_visit;
     const UnreadableFolder &m_unreadable;
+    bool m_visitHidden = false;
     std::vector<Level> m_levels; // the first m_depth are in use; the rest keep their buffers
     std::size_t m_depth = 0;
     QByteArray m_path;
@@ -311,9 +312,9 @@ private:
 };
 
 void walkFolder(const FolderHandle &start, const WalkVisitor &visit,
-                const UnreadableFolder &unreadable)
+                const UnreadableFolder &unreadable, HiddenEntries hidden)
 {
-    FolderWalker(visit, unreadable).run(start);
+    FolderWalker(visit, unreadable, hidden).run(start);
 }
 
 } // namespace archvane::fs

@@ -56,9 +56,13 @@ enum class WalkAction { Continue, SkipDescendants, Stop };
 // followed, so the walk never leaves start. A folder that cannot be opened or listed is
 // passed over and named to unreadable (when given) with its path below start and errno.
 // Path length and depth do not limit the walk.
+// With HiddenEntries::visit the hidden entries are visited too (a project's .venv holds
+// code): the visitor decides which to pass over.
+enum class HiddenEntries { skip, visit };
 using WalkVisitor = std::function<WalkAction(const WalkEntry &)>;
 using UnreadableFolder = std::function<void(QByteArrayView relativePath, int error)>;
 void walkFolder(const FolderHandle &start, const WalkVisitor &visit,
-                const UnreadableFolder &unreadable = {});
+                const UnreadableFolder &unreadable = {},
+                HiddenEntries hidden = HiddenEntries::skip);
 
 } // namespace archvane::fs

@@ -5,6 +5,7 @@
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
+#include "scan/package_scan.h"
 #include "scan/rooted_path.h"
 
 #include <QCollator>
@@ -70,6 +71,7 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
         addBundles(candidates, volume, extensionFolders(locations), extensionBundleExtensions(),
                    ItemKind::systemExtension);
     if (options.includeCommandLineTools) {
+        candidates.formulae = findIntelHomebrewKegs(volume, &candidates.unreadableFolders);
         for (const QString &folder : commandLineToolFolders(locations)) {
             for (QByteArray &tool :
                  listCommandLineTools(volume, folder, &candidates.unreadableFolders))
@@ -108,11 +110,14 @@ ScanResult ScanEngine::scan(const ScanOptions &options, const ScanLocations &loc
                             std::stop_token stop, const ProgressCallback &progress,
                             const ObjectCallback &objectFinished, int bundleWorkers)
 {
+    if (!options.folders.isEmpty())
+        return scanFolders(options.folders, locations, std::move(stop), progress);
     const ScanVolume volume(locations);
     // Discovery always runs to its end; cancellation is seen between objects only.
     ScanCandidates candidates = discoverCandidates(options, volume);
     const int bundleCount = static_cast<int>(candidates.bundles.size());
-    const int total = bundleCount + static_cast<int>(candidates.components.size());
+    const int total =
+        bundleCount + static_cast<int>(candidates.formulae.size() + candidates.components.size());
     const char *const bundlePhase = QT_TR_NOOP("Analysiere Programme …");
     const char *const componentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
 
@@ -132,7 +137,11 @@ ScanResult ScanEngine::scan(const ScanOptions &options, const ScanLocations &loc
     // components, folders in list order), so it is passed over before anything of it is
     // read.
     QSet<QByteArray> listed;
-    const auto notListed = [&listed](const QByteArray &path) { return !listed.contains(path); };
+    // A tool linked into a formula's keg is part of the formula's item.
+    QSet<QByteArray> kegs;
+    const auto notListed = [&](const QByteArray &path) {
+        return !listed.contains(path) && (kegs.isEmpty() || !liesInKeg(path, kegs));
+    };
     const auto finish = [&result]() {
         sortForDisplay(result.items);
         return std::move(result);
@@ -187,6 +196,18 @@ ScanResult ScanEngine::scan(const ScanOptions &options, const ScanLocations &loc
     }
     if (stopped)
         return finish();
+    for (const HomebrewKeg &keg : candidates.formulae) {
+        if (stop.stop_requested())
+            return finish();
+        QByteArrayList unreadable;
+        if (auto item = formulaItem(volume, keg, &unreadable)) {
+            kegs.insert(keg.path);
+            listed.insert(keg.path);
+            result.items.append(std::move(*item));
+        }
+        noteUnreadable(unreadable);
+        finishObject(++completed, kComponentReportStep, componentPhase);
+    }
     for (const ComponentCandidate &component : candidates.components) {
         if (stop.stop_requested())
             return finish();

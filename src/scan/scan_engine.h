@@ -2,6 +2,7 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "scan/homebrew.h"
 #include "scan/rooted_path.h"
 #include "scan/scan_options.h"
 
@@ -33,12 +34,14 @@ struct ComponentCandidate {
 };
 struct ScanCandidates {
     QList<BundleCandidate> bundles;
+    QList<HomebrewKeg> formulae; // of the Homebrew under /usr/local, with the tools
     QList<ComponentCandidate> components;
     QByteArrayList unreadableFolders; // in the order met
 };
 
 // Asks discovery for every enabled group: applications, system applications, audio
-// plug-ins, extension bundles, then command-line tools and launch-service programs.
+// plug-ins, extension bundles, then the formulae of an Intel Homebrew, command-line tools
+// and launch-service programs.
 ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume);
 
 // What one scan found, and what it could not look at.
@@ -73,7 +76,8 @@ public:
     // started are finished, and the items until then are returned, sorted.
     // With bundleWorkers above 1, that many threads inspect bundles at once; their items
     // and the progress are still handed back in discovery order, so the result and the
-    // sequence of reports are those of one thread.
+    // sequence of reports are those of one thread. With folders in the options, the scan is
+    // the one of those folders (scanFolders).
     static ScanResult scan(const ScanOptions &options, const ScanLocations &locations,
                            std::stop_token stop, const ProgressCallback &progress,
                            const ObjectCallback &objectFinished = {},

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <array>
+#include <optional>
 
 namespace archvane {
 namespace {
@@ -24,6 +25,28 @@ constexpr std::array<Flag, 6> kFlags{{
     {"includeExtensions", &ScanOptions::includeExtensions},
 }};
 
+// "folders": an array of texts, or null for none; a value of another type is the fault.
+json::Read readFolders(json::Reader &reader, json::Value value, QStringList &folders,
+                       std::optional<Error> &fault)
+{
+    folders.clear();
+    bool null = false;
+    if (const json::Read read = reader.isNull(value, null); read != json::Read::ok || null)
+        return read;
+    const json::Read read = reader.elements(value, [&](json::Value entry) {
+        QString folder;
+        const json::Read text = reader.string(entry, folder);
+        if (text == json::Read::ok)
+            folders.append(folder);
+        else if (text == json::Read::wrongType && !fault)
+            fault = decoding::typeMismatch(QStringLiteral("folders"), "String");
+        return text;
+    });
+    if (read == json::Read::wrongType)
+        fault = decoding::typeMismatch(QStringLiteral("folders"), "Array");
+    return read;
+}
+
 } // namespace
 
 void writeScanOptions(json::Writer &writer, const ScanOptions &options)
@@ -33,6 +56,10 @@ void writeScanOptions(json::Writer &writer, const ScanOptions &options)
         writer.key(QLatin1StringView(flag.key));
         writer.boolean(options.*flag.field);
     }
+    if (!options.folders.isEmpty()) {
+        writer.key(QLatin1StringView("folders"));
+        writer.strings(options.folders);
+    }
     writer.endObject();
 }
 
@@ -41,7 +68,10 @@ Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
     ScanOptions options;
     enum class Found { missing, ok, wrongType };
     std::array<Found, kFlags.size()> found{};
+    std::optional<Error> foldersFault;
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        if (key == "folders")
+            return readFolders(reader, member, options.folders, foldersFault);
         for (size_t i = 0; i < kFlags.size(); ++i) {
             if (key != kFlags[i].key)
                 continue;
@@ -61,6 +91,8 @@ Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
         if (found[i] == Found::wrongType)
             return decoding::typeMismatch(QLatin1String(kFlags[i].key), "Bool");
     }
+    if (foldersFault)
+        return *foldersFault;
     return options;
 }
 

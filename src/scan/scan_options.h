@@ -5,6 +5,9 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace archvane {
 
@@ -16,11 +19,14 @@ struct ScanOptions {
     bool includeLaunchServices = true;
     bool includeAudioPlugins = true;
     bool includeExtensions = true;
+    // When not empty, the scan walks these folders (paths of the scanned system) for the
+    // native code of packages instead of looking at the groups above.
+    QStringList folders;
 
     bool operator==(const ScanOptions &) const = default;
 };
 
-// Six keys, all required when decoding.
+// Six keys, all required when decoding, and "folders" when there are any.
 void writeScanOptions(json::Writer &writer, const ScanOptions &options);
 Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value);
 
@@ -32,6 +38,9 @@ struct ScanProgress {
 
     bool operator==(const ScanProgress &) const = default;
 };
+
+// Called by a running scan with its state; from the scan's thread.
+using ScanProgressCallback = std::function<void(const ScanProgress &)>;
 
 // Where a scan looks. The fixed folders of the scan are taken below root; the user's
 // folders below home. A root other than "/" with no home searches no user folders.

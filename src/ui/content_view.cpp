@@ -166,6 +166,8 @@ void ContentView::buildMenus()
     m_rescan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_rescan->setShortcutContext(Qt::ApplicationShortcut);
     addAction(m_rescan); // the shortcut works also where the menu bar is hidden
+    m_scanFolders = m_viewMenu->addAction({}, &m_coordinator, &ScanCoordinator::scanFolders);
+    m_scanFolders->setObjectName(u"scanFolders"_s);
     m_viewMenu->addAction(m_settings);
 }
 
@@ -191,6 +193,7 @@ void ContentView::retranslate()
     m_search->setPlaceholderText(viewText("Name, Hersteller, Pfad …"));
     m_viewMenu->setTitle(viewText("Ansicht"));
     m_rescan->setText(viewText("Erneut scannen"));
+    m_scanFolders->setText(viewText("Ordner scannen …"));
 }
 
 void ContentView::updateEnabledStates()
@@ -199,6 +202,7 @@ void ContentView::updateEnabledStates()
     const bool empty = m_coordinator.items().isEmpty();
     m_scan->setEnabled(!scanning);
     m_rescan->setEnabled(!scanning);
+    m_scanFolders->setEnabled(!scanning);
     m_checkUpdates->setEnabled(!scanning && !empty);
     m_export->setEnabled(!empty);
 }

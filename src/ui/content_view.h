@@ -48,6 +48,7 @@ public:
     QMenu *exportMenu() const { return m_exportMenu; }
     QAction *settingsAction() const { return m_settings; }
     QAction *rescanCommand() const { return m_rescan; }
+    QAction *scanFoldersCommand() const { return m_scanFolders; }
     QLineEdit *searchField() const { return m_search; }
     QSplitter *splitter() const { return m_splitter; }
     SidebarView *sidebar() const { return m_sidebar; }
@@ -98,6 +99,7 @@ private:
     QLineEdit *m_search = nullptr;
     QMenu *m_viewMenu = nullptr;
     QAction *m_rescan = nullptr;
+    QAction *m_scanFolders = nullptr;
 };
 
 } // namespace archvane

@@ -103,6 +103,13 @@ void DesktopPlatformActions::showSaveFailure(const QString &path, const QString 
     alert->open();
 }
 
+QStringList DesktopPlatformActions::chooseFolders()
+{
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_dialogParent, QString(), QDir::homePath());
+    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+}
+
 QStringList terminalCandidates()
 {
     QStringList candidates;

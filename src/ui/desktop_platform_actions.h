@@ -29,6 +29,7 @@ public:
     // A warning over the dialog parent that names the file and the reason; it does not wait
     // for the user.
     void showSaveFailure(const QString &path, const QString &reason) override;
+    QStringList chooseFolders() override;
 
 private:
     QPointer<QWidget> m_dialogParent;

@@ -257,19 +257,29 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
     content->setContentsMargins(10, 10, 10, 10);
     content->setSpacing(8);
     const qsizetype count = item.rosettaHelpers.size();
-    auto *title =
-        new SymbolLabel(u"eye.trianglebadge.exclamationmark"_s,
-                        viewText("Eingebettete Intel-Komponenten (%1)", QString::number(count)));
+    // A package's (or a Homebrew formula's) files are its own code, not parts embedded in
+    // a native app.
+    const bool ownFiles =
+        item.kind == ItemKind::package || item.updateSource == UpdateSource::homebrew;
+    auto *title = new SymbolLabel(
+        u"eye.trianglebadge.exclamationmark"_s,
+        ownFiles ? viewText("Dateien ohne Apple-Silicon-Code (%1)", QString::number(count))
+                 : viewText("Eingebettete Intel-Komponenten (%1)", QString::number(count)));
     title->setObjectName(u"helpers:title"_s);
     title->setTextStyle(TextStyle::headline);
     title->setTint(Tint::orange);
     content->addWidget(title);
     auto *explanation = new StyledLabel(
-        viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten "
-                 "sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple "
-                 "stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für "
-                 "einzelne alte Spiele – danach funktionieren diese Teile (Plugins, "
-                 "Hintergrunddienste, Hilfsprozesse) nicht mehr."),
+        ownFiles
+            ? viewText("Diese Dateien enthalten nur Code für Intel (x86_64) oder ältere "
+                       "Prozessoren. Intel-Code läuft über Rosetta 2, das Apple bis "
+                       "einschließlich macOS 27 bereitstellt; 32-Bit- und PowerPC-Code läuft "
+                       "schon heute nicht.")
+            : viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten "
+                       "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen "
+                       "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
+                       "macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese "
+                       "Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr."),
         TextStyle::caption, Tint::secondary);
     explanation->setWordWrap(true);
     content->addWidget(explanation);

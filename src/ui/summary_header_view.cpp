@@ -171,8 +171,13 @@ void SummaryHeaderView::refresh()
     if (scanning) {
         const double fraction =
             progress->total > 0 ? qMin(1.0, double(progress->completed) / progress->total) : 0.0;
+        // A folder walk counts files before it knows their total: a busy bar, the count alone.
+        const bool counting = progress->total == 0 && progress->completed > 0;
+        m_progressBar->setRange(0, counting ? 0 : kProgressSteps);
         m_progressBar->setValue(qRound(fraction * kProgressSteps));
-        m_counts->setText(QStringLiteral("%1/%2").arg(progress->completed).arg(progress->total));
+        m_counts->setText(
+            counting ? QString::number(progress->completed)
+                     : QStringLiteral("%1/%2").arg(progress->completed).arg(progress->total));
         m_phase->setText(progress->phase);
         return;
     }

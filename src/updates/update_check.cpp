@@ -41,6 +41,7 @@ void checkForUpdate(const ScanItem &item, QObject *context,
         break;
     case UpdateSource::developerID:
     case UpdateSource::unsigned_:
+    case UpdateSource::homebrew: // brew itself knows its formulae's versions
     case UpdateSource::unknown:
         break;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace archvane {
 namespace {
 
@@ -77,6 +79,12 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Benötigt Rosetta", "de.altbau.updater", "Library/Application Support/Altbau/updater",
          "\u2014"},
         {"Benötigt Rosetta", "agentctl", "usr/local/bin/agentctl", "\u2014"},
+        // The Intel Homebrew's formulae, each with the advice of its case.
+        {"Benötigt Rosetta", "wget", "usr/local/Cellar/wget/1.21.4", "\u2014"},
+        {"Benötigt Rosetta", "coreutils", "usr/local/Cellar/coreutils/9.4", "\u2014"},
+        {"Benötigt Rosetta", "openssl@3", "usr/local/Cellar/openssl@3/3.2.0", "\u2014"},
+        {"Nativ", "ripgrep", "usr/local/Cellar/ripgrep/14.1.0", "\u2014"},
+        {"Nativ", "gls", "opt/homebrew/bin/gls", "\u2014"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
@@ -89,6 +97,20 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
                                   QStringLiteral("  ")))
             << line.toStdString();
     }
+    for (const auto &[name, path, urgency] :
+         {std::tuple{"wget", "usr/local/Cellar/wget/1.21.4", "Native verfügbar"},
+          std::tuple{"coreutils", "usr/local/Cellar/coreutils/9.4", "Native verfügbar"},
+          std::tuple{"openssl@3", "usr/local/Cellar/openssl@3/3.2.0", "Benötigt Rosetta 2"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(rowOf(report, QString::fromUtf8(name), QString::fromUtf8(path))
+                        .contains(QStringLiteral("  ") + QString::fromUtf8(urgency) +
+                                  QStringLiteral("  ")));
+    }
+    // A formula's tools are its item; a formula without Mach-O files has none.
+    for (const char *linked :
+         {"/usr/local/bin/wget\n", "/usr/local/bin/gls\n", "/usr/local/bin/openssl\n",
+          "/usr/local/bin/rg\n", "ca-certificates"})
+        EXPECT_FALSE(report.contains(QLatin1String(linked))) << linked;
     // Too deep, hidden, no Mach-O, or duplicates of another entry.
     for (const char *absent : {"Unreachable", ".secret-tool", "hello.sh", "control.fifo",
                                "Sync Agent", "uninstalled-daemon", "relative-daemon"})

@@ -34,7 +34,14 @@ public:
     {
         saveFailures << path + QStringLiteral(": ") + reason;
     }
+    QStringList chooseFolders() override
+    {
+        ++folderPrompts;
+        return chosenFolders;
+    }
 
+    int folderPrompts = 0;
+    QStringList chosenFolders; // none: the user cancels the folder chooser
     QStringList revealed;
     QList<QUrl> opened;
     int terminalOpened = 0;

@@ -87,9 +87,9 @@ TEST_F(ScanSessionTest, ignoresAnUnusableCacheFile)
 {
     ScanCacheStore().save({makeItem(u"Alpha"_s, Status::native)}, nonDefaultOptions(), kScannedAt);
     const QByteArray valid = *test::readFile(cacheFile());
-    ASSERT_TRUE(valid.contains("\"schemaVersion\":1"));
+    ASSERT_TRUE(valid.contains("\"schemaVersion\":2"));
     QByteArray otherSchema = valid;
-    otherSchema.replace("\"schemaVersion\":1", "\"schemaVersion\":2");
+    otherSchema.replace("\"schemaVersion\":2", "\"schemaVersion\":3");
     QByteArray withoutPath = valid;
     withoutPath.replace("\"path\":", "\"elsewhere\":");
 
@@ -176,6 +176,38 @@ TEST_F(ScanSessionTest, scansWithTheOptionsOfTheirStart)
     EXPECT_EQ(*used, nonDefaultOptions());
     ASSERT_TRUE(waitUntil([&] { return ScanCacheStore().load().has_value(); }));
     EXPECT_EQ(ScanCacheStore().load()->options, nonDefaultOptions());
+}
+
+// A folder scan's folders go with that scan (and into the cache beside its items), not into
+// the options of the next scan, also after a restart.
+TEST_F(ScanSessionTest, aFolderScanKeepsItsFoldersToItself)
+{
+    auto used = std::make_shared<QList<ScanOptions>>();
+    ScanSessionSetup setup;
+    setup.scan = [used](const ScanOptions &options, const ScanLocations &, std::stop_token,
+                        const ScanProgressCallback &) {
+        used->append(options);
+        return QList<ScanItem>{makeItem(u"numfast"_s, Status::needsRosetta, ItemKind::package)};
+    };
+    ResultList results;
+    const auto session = makeSession(results, std::move(setup));
+    const QStringList folders{u"/Users/anna/ml"_s, u"/Users/anna/web"_s};
+    session->startScan(folders);
+    ASSERT_TRUE(waitUntil([&] { return !session->isScanning(); }));
+    ASSERT_EQ(used->size(), 1);
+    EXPECT_EQ(used->first().folders, folders);
+    EXPECT_TRUE(session->options().folders.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return ScanCacheStore().load().has_value(); }));
+    EXPECT_EQ(ScanCacheStore().load()->options.folders, folders);
+    EXPECT_EQ(ScanCacheStore().load()->items.first().kind, ItemKind::package);
+
+    ResultList restored;
+    const auto next = makeSession(restored);
+    next->restoreCachedScan();
+    ASSERT_TRUE(waitUntil([&] { return !next->isRestoring(); }));
+    ASSERT_EQ(restored.items().size(), 1);
+    EXPECT_EQ(restored.items().first().name, u"numfast"_s);
+    EXPECT_TRUE(next->options().folders.isEmpty());
 }
 
 TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)

@@ -42,7 +42,7 @@ TEST_F(ScanCacheStoreTest, SavesIntoANewFolderAndLoadsTheSameSnapshot)
     store.save(items, options, kScannedAt);
     const auto snapshot = store.load();
     ASSERT_TRUE(snapshot);
-    EXPECT_EQ(*snapshot, (CachedScanSnapshot{1, kScannedAt, options, items}));
+    EXPECT_EQ(*snapshot, (CachedScanSnapshot{2, kScannedAt, options, items}));
 }
 
 TEST_F(ScanCacheStoreTest, WritesCompactJsonWithSlashesAsWrittenAndIsoDates)
@@ -53,7 +53,38 @@ TEST_F(ScanCacheStoreTest, WritesCompactJsonWithSlashesAsWrittenAndIsoDates)
     EXPECT_FALSE(bytes.contains("\\/"));
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_TRUE(bytes.contains(R"("scannedAt":"2026-01-05T10:15:30Z")"));
-    EXPECT_TRUE(bytes.contains(R"("schemaVersion":1)"));
+    EXPECT_TRUE(bytes.contains(R"("schemaVersion":2)"));
+}
+
+// Version 2 only added values (the package kind, the Homebrew source, the folders of a
+// folder scan): a file that an earlier version wrote is read as it is.
+TEST_F(ScanCacheStoreTest, ReadsTheFilesOfSchemaVersionOne)
+{
+    store.save(items, options, kScannedAt);
+    const QByteArray version2 = fileBytes();
+    ASSERT_FALSE(version2.contains("\"folders\""));
+    dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
+              QByteArray(version2).replace(R"("schemaVersion":2)", R"("schemaVersion":1)"));
+    const auto snapshot = store.load();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(*snapshot, (CachedScanSnapshot{1, kScannedAt, options, items}));
+}
+
+TEST_F(ScanCacheStoreTest, KeepsPackagesFormulaeAndTheFoldersOfAFolderScan)
+{
+    ScanItem package = items.first();
+    package.kind = ItemKind::package;
+    package.rosettaHelpers = {QStringLiteral("build/Release/watcher.node")};
+    ScanItem formula = items.first();
+    formula.kind = ItemKind::commandLineTool;
+    formula.updateSource = UpdateSource::homebrew;
+    ScanOptions folderScan = options;
+    folderScan.folders = {QStringLiteral("/Users/anna/project"), QStringLiteral("/opt/tree")};
+    store.save({package, formula}, folderScan, kScannedAt);
+    EXPECT_TRUE(fileBytes().contains(R"("folders":["/Users/anna/project","/opt/tree"])"));
+    const auto snapshot = store.load();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(*snapshot, (CachedScanSnapshot{2, kScannedAt, folderScan, {package, formula}}));
 }
 
 TEST_F(ScanCacheStoreTest, EmptyResultIsAValidSnapshot)
@@ -88,14 +119,21 @@ TEST_F(ScanCacheStoreTest, LoadRejectsEveryDamagedFile)
         {"empty file", QByteArray()},
         {"not JSON", QByteArrayLiteral("schemaVersion=1")},
         {"truncated", good.left(good.size() / 2)},
-        {"schema 2", QByteArray(good).replace(R"("schemaVersion":1)", R"("schemaVersion":2)")},
+        {"schema 3", QByteArray(good).replace(R"("schemaVersion":2)", R"("schemaVersion":3)")},
+        {"schema 0", QByteArray(good).replace(R"("schemaVersion":2)", R"("schemaVersion":0)")},
         {"schema as text",
-         QByteArray(good).replace(R"("schemaVersion":1)", R"("schemaVersion":"1")")},
+         QByteArray(good).replace(R"("schemaVersion":2)", R"("schemaVersion":"2")")},
         {"an item without path", withoutPath},
         {"unknown kind", unknownKind},
         {"two update results", badResult},
         {"no options",
-         QByteArrayLiteral(R"({"schemaVersion":1,"scannedAt":"2026-01-05T10:15:30Z","items":[]})")},
+         QByteArrayLiteral(R"({"schemaVersion":2,"scannedAt":"2026-01-05T10:15:30Z","items":[]})")},
+        {"folders not a list",
+         QByteArray(good).replace(R"("includeExtensions":)",
+                                  R"("folders":"/tmp","includeExtensions":)")},
+        {"a folder not a text",
+         QByteArray(good).replace(R"("includeExtensions":)",
+                                  R"("folders":["/tmp",1],"includeExtensions":)")},
         {"scannedAt not a date", QByteArray(good).replace(R"("scannedAt":"2026-01-05T10:15:30Z")",
                                                           R"("scannedAt":"gestern")")},
         {"an array", QByteArrayLiteral("[]")},
@@ -132,7 +170,7 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
 TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
 {
     dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
-              R"({"schemaVersion":2,"scannedAt":"2026-01-05T10:15:30Z","options":{},"items":[]})");
+              R"({"schemaVersion":3,"scannedAt":"2026-01-05T10:15:30Z","options":{},"items":[]})");
     ASSERT_EQ(store.load(), std::nullopt);
     store.save(items, options, kScannedAt);
     ASSERT_TRUE(store.load());

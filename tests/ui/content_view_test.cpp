@@ -130,6 +130,7 @@ TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
                                     u"Als Markdown-Bericht …"_s}));
     EXPECT_EQ(window.view.rescanCommand()->text(), u"Erneut scannen"_s);
     EXPECT_EQ(window.view.rescanCommand()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(window.view.scanFoldersCommand()->text(), u"Ordner scannen …"_s);
     // No command anywhere opens a second main window.
     for (QAction *menu : window.view.menuBar()->actions()) {
         for (QAction *action : menu->menu()->actions())
@@ -146,7 +147,8 @@ TEST(ContentViewTest, TheViewMenuIsCalledView)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus.first()->text(), u"Ansicht"_s);
     EXPECT_EQ(menus.first()->menu()->actions(),
-              (QList<QAction *>{window.view.rescanCommand(), window.view.settingsAction()}));
+              (QList<QAction *>{window.view.rescanCommand(), window.view.scanFoldersCommand(),
+                                window.view.settingsAction()}));
     ViewLanguage::instance().setLanguage(AppLanguage::english);
     EXPECT_EQ(menus.first()->text(), u"View"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::german);
@@ -248,6 +250,36 @@ TEST(ContentViewTest, UpdateSourceAndVendorNamesFitAtTheDefaultSize)
         EXPECT_LE(header->length(), table->viewport()->width());
     }
     ViewLanguage::instance().setLanguage(AppLanguage::german);
+}
+
+// "Ordner scannen …" asks for folders and scans them; a cancelled chooser scans nothing, and
+// the packages found are listed under their own kind.
+TEST(ContentViewTest, ScanFoldersAsksForFoldersAndListsPackages)
+{
+    UiHarness harness;
+    Window window(harness);
+    harness.actions().chosenFolders = {};
+    window.view.scanFoldersCommand()->trigger();
+    EXPECT_EQ(harness.actions().folderPrompts, 1);
+    EXPECT_EQ(harness.scanRuns(), 0);
+
+    harness.scan().closeGate();
+    harness.scan().result = {makeItem({u"fsevents-lite"_s,
+                                       CompatibilityStatus::needsRosetta,
+                                       ItemKind::package,
+                                       std::nullopt,
+                                       UpdateSource::unsigned_,
+                                       {u"build/Release/watcher.node"_s}})};
+    harness.actions().chosenFolders = {u"/Users/anna/web"_s};
+    window.view.scanFoldersCommand()->trigger();
+    EXPECT_FALSE(window.view.scanFoldersCommand()->isEnabled());
+    harness.finishScan();
+    EXPECT_EQ(harness.scanRuns(), 1);
+    EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/web"_s});
+    EXPECT_EQ(harness.coordinator().availableKinds(), QList<ItemKind>{ItemKind::package});
+    EXPECT_EQ(displayName(ItemKind::package), u"Pakete"_s);
+    // The next scan of the Mac looks at the fixed locations again.
+    EXPECT_TRUE(harness.coordinator().options().folders.isEmpty());
 }
 
 TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)

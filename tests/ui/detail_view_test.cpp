@@ -276,6 +276,32 @@ TEST(DetailViewTest, HelperListStopsAtForty)
     }
 }
 
+// A package's and a Homebrew formula's files are their own code, not an app's embedded parts.
+TEST(DetailViewTest, PackageFilesAreNoEmbeddedHelpers)
+{
+    const struct {
+        ItemKind kind;
+        UpdateSource source;
+        const char *title;
+    } cases[] = {
+        {ItemKind::package, UpdateSource::unsigned_, "Dateien ohne Apple-Silicon-Code (1)"},
+        {ItemKind::commandLineTool, UpdateSource::homebrew, "Dateien ohne Apple-Silicon-Code (1)"},
+        {ItemKind::application, UpdateSource::developerID, "Eingebettete Intel-Komponenten (1)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        UiHarness harness;
+        Shown shown(harness, {makeItem({.name = u"numfast"_s,
+                                        .status = CompatibilityStatus::needsRosetta,
+                                        .kind = c.kind,
+                                        .updateSource = c.source,
+                                        .helpers = {u"_core.cpython-311-darwin.so"_s}})});
+        auto *title = shown.view.findChild<SymbolLabel *>(u"helpers:title"_s);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->title(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST(DetailViewTest, CheckButtonOnlyForStoreAndSparkle)
 {
     struct Case {

@@ -168,6 +168,13 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
         EXPECT_EQ(header.progressPhase(), u"Programme …"_s);
         harness.finishScan();
     }
+    // A folder walk counts files before it knows their total: a busy bar and the count.
+    harness.scan().progress = {ScanProgress{u"Analysiere Dateien …"_s, 1200, 0}};
+    harness.scan().closeGate();
+    harness.coordinator().startScan();
+    QTRY_COMPARE(header.progressCounts(), u"1200"_s);
+    EXPECT_EQ(header.progressBar()->maximum(), 0);
+    harness.finishScan();
 }
 
 } // namespace

@@ -52,10 +52,11 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
     setup.locations = std::move(locations);
     setup.launchArguments = QStringList{u"archvane"_s} + launchArguments;
     std::shared_ptr<FakeScan> scan = m_scan;
-    setup.scan = [scan](const ScanOptions &, const ScanLocations &, std::stop_token,
+    setup.scan = [scan](const ScanOptions &options, const ScanLocations &, std::stop_token,
                         const ScanProgressCallback &report) {
         std::unique_lock lock(scan->mutex);
         ++scan->runs;
+        scan->folders = options.folders;
         for (const ScanProgress &step : scan->progress)
             report(step);
         scan->changed.wait(lock, [&] { return scan->gateOpen; });

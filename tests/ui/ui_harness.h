@@ -30,7 +30,14 @@ public:
     {
         saveFailures.append(path + QStringLiteral(": ") + reason);
     }
+    QStringList chooseFolders() override
+    {
+        ++folderPrompts;
+        return chosenFolders;
+    }
 
+    int folderPrompts = 0;
+    QStringList chosenFolders; // none: the user cancels the folder chooser
     QStringList revealed;
     QList<QUrl> opened;
     int terminals = 0;
@@ -46,6 +53,7 @@ struct FakeScan {
     QList<ScanItem> result;
     QList<ScanProgress> progress; // reported before the scan waits at the gate
     int runs = 0;
+    QStringList folders; // of the last run
     std::mutex mutex;
     std::condition_variable changed;
     bool gateOpen = true;

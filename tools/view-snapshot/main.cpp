@@ -51,6 +51,7 @@ public:
     void copyToClipboard(const QString &) override {}
     std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
     void showSaveFailure(const QString &, const QString &) override {}
+    QStringList chooseFolders() override { return {}; }
 };
 
 const QStringList kViews = {QStringLiteral("settings-general"), QStringLiteral("settings-about"),

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "scan/rooted_path.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace archvane {
+
+// One installed version of a formula of the Homebrew under /usr/local: the Homebrew of
+// an Intel Mac (on Apple Silicon the native one lives under /opt/homebrew).
+struct HomebrewKeg {
+    QByteArray path; // /usr/local/Cellar/<formula>/<version> on this machine, link-free
+    QString formula;
+    QString version;
+
+    bool operator==(const HomebrewKeg &) const = default;
+};
+
+// The kegs of /usr/local/Cellar when /usr/local/Homebrew is there (on the scanned volume),
+// in listing order; nothing otherwise. Folders of the Cellar that cannot be read are
+// appended to unreadable.
+QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume,
+                                         QByteArrayList *unreadable = nullptr);
+
+// The formula as one command-line tool item: named after its Cellar folders, its Mach-O
+// files as the files of a package, updated by Homebrew. Nothing when it holds no Mach-O
+// file (a formula of scripts).
+std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
+                                    QByteArrayList *unreadable = nullptr);
+
+// Whether path (link-free) lies inside one of the kegs (given by their paths): a tool
+// linked from /usr/local/bin into a keg is the formula's, not an item of its own.
+bool liesInKeg(const QByteArray &path, const QSet<QByteArray> &kegPaths);
+
+} // namespace archvane

@@ -1,0 +1,203 @@
+#include "scan/package_metadata.h"
+
+#include "platform/json_reader.h"
+#include "platform/property_list.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <string_view>
+
+namespace archvane {
+namespace {
+
+std::optional<ReadOnlyFile> openLinkFree(const fs::FolderHandle &top, QByteArrayView file)
+{
+    auto found = top.findLinkFree(file);
+    return found ? found->adoptFile() : std::nullopt;
+}
+
+// A file's first bytes (at most the cap).
+std::optional<QByteArray> readHead(const fs::FolderHandle &top, QByteArrayView file, qint64 cap)
+{
+    const auto handle = openLinkFree(top, file);
+    if (!handle)
+        return std::nullopt;
+    return handle->readAt(0, cap);
+}
+
+// The whole file when it is no larger than the cap.
+std::optional<QByteArray> readWhole(const fs::FolderHandle &top, QByteArrayView file, qint64 cap)
+{
+    const auto handle = openLinkFree(top, file);
+    if (!handle)
+        return std::nullopt;
+    auto bytes = handle->readToEnd(cap);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(bytes).value();
+}
+
+QByteArray joined(QByteArrayView folder, const char *name)
+{
+    return folder.isEmpty() ? QByteArray(name) : folder.toByteArray() + '/' + name;
+}
+
+std::optional<PackageIdentity> identity(std::optional<QString> name, std::optional<QString> version)
+{
+    if (!name)
+        return std::nullopt;
+    return PackageIdentity{*name, version, std::nullopt};
+}
+
+QString folderName(QByteArrayView path)
+{
+    return QString::fromUtf8(path.sliced(path.lastIndexOf('/') + 1));
+}
+
+} // namespace
+
+std::optional<QString> packageField(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > kMaxPackageFieldLength)
+        return std::nullopt;
+    const bool printable = std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    return printable ? std::optional(trimmed) : std::nullopt;
+}
+
+std::optional<PackageIdentity> readPackageJson(const fs::FolderHandle &top, QByteArrayView file)
+{
+    const auto bytes = readWhole(top, file, kMaxPackageMetadataBytes);
+    if (!bytes)
+        return std::nullopt;
+    // "name" and "version" as texts; a member of another type is none. A document that is
+    // no JSON object, or not JSON at all, names nothing.
+    std::optional<QString> name;
+    std::optional<QString> version;
+    const auto document = json::readDocument<bool>(
+        *bytes, Error{}, [&](json::Reader &reader, json::Value root) -> Result<bool> {
+            const json::Read members =
+                reader.members(root, [&](std::string_view key, json::Value member) {
+                    std::optional<QString> *field = key == "name"      ? &name
+                                                    : key == "version" ? &version
+                                                                       : nullptr;
+                    if (!field)
+                        return reader.skip(member);
+                    QString text;
+                    const json::Read read = reader.string(member, text);
+                    *field = read == json::Read::ok ? packageField(text) : std::nullopt;
+                    return read;
+                });
+            if (members == json::Read::notJson)
+                return reader.notJsonError();
+            return true;
+        });
+    if (!document)
+        return std::nullopt;
+    return identity(name, version);
+}
+
+std::optional<PackageIdentity> readPythonMetadata(const fs::FolderHandle &top, QByteArrayView file)
+{
+    const auto bytes = readHead(top, file, kMaxPackageMetadataBytes);
+    if (!bytes)
+        return std::nullopt;
+    // Header fields, one per line, up to the first empty line (the description follows).
+    std::optional<QString> name;
+    std::optional<QString> version;
+    for (const QByteArray &rawLine : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).remove(QLatin1Char('\r'));
+        if (line.isEmpty())
+            break;
+        const auto field = [&](QLatin1StringView header) -> std::optional<QString> {
+            if (!line.startsWith(header, Qt::CaseInsensitive))
+                return std::nullopt;
+            return packageField(line.mid(header.size()));
+        };
+        if (!name)
+            name = field(QLatin1StringView("Name:"));
+        if (!version)
+            version = field(QLatin1StringView("Version:"));
+    }
+    return identity(name, version);
+}
+
+std::optional<PackageIdentity> readGemspec(const fs::FolderHandle &top, QByteArrayView file)
+{
+    const auto bytes = readHead(top, file, kMaxPackageMetadataBytes);
+    if (!bytes)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(*bytes);
+    // s.name = "nokolite"  /  spec.version = '1.15.0'  /  s.name = %q{nokolite}
+    const auto assigned = [&](QLatin1StringView field) -> std::optional<QString> {
+        const QRegularExpression pattern(
+            QStringLiteral(R"re(\.%1\s*=\s*(?:"([^"\n]*)"|'([^'\n]*)'|%q\{([^}\n]*)\}))re")
+                .arg(field));
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        for (int group = 1; group <= 3; ++group) {
+            if (match.capturedLength(group) > 0)
+                return packageField(match.captured(group));
+        }
+        return std::nullopt;
+    };
+    return identity(assigned(QLatin1StringView("name")), assigned(QLatin1StringView("version")));
+}
+
+std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
+                                                  QByteArrayView bundle)
+{
+    for (const char *place : {"Contents/Info.plist", "Resources/Info.plist", "Info.plist"}) {
+        const auto bytes = readWhole(top, joined(bundle, place), kMaxPropertyListFileSize);
+        if (!bytes)
+            continue;
+        const auto list = parsePropertyList(*bytes);
+        if (!list)
+            continue;
+        const auto text = [&](const char *key) -> std::optional<QString> {
+            const QVariant value = list->value(QLatin1String(key));
+            if (value.typeId() != QMetaType::QString)
+                return std::nullopt;
+            return packageField(value.toString());
+        };
+        QString name = folderName(bundle);
+        name = text("CFBundleName").value_or(name.left(name.lastIndexOf(QLatin1Char('.'))));
+        return PackageIdentity{name, text("CFBundleShortVersionString"),
+                               text("CFBundleIdentifier")};
+    }
+    return std::nullopt;
+}
+
+QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record)
+{
+    QStringList names;
+    QSet<QString> seen; // a RECORD of millions of lines must not cost a quadratic search
+    const auto addFirstComponents = [&](const QByteArray &bytes, char separator) {
+        for (const QByteArray &line : bytes.split('\n')) {
+            QByteArray path = line.trimmed();
+            if (separator) // RECORD: path,hash,size
+                path =
+                    path.left(path.indexOf(separator) < 0 ? path.size() : path.indexOf(separator));
+            const QString first = QString::fromUtf8(
+                path.left(path.indexOf('/') < 0 ? path.size() : path.indexOf('/')));
+            if (!first.isEmpty() && first != QLatin1String("..") && !seen.contains(first)) {
+                seen.insert(first);
+                names.append(first);
+            }
+        }
+    };
+    if (const auto topLevel =
+            readHead(top, joined(record, "top_level.txt"), kMaxPackageMetadataBytes))
+        addFirstComponents(*topLevel, 0);
+    // A RECORD lists every installed file: larger than other metadata, still capped.
+    if (const auto lines = readHead(top, joined(record, "RECORD"), 8 * kMaxPackageMetadataBytes))
+        addFirstComponents(*lines, ',');
+    return names;
+}
+
+} // namespace archvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/folder_handle.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace archvane {
+
+// The name and version a package gives itself in its metadata. Metadata files come from
+// anywhere (a downloaded project, a registry): each is read up to a cap and only a short,
+// printable name counts; without one the caller names the package after its folder.
+struct PackageIdentity {
+    QString name;
+    std::optional<QString> version;
+    std::optional<QString> bundleIdentifier; // a bundle's, from its Info.plist
+
+    bool operator==(const PackageIdentity &) const = default;
+};
+
+// More than any real metadata file of these kinds holds (a package.json is a few
+// kilobytes; a METADATA file's fields come before its long description).
+inline constexpr qint64 kMaxPackageMetadataBytes = 1024 * 1024;
+// A name or version longer than this is no name (npm allows 214 characters for a name).
+inline constexpr qsizetype kMaxPackageFieldLength = 214;
+
+// The field as it may be shown: trimmed, not empty, at most kMaxPackageFieldLength long,
+// no control characters; nothing otherwise.
+std::optional<QString> packageField(const QString &text);
+
+// Each reader takes the walked folder, open, and a path below it ("web/package.json"); a file
+// reached through a link is not read (a link planted as metadata is not the package's own).
+
+// "name" and "version" of a package.json.
+std::optional<PackageIdentity> readPackageJson(const fs::FolderHandle &top, QByteArrayView file);
+// "Name:" and "Version:" of a Python distribution's METADATA or PKG-INFO.
+std::optional<PackageIdentity> readPythonMetadata(const fs::FolderHandle &top, QByteArrayView file);
+// spec.name and spec.version of a Ruby gem's .gemspec (assignments of quoted texts).
+std::optional<PackageIdentity> readGemspec(const fs::FolderHandle &top, QByteArrayView file);
+// CFBundleName (else the folder's name), CFBundleShortVersionString and CFBundleIdentifier
+// of a bundle folder's Info.plist (Contents/, Resources/ or the folder itself).
+std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
+                                                  QByteArrayView bundle);
+
+// The top-level names below a Python library folder that a distribution's record
+// (.dist-info or .egg-info) claims: top_level.txt, and the first component of each RECORD
+// path. Both capped like the metadata.
+QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record);
+
+} // namespace archvane

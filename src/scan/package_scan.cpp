@@ -1,0 +1,399 @@
+#include "scan/package_scan.h"
+
+#include "platform/folder_walk.h"
+#include "platform/strings.h"
+#include "scan/code_signature.h"
+#include "scan/discovery.h"
+#include "scan/macho_reader.h"
+#include "scan/rooted_path.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+namespace archvane {
+namespace {
+
+constexpr int kFileReportStep = 100;
+
+QByteArrayView nameOf(QByteArrayView path) { return path.sliced(path.lastIndexOf('/') + 1); }
+QByteArray parentOf(const QByteArray &path) { return path.left(path.lastIndexOf('/')); }
+
+bool hasSuffix(QByteArrayView name, QByteArrayView suffix)
+{
+    return name.size() > suffix.size() && QByteArrayView(name)
+                                                  .sliced(name.size() - suffix.size())
+                                                  .compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// Folders a package can be told by, as a walk meets their marks (paths below the walked
+// folder, "" for the folder itself).
+struct PackageMarks {
+    QSet<QByteArray> packageJsonFolders;
+    QHash<QByteArray, QByteArray> gemspecs;          // folder -> its first .gemspec
+    QSet<QByteArray> bundles;                        // folders with a bundle's extension
+    QHash<QByteArray, QByteArrayList> pythonRecords; // library folder -> .dist-info / .egg-info
+};
+
+// Extensions of the folders that are bundles: those discovery knows, and the ones that
+// live inside other bundles.
+bool isBundleFolder(QByteArrayView name)
+{
+    static const QSet<QString> more{QStringLiteral("framework"), QStringLiteral("appex"),
+                                    QStringLiteral("xpc"), QStringLiteral("kext")};
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return false;
+    const QString text = QString::fromUtf8(name);
+    return bundleKindOf(text) != ItemKind::other ||
+           more.contains(QString::fromUtf8(name.sliced(dot + 1)).toLower());
+}
+
+// The Mach-O file an entry is, read from its open file (never through a link).
+std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QByteArray &top)
+{
+    const auto file = entry.openFile();
+    if (!file || !hasMachOMagic(*file))
+        return std::nullopt;
+    const ArchitectureReport report = analyzeExecutable(*file);
+    if (!report.isMachO)
+        return std::nullopt;
+    const SigningInfo signing = readSigningInfo(*file);
+    return FoundMachOFile{top + '/' + entry.relativePath().toByteArray(),
+                          report,
+                          deriveStatus(report.architectures, true),
+                          signing.isSigned,
+                          signing.vendor,
+                          signing.teamIdentifier};
+}
+
+// Calls onMachO with every Mach-O file below the open folder at path, right when the walk
+// meets it (its inode still at hand), and counted with every regular file; notes the marks
+// of packages on the way.
+void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMarks *marks,
+               QByteArrayList *unreadable, const std::stop_token &stop,
+               const std::function<void(FoundMachOFile)> &onMachO,
+               const std::function<void()> &onFile = {})
+{
+    const auto visit = [&](const fs::WalkEntry &entry) {
+        if (stop.stop_requested())
+            return fs::WalkAction::Stop;
+        const QByteArrayView name = entry.name();
+        const auto parent = [&] {
+            const QByteArrayView relative = entry.relativePath();
+            return relative.first(std::max<qsizetype>(relative.lastIndexOf('/'), 0)).toByteArray();
+        };
+        if (entry.type() == fs::EntryType::folder) {
+            if (name == ".git")
+                return fs::WalkAction::SkipDescendants; // history, not code that runs
+            if (hasSuffix(name, ".dist-info") || hasSuffix(name, ".egg-info")) {
+                if (marks)
+                    marks->pythonRecords[parent()].append(entry.relativePath().toByteArray());
+                return fs::WalkAction::SkipDescendants;
+            }
+            if (marks && isBundleFolder(name))
+                marks->bundles.insert(entry.relativePath().toByteArray());
+            return fs::WalkAction::Continue;
+        }
+        if (entry.type() != fs::EntryType::regularFile)
+            return fs::WalkAction::Continue; // links are not followed, FIFOs not read
+        if (marks) {
+            if (name == "package.json")
+                marks->packageJsonFolders.insert(parent());
+            else if (hasSuffix(name, ".gemspec") && !marks->gemspecs.contains(parent()))
+                marks->gemspecs.insert(parent(), entry.relativePath().toByteArray());
+            else if (hasSuffix(name, ".egg-info"))
+                marks->pythonRecords[parent()].append(entry.relativePath().toByteArray());
+        }
+        if (auto machO = analyzeEntry(entry, path))
+            onMachO(std::move(*machO));
+        if (onFile)
+            onFile();
+        return fs::WalkAction::Continue;
+    };
+    fs::walkFolder(
+        folder, visit,
+        [&](QByteArrayView relative, int) {
+            if (unreadable)
+                unreadable->append(relative.isEmpty() ? path : path + '/' + relative.toByteArray());
+        },
+        fs::HiddenEntries::visit);
+}
+
+int severity(CompatibilityStatus status)
+{
+    switch (status) {
+    case CompatibilityStatus::needsRosetta:
+        return 3;
+    case CompatibilityStatus::incompatible:
+        return 2;
+    case CompatibilityStatus::unknown:
+        return 1;
+    case CompatibilityStatus::native:
+        break;
+    }
+    return 0;
+}
+
+// Where a file's package lies (below the walked folder), how it is named, and what makes
+// it one.
+struct PackagePlace {
+    enum Source { npm, gem, bundle, python, plainFolder };
+    QByteArray folder; // the item's path; the files are listed relative to it
+    QByteArray key;    // tells two packages in one folder apart (Python's top-level files)
+    Source source = plainFolder;
+    QByteArray metadata; // the file (or record folder) that names it
+};
+
+QByteArray joined(const QByteArray &folder, const char *name)
+{
+    return folder.isEmpty() ? QByteArray(name) : folder + '/' + name;
+}
+
+// Python: "numfast-1.26.0.dist-info" is numfast, and so is a module folder "numfast".
+QString normalizedPythonName(QByteArrayView name)
+{
+    QString text = QString::fromUtf8(name).toLower();
+    text.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return text;
+}
+
+class PackageFinder {
+public:
+    PackageFinder(const fs::FolderHandle &top, const PackageMarks &marks)
+        : m_top(top), m_marks(marks)
+    {
+    }
+
+    // The nearest package of file (a path below the walked folder).
+    PackagePlace placeOf(const QByteArray &file)
+    {
+        QByteArray child = file;
+        while (child.contains('/')) {
+            const QByteArray folder = parentOf(child);
+            if (auto place = packageAt(folder, child, child == file))
+                return *place;
+            child = folder;
+        }
+        if (auto place = packageAt({}, child, child == file))
+            return *place;
+        const QByteArray folder = file.contains('/') ? parentOf(file) : QByteArray();
+        return {folder, folder, PackagePlace::plainFolder, {}};
+    }
+
+private:
+    // child: what folder holds on the way to the file (the file itself, or a folder).
+    std::optional<PackagePlace> packageAt(const QByteArray &folder, const QByteArray &child,
+                                          bool childIsFile)
+    {
+        if (m_marks.packageJsonFolders.contains(folder))
+            return PackagePlace{folder, folder, PackagePlace::npm, joined(folder, "package.json")};
+        if (const auto gemspec = m_marks.gemspecs.constFind(folder);
+            gemspec != m_marks.gemspecs.cend())
+            return PackagePlace{folder, folder, PackagePlace::gem, *gemspec};
+        if (const QByteArray installed = installedGemspec(folder); !installed.isEmpty())
+            return PackagePlace{folder, folder, PackagePlace::gem, installed};
+        if (m_marks.bundles.contains(folder))
+            return PackagePlace{folder, folder, PackagePlace::bundle, folder};
+        if (const auto records = m_marks.pythonRecords.constFind(folder);
+            records != m_marks.pythonRecords.cend()) {
+            if (const auto record = recordClaiming(*records, nameOf(child))) {
+                // A top-level module file (_cffi.so) is listed relative to its library folder.
+                return PackagePlace{childIsFile ? folder : child, *record, PackagePlace::python,
+                                    *record};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // An installed gem (gems/nokolite-1.15.0) is described by
+    // specifications/nokolite-1.15.0.gemspec beside its gems folder.
+    QByteArray installedGemspec(const QByteArray &folder)
+    {
+        if (!folder.contains('/'))
+            return {};
+        const QByteArray gems = parentOf(folder);
+        if (nameOf(gems) != "gems")
+            return {};
+        const QByteArray base = gems.contains('/') ? parentOf(gems) + '/' : QByteArray();
+        const QByteArray spec =
+            base + "specifications/" + nameOf(folder).toByteArray() + ".gemspec";
+        auto known = m_installedGemspecs.constFind(spec);
+        if (known == m_installedGemspecs.cend()) {
+            const auto found = m_top.findLinkFree(spec);
+            known = m_installedGemspecs.insert(spec, found && S_ISREG(found->info.st_mode));
+        }
+        return *known ? spec : QByteArray();
+    }
+
+    std::optional<QByteArray> recordClaiming(const QByteArrayList &records, QByteArrayView topLevel)
+    {
+        const QString name = QString::fromUtf8(topLevel);
+        const qsizetype dot = topLevel.indexOf('.');
+        const QString normalized = normalizedPythonName(dot < 0 ? topLevel : topLevel.first(dot));
+        for (const QByteArray &record : records) {
+            auto claimed = m_claims.constFind(record);
+            if (claimed == m_claims.cend())
+                claimed = m_claims.insert(record, pythonTopLevelNames(m_top, record));
+            const QByteArrayView recordName = nameOf(record);
+            const qsizetype dash = recordName.indexOf('-');
+            if (claimed->contains(name) ||
+                normalizedPythonName(dash < 0 ? recordName : recordName.first(dash)) == normalized)
+                return record;
+        }
+        return std::nullopt;
+    }
+
+    const fs::FolderHandle &m_top;
+    const PackageMarks &m_marks;
+    QHash<QByteArray, QStringList> m_claims;
+    QHash<QByteArray, bool> m_installedGemspecs;
+};
+
+PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPath,
+                           const PackagePlace &place)
+{
+    std::optional<PackageIdentity> identity;
+    switch (place.source) {
+    case PackagePlace::npm:
+        identity = readPackageJson(top, place.metadata);
+        break;
+    case PackagePlace::gem:
+        identity = readGemspec(top, place.metadata);
+        break;
+    case PackagePlace::bundle:
+        identity = readBundleIdentity(top, place.metadata);
+        break;
+    case PackagePlace::python:
+        if (hasSuffix(place.metadata, ".dist-info"))
+            identity = readPythonMetadata(top, QByteArray(place.metadata + "/METADATA"));
+        else // an .egg-info folder holds its PKG-INFO, an .egg-info file is one
+            identity = readPythonMetadata(top, QByteArray(place.metadata + "/PKG-INFO"));
+        if (!identity && !hasSuffix(place.metadata, ".dist-info"))
+            identity = readPythonMetadata(top, place.metadata);
+        break;
+    case PackagePlace::plainFolder:
+        break;
+    }
+    const QByteArray folder = place.folder.isEmpty() ? topPath : place.folder;
+    return identity.value_or(
+        PackageIdentity{displayPath(nameOf(folder)), std::nullopt, std::nullopt});
+}
+
+void report(const ScanProgressCallback &progress, const char *phase, int completed, int total)
+{
+    if (progress)
+        progress(ScanProgress{localized(phase), completed, total});
+}
+
+} // namespace
+
+QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
+                                     QByteArrayList *unreadable)
+{
+    QList<FoundMachOFile> found;
+    walkFiles(folder, path, nullptr, unreadable, {},
+              [&](FoundMachOFile file) { found.append(std::move(file)); });
+    return found;
+}
+
+ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, ItemKind kind,
+                     QList<FoundMachOFile> files)
+{
+    // By path, not in the file system's listing order: the same tree gives the same item.
+    std::sort(files.begin(), files.end(),
+              [](const FoundMachOFile &a, const FoundMachOFile &b) { return a.path < b.path; });
+    const FoundMachOFile *worst = &files.first();
+    for (const FoundMachOFile &file : files) {
+        if (severity(file.status) > severity(worst->status))
+            worst = &file;
+    }
+    ScanItem item;
+    item.name = identity.name;
+    item.path = displayPath(folder);
+    item.kind = kind;
+    item.architecture = worst->architecture;
+    item.status = worst->status;
+    for (const FoundMachOFile &file : files) {
+        if (file.status == CompatibilityStatus::needsRosetta ||
+            file.status == CompatibilityStatus::incompatible)
+            item.rosettaHelpers.append(
+                displayPath(QByteArrayView(file.path).sliced(folder.size() + 1)));
+    }
+    item.bundleIdentifier = identity.bundleIdentifier;
+    item.version = identity.version;
+    item.vendor = worst->vendor;
+    item.teamIdentifier = worst->teamIdentifier;
+    item.updateSource = worst->isSigned ? UpdateSource::developerID : UpdateSource::unsigned_;
+    return item;
+}
+
+ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
+                       std::stop_token stop, const ScanProgressCallback &progress)
+{
+    report(progress, QT_TR_NOOP("Durchsuche Ordner …"), 0, 0);
+    const char *const filePhase = QT_TR_NOOP("Analysiere Dateien …");
+    const ScanVolume volume(locations);
+    ScanResult result;
+    QByteArrayList unreadable;
+    QSet<QByteArray> seen; // a folder given twice or inside another adds nothing
+    int completed = 0;
+    for (const QString &given : folders) {
+        auto found = volume.find(nativePath(locations.underRoot(given)));
+        auto top = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
+        if (!top) {
+            unreadable.append(found ? found->path : nativePath(locations.underRoot(given)));
+            continue;
+        }
+        // Each file is tested as the walk meets it: a second pass over a list of paths would
+        // find its inode gone from the caches. How many files there are is known only at
+        // the end, so the reports until then carry no total.
+        PackageMarks marks;
+        QList<FoundMachOFile> machOFiles;
+        const QByteArray topPath = found->path;
+        walkFiles(
+            *top, topPath, &marks, &unreadable, stop,
+            [&](FoundMachOFile file) {
+                if (!seen.contains(file.path)) {
+                    seen.insert(file.path);
+                    machOFiles.append(std::move(file));
+                }
+            },
+            [&] {
+                if (++completed % kFileReportStep == 0)
+                    report(progress, filePhase, completed, 0);
+            });
+        // Packages in the order of their first file's path (not the listing order, which
+        // differs between file systems).
+        std::sort(machOFiles.begin(), machOFiles.end(),
+                  [](const FoundMachOFile &a, const FoundMachOFile &b) { return a.path < b.path; });
+        PackageFinder finder(*top, marks);
+        QList<PackagePlace> places;
+        QHash<QByteArray, QList<FoundMachOFile>> filesOf;
+        for (FoundMachOFile &file : machOFiles) {
+            const PackagePlace place = finder.placeOf(file.path.sliced(topPath.size() + 1));
+            auto members = filesOf.find(place.key);
+            if (members == filesOf.end()) {
+                places.append(place);
+                members = filesOf.insert(place.key, {});
+            }
+            members->append(std::move(file));
+        }
+        for (const PackagePlace &place : places) {
+            const QByteArray folder =
+                place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
+            result.items.append(packageItem(folder, identityOf(*top, topPath, place),
+                                            ItemKind::package, filesOf[place.key]));
+        }
+    }
+    for (const QByteArray &folder : unreadable)
+        result.unreadableFolders.append(displayPath(folder));
+    if (!stop.stop_requested())
+        report(progress, QT_TR_NOOP("Fertig"), completed, completed);
+    sortForDisplay(result.items);
+    return result;
+}
+
+} // namespace archvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/item_kind.h"
+#include "model/scan_item.h"
+#include "platform/folder_handle.h"
+#include "scan/package_metadata.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_options.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stop_token>
+
+namespace archvane {
+
+// One Mach-O file met by a folder walk, with what its signature says.
+struct FoundMachOFile {
+    QByteArray path; // native, link-free
+    ArchitectureReport architecture;
+    CompatibilityStatus status = CompatibilityStatus::unknown;
+    bool isSigned = false;
+    std::optional<QString> vendor;
+    std::optional<QString> teamIdentifier;
+
+    bool operator==(const FoundMachOFile &) const = default;
+};
+
+// The Mach-O files below the open folder at path (by their first bytes, whatever their
+// names), in walk order. Hidden entries are walked too (.venv, node_modules/.pnpm), except
+// .git folders; links are never followed, so nothing outside the folder is read. Each
+// folder below that could not be listed is appended to unreadable.
+QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
+                                     QByteArrayList *unreadable = nullptr);
+
+// The item of a package whose Mach-O files are files (not empty), taken in path order:
+// status the worst of theirs (needs Rosetta before cannot run, before native: an Intel-only
+// file must not hide behind a 32-bit one), architectures those of the first file with that
+// status, and as rosettaHelpers the paths (relative to folder) of the files that cannot run
+// natively. Vendor, team and update source come from that file's signature.
+ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, ItemKind kind,
+                     QList<FoundMachOFile> files);
+
+// Walks each folder (a path of the scanned system, taken below the scan root) for Mach-O
+// files and groups them by the package they belong to, the nearest of: a folder with a
+// package.json, a folder with a .gemspec (or an installed gem's specification), a bundle
+// folder (its Info.plist), a Python distribution's top-level folder (named by its
+// .dist-info or .egg-info record); else the file's own folder. One item per package, sorted
+// for display, and the folders that could not be read. Progress: once before the walk,
+// every 100 files (without a total: the walk finds the files as it goes), and "Fertig" with
+// the number of files; a stop request is seen between entries.
+ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
+                       std::stop_token stop = {}, const ScanProgressCallback &progress = {});
+
+} // namespace archvane

@@ -1,0 +1,169 @@
+#include "persistence/machine_report.h"
+#include "support/cli_run.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/volume_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace archvane {
+namespace {
+
+using test::CliRun;
+
+const QString kTree = QStringLiteral(ARCHVANE_SAMPLE_TREE);
+
+// The tree's folder "locked" is unreadable only to a user without root's rights: a test run
+// as root runs the program as nobody.
+CliRun runScanOfTree(const QStringList &extra)
+{
+    const QString cli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
+    QStringList arguments = QStringList{QStringLiteral("--language"), QStringLiteral("de"),
+                                        QStringLiteral("scan"), QStringLiteral("--path"), kTree} +
+                            extra;
+    if (::geteuid() != 0)
+        return test::runProgram(cli, arguments);
+    test::openForEveryone(kTree);
+    return test::runProgram(QStringLiteral("setpriv"),
+                            QStringList{QStringLiteral("--reuid=65534"),
+                                        QStringLiteral("--regid=65534"),
+                                        QStringLiteral("--clear-groups"), cli} +
+                                arguments);
+}
+
+QString golden(const QString &name)
+{
+    QFile file(QStringLiteral(ARCHVANE_SOURCE_DIR "/tests/cli/golden/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// What varies from run to run and machine to machine: where the tree is, and the time.
+QString normalized(QString report)
+{
+    report.replace(kTree, QStringLiteral("$TREE"));
+    report.replace(QString(kTree).replace(QLatin1Char('/'), QStringLiteral("\\/")),
+                   QStringLiteral("$TREE"));
+    report.replace(QRegularExpression(QStringLiteral(R"("generatedAt": "[^"]+")")),
+                   QStringLiteral(R"("generatedAt": "$NOW")"));
+    report.replace(QRegularExpression(QStringLiteral(R"(^Erstellt am .*$)"),
+                                      QRegularExpression::MultilineOption),
+                   QStringLiteral("Erstellt am $NOW"));
+    return report;
+}
+
+TEST(FolderScanTest, ReportOfTheSampleTreeInEveryFormat)
+{
+    const struct {
+        const char *format;
+        const char *golden;
+    } forms[] = {{"text", "folder-scan.txt"},
+                 {"csv", "folder-scan.csv"},
+                 {"json", "folder-scan.json"},
+                 {"md", "folder-scan.md"},
+                 {"summary", "folder-scan.summary"}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.format);
+        const CliRun run =
+            runScanOfTree({QStringLiteral("--format"), QString::fromLatin1(form.format)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(normalized(run.outText()).toStdString(),
+                  golden(QString::fromLatin1(form.golden)).toStdString());
+        // Named on standard error, whatever the format; nothing else is.
+        EXPECT_EQ(
+            run.err.toStdString(),
+            QStringLiteral("archvane-cli scan: %1/locked: nicht lesbar, was der Ordner enthält, "
+                           "fehlt im Bericht\n")
+                .arg(kTree)
+                .toStdString());
+    }
+}
+
+TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
+{
+    test::TempDir dir;
+    test::openForEveryone(dir.path());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString inventory = dir.file(QStringLiteral("tree.sqlite"));
+    const QString json = dir.file(QStringLiteral("tree.json"));
+    ASSERT_EQ(runScanOfTree({QStringLiteral("--format"), QStringLiteral("sqlite"),
+                             QStringLiteral("--output"), inventory})
+                  .exitCode,
+              0);
+    ASSERT_EQ(runScanOfTree({QStringLiteral("--format"), QStringLiteral("json"),
+                             QStringLiteral("--output"), json})
+                  .exitCode,
+              0);
+    const auto fromInventory = loadMachineReport(inventory);
+    const auto fromJson = loadMachineReport(json);
+    ASSERT_TRUE(fromInventory) << fromInventory.error().message.toStdString();
+    ASSERT_TRUE(fromJson) << fromJson.error().message.toStdString();
+    ASSERT_EQ(fromInventory->items.size(), 8);
+    for (qsizetype i = 0; i < fromJson->items.size(); ++i) {
+        SCOPED_TRACE(fromJson->items[i].name.toStdString());
+        EXPECT_EQ(fromInventory->items[i].name, fromJson->items[i].name);
+        EXPECT_EQ(fromInventory->items[i].kind, ItemKind::package);
+        EXPECT_EQ(fromInventory->items[i].rosettaHelpers, fromJson->items[i].rosettaHelpers);
+        EXPECT_EQ(fromInventory->items[i].status, fromJson->items[i].status);
+    }
+}
+
+TEST(FolderScanTest, FailOnNeedsAttentionGatesAProjectTree)
+{
+    const QStringList failOn{QStringLiteral("--fail-on"), QStringLiteral("needs-attention")};
+    // The whole tree holds a folder that cannot be read: incomplete (4) comes first.
+    const CliRun tree = runScanOfTree(failOn);
+    EXPECT_EQ(tree.exitCode, 4) << tree.err.toStdString();
+    EXPECT_TRUE(tree.out.startsWith("Status")) << "the report is written all the same";
+    const CliRun web = test::runCli({QStringLiteral("scan"), QStringLiteral("--path"),
+                                     kTree + QStringLiteral("/web"), failOn[0], failOn[1]});
+    EXPECT_EQ(web.exitCode, 3) << web.err.toStdString();
+    // Only native code: nothing to do.
+    const CliRun gem = test::runCli({QStringLiteral("scan"), QStringLiteral("--path"),
+                                     kTree + QStringLiteral("/ruby"), QStringLiteral("--format"),
+                                     QStringLiteral("summary"), failOn[0], failOn[1]});
+    EXPECT_EQ(gem.exitCode, 0) << gem.outText().toStdString();
+    EXPECT_EQ(gem.outText().toStdString(),
+              "needsAttention=0 native=1 needsRosetta=0 incompatible=0 unknown=0 items=1\n");
+}
+
+TEST(FolderScanTest, PathsBelowARootAndWrongPaths)
+{
+    // With --root the folder is a path on the volume: the sample tree's parent as the root.
+    const QString root = QFileInfo(kTree).absolutePath();
+    const CliRun below = test::runCli({QStringLiteral("scan"), QStringLiteral("--root"), root,
+                                       QStringLiteral("--path"), QStringLiteral("/sample-tree/web"),
+                                       QStringLiteral("--format"), QStringLiteral("csv")});
+    ASSERT_EQ(below.exitCode, 0) << below.err.toStdString();
+    EXPECT_TRUE(
+        below.outText().contains(QStringLiteral(";%1/web/node_modules/fsevents-lite\n").arg(kTree)))
+        << below.outText().toStdString();
+    EXPECT_FALSE(below.outText().contains(QStringLiteral("numfast")));
+
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } wrong[] = {
+        {{QStringLiteral("--path"), kTree + QStringLiteral("/missing")}, "kein solcher Ordner"},
+        {{QStringLiteral("--path"), kTree + QStringLiteral("/tools/run.sh")},
+         "kein solcher Ordner"},
+        {{QStringLiteral("--root"), root, QStringLiteral("--path"), QStringLiteral("sample-tree")},
+         "absoluter Pfad auf dem Volume"},
+    };
+    for (const auto &row : wrong) {
+        SCOPED_TRACE(row.message);
+        const CliRun run = test::runCli(QStringList{QStringLiteral("scan")} + row.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String(row.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace archvane

@@ -1,0 +1,314 @@
+#include "scan/package_scan.h"
+
+#include "model/native_counterparts.h"
+#include "platform/folder_handle.h"
+#include "scan/homebrew.h"
+#include "scan/package_metadata.h"
+#include "scan/rooted_path.h"
+#include "scan/scan_engine.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+#include "support/volume_builder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+class PackageScanTest : public ::testing::Test {
+protected:
+    PackageScanTest() : volume(dir) { test::testApplication(); }
+
+    // The items of a scan of the whole temporary folder, by name.
+    QMap<QString, ScanItem> scanByName(const QStringList &folders = {}) const
+    {
+        QMap<QString, ScanItem> byName;
+        for (const ScanItem &item :
+             scanFolders(folders.isEmpty() ? QStringList{dir.path()} : folders, ScanLocations())
+                 .items)
+            byName.insert(item.name, item);
+        return byName;
+    }
+
+    TempDir dir;
+    VolumeBuilder volume;
+};
+
+// Metadata from anywhere: each unusable file leaves the package named after its folder.
+TEST_F(PackageScanTest, HostileMetadataNamesThePackageAfterItsFolder)
+{
+    const QByteArray longName(300, 'a');
+    const struct {
+        const char *folder;
+        QByteArray packageJson;
+        const char *name;
+        std::optional<QString> version;
+    } rows[] = {
+        {"good", R"({"name": "good-pkg", "version": "1.2.3"})", "good-pkg",
+         QStringLiteral("1.2.3")},
+        {"not-json", R"({"name": "x", )", "not-json", std::nullopt},
+        {"an-array", R"(["name", "x"])", "an-array", std::nullopt},
+        {"name-a-number", R"({"name": 42, "version": "1.0"})", "name-a-number", std::nullopt},
+        {"name-too-long", R"({"name": ")" + longName + R"(", "version": "1.0"})", "name-too-long",
+         std::nullopt},
+        {"control-character", "{\"name\": \"evil\\u0007name\"}", "control-character", std::nullopt},
+        {"version-too-long", R"({"name": "v", "version": ")" + longName + R"("})", "v",
+         std::nullopt},
+        {"blank-name", R"({"name": "   "})", "blank-name", std::nullopt},
+        {"deeply-nested", QByteArray(100000, '['), "deeply-nested", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const QString folder = QStringLiteral("node_modules/") + QLatin1String(row.folder);
+        volume.file(folder + QStringLiteral("/package.json"), row.packageJson);
+        volume.machO(folder + QStringLiteral("/addon.node"), QStringLiteral("x86_64"));
+    }
+    // Larger than the cap: not read at all (a sparse file, a few bytes on disk).
+    volume.file(QStringLiteral("node_modules/huge/package.json"), R"({"name": "huge"})");
+    QFile huge(dir.file(QStringLiteral("node_modules/huge/package.json")));
+    ASSERT_TRUE(huge.open(QIODevice::ReadWrite) && huge.resize(kMaxPackageMetadataBytes + 1));
+    volume.machO(QStringLiteral("node_modules/huge/addon.node"), QStringLiteral("x86_64"));
+    // A link planted as the metadata file is not the package's own.
+    volume.file(QStringLiteral("elsewhere.json"), R"({"name": "borrowed"})");
+    volume.link(QStringLiteral("node_modules/linked/package.json"),
+                dir.file(QStringLiteral("elsewhere.json")));
+    volume.machO(QStringLiteral("node_modules/linked/addon.node"), QStringLiteral("x86_64"));
+
+    const auto items = scanByName();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.folder);
+        ASSERT_TRUE(items.contains(QLatin1String(row.name)))
+            << items.keys().join(u' ').toStdString();
+        const ScanItem &item = items[QLatin1String(row.name)];
+        EXPECT_EQ(item.version, row.version);
+        EXPECT_EQ(item.path, dir.file(QStringLiteral("node_modules/") + QLatin1String(row.folder)));
+    }
+    EXPECT_TRUE(items.contains(QStringLiteral("huge")));
+    EXPECT_TRUE(items.contains(QStringLiteral("linked")));
+    EXPECT_FALSE(items.contains(QStringLiteral("borrowed")));
+}
+
+TEST_F(PackageScanTest, MetadataOfPythonRubyAndBundles)
+{
+    const struct {
+        const char *what;
+        QByteArray text;
+        std::optional<PackageIdentity> (*read)(const fs::FolderHandle &, QByteArrayView);
+        std::optional<PackageIdentity> expected;
+    } rows[] = {
+        {"METADATA", "Metadata-Version: 2.1\r\nName: numfast\r\nVersion: 1.26.0\r\n\r\nName: no\n",
+         readPythonMetadata, PackageIdentity{u"numfast"_qs, u"1.26.0"_qs, std::nullopt}},
+        {"fields after the description", "Summary: x\n\nName: late\n", readPythonMetadata,
+         std::nullopt},
+        {"gemspec",
+         "Gem::Specification.new do |s|\n  s.name = \"nokolite\".freeze\n"
+         "  s.version = '1.15.0'\nend\n",
+         readGemspec, PackageIdentity{u"nokolite"_qs, u"1.15.0"_qs, std::nullopt}},
+        {"gemspec with %q", "spec.name = %q{oldgem}\n", readGemspec,
+         PackageIdentity{u"oldgem"_qs, std::nullopt, std::nullopt}},
+        {"gemspec that computes its name", "s.name = NAME\n", readGemspec, std::nullopt},
+    };
+    const auto top = fs::FolderHandle::open(QFile::encodeName(dir.path()));
+    ASSERT_TRUE(top);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        volume.file(QStringLiteral("metadata"), row.text);
+        EXPECT_EQ(row.read(*top, "metadata"), row.expected);
+    }
+    volume.propertyList(QStringLiteral("Kit.framework/Resources/Info.plist"),
+                        QStringLiteral("<key>CFBundleIdentifier</key><string>org.kit</string>"));
+    EXPECT_EQ(readBundleIdentity(*top, "Kit.framework"),
+              (PackageIdentity{u"Kit"_qs, std::nullopt, u"org.kit"_qs}));
+    EXPECT_EQ(readBundleIdentity(*top, "Missing.bundle"), std::nullopt);
+}
+
+TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
+{
+    volume.file(QStringLiteral("app/package.json"), R"({"name": "app", "version": "1.0.0"})");
+    volume.machO(QStringLiteral("app/bin/helper"), QStringLiteral("x86_64"));
+    // A package inside a package, and a bundle inside that one.
+    volume.file(QStringLiteral("app/node_modules/inner/package.json"), R"({"name": "inner"})");
+    volume.machO(QStringLiteral("app/node_modules/inner/inner.node"), QStringLiteral("arm64"));
+    volume.propertyList(QStringLiteral("app/node_modules/inner/Tool.app/Contents/Info.plist"),
+                        QStringLiteral("<key>CFBundleName</key><string>Inner Tool</string>"));
+    volume.machO(QStringLiteral("app/node_modules/inner/Tool.app/Contents/MacOS/Tool"),
+                 QStringLiteral("x86_64"));
+    // Python: a top-level module file, an egg-info folder, a module no record claims.
+    const QString site = QStringLiteral("venv/lib/python3.12/site-packages/");
+    volume.machO(site + QStringLiteral("_speedups.cpython-312-darwin.so"),
+                 QStringLiteral("x86_64"));
+    volume.file(site + QStringLiteral("speedups-0.4.dist-info/METADATA"),
+                "Name: speedups\nVersion: 0.4\n");
+    volume.file(site + QStringLiteral("speedups-0.4.dist-info/RECORD"),
+                "_speedups.cpython-312-darwin.so,sha256=x,10\n");
+    volume.machO(site + QStringLiteral("PIL/_imaging.so"), QStringLiteral("x86_64"));
+    volume.file(site + QStringLiteral("Pillow-10.0.egg-info/PKG-INFO"),
+                "Name: Pillow\nVersion: 10.0\n");
+    volume.file(site + QStringLiteral("Pillow-10.0.egg-info/top_level.txt"), "PIL\n");
+    volume.machO(site + QStringLiteral("orphan/_orphan.so"), QStringLiteral("x86_64"));
+    // Ruby: a gem's own gemspec in its folder.
+    volume.file(QStringLiteral("gems/fast/fast.gemspec"), "s.name = 'fast'\ns.version = '2.0'\n");
+    volume.machO(QStringLiteral("gems/fast/ext/fast.bundle"), QStringLiteral("arm64"));
+
+    const auto items = scanByName();
+    const struct {
+        const char *name;
+        const char *path;
+        std::optional<QString> version;
+        QStringList files;
+    } rows[] = {
+        {"app", "app", u"1.0.0"_qs, {u"bin/helper"_qs}},
+        {"inner", "app/node_modules/inner", std::nullopt, {}},
+        {"Inner Tool",
+         "app/node_modules/inner/Tool.app",
+         std::nullopt,
+         {u"Contents/MacOS/Tool"_qs}},
+        {"speedups",
+         "venv/lib/python3.12/site-packages",
+         u"0.4"_qs,
+         {u"_speedups.cpython-312-darwin.so"_qs}},
+        {"Pillow", "venv/lib/python3.12/site-packages/PIL", u"10.0"_qs, {u"_imaging.so"_qs}},
+        {"orphan", "venv/lib/python3.12/site-packages/orphan", std::nullopt, {u"_orphan.so"_qs}},
+        {"fast", "gems/fast", u"2.0"_qs, {}},
+    };
+    EXPECT_EQ(items.size(), std::size(rows)) << items.keys().join(u", ").toStdString();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(items.contains(QString::fromUtf8(row.name)));
+        const ScanItem &item = items[QString::fromUtf8(row.name)];
+        EXPECT_EQ(item.path, dir.file(QLatin1String(row.path)));
+        EXPECT_EQ(item.kind, ItemKind::package);
+        EXPECT_EQ(item.version, row.version);
+        EXPECT_EQ(item.rosettaHelpers, row.files);
+    }
+}
+
+TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
+{
+    // An Intel-only file is not hidden by a 32-bit one, nor by native ones.
+    volume.machO(QStringLiteral("mixed/a-old"), QStringLiteral("i386.o"));
+    volume.machO(QStringLiteral("mixed/b-native"), QStringLiteral("arm64"));
+    volume.machO(QStringLiteral("mixed/c-intel"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral("mixed/d-universal"), QStringLiteral("universal-x86_64-arm64"));
+    volume.script(QStringLiteral("mixed/e-script.sh"));
+    volume.file(QStringLiteral("mixed/f-named.dylib"), "not a Mach-O file at all");
+    // Hidden folders hold code (a virtual environment), .git does not count.
+    volume.machO(QStringLiteral(".venv/bin/python"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral(".git/objects/stray"), QStringLiteral("x86_64"));
+    // Links lead nowhere: neither to a file outside nor to a folder outside.
+    TempDir outside;
+    VolumeBuilder(outside).machO(QStringLiteral("lib/intel.dylib"), QStringLiteral("x86_64"));
+    volume.link(QStringLiteral("linked/intel.dylib"),
+                outside.file(QStringLiteral("lib/intel.dylib")));
+    volume.link(QStringLiteral("linked/lib"), outside.file(QStringLiteral("lib")));
+    volume.fifo(QStringLiteral("linked/pipe"));
+
+    const auto items = scanByName();
+    ASSERT_EQ(items.keys(), (QStringList{u"bin"_qs, u"mixed"_qs}));
+    const ScanItem &mixed = items[u"mixed"_qs];
+    EXPECT_EQ(mixed.status, CompatibilityStatus::needsRosetta);
+    EXPECT_EQ(mixed.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
+    EXPECT_EQ(mixed.rosettaHelpers, (QStringList{u"a-old"_qs, u"c-intel"_qs}));
+    EXPECT_EQ(items[u"bin"_qs].path, dir.file(QStringLiteral(".venv/bin")));
+}
+
+TEST_F(PackageScanTest, ProgressCountsTheFilesAndUnreadableFoldersAreNamed)
+{
+    for (int i = 0; i < 250; ++i)
+        volume.file(QStringLiteral("data/file%1.txt").arg(i));
+    volume.machO(QStringLiteral("data/tool"), QStringLiteral("x86_64"));
+    const QString locked = volume.folder(QStringLiteral("locked"));
+    volume.machO(QStringLiteral("locked/inside"), QStringLiteral("x86_64"));
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    test::openForEveryone(dir.path());
+
+    // As a user who may not read "locked" (root may read everything).
+    ASSERT_TRUE(test::runUnprivileged([&] {
+        QList<ScanProgress> reports;
+        const ScanResult scan =
+            scanFolders({dir.path(), dir.file(QStringLiteral("missing"))}, ScanLocations(), {},
+                        [&](const ScanProgress &progress) { reports.append(progress); });
+        const QList<int> completed = [&] {
+            QList<int> counts;
+            for (const ScanProgress &progress : reports)
+                counts.append(progress.completed);
+            return counts;
+        }();
+        return scan.items.size() == 1 && scan.items.first().name == u"data"_qs &&
+               scan.unreadableFolders == QStringList{locked, dir.file(QStringLiteral("missing"))} &&
+               completed == QList<int>{0, 100, 200, 251} && reports[1].total == 0 &&
+               reports.first().phase == u"Durchsuche Ordner …"_qs &&
+               reports[1].phase == u"Analysiere Dateien …"_qs &&
+               reports.last().phase == u"Fertig"_qs && reports.last().total == 251;
+    }));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+// The Homebrew of an Intel Mac under /usr/local, beside the native one under /opt/homebrew.
+TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
+{
+    volume.folder(QStringLiteral("usr/local/Homebrew/Library"));
+    const QString cellar = QStringLiteral("usr/local/Cellar/");
+    volume.machO(cellar + QStringLiteral("wget/1.21.4/bin/wget"), QStringLiteral("x86_64"));
+    volume.machO(cellar + QStringLiteral("coreutils/9.4/bin/gls"), QStringLiteral("x86_64"));
+    volume.machO(cellar + QStringLiteral("coreutils/9.4/bin/gcat"), QStringLiteral("x86_64"));
+    volume.machO(cellar + QStringLiteral("coreutils/9.4/lib/libcore.dylib"),
+                 QStringLiteral("x86_64"));
+    volume.machO(cellar + QStringLiteral("jq/1.7/bin/jq"),
+                 QStringLiteral("universal-x86_64-arm64"));
+    volume.script(cellar + QStringLiteral("scripts-only/1.0/bin/tool"));
+    for (const char *tool : {"wget", "gls", "gcat", "jq"}) {
+        const QString name = QLatin1String(tool);
+        const QString formula = name == u"gls"_qs || name == u"gcat"_qs ? u"coreutils/9.4"_qs
+                                : name == u"jq"_qs                      ? u"jq/1.7"_qs
+                                                                        : u"wget/1.21.4"_qs;
+        volume.link(QStringLiteral("usr/local/bin/") + name,
+                    QStringLiteral("../Cellar/") + formula + QStringLiteral("/bin/") + name);
+    }
+    volume.machO(QStringLiteral("usr/local/bin/own-tool"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral("opt/homebrew/bin/gls"), QStringLiteral("arm64"));
+
+    ScanLocations locations;
+    locations.root = dir.path();
+    ScanOptions options;
+    options.includeApplications = options.includeAudioPlugins = options.includeExtensions =
+        options.includeLaunchServices = false;
+    const QList<ScanItem> items = ScanEngine::scan(options, locations, {}, {}).items;
+    const auto counterparts = NativeCounterparts::fromItems(items);
+    QStringList rows;
+    for (const ScanItem &item : items) {
+        const Recommendation recommendation = counterparts.recommendation(item);
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6]")
+                        .arg(item.name, item.version.value_or(u"-"_qs),
+                             serializedName(item.updateSource), title(recommendation.urgency),
+                             item.path.mid(dir.path().size() + 1), item.rosettaHelpers.join(u',')));
+    }
+    EXPECT_EQ(rows, (QStringList{
+                        u"coreutils 9.4 homebrew Native verfügbar usr/local/Cellar/coreutils/9.4 "
+                        "[bin/gcat,bin/gls,lib/libcore.dylib]"_qs,
+                        u"own-tool - unsigned Benötigt Rosetta 2 usr/local/bin/own-tool []"_qs,
+                        u"wget 1.21.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/wget/1.21.4 "
+                        "[bin/wget]"_qs,
+                        u"gls - developerID Bereit opt/homebrew/bin/gls []"_qs,
+                        u"jq 1.7 homebrew Bereit usr/local/Cellar/jq/1.7 []"_qs,
+                    }))
+        << rows.join(u'\n').toStdString();
+    const ScanItem &wget = items[2];
+    EXPECT_TRUE(counterparts.recommendation(wget).advice.contains(u"/opt/homebrew"_qs));
+    EXPECT_EQ(counterparts.recommendation(wget).verdict, u"Benötigt Rosetta 2"_qs);
+
+    // Without /usr/local/Homebrew the Cellar is no Homebrew's: the tools are listed as found.
+    ASSERT_TRUE(QDir(dir.file(QStringLiteral("usr/local/Homebrew"))).removeRecursively());
+    EXPECT_TRUE(findIntelHomebrewKegs(ScanVolume(locations)).isEmpty());
+    EXPECT_EQ(ScanEngine::scan(options, locations, {}, {}).items.size(), 6);
+}
+
+} // namespace
+} // namespace archvane
