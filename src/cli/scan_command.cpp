@@ -32,17 +32,22 @@ public:
         if (!m_enabled)
             return;
         constexpr int width = 30;
-        const int filled = progress.total > 0 ? width * progress.completed / progress.total : width;
-        // A folder walk counts files before it knows their total: the count alone.
-        const QString line =
-            progress.total == 0 && progress.completed > 0
-                ? QStringLiteral("\r%1  %2\x1b[K").arg(progress.completed).arg(progress.phase)
-                : QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
-                      .arg(QString(filled, QLatin1Char('#')),
-                           QString(width - filled, QLatin1Char('-')))
-                      .arg(progress.completed)
-                      .arg(progress.total)
-                      .arg(progress.phase);
+        // Without a total there is no bar: a folder walk counts files before it knows how
+        // many there are, and a scan that found nothing has nothing to fill.
+        QString line;
+        if (progress.total > 0) {
+            const int filled = width * progress.completed / progress.total;
+            line = QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
+                       .arg(QString(filled, QLatin1Char('#')),
+                            QString(width - filled, QLatin1Char('-')))
+                       .arg(progress.completed)
+                       .arg(progress.total)
+                       .arg(progress.phase);
+        } else if (progress.completed > 0) {
+            line = QStringLiteral("\r%1  %2\x1b[K").arg(progress.completed).arg(progress.phase);
+        } else {
+            line = QStringLiteral("\r%1\x1b[K").arg(progress.phase);
+        }
         std::fputs(line.toUtf8().constData(), stderr);
         std::fflush(stderr);
     }

@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace archvane {
 namespace {
@@ -35,6 +42,59 @@ CliRun runScanOfTree(const QStringList &extra)
                                         QStringLiteral("--regid=65534"),
                                         QStringLiteral("--clear-groups"), cli} +
                                 arguments);
+}
+
+// Runs archvane-cli with its standard error on a terminal (a pseudo-terminal) and its
+// output into a file: the exit code, the output, and what the terminal showed.
+struct TerminalRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray terminal;
+};
+
+TerminalRun runCliOnATerminal(const QStringList &arguments, const test::TempDir &dir)
+{
+    TerminalRun run;
+    int terminal = -1;
+    int program = -1;
+    if (::openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
+    const QByteArray outFile = QFile::encodeName(dir.file(QStringLiteral("stdout")));
+    std::vector<QByteArray> words{QByteArrayLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli")};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, program, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(program);
+    if (spawned == 0) {
+        // Read as it comes, so a full terminal buffer never holds the program up; the read
+        // ends (EIO) once the program has closed its side.
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
+            run.terminal.append(buffer, n);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = test::readFile(dir.file(QStringLiteral("stdout"))).value_or(QByteArray());
+    } else {
+        ADD_FAILURE() << "archvane-cli did not start";
+    }
+    ::close(terminal);
+    return run;
 }
 
 QString golden(const QString &name)
@@ -112,6 +172,18 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
         EXPECT_EQ(fromInventory->items[i].rosettaHelpers, fromJson->items[i].rosettaHelpers);
         EXPECT_EQ(fromInventory->items[i].status, fromJson->items[i].status);
     }
+    // The roll-up of both (two machines: the inventory's host, the report's file name) lists
+    // the packages that need attention, by name and with the versions their metadata gave.
+    const CliRun rollup = test::runCli({QStringLiteral("summarize"), QStringLiteral("--format"),
+                                        QStringLiteral("csv"), inventory, json});
+    ASSERT_EQ(rollup.exitCode, 0) << rollup.err.toStdString();
+    EXPECT_EQ(rollup.outText().toStdString(),
+              "Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden\n"
+              "Widget;com.example.widget;;2;2.1;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "broken-meta;;;2;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "fsevents-lite;;;2;2.3.2;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "numfast;;;2;1.26.0;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "tools;;;2;;Benötigt Rosetta;Benötigt Rosetta 2;0");
 }
 
 TEST(FolderScanTest, FailOnNeedsAttentionGatesAProjectTree)
@@ -131,6 +203,34 @@ TEST(FolderScanTest, FailOnNeedsAttentionGatesAProjectTree)
     EXPECT_EQ(gem.exitCode, 0) << gem.outText().toStdString();
     EXPECT_EQ(gem.outText().toStdString(),
               "needsAttention=0 native=1 needsRosetta=0 incompatible=0 unknown=0 items=1\n");
+}
+
+// On a terminal the walk shows its phase and the files counted so far (it knows no total
+// before the end), and clears the line before the report; elsewhere it is silent (above).
+TEST(FolderScanTest, ProgressOnATerminal)
+{
+    test::TempDir dir;
+    for (int n = 0; n < 250; ++n)
+        dir.write(QStringLiteral("project/src/file%1.js").arg(n), "module.exports = 1;\n");
+    const auto helper = test::readFile(test::fixturePath(QStringLiteral("x86_64")));
+    ASSERT_TRUE(helper);
+    dir.write(QStringLiteral("project/bin/helper"), *helper);
+    const TerminalRun run = runCliOnATerminal({QStringLiteral("--language"), QStringLiteral("de"),
+                                               QStringLiteral("scan"), QStringLiteral("--path"),
+                                               dir.file(QStringLiteral("project")),
+                                               QStringLiteral("--format"), QStringLiteral("csv")},
+                                              dir);
+    ASSERT_EQ(run.exitCode, 0) << run.terminal.toStdString();
+    const QByteArray expected = QStringLiteral("\rDurchsuche Ordner …\x1b[K"
+                                               "\r100  Analysiere Dateien …\x1b[K"
+                                               "\r200  Analysiere Dateien …\x1b[K"
+                                               "\r[##############################] 251/251  "
+                                               "Fertig\x1b[K"
+                                               "\r\x1b[K")
+                                    .toUtf8();
+    EXPECT_EQ(run.terminal.toStdString(), expected.toStdString());
+    EXPECT_TRUE(run.out.contains(";Pakete;Benötigt Rosetta;x86_64;1;")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains('\r'));
 }
 
 TEST(FolderScanTest, PathsBelowARootAndWrongPaths)

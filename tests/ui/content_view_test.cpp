@@ -1,13 +1,16 @@
 #include "ui/content_view.h"
 
 #include "support/qt_printers.h"
+#include "ui/detail_view.h"
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
+#include "ui/sidebar_view.h"
 #include "ui/summary_header_view.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/colours.h"
 #include "ui/toolkit/menu_button.h"
+#include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/text_styles.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -280,6 +284,48 @@ TEST(ContentViewTest, ScanFoldersAsksForFoldersAndListsPackages)
     EXPECT_EQ(displayName(ItemKind::package), u"Pakete"_s);
     // The next scan of the Mac looks at the fixed locations again.
     EXPECT_TRUE(harness.coordinator().options().folders.isEmpty());
+}
+
+// The whole way on the shown window: the real engine walks the sample tree, its packages
+// replace the Mac's items in the table, under their own kind, and a package's detail lists
+// its files.
+TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    window.view.findChild<QDialog *>()->accept();
+    harness.scan().realEngine = true;
+    harness.actions().chosenFolders = {u"" ARCHVANE_SAMPLE_TREE ""_s};
+    window.view.scanFoldersCommand()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.coordinator().isScanning(); }, 60000));
+
+    const ResultsTableModel *model = window.view.resultsTable()->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, ResultsTableModel::nameColumn).data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Widget"_s, u"broken-meta"_s, u"fsevents-lite"_s, u"imagekit"_s,
+                                  u"nokolite"_s, u"numfast"_s, u"old-sdk"_s, u"tools"_s}));
+    SidebarView *sidebar = window.view.sidebar();
+    EXPECT_EQ(sidebar->row(u"kind:application"_s), nullptr);
+    const auto kindTitle = [&] {
+        PlainButton *row = sidebar->row(u"kind:package"_s);
+        return row ? row->findChildren<StyledLabel *>().first()->text() : QString();
+    };
+    EXPECT_EQ(kindTitle(), u"Pakete"_s);
+
+    const auto watcher =
+        std::find_if(harness.coordinator().items().cbegin(), harness.coordinator().items().cend(),
+                     [](const ScanItem &item) { return item.name == u"fsevents-lite"_s; });
+    ASSERT_NE(watcher, harness.coordinator().items().cend());
+    harness.coordinator().setSelection(watcher->id);
+    QCoreApplication::processEvents();
+    QStringList files;
+    for (const StyledLabel *line :
+         window.view.detail()->findChildren<StyledLabel *>(u"helpers:path"_s))
+        files << line->text();
+    EXPECT_EQ(files, QStringList{u"build/Release/watcher.node"_s});
 }
 
 TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)

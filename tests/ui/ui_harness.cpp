@@ -1,6 +1,7 @@
 #include "ui_harness.h"
 
 #include "persistence/scan_cache_store.h"
+#include "scan/scan_engine.h"
 #include "ui/view_text.h"
 #include "widget_application.h"
 
@@ -52,11 +53,15 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
     setup.locations = std::move(locations);
     setup.launchArguments = QStringList{u"archvane"_s} + launchArguments;
     std::shared_ptr<FakeScan> scan = m_scan;
-    setup.scan = [scan](const ScanOptions &options, const ScanLocations &, std::stop_token,
-                        const ScanProgressCallback &report) {
+    setup.scan = [scan](const ScanOptions &options, const ScanLocations &locations,
+                        std::stop_token stop, const ScanProgressCallback &report) {
         std::unique_lock lock(scan->mutex);
         ++scan->runs;
         scan->folders = options.folders;
+        if (scan->realEngine) {
+            lock.unlock();
+            return ScanEngine::scan(options, locations, std::move(stop), report).items;
+        }
         for (const ScanProgress &step : scan->progress)
             report(step);
         scan->changed.wait(lock, [&] { return scan->gateOpen; });

@@ -53,7 +53,8 @@ struct FakeScan {
     QList<ScanItem> result;
     QList<ScanProgress> progress; // reported before the scan waits at the gate
     int runs = 0;
-    QStringList folders; // of the last run
+    QStringList folders;     // of the last run
+    bool realEngine = false; // the scan engine itself, on the options and locations given
     std::mutex mutex;
     std::condition_variable changed;
     bool gateOpen = true;
