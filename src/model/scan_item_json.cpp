@@ -38,9 +38,10 @@ std::optional<Error> readString(json::Reader &reader, json::Value value, std::st
 
 // Missing and null both mean absent; another type is an error.
 std::optional<Error> readOptionalString(json::Reader &reader, json::Value value,
-                                        std::string_view key, std::optional<QString> &into)
+                                        std::string_view key, std::optional<QString> &into,
+                                        json::Reader::Share share = json::Reader::Share::no)
 {
-    if (reader.optionalString(value, into) == json::Read::ok)
+    if (reader.optionalString(value, into, share) == json::Read::ok)
         return std::nullopt;
     into.reset();
     return typeMismatch(keyText(key), "String");
@@ -456,15 +457,18 @@ std::optional<Error> readItemField(json::Reader &reader, json::Value value, Item
     case fBundleIdentifier:
         return readOptionalString(reader, value, key, item.bundleIdentifier);
     case fVersion:
-        return readOptionalString(reader, value, key, item.version);
+        return readOptionalString(reader, value, key, item.version, json::Reader::Share::repeats);
     case fBuildNumber:
         return readOptionalString(reader, value, key, item.buildNumber);
+    // A machine's software comes from a few hundred makers in a few dozen categories.
     case fVendor:
-        return readOptionalString(reader, value, key, item.vendor);
+        return readOptionalString(reader, value, key, item.vendor, json::Reader::Share::repeats);
     case fTeamIdentifier:
-        return readOptionalString(reader, value, key, item.teamIdentifier);
+        return readOptionalString(reader, value, key, item.teamIdentifier,
+                                  json::Reader::Share::repeats);
     case fCategoryDescription:
-        return readOptionalString(reader, value, key, item.categoryDescription);
+        return readOptionalString(reader, value, key, item.categoryDescription,
+                                  json::Reader::Share::repeats);
     case fSizeOnDisk: {
         item.sizeOnDisk.reset();
         bool null = false;

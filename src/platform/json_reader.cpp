@@ -1,6 +1,7 @@
 #include "platform/json_reader.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace archvane::json {
 namespace {
@@ -98,21 +99,53 @@ template <typename T> Read Reader::typed(Value value, simdjson::simdjson_result<
     return fail(error);
 }
 
+std::optional<std::string_view> detail::withoutEscapes(const char *text, const char *end)
+{
+    const size_t length = static_cast<size_t>(end - text);
+    const auto *quote = static_cast<const char *>(std::memchr(text, '"', length));
+    if (!quote || std::memchr(text, '\\', static_cast<size_t>(quote - text)))
+        return std::nullopt;
+    return std::string_view(text, static_cast<size_t>(quote - text));
+}
+
 Read Reader::utf8(Value value, std::string_view &into)
 {
+    // The token runs up to the next one, so it holds the closing quote.
+    const std::string_view token = value.raw_json_token();
+    if (!token.empty() && token.front() == '"') {
+        if (const auto text =
+                detail::withoutEscapes(token.data() + 1, token.data() + token.size())) {
+            simdjson::ondemand::raw_json_string read; // steps past the string
+            if (const auto error = value.get_raw_json_string().get(read))
+                return fail(error);
+            into = *text;
+            return Read::ok;
+        }
+    }
     return typed(value, value.get_string(), into);
 }
 
-Read Reader::string(Value value, QString &into)
+Read Reader::string(Value value, QString &into, Share share)
 {
     std::string_view text;
     const Read read = utf8(value, text);
-    if (read == Read::ok)
-        into = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (read != Read::ok)
+        return read;
+    const auto decode = [text] {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    if (share == Share::no) {
+        into = decode();
+        return read;
+    }
+    auto [shared, isNew] = m_shared.try_emplace(text);
+    if (isNew)
+        shared->second = decode();
+    into = shared->second;
     return read;
 }
 
-Read Reader::optionalString(Value value, std::optional<QString> &into)
+Read Reader::optionalString(Value value, std::optional<QString> &into, Share share)
 {
     bool null = false;
     if (const Read read = isNull(value, null); read != Read::ok)
@@ -121,7 +154,7 @@ Read Reader::optionalString(Value value, std::optional<QString> &into)
         into.reset();
         return Read::ok;
     }
-    return string(value, into.emplace());
+    return string(value, into.emplace(), share);
 }
 
 Read Reader::boolean(Value value, bool &into) { return typed(value, value.get_bool(), into); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace archvane::json {
@@ -37,11 +38,14 @@ enum class Read { ok, wrongType, notJson, stop };
 
 class Reader {
 public:
-    Read string(Value value, QString &into);
+    // Texts that many records of a document repeat (a vendor, a team) can be read as
+    // Share::repeats: each distinct text is then held once, and the records share it.
+    enum class Share { no, repeats };
+    Read string(Value value, QString &into, Share share = Share::no);
     // The string's UTF-8 bytes, valid until the next read.
     Read utf8(Value value, std::string_view &into);
     // A string, or null for none.
-    Read optionalString(Value value, std::optional<QString> &into);
+    Read optionalString(Value value, std::optional<QString> &into, Share share = Share::no);
     Read boolean(Value value, bool &into);
     // A whole number that fits in 64 bits, also when written with a fraction of zero.
     Read integer(Value value, qint64 &into);
@@ -69,6 +73,9 @@ private:
     Read skipAt(Value value, size_t depth);
 
     simdjson::error_code m_cause = simdjson::SUCCESS;
+    // The texts read as Share::repeats, by their UTF-8 form (in the document or in the
+    // parser's buffer, both there until the document is done).
+    std::unordered_map<std::string_view, QString> m_shared;
 };
 
 // Parses a document whose root is an object (copied once when fewer than kPadding bytes
@@ -80,18 +87,31 @@ Result<T> readDocument(const QByteArray &text, const Error &wrongRoot, Decode de
 
 // ---------------------------------------------------------------------------------------
 
+namespace detail {
+// The text of a string that holds no escape, read where it stands in the document (text
+// starts after its opening quote, the closing quote comes before end); nothing when it
+// holds one. Most strings hold none, and the parser would copy every string it unescapes
+// into a buffer the size of the document.
+std::optional<std::string_view> withoutEscapes(const char *text, const char *end);
+} // namespace detail
+
 template <typename Visit> Read Reader::members(Value value, Visit visit)
 {
     simdjson::ondemand::object object;
     if (const auto error = value.get_object().get(object))
         return error == simdjson::INCORRECT_TYPE && skip(value) == Read::ok ? Read::wrongType
                                                                             : fail(error);
-    for (auto field : object) {
-        std::string_view key;
-        if (const auto error = field.unescaped_key().get(key))
+    for (auto entry : object) {
+        simdjson::ondemand::field field;
+        if (const auto error = std::move(entry).get(field))
             return fail(error);
-        Value member;
-        if (const auto error = field.value().get(member))
+        Value &member = field.value();
+        // The key ends before its value starts.
+        std::string_view key;
+        if (const auto text =
+                detail::withoutEscapes(field.key().raw(), member.raw_json_token().data()))
+            key = *text;
+        else if (const auto error = field.unescaped_key().get(key))
             return fail(error);
         if (const Read read = visit(key, member); read == Read::notJson || read == Read::stop)
             return read;
