@@ -159,12 +159,12 @@ std::optional<QDateTime> dateFromIsoText(const QString &text)
 void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &report)
 {
     writer.beginObject();
-    writer.key("architectures"_L1);
+    writer.key("architectures");
     writer.beginArray();
     for (CPUArch arch : report.architectures)
         writer.string(serializedName(arch));
     writer.endArray();
-    writer.key("isMachO"_L1);
+    writer.key("isMachO");
     writer.boolean(report.isMachO);
     writer.endObject();
 }
@@ -230,11 +230,11 @@ void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &resul
     switch (result.kind()) {
     case UpdateCheckResult::Case::upToDate:
     case UpdateCheckResult::Case::updateAvailable:
-        writer.key("latest"_L1);
+        writer.key("latest");
         writer.string(result.payload());
         break;
     case UpdateCheckResult::Case::failed:
-        writer.key("reason"_L1);
+        writer.key("reason");
         writer.string(result.payload());
         break;
     default:
@@ -318,48 +318,48 @@ Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Va
 
 void writeScanItem(json::Writer &writer, const ScanItem &item)
 {
-    const auto putOptional = [&writer](QLatin1StringView key, const std::optional<QString> &value) {
+    const auto putOptional = [&writer](json::Key key, const std::optional<QString> &value) {
         if (value) {
             writer.key(key);
             writer.string(*value);
         }
     };
     writer.beginObject();
-    writer.key("id"_L1);
+    writer.key("id");
     writer.string(QLatin1StringView(item.id.toByteArray(QUuid::WithoutBraces).toUpper()));
-    writer.key("name"_L1);
+    writer.key("name");
     writer.string(item.name);
-    writer.key("path"_L1);
+    writer.key("path");
     writer.string(item.path);
-    writer.key("kind"_L1);
+    writer.key("kind");
     writer.string(serializedName(item.kind));
-    writer.key("architecture"_L1);
+    writer.key("architecture");
     writeArchitectureReport(writer, item.architecture);
-    writer.key("status"_L1);
+    writer.key("status");
     writer.string(serializedName(item.status));
-    writer.key("rosettaHelpers"_L1);
+    writer.key("rosettaHelpers");
     writer.beginArray();
     for (const QString &helper : item.rosettaHelpers)
         writer.string(helper);
     writer.endArray();
-    putOptional("bundleIdentifier"_L1, item.bundleIdentifier);
-    putOptional("version"_L1, item.version);
-    putOptional("buildNumber"_L1, item.buildNumber);
-    putOptional("vendor"_L1, item.vendor);
-    putOptional("teamIdentifier"_L1, item.teamIdentifier);
-    putOptional("categoryDescription"_L1, item.categoryDescription);
+    putOptional("bundleIdentifier", item.bundleIdentifier);
+    putOptional("version", item.version);
+    putOptional("buildNumber", item.buildNumber);
+    putOptional("vendor", item.vendor);
+    putOptional("teamIdentifier", item.teamIdentifier);
+    putOptional("categoryDescription", item.categoryDescription);
     if (item.sizeOnDisk) {
-        writer.key("sizeOnDisk"_L1);
+        writer.key("sizeOnDisk");
         writer.integer(*item.sizeOnDisk);
     }
     if (item.lastModified) {
-        writer.key("lastModified"_L1);
+        writer.key("lastModified");
         writer.string(isoDateText(*item.lastModified));
     }
-    writer.key("updateSource"_L1);
+    writer.key("updateSource");
     writer.string(serializedName(item.updateSource));
-    putOptional("sparkleFeedURL"_L1, item.sparkleFeedURL);
-    writer.key("updateResult"_L1);
+    putOptional("sparkleFeedURL", item.sparkleFeedURL);
+    writer.key("updateResult");
     writeUpdateCheckResult(writer, item.updateResult);
     writer.endObject();
 }

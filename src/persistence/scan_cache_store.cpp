@@ -54,13 +54,13 @@ QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
     json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten);
     writer.reserve(kBytesPerItem * (snapshot.items.size() + 1));
     writer.beginObject();
-    writer.key(QLatin1StringView("schemaVersion"));
+    writer.key("schemaVersion");
     writer.integer(snapshot.schemaVersion);
-    writer.key(QLatin1StringView("scannedAt"));
+    writer.key("scannedAt");
     writer.string(isoDateText(snapshot.scannedAt));
-    writer.key(QLatin1StringView("options"));
+    writer.key("options");
     writeScanOptions(writer, snapshot.options);
-    writer.key(QLatin1StringView("items"));
+    writer.key("items");
     writer.beginArray();
     for (const ScanItem &item : snapshot.items)
         writeScanItem(writer, item);

@@ -180,6 +180,23 @@ template <typename Text> void Writer::stringOf(Text text)
     putEscaped(text);
 }
 
+void Writer::key(Key name)
+{
+    beforeValue();
+    const std::string_view text = name.name();
+    const bool compact = m_layout == Layout::compact;
+    const auto size = static_cast<qsizetype>(text.size());
+    char *to = room(size + (compact ? 3 : 4));
+    *to = '"';
+    std::memcpy(to + 1, text.data(), text.size());
+    to += 1 + size;
+    to[0] = '"';
+    to[1] = ':';
+    if (!compact)
+        to[2] = ' ';
+    m_afterKey = true;
+}
+
 void Writer::key(QStringView name) { keyOf(name); }
 void Writer::key(QLatin1StringView name) { keyOf(name); }
 void Writer::string(QStringView text) { stringOf(text); }

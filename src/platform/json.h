@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace archvane::json {
@@ -13,6 +14,24 @@ namespace archvane::json {
 // The writer of our large JSON documents (the scan cache, the JSON report), front to back
 // into one buffer. Qt's JSON classes build every object through a sorted CBOR container,
 // which costs tens of microseconds per scan item. They are read by json_reader.h.
+
+// A key spelled out in the program, checked when the program is built to need no escape,
+// so that it is written with one copy.
+class Key {
+public:
+    template <size_t N> consteval Key(const char (&name)[N]) : m_name(name, N - 1)
+    {
+        for (const char c : m_name) {
+            if (c < 0x20 || c == '"' || c == '\\' || c == '/' ||
+                static_cast<unsigned char>(c) >= 0x80)
+                throw "a key spelled out in the program must need no escape";
+        }
+    }
+    std::string_view name() const { return m_name; }
+
+private:
+    std::string_view m_name;
+};
 
 // Writes one JSON document front to back.
 class Writer {
@@ -29,6 +48,7 @@ public:
     // The key of the next value inside an object.
     void key(QStringView name);
     void key(QLatin1StringView name);
+    void key(Key name);
     void string(QStringView text);
     void string(QLatin1StringView text);
     void integer(qint64 number);

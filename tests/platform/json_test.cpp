@@ -129,7 +129,7 @@ TEST(JsonWriter, CompactAndIndentedForms)
         writer.beginObject();
         writer.key(u"path");
         writer.string(u"/a \"b\"\t\u0001ü");
-        writer.key(u"list");
+        writer.key("list"); // a key spelled out in the program (json::Key)
         writer.beginArray();
         writer.integer(-7);
         writer.boolean(true);
@@ -138,7 +138,7 @@ TEST(JsonWriter, CompactAndIndentedForms)
         writer.key(u"empty");
         writer.beginArray();
         writer.endArray();
-        writer.key(u"none");
+        writer.key("none");
         writer.beginObject();
         writer.endObject();
         writer.endObject();
