@@ -108,4 +108,17 @@ int usageError(const char *command, const QString &message)
     return kExitUsage;
 }
 
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *command,
+                                    const QStringList &arguments, const QCommandLineOption &help,
+                                    const QString &synopsis)
+{
+    if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
+        return usageError(command, parser.errorText());
+    if (parser.isSet(help)) {
+        printCommandHelp(parser, command, synopsis);
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
 } // namespace archvane::cli

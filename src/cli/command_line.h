@@ -37,4 +37,10 @@ void printCommandHelp(const QCommandLineParser &parser, const char *command,
 // Writes "<command>: <message>" and where to find the options; returns the usage exit code.
 int usageError(const char *command, const QString &message);
 
+// Parses the command's arguments. An exit code when the run ends here: a usage error, or
+// the help shown because --help was given.
+std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *command,
+                                    const QStringList &arguments, const QCommandLineOption &help,
+                                    const QString &synopsis = {});
+
 } // namespace archvane::cli

@@ -93,12 +93,9 @@ int runInspect(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  localized("Eine Datei oder ein Bundle-Ordner."),
                                  QStringLiteral("PATH..."));
-    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(kCommand, parser.errorText());
-    if (parser.isSet(help)) {
-        printCommandHelp(parser, kCommand, QStringLiteral("PATH..."));
-        return kExitOk;
-    }
+    if (const auto exitCode =
+            parseCommandLine(parser, kCommand, arguments, help, QStringLiteral("PATH...")))
+        return *exitCode;
     if (const auto error = reportOptions.read(parser))
         return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))

@@ -131,12 +131,8 @@ int runScan(const QStringList &arguments)
     const EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
 
-    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(kCommand, parser.errorText());
-    if (parser.isSet(help)) {
-        printCommandHelp(parser, kCommand);
-        return kExitOk;
-    }
+    if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help))
+        return *exitCode;
     if (!parser.positionalArguments().isEmpty())
         return usageError(kCommand, localized("unerwartetes Argument „%1“",
                                               parser.positionalArguments().first()));

@@ -50,12 +50,9 @@ int runSummarize(const QStringList &arguments)
                                  localized("Ein JSON-Bericht oder ein Inventar je Mac."),
                                  QStringLiteral("FILE..."));
 
-    if (!parser.parse(QStringList{QString::fromLatin1(kCommand)} + arguments))
-        return usageError(kCommand, parser.errorText());
-    if (parser.isSet(help)) {
-        printCommandHelp(parser, kCommand, QStringLiteral("FILE..."));
-        return kExitOk;
-    }
+    if (const auto exitCode =
+            parseCommandLine(parser, kCommand, arguments, help, QStringLiteral("FILE...")))
+        return *exitCode;
     if (const auto error = reportOptions.read(parser))
         return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))

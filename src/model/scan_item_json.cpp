@@ -510,7 +510,7 @@ std::optional<Error> readItemField(json::Reader &reader, json::Value value, Item
 
 Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
 {
-    ScanItem item{QUuid()}; // the stored id replaces it: no fresh random one
+    ScanItem item{.id = QUuid()}; // the stored id replaces it: no fresh random one
     QString idText;
     std::array<bool, kItemFields> present{};
     std::array<std::optional<Error>, kItemFields> faults;
