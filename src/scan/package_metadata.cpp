@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace archvane {
@@ -183,8 +184,11 @@ QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView reco
             if (separator) // RECORD: path,hash,size
                 path =
                     path.left(path.indexOf(separator) < 0 ? path.size() : path.indexOf(separator));
-            const QString first = QString::fromUtf8(
-                path.left(path.indexOf('/') < 0 ? path.size() : path.indexOf('/')));
+            const QByteArray firstBytes =
+                path.left(path.indexOf('/') < 0 ? path.size() : path.indexOf('/'));
+            if (firstBytes.size() > NAME_MAX)
+                continue; // names no entry, and a line of megabytes is not worth holding
+            const QString first = QString::fromUtf8(firstBytes);
             if (!first.isEmpty() && first != QLatin1String("..") && !seen.contains(first)) {
                 seen.insert(first);
                 names.append(first);

@@ -47,7 +47,7 @@ std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
 
 // The top-level names below a Python library folder that a distribution's record
 // (.dist-info or .egg-info) claims: top_level.txt, and the first component of each RECORD
-// path. Both capped like the metadata.
+// path. Both capped like the metadata; a name longer than a file name can be is none.
 QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record);
 
 } // namespace archvane

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace archvane {
 namespace {
@@ -199,7 +200,7 @@ private:
             return PackagePlace{folder, folder, PackagePlace::bundle, folder};
         if (const auto records = m_marks.pythonRecords.constFind(folder);
             records != m_marks.pythonRecords.cend()) {
-            if (const auto record = recordClaiming(*records, nameOf(child))) {
+            if (const auto record = recordClaiming(folder, *records, nameOf(child))) {
                 // A top-level module file (_cffi.so) is listed relative to its library folder.
                 return PackagePlace{childIsFile ? folder : child, *record, PackagePlace::python,
                                     *record};
@@ -228,27 +229,53 @@ private:
         return *known ? spec : QByteArray();
     }
 
-    std::optional<QByteArray> recordClaiming(const QByteArrayList &records, QByteArrayView topLevel)
+    // The records of one library folder by what they claim, each name leading to the first
+    // record (in the order met) that lists it or that it names.
+    struct RecordIndex {
+        QHash<QString, qsizetype> listed; // top-level names from top_level.txt and RECORD
+        QHash<QString, qsizetype> named;  // "numfast" of numfast-1.26.0.dist-info
+    };
+
+    // The first record of the library folder that claims its top-level entry: one that lists
+    // it, or one named like it. The index is made once per folder: a site-packages of
+    // thousands of records is not searched again for every file.
+    std::optional<QByteArray> recordClaiming(const QByteArray &folder,
+                                             const QByteArrayList &records, QByteArrayView topLevel)
     {
-        const QString name = QString::fromUtf8(topLevel);
+        auto index = m_recordIndexes.constFind(folder);
+        if (index == m_recordIndexes.cend())
+            index = m_recordIndexes.insert(folder, indexOf(records));
         const qsizetype dot = topLevel.indexOf('.');
-        const QString normalized = normalizedPythonName(dot < 0 ? topLevel : topLevel.first(dot));
-        for (const QByteArray &record : records) {
-            auto claimed = m_claims.constFind(record);
-            if (claimed == m_claims.cend())
-                claimed = m_claims.insert(record, pythonTopLevelNames(m_top, record));
-            const QByteArrayView recordName = nameOf(record);
+        const qsizetype none = records.size();
+        const qsizetype first =
+            std::min(index->listed.value(QString::fromUtf8(topLevel), none),
+                     index->named.value(
+                         normalizedPythonName(dot < 0 ? topLevel : topLevel.first(dot)), none));
+        return first < none ? std::optional(records[first]) : std::nullopt;
+    }
+
+    RecordIndex indexOf(const QByteArrayList &records) const
+    {
+        RecordIndex index;
+        const auto keepFirst = [](QHash<QString, qsizetype> &names, const QString &name,
+                                  qsizetype record) {
+            if (!names.contains(name))
+                names.insert(name, record);
+        };
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            for (const QString &name : pythonTopLevelNames(m_top, records[i]))
+                keepFirst(index.listed, name, i);
+            const QByteArrayView recordName = nameOf(records[i]);
             const qsizetype dash = recordName.indexOf('-');
-            if (claimed->contains(name) ||
-                normalizedPythonName(dash < 0 ? recordName : recordName.first(dash)) == normalized)
-                return record;
+            keepFirst(index.named,
+                      normalizedPythonName(dash < 0 ? recordName : recordName.first(dash)), i);
         }
-        return std::nullopt;
+        return index;
     }
 
     const fs::FolderHandle &m_top;
     const PackageMarks &m_marks;
-    QHash<QByteArray, QStringList> m_claims;
+    QHash<QByteArray, RecordIndex> m_recordIndexes; // by library folder
     QHash<QByteArray, bool> m_installedGemspecs;
 };
 
@@ -338,13 +365,34 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
     const ScanVolume volume(locations);
     ScanResult result;
     QByteArrayList unreadable;
-    QSet<QByteArray> seen; // a folder given twice or inside another adds nothing
-    int completed = 0;
+    // The folders as found (nothing for one that is not there), in the order given.
+    std::vector<std::pair<QByteArray, std::optional<fs::FolderHandle::Found>>> tops;
     for (const QString &given : folders) {
-        auto found = volume.find(nativePath(locations.underRoot(given)));
+        QByteArray path = nativePath(locations.underRoot(given));
+        auto found = volume.find(path);
+        tops.emplace_back(found ? found->path : std::move(path), std::move(found));
+    }
+    // A folder given twice or inside another given one is walked with that one: its files
+    // are counted once and belong to the same packages, whatever the order of the folders.
+    const auto walkedWithAnother = [&tops](std::size_t i) {
+        for (std::size_t j = 0; j < tops.size(); ++j) {
+            if (j != i && tops[i].second && tops[j].second &&
+                (tops[j].first == tops[i].first
+                     ? j < i
+                     : pathBelow(tops[i].first, tops[j].first).has_value()))
+                return true;
+        }
+        return false;
+    };
+    int completed = 0;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        if (walkedWithAnother(i))
+            continue;
+        const QByteArray topPath = tops[i].first;
+        auto &found = tops[i].second;
         auto top = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
         if (!top) {
-            unreadable.append(found ? found->path : nativePath(locations.underRoot(given)));
+            unreadable.append(topPath);
             continue;
         }
         // Each file is tested as the walk meets it: a second pass over a list of paths would
@@ -352,15 +400,9 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         // the end, so the reports until then carry no total.
         PackageMarks marks;
         QList<FoundMachOFile> machOFiles;
-        const QByteArray topPath = found->path;
         walkFiles(
             *top, topPath, &marks, &unreadable, stop,
-            [&](FoundMachOFile file) {
-                if (!seen.contains(file.path)) {
-                    seen.insert(file.path);
-                    machOFiles.append(std::move(file));
-                }
-            },
+            [&](FoundMachOFile file) { machOFiles.append(std::move(file)); },
             [&] {
                 if (++completed % kFileReportStep == 0)
                     report(progress, filePhase, completed, 0);
@@ -371,21 +413,30 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
                   [](const FoundMachOFile &a, const FoundMachOFile &b) { return a.path < b.path; });
         PackageFinder finder(*top, marks);
         QList<PackagePlace> places;
-        QHash<QByteArray, QList<FoundMachOFile>> filesOf;
+        QList<QList<FoundMachOFile>> filesOf; // beside places
+        QHash<QByteArray, qsizetype> placeByKey;
         for (FoundMachOFile &file : machOFiles) {
-            const PackagePlace place = finder.placeOf(file.path.sliced(topPath.size() + 1));
-            auto members = filesOf.find(place.key);
-            if (members == filesOf.end()) {
+            const QByteArray relative = file.path.sliced(topPath.size() + 1);
+            const PackagePlace place = finder.placeOf(relative);
+            auto known = placeByKey.constFind(place.key);
+            if (known == placeByKey.cend()) {
+                known = placeByKey.insert(place.key, places.size());
                 places.append(place);
-                members = filesOf.insert(place.key, {});
+                filesOf.append(QList<FoundMachOFile>());
             }
-            members->append(std::move(file));
+            // A Python record may claim entries side by side (numfast/ and numfast.libs/):
+            // its item is the folder that holds them all.
+            QByteArray &folder = places[*known].folder;
+            while (!folder.isEmpty() && !pathBelow(relative, folder).has_value())
+                folder = folder.contains('/') ? parentOf(folder) : QByteArray();
+            filesOf[*known].append(std::move(file));
         }
-        for (const PackagePlace &place : places) {
+        for (qsizetype p = 0; p < places.size(); ++p) {
+            const PackagePlace &place = places[p];
             const QByteArray folder =
                 place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
             result.items.append(packageItem(folder, identityOf(*top, topPath, place),
-                                            ItemKind::package, filesOf[place.key]));
+                                            ItemKind::package, std::move(filesOf[p])));
         }
     }
     for (const QByteArray &folder : unreadable)

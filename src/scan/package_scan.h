@@ -48,7 +48,8 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
 // package.json, a folder with a .gemspec (or an installed gem's specification), a bundle
 // folder (its Info.plist), a Python distribution's top-level folder (named by its
 // .dist-info or .egg-info record); else the file's own folder. One item per package, sorted
-// for display, and the folders that could not be read. Progress: once before the walk,
+// for display, and the folders that could not be read; a folder given twice or inside
+// another given one is walked with that one. Progress: once before the walk,
 // every 100 files (without a total: the walk finds the files as it goes), and "Fertig" with
 // the number of files; a stop request is seen between entries.
 ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,

@@ -127,6 +127,12 @@ TEST_F(PackageScanTest, MetadataOfPythonRubyAndBundles)
     EXPECT_EQ(readBundleIdentity(*top, "Kit.framework"),
               (PackageIdentity{u"Kit"_qs, std::nullopt, u"org.kit"_qs}));
     EXPECT_EQ(readBundleIdentity(*top, "Missing.bundle"), std::nullopt);
+    // A top-level name is a file name: a line longer than any (a sparse RECORD is one line
+    // of megabytes) names nothing, and is not held.
+    volume.file(QStringLiteral("huge-1.0.dist-info/RECORD"),
+                QByteArray(kMaxPackageMetadataBytes, '\0') + "\n" + QByteArray(300, 'a') +
+                    "/x.so,,\nhuge/x.so,,\n");
+    EXPECT_EQ(pythonTopLevelNames(*top, "huge-1.0.dist-info"), QStringList{u"huge"_qs});
 }
 
 TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
@@ -153,6 +159,14 @@ TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
                 "Name: Pillow\nVersion: 10.0\n");
     volume.file(site + QStringLiteral("Pillow-10.0.egg-info/top_level.txt"), "PIL\n");
     volume.machO(site + QStringLiteral("orphan/_orphan.so"), QStringLiteral("x86_64"));
+    // A distribution whose record claims several top-level entries is one item over them all.
+    volume.machO(site + QStringLiteral("numwide/core.so"), QStringLiteral("x86_64"));
+    volume.machO(site + QStringLiteral("numwide.libs/libz.dylib"), QStringLiteral("x86_64"));
+    volume.machO(site + QStringLiteral("nw.so"), QStringLiteral("x86_64"));
+    volume.file(site + QStringLiteral("numwide-2.0.dist-info/METADATA"),
+                "Name: numwide\nVersion: 2.0\n");
+    volume.file(site + QStringLiteral("numwide-2.0.dist-info/RECORD"),
+                "numwide/core.so,,\nnumwide.libs/libz.dylib,,\nnw.so,,\n");
     // Ruby: a gem's own gemspec in its folder.
     volume.file(QStringLiteral("gems/fast/fast.gemspec"), "s.name = 'fast'\ns.version = '2.0'\n");
     volume.machO(QStringLiteral("gems/fast/ext/fast.bundle"), QStringLiteral("arm64"));
@@ -176,6 +190,10 @@ TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
          {u"_speedups.cpython-312-darwin.so"_qs}},
         {"Pillow", "venv/lib/python3.12/site-packages/PIL", u"10.0"_qs, {u"_imaging.so"_qs}},
         {"orphan", "venv/lib/python3.12/site-packages/orphan", std::nullopt, {u"_orphan.so"_qs}},
+        {"numwide",
+         "venv/lib/python3.12/site-packages",
+         u"2.0"_qs,
+         {u"numwide.libs/libz.dylib"_qs, u"numwide/core.so"_qs, u"nw.so"_qs}},
         {"fast", "gems/fast", u"2.0"_qs, {}},
     };
     EXPECT_EQ(items.size(), std::size(rows)) << items.keys().join(u", ").toStdString();
@@ -219,6 +237,34 @@ TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
     EXPECT_EQ(items[u"bin"_qs].path, dir.file(QStringLiteral(".venv/bin")));
 }
 
+// However the folders are given, each file is walked once and belongs to the same package.
+TEST_F(PackageScanTest, AFolderGivenTwiceOrInsideAnotherAddsNothing)
+{
+    volume.file(QStringLiteral("app/package.json"), R"({"name": "app", "version": "1.0.0"})");
+    volume.machO(QStringLiteral("app/bin/helper"), QStringLiteral("x86_64"));
+    volume.file(QStringLiteral("app/README.md"));
+    const QString app = dir.file(QStringLiteral("app"));
+    const QString bin = dir.file(QStringLiteral("app/bin"));
+    const QStringList orders[] = {
+        {app},
+        {app, app + QStringLiteral("/")},
+        {app, bin},
+        {bin, app},
+        {bin, dir.file(QStringLiteral("app/bin/../bin")), app},
+    };
+    for (const QStringList &folders : orders) {
+        SCOPED_TRACE(folders.join(u' ').toStdString());
+        int files = 0;
+        const ScanResult scan =
+            scanFolders(folders, ScanLocations(), {},
+                        [&](const ScanProgress &progress) { files = progress.completed; });
+        ASSERT_EQ(scan.items.size(), 1);
+        EXPECT_EQ(scan.items.first().name, u"app"_qs);
+        EXPECT_EQ(scan.items.first().rosettaHelpers, QStringList{u"bin/helper"_qs});
+        EXPECT_EQ(files, 3);
+    }
+}
+
 TEST_F(PackageScanTest, ProgressCountsTheFilesAndUnreadableFoldersAreNamed)
 {
     for (int i = 0; i < 250; ++i)
@@ -233,8 +279,8 @@ TEST_F(PackageScanTest, ProgressCountsTheFilesAndUnreadableFoldersAreNamed)
     ASSERT_TRUE(test::runUnprivileged([&] {
         QList<ScanProgress> reports;
         const ScanResult scan =
-            scanFolders({dir.path(), dir.file(QStringLiteral("missing"))}, ScanLocations(), {},
-                        [&](const ScanProgress &progress) { reports.append(progress); });
+            scanFolders({dir.path(), locked, dir.file(QStringLiteral("missing"))}, ScanLocations(),
+                        {}, [&](const ScanProgress &progress) { reports.append(progress); });
         const QList<int> completed = [&] {
             QList<int> counts;
             for (const ScanProgress &progress : reports)
