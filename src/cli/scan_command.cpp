@@ -4,10 +4,10 @@
 #include "cli/scan_report.h"
 #include "cli/update_checks.h"
 #include "platform/control_characters.h"
-#include "platform/file_system.h"
 #include "platform/result.h"
 #include "platform/strings.h"
 #include "scan/location_options.h"
+#include "scan/rooted_path.h"
 #include "scan/scan_engine.h"
 #include "settings/endpoints.h"
 
@@ -63,10 +63,12 @@ private:
 };
 
 // The --path folders as paths of the scanned system: absolute, existing folders (made
-// absolute against the working folder on this machine; with --root they must be absolute).
-// A folder that is none is named with its control characters escaped.
+// absolute against the working folder on this machine; with --root they must be absolute,
+// and are looked for on the volume as the scan reads it). A folder that is none is named
+// with its control characters escaped.
 Result<QStringList> foldersToWalk(const QStringList &given, const ScanLocations &locations)
 {
+    const ScanVolume volume(locations);
     QStringList folders;
     for (const QString &folder : given) {
         if (!locations.isDefaultRoot() && !folder.startsWith(QLatin1Char('/')))
@@ -76,7 +78,8 @@ Result<QStringList> foldersToWalk(const QStringList &given, const ScanLocations 
         const QString path = locations.isDefaultRoot()
                                  ? QDir::cleanPath(QDir::current().absoluteFilePath(folder))
                                  : QDir::cleanPath(folder);
-        if (!fs::isDirectory(locations.underRoot(path)))
+        const auto found = volume.find(nativePath(locations.underRoot(path)));
+        if (!found || !found->isFolder())
             return Error{localized("--path %1: kein solcher Ordner", controlsEscaped(folder))};
         folders.append(path);
     }

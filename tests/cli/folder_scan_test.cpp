@@ -255,6 +255,13 @@ TEST(FolderScanTest, PathsBelowARootAndWrongPaths)
          "kein solcher Ordner"},
         {{QStringLiteral("--root"), root, QStringLiteral("--path"), QStringLiteral("sample-tree")},
          "absoluter Pfad auf dem Volume"},
+        // A folder is looked for on the volume: ".." stays on it, links lead nowhere else.
+        {{QStringLiteral("--root"), kTree + QStringLiteral("/web"), QStringLiteral("--path"),
+          QStringLiteral("/../ml")},
+         "kein solcher Ordner"},
+        {{QStringLiteral("--root"), kTree + QStringLiteral("/web"), QStringLiteral("--path"),
+          QStringLiteral("/outside") + kTree},
+         "kein solcher Ordner"},
     };
     for (const auto &row : wrong) {
         SCOPED_TRACE(row.message);
