@@ -171,16 +171,14 @@ public:
     // The nearest package of file (a path below the walked folder).
     PackagePlace placeOf(const QByteArray &file)
     {
-        QByteArray child = file;
-        while (child.contains('/')) {
-            const QByteArray folder = parentOf(child);
-            if (auto place = packageAt(folder, child, child == file))
-                return *place;
-            child = folder;
-        }
-        if (auto place = packageAt({}, child, child == file))
+        const bool nested = file.contains('/');
+        const QByteArray folder = nested ? parentOf(file) : QByteArray();
+        if (auto place = packageAt(folder, file, true))
             return *place;
-        const QByteArray folder = file.contains('/') ? parentOf(file) : QByteArray();
+        if (nested) {
+            if (auto place = packageHolding(folder))
+                return *place;
+        }
         return {folder, folder, PackagePlace::plainFolder, {}};
     }
 
@@ -207,6 +205,31 @@ private:
             }
         }
         return std::nullopt;
+    }
+
+    // The nearest package above the files of folder (below the walked folder). Climbs only
+    // to the nearest folder already answered and notes the answer for the folders on the
+    // way: the files of a tree thousands of folders deep do not each climb the whole way.
+    std::optional<PackagePlace> packageHolding(const QByteArray &folder)
+    {
+        QByteArrayList climbed;
+        std::optional<PackagePlace> place;
+        for (QByteArray child = folder;;) {
+            if (const auto known = m_holding.constFind(child); known != m_holding.cend()) {
+                place = *known;
+                break;
+            }
+            climbed.append(child);
+            const bool nested = child.contains('/');
+            const QByteArray parent = nested ? parentOf(child) : QByteArray();
+            place = packageAt(parent, child, false);
+            if (place || !nested)
+                break;
+            child = parent;
+        }
+        for (const QByteArray &below : climbed)
+            m_holding.insert(below, place);
+        return place;
     }
 
     // An installed gem (gems/nokolite-1.15.0) is described by
@@ -275,7 +298,8 @@ private:
 
     const fs::FolderHandle &m_top;
     const PackageMarks &m_marks;
-    QHash<QByteArray, RecordIndex> m_recordIndexes; // by library folder
+    QHash<QByteArray, RecordIndex> m_recordIndexes;           // by library folder
+    QHash<QByteArray, std::optional<PackagePlace>> m_holding; // see packageHolding
     QHash<QByteArray, bool> m_installedGemspecs;
 };
 
