@@ -104,8 +104,9 @@ void removeLeftovers(const QString &path)
     }
 }
 
-// A new temporary file beside target, locked, or -1 with errno set.
-int createTemporary(const QString &target, QByteArray &name)
+// A new temporary file beside target, locked, or -1 with errno set. Created with mode (less
+// the umask), so that it is never open to more users than the file it replaces.
+int createTemporary(const QString &target, mode_t mode, QByteArray &name)
 {
     static const char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -113,16 +114,25 @@ int createTemporary(const QString &target, QByteArray &name)
         name = native(target) + '.';
         for (qsizetype i = 0; i < kTemporarySuffix; ++i)
             name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
-        // 0666 less the umask, as for any new file; O_EXCL also refuses a planted link.
+        // O_EXCL also refuses a planted link.
         const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
-            return fd;
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
         }
-        if (errno != EEXIST)
-            return -1;
+        // Until the lock is held, another process's save may take the file for a leftover
+        // and remove it (holding the lock meanwhile): then it is no longer linked, and the
+        // bytes go to a new one.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -147,8 +157,10 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
     if (replace == Replace::ownFile)
         removeLeftovers(target);
 
+    // The replaced file's permission bits, 0666 for a new one; the umask takes its part.
+    const mode_t mode = exists && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0666;
     QByteArray temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(target, mode, temporary);
     if (fd < 0)
         return setError(errorText, systemError(errno));
     const bool done =

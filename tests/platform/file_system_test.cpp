@@ -8,8 +8,28 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+
+namespace archvane::test {
+// Runs once just before the next blocking exclusive flock() of this process: the moment
+// between a replacement creating its temporary file and locking it.
+std::function<void()> beforeNextLock;
+} // namespace archvane::test
+
+// The C library's flock(), behind the step above (the program's own definition comes first).
+extern "C" int flock(int fd, int operation) noexcept
+{
+    using Flock = int (*)(int, int);
+    static const auto next = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    if (operation == LOCK_EX && archvane::test::beforeNextLock)
+        std::exchange(archvane::test::beforeNextLock, {})();
+    return next(fd, operation);
+}
 
 namespace archvane {
 namespace {
@@ -105,6 +125,44 @@ TEST(FileSystemTest, AtomicReplacementThroughLinks)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("dangling.csv"), QStringLiteral("link.csv"),
                            QStringLiteral("made.csv"), QStringLiteral("target.csv")}));
+}
+
+// Another process saves the same file of the program's own just after this save created its
+// temporary file and before it locked it: that file is no leftover to the other, or if taken
+// for one, this save still completes. Meanwhile the temporary file is open to no one the
+// replaced file is not open to.
+TEST(FileSystemTest, AReplacementJustStartedIsNoLeftover)
+{
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("own.json"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const mode_t umaskBefore = ::umask(022);
+    const auto entries = [&dir] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const auto modeOf = [](const QString &file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                       : 07777;
+    };
+    mode_t temporaryMode = 0;
+    bool otherSaved = false;
+    test::beforeNextLock = [&] {
+        const QStringList created = entries().filter(QStringLiteral("own.json."));
+        if (created.size() == 1)
+            temporaryMode = modeOf(dir.file(created.first()));
+        otherSaved = fs::writeAtomically(path, "other", nullptr, fs::Replace::ownFile);
+    };
+    QString error;
+    EXPECT_TRUE(fs::writeAtomically(path, "mine", &error, fs::Replace::ownFile))
+        << error.toStdString();
+    test::beforeNextLock = {};
+    ::umask(umaskBefore);
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(fs::readAll(path, kLimit), QByteArray("mine"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("own.json")});
+    EXPECT_EQ(temporaryMode, 0600u);
+    EXPECT_EQ(modeOf(path), 0600u);
 }
 
 // A whole-file read stops at its limit, checked before anything is allocated: a sparse file
