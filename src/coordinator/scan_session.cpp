@@ -48,6 +48,8 @@ ScanSession::~ScanSession()
     // The engine sees the stop before its next object; m_scanThread then joins it.
     if (m_scanTask)
         m_scanTask->cancel();
+    // A result handed to the cache is on disk before the session (and so the app) is gone.
+    ScanCacheStore::waitForBackgroundSaves();
 }
 
 void ScanSession::restoreCachedScan(std::function<void()> restored)

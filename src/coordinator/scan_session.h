@@ -49,6 +49,7 @@ public:
     ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup = {},
                 QObject *parent = nullptr);
     // A running scan is told to stop and waited for; its result and late progress are dropped.
+    // Saves of earlier results into the cache are finished first.
     ~ScanSession() override;
 
     bool isScanning() const { return m_isScanning; }

@@ -275,6 +275,24 @@ TEST_F(ScanSessionTest, aSessionGoneDuringTheScanStopsItAndDropsLateReports)
     EXPECT_TRUE(results.items().isEmpty());
 }
 
+// Quitting right after a scan keeps its result: the session is gone only once the cache
+// holds it (a save of many items takes a while on its thread).
+TEST_F(ScanSessionTest, aSessionGoneAfterAScanLeavesItsResultInTheCache)
+{
+    ControlledScan scan;
+    for (int i = 0; i < 20000; ++i)
+        scan.result.append(makeItem(u"Item %1"_s.arg(i), Status::needsRosetta));
+    scan.release->count_down();
+    ResultList results;
+    auto session = makeSession(results, scan.setup());
+    session->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !session->isScanning(); }));
+    session.reset();
+    const std::optional<CachedScanSnapshot> saved = ScanCacheStore().load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->items.size(), 20000);
+}
+
 // The probe runs at the start and again after every finished scan, not after a cancelled
 // one; only a changed answer is signalled.
 TEST_F(ScanSessionTest, fullDiskAccessIsProbedAtTheStartAndAfterEachScan)
