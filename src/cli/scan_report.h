@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
-#include "scan/scan_options.h"
+#include "model/scan_options.h"
 
 #include <QByteArray>
 #include <QList>

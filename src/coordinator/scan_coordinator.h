@@ -8,12 +8,12 @@
 #include "coordinator/update_checks.h"
 #include "model/recommendation.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "model/status_filter.h"
 #include "model/urgency.h"
 #include "persistence/report_export.h"
 #include "persistence/scan_cache_store.h"
 #include "persistence/stability_logger.h"
-#include "scan/scan_options.h"
 #include "scan/system_info.h"
 
 #include <QCoreApplication>

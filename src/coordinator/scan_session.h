@@ -4,9 +4,9 @@
 #include "coordinator/prepared_result.h"
 #include "coordinator/scan_task.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "persistence/scan_cache_store.h"
 #include "persistence/stability_logger.h"
-#include "scan/scan_options.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "platform/result.h"
-#include "scan/scan_options.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "platform/result.h"
 #include "scan/resolved_bundle.h"
-#include "scan/scan_options.h"
 
 #include <QByteArrayList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "scan/rooted_path.h"
-#include "scan/scan_options.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/item_kind.h"
+#include "model/scan_options.h"
 #include "scan/rooted_path.h"
-#include "scan/scan_options.h"
 
 #include <QByteArrayList>
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "platform/folder_handle.h"
 #include "scan/package_metadata.h"
 #include "scan/scan_engine.h"
-#include "scan/scan_options.h"
 
 #include <QByteArray>
 #include <QList>

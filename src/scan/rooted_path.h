@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/scan_options.h"
 #include "platform/folder_handle.h"
 #include "platform/read_only_file.h"
-#include "scan/scan_options.h"
 
 #include <QByteArray>
 #include <QString>

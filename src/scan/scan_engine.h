@@ -2,9 +2,9 @@
 
 #include "model/item_kind.h"
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "scan/homebrew.h"
 #include "scan/rooted_path.h"
-#include "scan/scan_options.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/scan_options.h"
+#include "model/scan_options.h"
 
 #include <QString>
 #include <QStringList>

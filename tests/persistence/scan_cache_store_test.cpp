@@ -70,6 +70,53 @@ TEST_F(ScanCacheStoreTest, ReadsTheFilesOfSchemaVersionOne)
     EXPECT_EQ(*snapshot, (CachedScanSnapshot{1, kScannedAt, options, items}));
 }
 
+// A cache written before an option existed lacks its key: the items come back, and the option
+// has the value a new install has. A key that a later version wrote is passed over.
+TEST_F(ScanCacheStoreTest, ReadsACacheWrittenBeforeAnOptionExisted)
+{
+    store.save(items, options, kScannedAt);
+    const QByteArray written = fileBytes();
+    const QByteArray writtenOptions =
+        R"("options":{"includeApplications":true,"includeSystemApps":true,)"
+        R"("includeCommandLineTools":true,"includeLaunchServices":true,)"
+        R"("includeAudioPlugins":false,"includeExtensions":true})";
+    ASSERT_TRUE(written.contains(writtenOptions));
+
+    const ScanOptions fresh;
+    ScanOptions noAudioPluginsKey = options;
+    noAudioPluginsKey.includeAudioPlugins = fresh.includeAudioPlugins;
+    ScanOptions withFolders = options;
+    withFolders.folders = {QStringLiteral("/opt/tree")};
+    struct Row {
+        const char *what;
+        QByteArray options;
+        ScanOptions expected;
+    };
+    const Row rows[] = {
+        {"no key at all", R"("options":{})", fresh},
+        {"one key missing",
+         R"("options":{"includeApplications":true,"includeSystemApps":true,)"
+         R"("includeCommandLineTools":true,"includeLaunchServices":true,"includeExtensions":true})",
+         noAudioPluginsKey},
+        {"only the folders",
+         R"("options":{"folders":["/opt/tree"],"includeSystemApps":true,"includeAudioPlugins":false})",
+         withFolders},
+        {"a key of a later version",
+         R"("options":{"includeFonts":false,"includeSystemApps":true,"includeAudioPlugins":false,)"
+         R"("includeScreenSavers":{"depth":[1,2]}})",
+         options},
+    };
+    ASSERT_NE(noAudioPluginsKey, options);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
+                  QByteArray(written).replace(writtenOptions, row.options));
+        const auto snapshot = store.load();
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(*snapshot, (CachedScanSnapshot{2, kScannedAt, row.expected, items}));
+    }
+}
+
 TEST_F(ScanCacheStoreTest, KeepsPackagesFormulaeAndTheFoldersOfAFolderScan)
 {
     ScanItem package = items.first();
@@ -134,6 +181,13 @@ TEST_F(ScanCacheStoreTest, LoadRejectsEveryDamagedFile)
         {"a folder not a text",
          QByteArray(good).replace(R"("includeExtensions":)",
                                   R"("folders":["/tmp",1],"includeExtensions":)")},
+        {"a flag as text",
+         QByteArray(good).replace(R"("includeExtensions":true)", R"("includeExtensions":"true")")},
+        {"a flag null",
+         QByteArray(good).replace(R"("includeSystemApps":true)", R"("includeSystemApps":null)")},
+        {"options not an object",
+         QByteArrayLiteral(
+             R"({"schemaVersion":2,"scannedAt":"2026-01-05T10:15:30Z","options":[],"items":[]})")},
         {"scannedAt not a date", QByteArray(good).replace(R"("scannedAt":"2026-01-05T10:15:30Z")",
                                                           R"("scannedAt":"gestern")")},
         {"an array", QByteArrayLiteral("[]")},

@@ -26,7 +26,8 @@ struct ScanOptions {
     bool operator==(const ScanOptions &) const = default;
 };
 
-// Six keys, all required when decoding, and "folders" when there are any.
+// Six keys, and "folders" when there are any. When decoding, a missing key keeps its default
+// (a file from before that option existed); a key of the wrong type is a fault.
 void writeScanOptions(json::Writer &writer, const ScanOptions &options);
 Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value);
 

@@ -1,4 +1,4 @@
-#include "scan/scan_options.h"
+#include "model/scan_options.h"
 
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
@@ -65,34 +65,29 @@ void writeScanOptions(json::Writer &writer, const ScanOptions &options)
 
 Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
 {
+    // A key the file lacks keeps the value a new install has: a file written before an option
+    // existed stays readable. A key that is there with the wrong type is a fault.
     ScanOptions options;
-    enum class Found { missing, ok, wrongType };
-    std::array<Found, kFlags.size()> found{};
-    std::optional<Error> foldersFault;
+    std::optional<Error> fault;
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
         if (key == "folders")
-            return readFolders(reader, member, options.folders, foldersFault);
-        for (size_t i = 0; i < kFlags.size(); ++i) {
-            if (key != kFlags[i].key)
+            return readFolders(reader, member, options.folders, fault);
+        for (const Flag &flag : kFlags) {
+            if (key != flag.key)
                 continue;
-            const json::Read flag = reader.boolean(member, options.*kFlags[i].field);
-            found[i] = flag == json::Read::ok ? Found::ok : Found::wrongType;
-            return flag;
+            const json::Read flagRead = reader.boolean(member, options.*flag.field);
+            if (flagRead == json::Read::wrongType && !fault)
+                fault = decoding::typeMismatch(QLatin1String(flag.key), "Bool");
+            return flagRead;
         }
         return reader.skip(member);
     });
     if (read == json::Read::notJson)
         return reader.notJsonError();
+    if (fault)
+        return *fault;
     if (read == json::Read::wrongType)
         return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
-    for (size_t i = 0; i < kFlags.size(); ++i) {
-        if (found[i] == Found::missing)
-            return decoding::keyNotFound(QLatin1String(kFlags[i].key));
-        if (found[i] == Found::wrongType)
-            return decoding::typeMismatch(QLatin1String(kFlags[i].key), "Bool");
-    }
-    if (foldersFault)
-        return *foldersFault;
     return options;
 }
 
