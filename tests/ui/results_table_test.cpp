@@ -118,6 +118,9 @@ TEST(ResultsTableTest, OneUpdateResultRedrawsOnlyItsRow)
     const auto bottomRight = changes.first().at(1).value<QModelIndex>();
     EXPECT_EQ(topLeft.row(), row);
     EXPECT_EQ(bottomRight.row(), row);
+    // A view redraws the cells of the range: the Update cell must be one of them.
+    EXPECT_LE(topLeft.column(), int(Column::updateColumn));
+    EXPECT_GE(bottomRight.column(), int(Column::updateColumn));
     EXPECT_EQ(model.index(row, Column::updateColumn).data().toString(), u"Prüfe …"_s);
     EXPECT_TRUE(model.isCheckingAnyRow()); // the spinner runs
 }
