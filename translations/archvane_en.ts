@@ -128,7 +128,7 @@ Befehle:
                     die JSON-Berichte oder Inventare vieler Macs zusammenfassen
 
 Berichtsoptionen jedes Befehls:
-  --format text|csv|json|md     die Tabelle oder die Exportformate der App; scan
+  --format %1 die Tabelle oder die Exportformate der App; scan
                                 schreibt auch summary (eine Zeile mit Zahlen)
                                 und sqlite (ein Inventar, braucht --output)
   --output FILE                 den Bericht in FILE schreiben (eine Datei, auch
@@ -156,7 +156,7 @@ commands:
                     roll up the JSON reports or inventories of many Macs
 
 report options of every command:
-  --format text|csv|json|md     the table, or the app's export formats; scan also
+  --format %1 the table, or the app's export formats; scan also
                                 writes summary (one line of counts) and sqlite
                                 (an inventory database, needs --output)
   --output FILE                 write the report to FILE (a file, also behind a

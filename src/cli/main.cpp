@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/scan_report.h"
 #include "platform/strings.h"
 #include "settings/endpoints.h"
 
@@ -12,39 +13,52 @@
 
 namespace {
 
+// The forms of every command as the usage shows them ("text|csv|json|md"), padded to the
+// column of the descriptions.
+QString formatList()
+{
+    QStringList names;
+    for (const archvane::cli::ReportFormat format : archvane::cli::tableReportFormats())
+        names.append(archvane::cli::reportFormatName(format));
+    return names.join(QLatin1Char('|')).leftJustified(20);
+}
+
 void printUsage(FILE *stream)
 {
     std::fputs(
-        qPrintable(archvane::localized(
-            "Aufruf: archvane-cli <Befehl> [Optionen]\n"
-            "\n"
-            "Befehle:\n"
-            "  inspect [Optionen] PATH...\n"
-            "                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, darunter\n"
-            "                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme\n"
-            "                    und die Einschätzung\n"
-            "  scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes\n"
-            "                    Objekt auflisten\n"
-            "  summarize [Optionen] FILE...\n"
-            "                    die JSON-Berichte oder Inventare vieler Macs zusammenfassen\n"
-            "\n"
-            "Berichtsoptionen jedes Befehls:\n"
-            "  --format text|csv|json|md     die Tabelle oder die Exportformate der App; scan\n"
-            "                                schreibt auch summary (eine Zeile mit Zahlen)\n"
-            "                                und sqlite (ein Inventar, braucht --output)\n"
-            "  --output FILE                 den Bericht in FILE schreiben (eine Datei, auch\n"
-            "                                hinter einem Link, wird atomar ersetzt; in ein\n"
-            "                                FIFO, ein Gerät oder /dev/stdout wird\n"
-            "                                hineingeschrieben)\n"
-            "  --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht\n"
-            "                                oder reine Intel-Teile enthält, mit 4, wenn\n"
-            "                                ein Scan einen Ordner nicht lesen konnte\n"
-            "                                (unvollständig)\n"
-            "  --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,\n"
-            "                                LC_ALL, LC_MESSAGES und LANG)\n"
-            "\n"
-            "scan --check-updates fragt danach den Store und die Appcasts nach neueren\n"
-            "Versionen; Endpunkt-Optionen jedes Befehls:\n")),
+        qPrintable(
+            archvane::localized(
+                "Aufruf: archvane-cli <Befehl> [Optionen]\n"
+                "\n"
+                "Befehle:\n"
+                "  inspect [Optionen] PATH...\n"
+                "                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, "
+                "darunter\n"
+                "                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme\n"
+                "                    und die Einschätzung\n"
+                "  scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes\n"
+                "                    Objekt auflisten\n"
+                "  summarize [Optionen] FILE...\n"
+                "                    die JSON-Berichte oder Inventare vieler Macs zusammenfassen\n"
+                "\n"
+                "Berichtsoptionen jedes Befehls:\n"
+                "  --format %1 die Tabelle oder die Exportformate der App; scan\n"
+                "                                schreibt auch summary (eine Zeile mit Zahlen)\n"
+                "                                und sqlite (ein Inventar, braucht --output)\n"
+                "  --output FILE                 den Bericht in FILE schreiben (eine Datei, auch\n"
+                "                                hinter einem Link, wird atomar ersetzt; in ein\n"
+                "                                FIFO, ein Gerät oder /dev/stdout wird\n"
+                "                                hineingeschrieben)\n"
+                "  --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht\n"
+                "                                oder reine Intel-Teile enthält, mit 4, wenn\n"
+                "                                ein Scan einen Ordner nicht lesen konnte\n"
+                "                                (unvollständig)\n"
+                "  --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,\n"
+                "                                LC_ALL, LC_MESSAGES und LANG)\n"
+                "\n"
+                "scan --check-updates fragt danach den Store und die Appcasts nach neueren\n"
+                "Versionen; Endpunkt-Optionen jedes Befehls:\n")
+                .arg(formatList())),
         stream);
     std::fputs(archvane::EndpointOptions().usage().toUtf8().constData(), stream);
 }

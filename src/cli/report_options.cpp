@@ -66,7 +66,7 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
     m_format = *format;
     if (parser.isSet(m_outputOption))
         m_output = parser.value(m_outputOption);
-    if (m_format == ReportFormat::sqlite && !m_output)
+    if (m_format.kind == ReportFormat::Kind::sqlite && !m_output)
         return localized("--format sqlite schreibt eine Datenbank und braucht --output DATEI");
     if (parser.isSet(m_failOnOption)) {
         if (parser.value(m_failOnOption) != QLatin1String(kNeedsAttention))
@@ -89,14 +89,14 @@ Result<QByteArray> ReportOptions::render(const QList<ScanItem> &items,
                                          const TextRenderer &text) const
 {
     const QString failed = localized("Der Bericht konnte nicht erzeugt werden");
-    if (m_format == ReportFormat::sqlite) {
+    if (m_format.kind == ReportFormat::Kind::sqlite) {
         auto database =
             inventoryDatabase(items, scanFacts(m_describedSystem.value_or(SystemInfo::current())));
         if (!database)
             return Error{failed + QStringLiteral(": ") + database.error().message};
         return database;
     }
-    if (m_format == ReportFormat::text && text)
+    if (m_format.kind == ReportFormat::Kind::text && text)
         return text(items);
     if (auto report = renderScanReport(items, m_format))
         return std::move(*report);

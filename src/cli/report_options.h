@@ -48,7 +48,7 @@ private:
     QCommandLineOption m_formatOption;
     QCommandLineOption m_outputOption;
     QCommandLineOption m_failOnOption;
-    ReportFormat m_format = ReportFormat::text;
+    ReportFormat m_format;
     std::optional<QString> m_output;
     bool m_failOnNeedsAttention = false;
     std::optional<SystemInfo> m_describedSystem;

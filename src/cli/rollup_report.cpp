@@ -129,17 +129,15 @@ QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount
 QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
                         ReportFormat format, const QDateTime &generatedAt)
 {
-    switch (format) {
-    case ReportFormat::csv:
-        return csvRollup(rows).toUtf8();
-    case ReportFormat::json:
-        return jsonRollup(rows, machineCount, generatedAt);
-    case ReportFormat::md:
-        return markdownRollup(rows, machineCount).toUtf8();
-    case ReportFormat::text:
-    case ReportFormat::summary:
-    case ReportFormat::sqlite:
-        break;
+    if (format.kind == ReportFormat::Kind::exported) {
+        switch (format.exported) {
+        case ExportFormat::csv:
+            return csvRollup(rows).toUtf8();
+        case ExportFormat::json:
+            return jsonRollup(rows, machineCount, generatedAt);
+        case ExportFormat::markdown:
+            return markdownRollup(rows, machineCount).toUtf8();
+        }
     }
     return textRollup(rows, machineCount).toUtf8();
 }

@@ -128,8 +128,9 @@ int runScan(const QStringList &arguments)
         QStringLiteral("N"));
     parser.addOptions({help, languageOption(), paths, systemApps, noApplications, noTools,
                        noServices, noPlugins, noExtensions, checkUpdates, jobs});
-    ReportOptions reportOptions(tableReportFormats() +
-                                QList{ReportFormat::summary, ReportFormat::sqlite});
+    ReportOptions reportOptions(
+        tableReportFormats() +
+        QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
     reportOptions.addTo(parser);
     const EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);

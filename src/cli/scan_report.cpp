@@ -1,9 +1,7 @@
 #include "cli/scan_report.h"
 
 #include "model/native_counterparts.h"
-#include "persistence/report_export.h"
 #include "platform/control_characters.h"
-#include "platform/enum_names.h"
 #include "platform/strings.h"
 
 #include <algorithm>
@@ -12,10 +10,12 @@
 namespace archvane::cli {
 namespace {
 
-constexpr auto kFormatNames = makeEnumNames<ReportFormat>(
-    std::pair{ReportFormat::text, "text"}, std::pair{ReportFormat::csv, "csv"},
-    std::pair{ReportFormat::json, "json"}, std::pair{ReportFormat::md, "md"},
-    std::pair{ReportFormat::summary, "summary"}, std::pair{ReportFormat::sqlite, "sqlite"});
+// The commands' own forms; the export forms are named by their rows.
+constexpr std::array<std::pair<ReportFormat::Kind, const char *>, 3> kOwnFormatNames{{
+    {ReportFormat::Kind::text, "text"},
+    {ReportFormat::Kind::summary, "summary"},
+    {ReportFormat::Kind::sqlite, "sqlite"},
+}};
 
 // Statuses in the order the result is sorted in.
 constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
@@ -89,14 +89,32 @@ QString textReport(const QList<ScanItem> &items, const ScanLocations &locations)
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name)
 {
-    return kFormatNames.valueOf(name);
+    for (const auto &[kind, ownName] : kOwnFormatNames) {
+        if (name == QLatin1String(ownName))
+            return ReportFormat{kind};
+    }
+    for (const ExportFormatRow &row : exportFormats()) {
+        if (name == QLatin1String(row.name))
+            return ReportFormat{ReportFormat::Kind::exported, row.format};
+    }
+    return std::nullopt;
 }
 
-QString reportFormatName(ReportFormat format) { return kFormatNames.nameOf(format); }
+QString reportFormatName(ReportFormat format)
+{
+    if (format.kind == ReportFormat::Kind::exported)
+        return QLatin1String(exportFormatRow(format.exported).name);
+    const auto own = std::find_if(kOwnFormatNames.begin(), kOwnFormatNames.end(),
+                                  [&](const auto &entry) { return entry.first == format.kind; });
+    return QLatin1String(own->second);
+}
 
 QList<ReportFormat> tableReportFormats()
 {
-    return {ReportFormat::text, ReportFormat::csv, ReportFormat::json, ReportFormat::md};
+    QList<ReportFormat> formats{{ReportFormat::Kind::text}};
+    for (const ExportFormatRow &row : exportFormats())
+        formats.append({ReportFormat::Kind::exported, row.format});
+    return formats;
 }
 
 QString alignedTable(const QList<QStringList> &rows)
@@ -128,17 +146,13 @@ QString alignedTable(const QList<QStringList> &rows)
 
 std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format)
 {
-    switch (format) {
-    case ReportFormat::csv:
-        return exportBytes(items, ExportFormat::csv);
-    case ReportFormat::json:
-        return exportBytes(items, ExportFormat::json);
-    case ReportFormat::md:
-        return exportBytes(items, ExportFormat::markdown);
-    case ReportFormat::summary:
+    switch (format.kind) {
+    case ReportFormat::Kind::exported:
+        return exportBytes(items, format.exported);
+    case ReportFormat::Kind::summary:
         return summaryLine(items).toUtf8();
-    case ReportFormat::text:
-    case ReportFormat::sqlite:
+    case ReportFormat::Kind::text:
+    case ReportFormat::Kind::sqlite:
         break;
     }
     return textReport(items).toUtf8();

@@ -2,6 +2,7 @@
 
 #include "model/scan_item.h"
 #include "model/scan_options.h"
+#include "persistence/report_formats.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,14 +12,20 @@
 
 namespace archvane::cli {
 
-// The forms in which the commands write their result: a table for people, the three
-// export forms (byte for byte as the application exports them), one line of counts for
-// management tools, and the SQLite inventory.
-enum class ReportFormat { text, csv, json, md, summary, sqlite };
+// The forms in which the commands write their result: a table for people, the app's export
+// forms (exportFormats(), byte for byte as the application exports them), one line of counts
+// for management tools, and the SQLite inventory.
+struct ReportFormat {
+    enum class Kind { text, exported, summary, sqlite };
+    Kind kind = Kind::text;
+    ExportFormat exported = ExportFormat::csv; // which one, for Kind::exported
+
+    bool operator==(const ReportFormat &) const = default;
+};
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name);
 QString reportFormatName(ReportFormat format);
-// text, csv, json and md: the forms of every command.
+// The table and every export form: the forms of every command.
 QList<ReportFormat> tableReportFormats();
 
 // The whole result in the given form, ready to be written as it is; nothing only when

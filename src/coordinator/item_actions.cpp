@@ -1,7 +1,7 @@
 #include "coordinator/item_actions.h"
 
 #include "coordinator/action_urls.h"
-#include "persistence/report_export.h"
+#include "persistence/report_formats.h"
 #include "platform/output_file.h"
 
 namespace archvane {

@@ -2,7 +2,7 @@
 
 #include "coordinator/platform_actions.h"
 #include "model/scan_item.h"
-#include "persistence/report_export.h"
+#include "persistence/report_formats.h"
 
 #include <QByteArray>
 #include <QList>

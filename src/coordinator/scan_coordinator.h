@@ -11,7 +11,7 @@
 #include "model/scan_options.h"
 #include "model/status_filter.h"
 #include "model/urgency.h"
-#include "persistence/report_export.h"
+#include "persistence/report_formats.h"
 #include "persistence/scan_cache_store.h"
 #include "persistence/stability_logger.h"
 #include "scan/system_info.h"
@@ -162,7 +162,6 @@ public:
     void openTerminal() { m_itemActions.openTerminal(); }
     void copyToPasteboard(const QString &text) { m_itemActions.copyToPasteboard(text); }
     void exportReport(ExportFormat format) { m_itemActions.exportReport(items(), format); }
-    void exportJSON() { exportReport(ExportFormat::json); }
     void saveExport(const QString &text, const QString &defaultName)
     {
         m_itemActions.saveExport(text, defaultName);

@@ -247,30 +247,4 @@ QString markdownReport(const QList<ScanItem> &items, const QDateTime &generatedA
     return text;
 }
 
-QString defaultExportName(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::csv:
-        return QStringLiteral("rosetta-bericht.csv");
-    case ExportFormat::json:
-        return QStringLiteral("rosetta-bericht.json");
-    case ExportFormat::markdown:
-        break;
-    }
-    return QStringLiteral("rosetta-bericht.md");
-}
-
-std::optional<QByteArray> exportBytes(const QList<ScanItem> &items, ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::csv:
-        return csvReport(items).toUtf8();
-    case ExportFormat::json:
-        return jsonReport(items);
-    case ExportFormat::markdown:
-        break;
-    }
-    return markdownReport(items).toUtf8();
-}
-
 } // namespace archvane

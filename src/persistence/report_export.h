@@ -45,11 +45,4 @@ QString markdownText(const QString &text);
 // The date line's format: medium date and short time of the locale.
 QString reportDateText(const QDateTime &dateTime, const QLocale &locale);
 
-// The three forms as files: the name the save panel offers ("rosetta-bericht" with the
-// form's extension), and the report's bytes, now, in the current locale; nothing only when
-// the JSON serializer fails.
-enum class ExportFormat { csv, json, markdown };
-QString defaultExportName(ExportFormat format);
-std::optional<QByteArray> exportBytes(const QList<ScanItem> &items, ExportFormat format);
-
 } // namespace archvane

@@ -126,13 +126,11 @@ void ContentView::buildToolbar()
 
     // Every export covers the whole list, whatever the filters show.
     m_exportMenu = new QMenu(this);
-    const auto addExport = [this](ExportFormat format) {
-        return m_exportMenu->addAction({}, this,
-                                       [this, format] { m_coordinator.exportReport(format); });
-    };
-    m_exportCsv = addExport(ExportFormat::csv);
-    m_exportJson = addExport(ExportFormat::json);
-    m_exportMarkdown = addExport(ExportFormat::markdown);
+    for (const ExportFormatRow &row : exportFormats()) {
+        QAction *action = m_exportMenu->addAction(
+            {}, this, [this, format = row.format] { m_coordinator.exportReport(format); });
+        m_exportActions.append({action, row.menuLabel});
+    }
     m_export = new MenuButton;
     m_export->setObjectName(u"export"_s);
     m_export->setIcon(symbolIcon(u"square.and.arrow.up"_s));
@@ -183,9 +181,8 @@ void ContentView::retranslate()
         viewText("Nach neueren App-Versionen suchen (Mac App Store & Sparkle)"));
     m_export->setText(viewText("Exportieren"));
     m_export->setToolTip(viewText("Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht"));
-    m_exportCsv->setText(viewText("Als CSV exportieren …"));
-    m_exportJson->setText(viewText("Als JSON exportieren …"));
-    m_exportMarkdown->setText(viewText("Als Markdown-Bericht …"));
+    for (const auto &[action, label] : std::as_const(m_exportActions))
+        action->setText(viewText(label));
     m_settings->setText(viewText("Einstellungen"));
     m_settings->setToolTip(
         viewText("Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (%1)",

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QAction;
 class QDialog;
@@ -92,9 +93,8 @@ private:
     QAction *m_checkUpdates = nullptr;
     MenuButton *m_export = nullptr;
     QMenu *m_exportMenu = nullptr;
-    QAction *m_exportCsv = nullptr;
-    QAction *m_exportJson = nullptr;
-    QAction *m_exportMarkdown = nullptr;
+    // Each export form's entry with the key of its label, in the order of exportFormats().
+    QList<std::pair<QAction *, const char *>> m_exportActions;
     QAction *m_settings = nullptr;
     QLineEdit *m_search = nullptr;
     QMenu *m_viewMenu = nullptr;

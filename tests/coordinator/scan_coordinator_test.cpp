@@ -175,7 +175,7 @@ TEST_F(CoordinatorTest, everyExportHoldsTheWholeListWhateverTheFilters)
         EXPECT_TRUE(written->contains(c.wholeList)) << written->toStdString();
     }
     actions.savePanelAnswer = home.file(u"again.json"_s);
-    coordinator->exportJSON();
+    coordinator->exportReport(ExportFormat::json);
     EXPECT_TRUE(test::readFile(home.file(u"again.json"_s))->contains("\"itemCount\": 3"));
     EXPECT_EQ(actions.savePanelNames,
               (QStringList{u"rosetta-bericht.csv"_s, u"rosetta-bericht.json"_s,
