@@ -124,11 +124,12 @@ void appendSection(QString &text, const QString &title, const QList<ScanItem> &i
         return;
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // One sort key per item instead of a collation per comparison.
+    // One sort key per item instead of a collation per comparison. The key of the C locale
+    // heeds case whatever the collator is told, so the names are folded first.
     std::vector<std::pair<QCollatorSortKey, qsizetype>> order;
     order.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
-        order.emplace_back(collator.sortKey(items[i].name), i);
+        order.emplace_back(collator.sortKey(items[i].name.toCaseFolded()), i);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     text += QStringLiteral("## ") + title + QStringLiteral("\n\n");

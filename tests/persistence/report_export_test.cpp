@@ -140,13 +140,17 @@ TEST(ReportExport, MarkdownSortsEachSectionIgnoringCaseAndKeepsTiesInListOrder)
         item.vendor = QString::fromLatin1(name).toUpper();
         items.append(item);
     }
-    const QString report = markdownReport(items, kLocalGeneratedAt, kGerman);
-    EXPECT_TRUE(report.endsWith(QStringLiteral("## Benötigen Rosetta 2\n\n"
-                                               "- **Alpha** — ALPHA (x86_64)\n"
-                                               "- **alpha** — ALPHA (x86_64)\n"
-                                               "- **beta** — BETA (x86_64)\n"
-                                               "- **Beta** — BETA (x86_64)\n\n")))
-        << report.toStdString();
+    // Case is ignored in every locale, the C locale's plain character order too.
+    for (const QLocale &locale : {kGerman, QLocale(QLocale::English), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const QString report = markdownReport(items, kLocalGeneratedAt, locale);
+        EXPECT_TRUE(report.endsWith(QStringLiteral("## Benötigen Rosetta 2\n\n"
+                                                   "- **Alpha** — ALPHA (x86_64)\n"
+                                                   "- **alpha** — ALPHA (x86_64)\n"
+                                                   "- **beta** — BETA (x86_64)\n"
+                                                   "- **Beta** — BETA (x86_64)\n\n")))
+            << report.toStdString();
+    }
 }
 
 #ifdef ARCHVANE_HAS_MARKDOWN_READER
