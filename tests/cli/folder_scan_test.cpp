@@ -28,20 +28,25 @@ const QString kTree = QStringLiteral(ARCHVANE_SAMPLE_TREE);
 
 // The tree's folder "locked" is unreadable only to a user without root's rights: a test run
 // as root runs the program as nobody.
+// The reports are compared with files: German words, and the order of names of the C locale,
+// whatever the environment's locale is.
 CliRun runScanOfTree(const QStringList &extra)
 {
     const QString cli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
     QStringList arguments = QStringList{QStringLiteral("--language"), QStringLiteral("de"),
                                         QStringLiteral("scan"), QStringLiteral("--path"), kTree} +
                             extra;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (::geteuid() != 0)
-        return test::runProgram(cli, arguments);
+        return test::runProgram(cli, arguments, 120000, environment);
     test::openForEveryone(kTree);
     return test::runProgram(QStringLiteral("setpriv"),
                             QStringList{QStringLiteral("--reuid=65534"),
                                         QStringLiteral("--regid=65534"),
                                         QStringLiteral("--clear-groups"), cli} +
-                                arguments);
+                                arguments,
+                            120000, environment);
 }
 
 // Runs archvane-cli with its standard error on a terminal (a pseudo-terminal) and its

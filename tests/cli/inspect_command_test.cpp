@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 #include "support/bundle_builder.h"
 #include "support/fixture_signing.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/volume_builder.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,19 +115,19 @@ TEST(InspectCommandTest, MissingOrUnreadablePathsAreUsageErrors)
     ::chmod(QFile::encodeName(locked).constData(), 0);
     struct Case {
         QStringList arguments;
-        const char *message;
+        QString message;
     };
+    const QString unreadable = u"locked: nicht lesbar: "_qs + test::systemErrorText(EACCES);
     const Case cases[] = {
-        {{dir.file(u"missing"_qs), tool}, "missing: Datei oder Ordner nicht vorhanden"},
-        {{locked, tool}, "locked: nicht lesbar: Permission denied"},
-        {{u"--fail-on"_qs, u"needs-attention"_qs, locked, intel, tool},
-         "locked: nicht lesbar: Permission denied"},
+        {{dir.file(u"missing"_qs), tool}, u"missing: Datei oder Ordner nicht vorhanden"_qs},
+        {{locked, tool}, unreadable},
+        {{u"--fail-on"_qs, u"needs-attention"_qs, locked, intel, tool}, unreadable},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.message.toStdString());
         const CliRun run = inspect(c.arguments, true);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(u"Nativ  arm64  "_qs + tool +
                                      u"\n    Update-Quelle: Entwickler-Website\n"_qs))
             << run.out.toStdString();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -170,8 +171,8 @@ TEST_F(ReportFormatsTest, OutputGoesIntoFifosDevicesStandardOutputAndThroughLink
          }},
         {"a full device", "md", [&] { return test::deviceNode(dir, "full"); }, 1,
          [](const CliRun &run, const QString &path) {
-             EXPECT_TRUE(run.err.contains(
-                 u": " + path + u" kann nicht geschrieben werden: No space left on device"))
+             EXPECT_TRUE(run.err.contains(u": " + path + u" kann nicht geschrieben werden: " +
+                                          test::systemErrorText(ENOSPC)))
                  << run.err.toStdString();
          }},
     };
@@ -204,8 +205,9 @@ TEST_F(ReportFormatsTest, AStandardOutputThatTakesNothingFails)
                       scanArguments({}));
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(process.readAllStandardError().contains(
-        "cannot write the standard output: No space left on device"));
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardError())
+            .contains(u"cannot write the standard output: " + test::systemErrorText(ENOSPC)));
 }
 
 TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)

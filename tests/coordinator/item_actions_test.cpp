@@ -3,10 +3,12 @@
 #include "coordinator/action_urls.h"
 #include "coordinator_fixture.h"
 #include "platform/file_system.h"
+#include "support/program_run.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -73,15 +75,15 @@ TEST_F(ItemActionsTest, aFailedWriteIsShownAndLeavesTheTargetAsItWas)
     const QString longReport = QString(4096, u'x');
     struct Case {
         QString target;
-        const char *reason; // part of the reason shown
+        int error; // the system's reason shown, or 0 for any reason
         qint64 fileSizeLimit = 0;
     };
     const Case cases[] = {
-        {folder, "Is a directory"},
-        {home.file(u"missing/report.md"_s), ""},
-        {u"/proc/self/rosetta-bericht.md"_s, ""},
-        {u"/dev/full"_s, "No space left on device"},
-        {existing, "", 1024},
+        {folder, EISDIR},
+        {home.file(u"missing/report.md"_s), 0},
+        {u"/proc/self/rosetta-bericht.md"_s, 0},
+        {u"/dev/full"_s, ENOSPC},
+        {existing, 0, 1024},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -103,7 +105,9 @@ TEST_F(ItemActionsTest, aFailedWriteIsShownAndLeavesTheTargetAsItWas)
         const QString shown = actions.saveFailures.first();
         EXPECT_TRUE(shown.startsWith(c.target + u": "_s)) << shown.toStdString();
         EXPECT_GT(shown.size(), c.target.size() + 2) << "a reason is given";
-        EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+        if (c.error != 0) {
+            EXPECT_TRUE(shown.contains(test::systemErrorText(c.error))) << shown.toStdString();
+        }
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{u"old.md"_s});
         EXPECT_EQ(*test::readFile(existing), "the old report\n");

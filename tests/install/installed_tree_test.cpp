@@ -64,14 +64,19 @@ TEST(InstalledTree, HoldsExactlyTheProgramsAndTheirDesktopFiles)
 #ifdef ARCHVANE_HAS_GUI
 TEST(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
 {
-    const test::ProgramRun desktop =
-        runProgram(u"desktop-file-validate"_qs,
-                   {kRoot + u"/usr/share/applications/de.quillmere.archvane.desktop"});
+    // The validators' verdicts are read in their own English words.
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    english.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    const test::ProgramRun desktop = runProgram(
+        u"desktop-file-validate"_qs,
+        {kRoot + u"/usr/share/applications/de.quillmere.archvane.desktop"}, 120000, english);
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
     EXPECT_TRUE(desktop.out.isEmpty()) << desktop.out.toStdString();
-    const test::ProgramRun metainfo = runProgram(
-        u"appstreamcli"_qs, {u"validate"_qs, u"--no-net"_qs, u"--pedantic"_qs,
-                             kRoot + u"/usr/share/metainfo/de.quillmere.archvane.metainfo.xml"});
+    const test::ProgramRun metainfo =
+        runProgram(u"appstreamcli"_qs,
+                   {u"validate"_qs, u"--no-net"_qs, u"--pedantic"_qs,
+                    kRoot + u"/usr/share/metainfo/de.quillmere.archvane.metainfo.xml"},
+                   120000, english);
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
     EXPECT_TRUE(metainfo.outText().contains(u"Validation was successful."))
         << metainfo.out.toStdString();

@@ -24,4 +24,9 @@ struct ProgramRun {
 ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000,
                       const std::optional<QProcessEnvironment> &environment = std::nullopt);
 
+// The C library's text for the error number in the language of this process's environment:
+// what the programs started from here show for it, and this process once its application
+// object has taken the environment's locale.
+QString systemErrorText(int error);
+
 } // namespace archvane::test
