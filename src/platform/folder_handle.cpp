@@ -20,6 +20,9 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxLinksFollowed = 40;
 
+// Whether a lookup opens what it finds or only says where it is.
+enum class Opening { open, none };
+
 void closeIfOpen(int fd)
 {
     if (fd >= 0)
@@ -63,7 +66,7 @@ void openFound(int folder, const char *name, FolderHandle::Found &found)
 // The lookup component by component, every folder opened from the one before: links are
 // read (readlinkat) and followed inside the start folder, or refused.
 std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView relative,
-                                                    bool followLinks)
+                                                    bool followLinks, Opening opening)
 {
     struct Level {
         int fd;
@@ -130,7 +133,8 @@ std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView re
         FolderHandle::Found found;
         found.path = std::move(resolved);
         found.info = info;
-        openFound(folder, component.constData(), found);
+        if (opening == Opening::open)
+            openFound(folder, component.constData(), found);
         closeLevels(1);
         return found;
     }
@@ -146,6 +150,8 @@ std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView re
     if (found.fd < 0 || ::fstat(found.fd, &found.info) != 0)
         return fail();
     closeLevels(1);
+    if (opening == Opening::none)
+        closeIfOpen(std::exchange(found.fd, -1));
     return found;
 }
 
@@ -154,13 +160,16 @@ std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView re
 // (Linux 5.6). Nothing when the kernel cannot do it, and the lookup goes step by step.
 enum class KernelLookup { opened, absent, linkOnTheWay, unavailable };
 
-KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle::Found &found)
+KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle::Found &found,
+                             Opening opening)
 {
     static std::atomic<bool> available{true};
     if (!available.load(std::memory_order_relaxed))
         return KernelLookup::unavailable;
     open_how how{};
-    how.flags = static_cast<quint64>(ReadOnlyFile::kOpenFlags);
+    // O_PATH: the object is found and described, not opened for reading.
+    how.flags = static_cast<quint64>(opening == Opening::open ? ReadOnlyFile::kOpenFlags
+                                                              : O_PATH | O_CLOEXEC);
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
     const long fd = ::syscall(SYS_openat2, start, relative.constData(), &how, sizeof how);
     if (fd < 0) {
@@ -182,8 +191,8 @@ KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle
         ::close(static_cast<int>(fd));
         return KernelLookup::unavailable;
     }
-    if (!S_ISREG(found.info.st_mode) && !S_ISDIR(found.info.st_mode))
-        ::close(static_cast<int>(fd)); // a FIFO or device: found, never read
+    if (opening == Opening::none || (!S_ISREG(found.info.st_mode) && !S_ISDIR(found.info.st_mode)))
+        ::close(static_cast<int>(fd)); // only located, or a FIFO or device: found, never read
     else
         found.fd = static_cast<int>(fd);
     found.path = relative;
@@ -191,7 +200,8 @@ KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle
 }
 #endif
 
-std::optional<FolderHandle::Found> lookUp(int start, QByteArrayView relative, bool followLinks)
+std::optional<FolderHandle::Found> lookUp(int start, QByteArrayView relative, bool followLinks,
+                                          Opening opening = Opening::open)
 {
     const auto clean = cleanRelativePath(relative);
     if (!clean && !followLinks)
@@ -199,7 +209,7 @@ std::optional<FolderHandle::Found> lookUp(int start, QByteArrayView relative, bo
 #ifdef __linux__
     if (clean && !clean->isEmpty()) {
         FolderHandle::Found found;
-        switch (lookUpInOneCall(start, *clean, found)) {
+        switch (lookUpInOneCall(start, *clean, found, opening)) {
         case KernelLookup::opened:
             return found;
         case KernelLookup::absent:
@@ -213,7 +223,7 @@ std::optional<FolderHandle::Found> lookUp(int start, QByteArrayView relative, bo
         }
     }
 #endif
-    return lookUpStepByStep(start, relative, followLinks);
+    return lookUpStepByStep(start, relative, followLinks, opening);
 }
 
 } // namespace
@@ -292,6 +302,11 @@ std::optional<ReadOnlyFile> FolderHandle::Found::adoptFile()
 std::optional<FolderHandle::Found> FolderHandle::find(QByteArrayView relative) const
 {
     return lookUp(m_fd, relative, true);
+}
+
+std::optional<FolderHandle::Found> FolderHandle::locate(QByteArrayView relative) const
+{
+    return lookUp(m_fd, relative, true, Opening::none);
 }
 
 std::optional<FolderHandle::Found> FolderHandle::findLinkFree(QByteArrayView relative) const

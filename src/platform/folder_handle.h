@@ -50,6 +50,9 @@ public:
     // absolute target starts again at this folder and ".." stops at it, so nothing above
     // it is ever reached. Nothing when nothing is there, for a dangling link or a loop.
     std::optional<Found> find(QByteArrayView relative) const;
+    // The same lookup, but nothing is opened (fd stays -1): where relative leads, for a
+    // caller that decides by the path whether to open it.
+    std::optional<Found> locate(QByteArrayView relative) const;
     // The same, refusing links: nothing when any component of relative is a link.
     std::optional<Found> findLinkFree(QByteArrayView relative) const;
 

@@ -62,7 +62,6 @@ bool hiddenByFlags([[maybe_unused]] const struct stat &info)
 
 struct Listed {
     qsizetype nameOffset; // into the level's names, NUL-terminated
-    ino_t inode;
     unsigned char type;
 };
 
@@ -92,10 +91,10 @@ bool listInto(int fd, Level &level, [[maybe_unused]] QByteArray &buffer)
     level.names.clear();
     level.entries.clear();
     level.next = 0;
-    const auto add = [&level](const char *name, ino_t inode, unsigned char type) {
+    const auto add = [&level](const char *name, unsigned char type) {
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             return;
-        level.entries.push_back({level.names.size(), inode, type});
+        level.entries.push_back({level.names.size(), type});
         level.names.append(name, static_cast<qsizetype>(std::strlen(name)) + 1);
     };
 #ifdef __linux__
@@ -108,7 +107,7 @@ bool listInto(int fd, Level &level, [[maybe_unused]] QByteArray &buffer)
         for (long offset = 0; offset < got;) {
             const auto *entry =
                 reinterpret_cast<const struct dirent64 *>(buffer.constData() + offset);
-            add(entry->d_name, static_cast<ino_t>(entry->d_ino), entry->d_type);
+            add(entry->d_name, entry->d_type);
             offset += entry->d_reclen;
         }
     }
@@ -122,7 +121,7 @@ bool listInto(int fd, Level &level, [[maybe_unused]] QByteArray &buffer)
     }
     errno = 0;
     while (const dirent *entry = ::readdir(dir))
-        add(entry->d_name, entry->d_ino, entry->d_type);
+        add(entry->d_name, entry->d_type);
     const int error = errno;
     ::closedir(dir);
     errno = error;
@@ -208,7 +207,6 @@ private:
         entry.m_name = name;
         entry.m_relativePath = m_path;
         entry.m_level = static_cast<int>(m_depth);
-        entry.m_inode = listed.inode;
         if (const auto type = typeOfListing(listed.type)) {
             entry.m_type = *type;
         } else {

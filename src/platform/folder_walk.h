@@ -31,8 +31,6 @@ public:
     // The entry opened for reading when it is a regular file (never through a link): its
     // fstat is the handle's size and date, so an opened file costs one.
     std::optional<ReadOnlyFile> openFile() const;
-    // The file-system object the listing names (the inode), without asking the entry.
-    ino_t listedInode() const { return m_inode; }
 
 private:
     friend class FolderWalker;
@@ -43,7 +41,6 @@ private:
     QByteArrayView m_relativePath;
     int m_level = 0;
     EntryType m_type = EntryType::other;
-    ino_t m_inode = 0;
     mutable bool m_statTried = false;
     mutable std::optional<struct stat> m_info;
 };

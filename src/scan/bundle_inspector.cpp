@@ -1,8 +1,10 @@
 #include "scan/bundle_inspector.h"
 
+#include "model/status_order.h"
 #include "platform/file_system.h"
 #include "platform/folder_walk.h"
 #include "scan/code_signature.h"
+#include "scan/file_inspection.h"
 #include "scan/macho_reader.h"
 #include "scan/word_capitalization.h"
 
@@ -124,22 +126,14 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
         if (!hasMachOMagic(*file))
             return fs::WalkAction::Continue;
         ++examined;
-        const CompatibilityStatus status = analyzeExecutable(*file).status();
-        if (status != CompatibilityStatus::needsRosetta &&
-            status != CompatibilityStatus::incompatible)
+        const auto inspection = inspectFile(*file, SigningFacts::skip);
+        if (!inspection || !cannotRunNatively(inspection->status))
             return fs::WalkAction::Continue;
         walk.helpers.append(displayPath(entry.relativePath()));
-        const bool incompatible = walk.helperStatus == CompatibilityStatus::incompatible ||
-                                  status == CompatibilityStatus::incompatible;
-        walk.helperStatus =
-            incompatible ? CompatibilityStatus::incompatible : CompatibilityStatus::needsRosetta;
+        walk.helperStatus = worseHelperStatus(walk.helperStatus, inspection->status);
         return fs::WalkAction::Continue;
     };
-    const auto unreadable = [&](QByteArrayView folder, int) {
-        walk.unreadableFolders.append(folder.isEmpty() ? location
-                                                       : QByteArray(location + '/' + folder));
-    };
-    fs::walkFolder(*bundle.folder, visit, unreadable);
+    fs::walkFolder(*bundle.folder, visit, notingUnreadableBelow(location, &walk.unreadableFolders));
     return walk;
 }
 
@@ -202,7 +196,7 @@ ScanItem inspectBundle(const ScanVolume &volume, const ResolvedBundle &bundle, I
     // Markers are looked for on the volume: a link in the bundle never leads out of it.
     const auto existsInBundle = [&](const char *relative) {
         return bundle.folder &&
-               volume.find(QByteArray(*bundle.location + '/' + relative)).has_value();
+               volume.resolve(QByteArray(*bundle.location + '/' + relative)).has_value();
     };
     item.updateSource =
         determineUpdateSource(existsInBundle, info, signing.isSigned, isApple(signing));

@@ -1,7 +1,6 @@
 #include "scan/component_item.h"
 
-#include "scan/code_signature.h"
-#include "scan/macho_reader.h"
+#include "scan/file_inspection.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,25 +11,24 @@ std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ResolvedFile &resolved)
 {
-    if (!resolved.file || !hasMachOMagic(*resolved.file))
+    if (!resolved.file)
         return std::nullopt;
-    const ArchitectureReport report = analyzeExecutable(*resolved.file);
-    if (!report.isMachO)
+    const auto inspection = inspectFile(*resolved.file);
+    if (!inspection)
         return std::nullopt;
-    const SigningInfo signing = readSigningInfo(*resolved.file);
 
     ScanItem item;
     item.path = displayPath(path);
     item.name = label.value_or(QFileInfo(item.path).fileName());
     item.kind = kind;
-    item.architecture = report;
-    item.status = deriveStatus(report.architectures, true);
-    item.vendor = signing.vendor;
-    item.teamIdentifier = signing.teamIdentifier;
+    item.architecture = inspection->architecture;
+    item.status = inspection->status;
+    item.vendor = inspection->signing.vendor;
+    item.teamIdentifier = inspection->signing.teamIdentifier;
     // As the file was when opened: it is the one read.
     item.sizeOnDisk = resolved.file->size();
     item.lastModified = QDateTime::fromMSecsSinceEpoch(resolved.file->modifiedMSecs(), Qt::UTC);
-    item.updateSource = signing.isSigned ? UpdateSource::developerID : UpdateSource::unsigned_;
+    item.updateSource = inspection->updateSource;
     return item;
 }
 

@@ -58,10 +58,7 @@ QByteArrayList listFolder(const ScanVolume &volume, const QString &path, QByteAr
                 entries.append(native + '/' + entry.name().toByteArray());
             return fs::WalkAction::SkipDescendants;
         },
-        [&](QByteArrayView, int) {
-            if (unreadable)
-                unreadable->append(native);
-        });
+        notingUnreadableBelow(native, unreadable));
     return entries;
 }
 
@@ -210,10 +207,7 @@ QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
         return entry.level() >= kMaxBundleSearchDepth ? fs::WalkAction::SkipDescendants
                                                       : fs::WalkAction::Continue;
     };
-    fs::walkFolder(*start, visit, [&](QByteArrayView relative, int) {
-        if (unreadable)
-            unreadable->append(relative.isEmpty() ? native : native + '/' + relative.toByteArray());
-    });
+    fs::walkFolder(*start, visit, notingUnreadableBelow(native, unreadable));
     return bundles;
 }
 
@@ -246,7 +240,7 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
         program->contains(QLatin1String(".app/")))
         return std::nullopt;
     const QString path = volume.locations().underRoot(*program);
-    if (!volume.find(nativePath(path)))
+    if (!volume.resolve(nativePath(path)))
         return std::nullopt; // nothing there (on the scanned volume)
     const QVariant label = list->value(QStringLiteral("Label"));
     return LaunchServiceProgram{path, ItemKind::launchService,

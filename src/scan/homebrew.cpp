@@ -40,11 +40,7 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume, QByteArrayLis
                          displayPath(entry.name())});
             return fs::WalkAction::SkipDescendants;
         },
-        [&](QByteArrayView relative, int) {
-            if (unreadable)
-                unreadable->append(relative.isEmpty() ? cellarPath
-                                                      : cellarPath + '/' + relative.toByteArray());
-        });
+        notingUnreadableBelow(cellarPath, unreadable));
     return kegs;
 }
 

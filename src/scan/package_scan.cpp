@@ -1,10 +1,9 @@
 #include "scan/package_scan.h"
 
+#include "model/status_order.h"
 #include "platform/folder_walk.h"
 #include "platform/strings.h"
-#include "scan/code_signature.h"
 #include "scan/discovery.h"
-#include "scan/macho_reader.h"
 #include "scan/rooted_path.h"
 
 #include <QHash>
@@ -56,18 +55,12 @@ bool isBundleFolder(QByteArrayView name)
 std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QByteArray &top)
 {
     const auto file = entry.openFile();
-    if (!file || !hasMachOMagic(*file))
+    if (!file)
         return std::nullopt;
-    const ArchitectureReport report = analyzeExecutable(*file);
-    if (!report.isMachO)
+    auto inspection = inspectFile(*file);
+    if (!inspection)
         return std::nullopt;
-    const SigningInfo signing = readSigningInfo(*file);
-    return FoundMachOFile{top + '/' + entry.relativePath().toByteArray(),
-                          report,
-                          deriveStatus(report.architectures, true),
-                          signing.isSigned,
-                          signing.vendor,
-                          signing.teamIdentifier};
+    return FoundMachOFile{top + '/' + entry.relativePath().toByteArray(), std::move(*inspection)};
 }
 
 // Calls onMachO with every Mach-O file below the open folder at path, right when the walk
@@ -114,28 +107,8 @@ void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMa
             onFile();
         return fs::WalkAction::Continue;
     };
-    fs::walkFolder(
-        folder, visit,
-        [&](QByteArrayView relative, int) {
-            if (unreadable)
-                unreadable->append(relative.isEmpty() ? path : path + '/' + relative.toByteArray());
-        },
-        fs::HiddenEntries::visit);
-}
-
-int severity(CompatibilityStatus status)
-{
-    switch (status) {
-    case CompatibilityStatus::needsRosetta:
-        return 3;
-    case CompatibilityStatus::incompatible:
-        return 2;
-    case CompatibilityStatus::unknown:
-        return 1;
-    case CompatibilityStatus::native:
-        break;
-    }
-    return 0;
+    fs::walkFolder(folder, visit, notingUnreadableBelow(path, unreadable),
+                   fs::HiddenEntries::visit);
 }
 
 // Where a file's package lies (below the walked folder), how it is named, and what makes
@@ -358,26 +331,26 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
               [](const FoundMachOFile &a, const FoundMachOFile &b) { return a.path < b.path; });
     const FoundMachOFile *worst = &files.first();
     for (const FoundMachOFile &file : files) {
-        if (severity(file.status) > severity(worst->status))
+        if (severity(file.inspection.status, StatusOrdering::packageFile) >
+            severity(worst->inspection.status, StatusOrdering::packageFile))
             worst = &file;
     }
     ScanItem item;
     item.name = identity.name;
     item.path = displayPath(folder);
     item.kind = kind;
-    item.architecture = worst->architecture;
-    item.status = worst->status;
+    item.architecture = worst->inspection.architecture;
+    item.status = worst->inspection.status;
     for (const FoundMachOFile &file : files) {
-        if (file.status == CompatibilityStatus::needsRosetta ||
-            file.status == CompatibilityStatus::incompatible)
+        if (cannotRunNatively(file.inspection.status))
             item.rosettaHelpers.append(
                 displayPath(QByteArrayView(file.path).sliced(folder.size() + 1)));
     }
     item.bundleIdentifier = identity.bundleIdentifier;
     item.version = identity.version;
-    item.vendor = worst->vendor;
-    item.teamIdentifier = worst->teamIdentifier;
-    item.updateSource = worst->isSigned ? UpdateSource::developerID : UpdateSource::unsigned_;
+    item.vendor = worst->inspection.signing.vendor;
+    item.teamIdentifier = worst->inspection.signing.teamIdentifier;
+    item.updateSource = worst->inspection.updateSource;
     return item;
 }
 

@@ -4,6 +4,7 @@
 #include "model/scan_item.h"
 #include "model/scan_options.h"
 #include "platform/folder_handle.h"
+#include "scan/file_inspection.h"
 #include "scan/package_metadata.h"
 #include "scan/scan_engine.h"
 
@@ -16,14 +17,10 @@
 
 namespace archvane {
 
-// One Mach-O file met by a folder walk, with what its signature says.
+// One Mach-O file met by a folder walk, as inspectFile saw it.
 struct FoundMachOFile {
     QByteArray path; // native, link-free
-    ArchitectureReport architecture;
-    CompatibilityStatus status = CompatibilityStatus::unknown;
-    bool isSigned = false;
-    std::optional<QString> vendor;
-    std::optional<QString> teamIdentifier;
+    FileInspection inspection;
 
     bool operator==(const FoundMachOFile &) const = default;
 };
@@ -36,10 +33,9 @@ QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByte
                                      QByteArrayList *unreadable = nullptr);
 
 // The item of a package whose Mach-O files are files (not empty), taken in path order:
-// status the worst of theirs (needs Rosetta before cannot run, before native: an Intel-only
-// file must not hide behind a 32-bit one), architectures those of the first file with that
-// status, and as rosettaHelpers the paths (relative to folder) of the files that cannot run
-// natively. Vendor, team and update source come from that file's signature.
+// status the worst of theirs (StatusOrdering::packageFile), architectures those of the first file
+// with that status, and as rosettaHelpers the paths (relative to folder) of the files that cannot
+// run natively. Vendor, team and update source come from that file's signature.
 ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, ItemKind kind,
                      QList<FoundMachOFile> files);
 

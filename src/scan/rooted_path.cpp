@@ -15,6 +15,15 @@ std::optional<QByteArray> pathBelow(const QByteArray &path, const QByteArray &fo
     return path.mid(folder.size() + 1);
 }
 
+fs::UnreadableFolder notingUnreadableBelow(const QByteArray &path, QByteArrayList *unreadable)
+{
+    if (!unreadable)
+        return {};
+    return [path, unreadable](QByteArrayView relative, int) {
+        unreadable->append(relative.isEmpty() ? path : path + '/' + relative.toByteArray());
+    };
+}
+
 ScanVolume::ScanVolume(const ScanLocations &locations)
     : m_locations(locations), m_rootPath(nativePath(locations.rootFolder())),
       m_root(fs::FolderHandle::open(m_rootPath))
@@ -41,30 +50,56 @@ std::optional<fs::FolderHandle::Found> ScanVolume::find(QByteArrayView path) con
     auto found = m_root->find(*relative);
     if (!found)
         return std::nullopt;
-    if (m_rootPath == "/")
-        found->path.prepend('/');
-    else if (found->path.isEmpty())
-        found->path = m_rootPath;
-    else
-        found->path = m_rootPath + '/' + found->path;
+    found->path = absolute(found->path);
     return found;
+}
+
+QByteArray ScanVolume::absolute(const QByteArray &relative) const
+{
+    if (m_rootPath == "/")
+        return '/' + relative;
+    return relative.isEmpty() ? m_rootPath : m_rootPath + '/' + relative;
+}
+
+std::optional<fs::FolderHandle::Found> ScanVolume::locate(QByteArrayView path) const
+{
+    const auto relative = relativeToRoot(path);
+    if (!relative || !m_root)
+        return std::nullopt;
+    return m_root->locate(*relative);
 }
 
 std::optional<QByteArray> ScanVolume::resolve(QByteArrayView path) const
 {
-    auto found = find(path);
-    if (!found)
+    const auto located = locate(path);
+    if (!located)
         return std::nullopt;
-    return std::move(found->path);
+    return absolute(located->path);
 }
 
 std::optional<ResolvedFile> ScanVolume::openFile(QByteArrayView path,
                                                  const PathFilter &wanted) const
 {
-    auto found = find(path);
-    if (!found || (wanted && !wanted(found->path)))
+    if (!wanted) {
+        auto found = find(path);
+        if (!found)
+            return std::nullopt;
+        return ResolvedFile{std::move(found->path), found->adoptFile()};
+    }
+    // Located first and opened only when wanted: a file that several paths lead to (links,
+    // two lists naming one program) is opened once per scan.
+    const auto located = locate(path);
+    if (!located)
         return std::nullopt;
-    return ResolvedFile{std::move(found->path), found->adoptFile()};
+    ResolvedFile resolved{absolute(located->path), std::nullopt};
+    if (!wanted(resolved.path))
+        return std::nullopt;
+    if (S_ISREG(located->info.st_mode)) {
+        // By its link-free path: one lookup, which refuses a link put on the way meanwhile.
+        if (auto found = m_root->findLinkFree(located->path))
+            resolved.file = found->adoptFile();
+    }
+    return resolved;
 }
 
 } // namespace archvane

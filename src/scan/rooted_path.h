@@ -2,6 +2,7 @@
 
 #include "model/scan_options.h"
 #include "platform/folder_handle.h"
+#include "platform/folder_walk.h"
 #include "platform/read_only_file.h"
 
 #include <QByteArray>
@@ -19,6 +20,10 @@ QByteArray nativePath(const QString &path);
 QString displayPath(QByteArrayView path);
 // The path of path below folder ("Contents/MacOS/Tool"); nothing when it is not below it.
 std::optional<QByteArray> pathBelow(const QByteArray &path, const QByteArray &folder);
+
+// What a walk of the folder at path says it could not read, appended to unreadable (when
+// given) as native paths: path itself, or the folder below it.
+fs::UnreadableFolder notingUnreadableBelow(const QByteArray &path, QByteArrayList *unreadable);
 
 // Where a path leads below the scan root, and the regular file there when it could be
 // opened for reading (a folder, FIFO or unreadable file is found but not opened).
@@ -42,16 +47,19 @@ public:
     // Nothing when nothing is there (also a dangling link or a loop of links), or when
     // path is not below the root.
     std::optional<fs::FolderHandle::Found> find(QByteArrayView path) const;
-    // Just the link-free path.
+    // Just the link-free path; nothing there is opened (an existence test reads nothing).
     std::optional<QByteArray> resolve(QByteArrayView path) const;
 
     // Finds path and hands over the regular file there. wanted (when given) is asked with
-    // the link-free path before anything is read; when it declines, nothing is returned.
+    // the link-free path before the file is opened; when it declines, nothing is returned.
     using PathFilter = std::function<bool(const QByteArray &path)>;
     std::optional<ResolvedFile> openFile(QByteArrayView path, const PathFilter &wanted = {}) const;
 
 private:
     std::optional<QByteArray> relativeToRoot(QByteArrayView path) const;
+    // What find finds, not opened; its path relative to the root.
+    std::optional<fs::FolderHandle::Found> locate(QByteArrayView path) const;
+    QByteArray absolute(const QByteArray &relative) const; // of a path below the root
 
     ScanLocations m_locations;
     QByteArray m_rootPath; // absolute, cleaned; "/" for this machine's own root

@@ -1,5 +1,6 @@
 #include "scan/scan_engine.h"
 
+#include "model/status_order.h"
 #include "platform/strings.h"
 #include "scan/bundle_inspections.h"
 #include "scan/bundle_inspector.h"
@@ -28,21 +29,6 @@ void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStr
              findBundles(volume, folder, extensions, &candidates.unreadableFolders))
             candidates.bundles.append({std::move(bundle), kind});
     }
-}
-
-int statusRank(CompatibilityStatus status)
-{
-    switch (status) {
-    case CompatibilityStatus::incompatible:
-        return 0;
-    case CompatibilityStatus::needsRosetta:
-        return 1;
-    case CompatibilityStatus::unknown:
-        return 2;
-    case CompatibilityStatus::native:
-        return 3;
-    }
-    return 2;
 }
 
 void report(const ScanEngine::ProgressCallback &progress, const char *phase, int completed,
@@ -98,130 +84,181 @@ void sortForDisplay(QList<ScanItem> &items)
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(items.begin(), items.end(), [&](const ScanItem &a, const ScanItem &b) {
-        const int rankA = statusRank(a.status);
-        const int rankB = statusRank(b.status);
-        if (rankA != rankB)
-            return rankA < rankB;
+        const int severityA = severity(a.status);
+        const int severityB = severity(b.status);
+        if (severityA != severityB)
+            return severityA > severityB;
         return collator.compare(a.name, b.name) < 0;
     });
 }
 
-ScanResult ScanEngine::scan(const ScanOptions &options, const ScanLocations &locations,
-                            std::stop_token stop, const ProgressCallback &progress,
-                            const ObjectCallback &objectFinished, int bundleWorkers)
+namespace {
+
+// The inspect phase: every candidate in discovery order, each file opened once. Items and
+// progress are handed back in that order, so they are those of one thread.
+class CandidateInspection {
+public:
+    CandidateInspection(const ScanVolume &volume, const ScanCandidates &candidates,
+                        std::stop_token stop, const ScanEngine::ProgressCallback &progress,
+                        const ScanEngine::ObjectCallback &objectFinished)
+        : m_volume(volume), m_stop(std::move(stop)), m_progress(progress),
+          m_objectFinished(objectFinished),
+          m_total(static_cast<int>(candidates.bundles.size() + candidates.formulae.size() +
+                                   candidates.components.size()))
+    {
+        noteUnreadable(candidates.unreadableFolders);
+    }
+
+    int total() const { return m_total; }
+
+    // Each returns false when a stop request ended it.
+    bool inspectBundles(QList<BundleCandidate> bundles, int workers);
+    bool inspectFormulae(const QList<HomebrewKeg> &formulae);
+    bool inspectComponents(const QList<ComponentCandidate> &components);
+
+    ScanResult takeResult() { return std::move(m_result); }
+
+private:
+    void noteUnreadable(const QByteArrayList &folders)
+    {
+        for (const QByteArray &folder : folders) {
+            if (!m_unreadableSeen.contains(folder)) {
+                m_unreadableSeen.insert(folder);
+                m_result.unreadableFolders.append(displayPath(folder));
+            }
+        }
+    }
+    // Whether an object at this link-resolved path is not an item yet: a later candidate
+    // that leads to the same place would be dropped from the results (the first one wins:
+    // bundles before components, folders in list order), so it is passed over before
+    // anything of it is opened. A tool linked into a formula's keg is the formula's.
+    bool notListed(const QByteArray &path) const
+    {
+        return !m_listed.contains(path) && (m_kegs.isEmpty() || !liesInKeg(path, m_kegs));
+    }
+    void finishObject(int step, const char *phase)
+    {
+        ++m_completed;
+        if (m_completed % step == 0 || m_completed == m_total)
+            report(m_progress, phase, m_completed, m_total);
+        if (m_objectFinished)
+            m_objectFinished(m_completed);
+        std::this_thread::yield(); // let the thread that applies the progress run
+    }
+
+    const ScanVolume &m_volume;
+    const std::stop_token m_stop;
+    const ScanEngine::ProgressCallback &m_progress;
+    const ScanEngine::ObjectCallback &m_objectFinished;
+    const int m_total;
+    int m_completed = 0;
+    ScanResult m_result;
+    QSet<QByteArray> m_unreadableSeen;
+    QSet<QByteArray> m_listed; // each item's link-resolved path below the scan root
+    QSet<QByteArray> m_kegs;
+};
+
+const char *const kBundlePhase = QT_TR_NOOP("Analysiere Programme …");
+const char *const kComponentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
+
+bool CandidateInspection::inspectBundles(QList<BundleCandidate> bundles, int workers)
+{
+    // After a stop nothing more is handed back (what other workers had started is finished
+    // and dropped), as one thread would not have started it.
+    BundleInspections inspections(m_volume, static_cast<int>(bundles.size()), workers);
+    bool stopped = false;
+    const auto handBackWhile = [&](auto &&next) {
+        while (!(stopped = m_stop.stop_requested())) {
+            auto outcome = next();
+            if (!outcome)
+                return;
+            if (outcome->item)
+                m_result.items.append(std::move(*outcome->item));
+            noteUnreadable(outcome->unreadableFolders);
+            finishObject(kBundleReportStep, kBundlePhase);
+        }
+    };
+    for (BundleCandidate &bundle : bundles) {
+        if (m_stop.stop_requested())
+            return false;
+        auto found = m_volume.find(bundle.path);
+        const QByteArray key = found ? found->path : bundle.path;
+        if (notListed(key)) {
+            m_listed.insert(key);
+            inspections.start(std::move(bundle), std::move(found));
+        } else {
+            inspections.skip();
+        }
+        handBackWhile([&] { return inspections.nextIfReady(); });
+        if (stopped)
+            return false;
+    }
+    handBackWhile([&] { return inspections.next(); });
+    return !stopped;
+}
+
+bool CandidateInspection::inspectFormulae(const QList<HomebrewKeg> &formulae)
+{
+    for (const HomebrewKeg &keg : formulae) {
+        if (m_stop.stop_requested())
+            return false;
+        QByteArrayList unreadable;
+        if (auto item = formulaItem(m_volume, keg, &unreadable)) {
+            m_kegs.insert(keg.path);
+            m_listed.insert(keg.path);
+            m_result.items.append(std::move(*item));
+        }
+        noteUnreadable(unreadable);
+        finishObject(kComponentReportStep, kComponentPhase);
+    }
+    return true;
+}
+
+bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &components)
+{
+    const auto notListed = [this](const QByteArray &path) { return this->notListed(path); };
+    for (const ComponentCandidate &component : components) {
+        if (m_stop.stop_requested())
+            return false;
+        if (const auto file = m_volume.openFile(component.path, notListed)) {
+            if (auto item =
+                    makeComponentItem(component.path, component.kind, component.label, *file)) {
+                m_listed.insert(file->path);
+                m_result.items.append(std::move(*item));
+            }
+        }
+        finishObject(kComponentReportStep, kComponentPhase);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace ScanEngine {
+
+ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
+                const ProgressCallback &progress, const ObjectCallback &objectFinished,
+                int bundleWorkers)
 {
     if (!options.folders.isEmpty())
         return scanFolders(options.folders, locations, std::move(stop), progress);
     const ScanVolume volume(locations);
-    // Discovery always runs to its end; cancellation is seen between objects only.
+    // Discover: always runs to its end; a stop request is seen between objects only.
     ScanCandidates candidates = discoverCandidates(options, volume);
-    const int bundleCount = static_cast<int>(candidates.bundles.size());
-    const int total =
-        bundleCount + static_cast<int>(candidates.formulae.size() + candidates.components.size());
-    const char *const bundlePhase = QT_TR_NOOP("Analysiere Programme …");
-    const char *const componentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
-
-    ScanResult result;
-    QSet<QByteArray> unreadableSeen;
-    const auto noteUnreadable = [&](const QByteArrayList &folders) {
-        for (const QByteArray &folder : folders) {
-            if (!unreadableSeen.contains(folder)) {
-                unreadableSeen.insert(folder);
-                result.unreadableFolders.append(displayPath(folder));
-            }
-        }
-    };
-    noteUnreadable(candidates.unreadableFolders);
-    // Each item's link-resolved path below the scan root. A later candidate that leads to
-    // the same place would be dropped from the results (the first one wins: bundles before
-    // components, folders in list order), so it is passed over before anything of it is
-    // read.
-    QSet<QByteArray> listed;
-    // A tool linked into a formula's keg is part of the formula's item.
-    QSet<QByteArray> kegs;
-    const auto notListed = [&](const QByteArray &path) {
-        return !listed.contains(path) && (kegs.isEmpty() || !liesInKeg(path, kegs));
-    };
-    const auto finish = [&result]() {
-        sortForDisplay(result.items);
-        return std::move(result);
-    };
-    const auto finishObject = [&](int completed, int step, const char *phase) {
-        if (completed % step == 0 || completed == total)
-            report(progress, phase, completed, total);
-        if (objectFinished)
-            objectFinished(completed);
-        std::this_thread::yield(); // let the thread that applies the progress run
-    };
-
-    report(progress, bundlePhase, 0, total);
-    int completed = 0;
-    bool stopped = false;
-    {
-        // Items and progress are handed back in discovery order, so they are those of one
-        // thread; after a stop nothing more is handed back (what other workers had started
-        // is finished and dropped), as one thread would not have started it.
-        BundleInspections inspections(volume, bundleCount, bundleWorkers);
-        const auto handBack = [&](BundleInspections::Outcome outcome) {
-            if (outcome.item)
-                result.items.append(std::move(*outcome.item));
-            noteUnreadable(outcome.unreadableFolders);
-            finishObject(++completed, kBundleReportStep, bundlePhase);
-        };
-        const auto handBackWhile = [&](auto &&next) {
-            while (!(stopped = stop.stop_requested())) {
-                auto outcome = next();
-                if (!outcome)
-                    return;
-                handBack(std::move(*outcome));
-            }
-        };
-        for (BundleCandidate &bundle : candidates.bundles) {
-            if ((stopped = stop.stop_requested()))
-                break;
-            auto found = volume.find(bundle.path);
-            const QByteArray key = found ? found->path : bundle.path;
-            if (notListed(key)) {
-                listed.insert(key);
-                inspections.start(std::move(bundle), std::move(found));
-            } else {
-                inspections.skip();
-            }
-            handBackWhile([&] { return inspections.nextIfReady(); });
-            if (stopped)
-                break;
-        }
-        if (!stopped)
-            handBackWhile([&] { return inspections.next(); });
-    }
-    if (stopped)
-        return finish();
-    for (const HomebrewKeg &keg : candidates.formulae) {
-        if (stop.stop_requested())
-            return finish();
-        QByteArrayList unreadable;
-        if (auto item = formulaItem(volume, keg, &unreadable)) {
-            kegs.insert(keg.path);
-            listed.insert(keg.path);
-            result.items.append(std::move(*item));
-        }
-        noteUnreadable(unreadable);
-        finishObject(++completed, kComponentReportStep, componentPhase);
-    }
-    for (const ComponentCandidate &component : candidates.components) {
-        if (stop.stop_requested())
-            return finish();
-        if (const auto file = volume.openFile(component.path, notListed)) {
-            if (auto item =
-                    makeComponentItem(component.path, component.kind, component.label, *file)) {
-                listed.insert(file->path);
-                result.items.append(std::move(*item));
-            }
-        }
-        finishObject(++completed, kComponentReportStep, componentPhase);
-    }
-    report(progress, QT_TR_NOOP("Fertig"), total, total);
-    return finish();
+    // Inspect.
+    CandidateInspection inspection(volume, candidates, std::move(stop), progress, objectFinished);
+    report(progress, kBundlePhase, 0, inspection.total());
+    const bool finished = inspection.inspectBundles(std::move(candidates.bundles), bundleWorkers) &&
+                          inspection.inspectFormulae(candidates.formulae) &&
+                          inspection.inspectComponents(candidates.components);
+    if (finished)
+        report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());
+    // Assemble.
+    ScanResult result = inspection.takeResult();
+    sortForDisplay(result.items);
+    return result;
 }
+
+} // namespace ScanEngine
 
 } // namespace archvane

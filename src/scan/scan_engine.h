@@ -59,29 +59,31 @@ struct ScanResult {
 inline constexpr int kMaxDefaultBundleWorkers = 4;
 int defaultBundleWorkers();
 
-// Stable: incompatible, needs Rosetta, unknown, native; within a status by name, ignoring
-// case, in the current locale's order.
+// Stable: by status, the most severe first (StatusOrdering::display); within a status by name,
+// ignoring case, in the current locale's order.
 void sortForDisplay(QList<ScanItem> &items);
 
-class ScanEngine {
-public:
-    using ProgressCallback = std::function<void(const ScanProgress &)>;
-    // Runs after every object with the number of objects finished so far.
-    using ObjectCallback = std::function<void(int completed)>;
+// A whole scan in three phases: discover the candidates of the enabled groups, inspect
+// them (each file opened once), assemble the items for display.
+namespace ScanEngine {
 
-    // One complete scan on the caller's (background) thread; progress is reported from
-    // that thread, every 5 bundles and every 10 components. Of several objects that lead
-    // to the same link-resolved path only the first becomes an item. A stop request is
-    // seen at the start of each object: nothing new is started, the objects already
-    // started are finished, and the items until then are returned, sorted.
-    // With bundleWorkers above 1, that many threads inspect bundles at once; their items
-    // and the progress are still handed back in discovery order, so the result and the
-    // sequence of reports are those of one thread. With folders in the options, the scan is
-    // the one of those folders (scanFolders).
-    static ScanResult scan(const ScanOptions &options, const ScanLocations &locations,
-                           std::stop_token stop, const ProgressCallback &progress,
-                           const ObjectCallback &objectFinished = {},
-                           int bundleWorkers = defaultBundleWorkers());
-};
+using ProgressCallback = std::function<void(const ScanProgress &)>;
+// Runs after every object with the number of objects finished so far.
+using ObjectCallback = std::function<void(int completed)>;
+
+// One complete scan on the caller's (background) thread; progress is reported from that
+// thread, every 5 bundles and every 10 components. Of several objects that lead to the
+// same link-resolved path only the first becomes an item, and the others are not opened.
+// A stop request is seen at the start of each object: nothing new is started, the objects
+// already started are finished, and the items until then are returned, sorted.
+// With bundleWorkers above 1, that many threads inspect bundles at once; their items and
+// the progress are still handed back in discovery order, so the result and the sequence
+// of reports are those of one thread. With folders in the options, the scan is the one of
+// those folders (scanFolders).
+ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
+                const ProgressCallback &progress, const ObjectCallback &objectFinished = {},
+                int bundleWorkers = defaultBundleWorkers());
+
+} // namespace ScanEngine
 
 } // namespace archvane

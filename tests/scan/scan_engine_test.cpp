@@ -3,11 +3,14 @@
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace archvane {
 namespace {
@@ -161,9 +164,9 @@ void expectSevenSortedItems(const Recorded &run, int finished)
 
 void expectEachListedOnce(const TempDir &dir, const Recorded &run);
 
-TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
+// Objects that several paths lead to: links, two launch lists naming one program.
+void buildDuplicates(const TempDir &dir)
 {
-    TempDir dir;
     VolumeBuilder volume(dir);
     volume.application("Applications/Utilities/Console.app", "arm64"); // found twice
     volume.application("Applications/Real.app", "x86_64");
@@ -182,6 +185,12 @@ TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
     // Agents come before daemons: this unlabelled one wins and is named after the file.
     volume.propertyList("Library/LaunchAgents/own-again.plist",
                         "<key>Program</key><string>/usr/local/libexec/own</string>");
+}
+
+TEST(ScanEngineDuplicatesTest, EachObjectIsListedOnceFirstFindingWins)
+{
+    TempDir dir;
+    buildDuplicates(dir);
 
     for (const int workers : kWorkerCounts) {
         SCOPED_TRACE(workers);
@@ -210,6 +219,52 @@ void expectEachListedOnce(const TempDir &dir, const Recorded &run)
         } else if (item.name == QLatin1String("Real")) {
             EXPECT_EQ(item.path, dir.file("Applications/Real.app"));
         }
+    }
+}
+
+// How often each of the files was opened, as the kernel reports it, while run runs.
+QList<int> opensDuring(const QStringList &files, const std::function<void()> &run)
+{
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watcher, 0);
+    QList<int> watches;
+    for (const QString &file : files)
+        watches.append(::inotify_add_watch(watcher, QFile::encodeName(file).constData(), IN_OPEN));
+    run();
+    QList<int> opens(files.size(), 0);
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t offset = 0; offset < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
+            if (const qsizetype index = watches.indexOf(event->wd); index >= 0)
+                ++opens[index];
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+    return opens;
+}
+
+TEST(ScanEngineDuplicatesTest, EachFileIsOpenedOncePerScan)
+{
+    TempDir dir;
+    buildDuplicates(dir);
+    VolumeBuilder volume(dir);
+    // A formula's tool, and the link to it that is the formula's too.
+    volume.folder("usr/local/Homebrew");
+    volume.machO("usr/local/Cellar/wget/1.21/bin/wget", "x86_64");
+    volume.link("usr/local/bin/wget", "../Cellar/wget/1.21/bin/wget");
+    // Reached by two links, two launch lists, and a tool folder of its own.
+    const QStringList files{dir.file("opt/tools/real-tool"), dir.file("usr/local/bin/shared"),
+                            dir.file("usr/local/libexec/own"),
+                            dir.file("usr/local/Cellar/wget/1.21/bin/wget")};
+    for (const int workers : kWorkerCounts) {
+        SCOPED_TRACE(workers);
+        Recorded run;
+        EXPECT_EQ(
+            opensDuring(files, [&] { run = scanOnThread({}, volumeAt(dir), {}, {}, workers); }),
+            (QList<int>{1, 1, 1, 1}));
+        EXPECT_EQ(run.items.size(), 6);
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/architecture.h"
+#include "model/update_source.h"
+#include "platform/read_only_file.h"
+#include "scan/code_signature.h"
+
+#include <optional>
+
+namespace archvane {
+
+// What a scan reads of one open file: the architectures its header lists, the status they
+// give, what its signature says and how it is updated. Every look at a single file goes
+// through inspectFile: components, the files of a folder scan and of a Homebrew keg, the
+// embedded executables of a bundle.
+struct FileInspection {
+    ArchitectureReport architecture;
+    CompatibilityStatus status = CompatibilityStatus::unknown;
+    SigningInfo signing;
+    UpdateSource updateSource = UpdateSource::unsigned_;
+
+    bool operator==(const FileInspection &) const = default;
+};
+
+// A bundle's embedded executables need only their status: their signatures are not read.
+enum class SigningFacts { read, skip };
+
+// Nothing when the file is no Mach-O file (by its first bytes or its header).
+std::optional<FileInspection> inspectFile(const ReadOnlyFile &file,
+                                          SigningFacts signing = SigningFacts::read);
+
+} // namespace archvane
