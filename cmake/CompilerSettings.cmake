@@ -1,5 +1,10 @@
 # Warnings and sanitizer flags shared by every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# The dev presets (and so the landing check and CI) turn warnings into errors; the release, package
+# and fuzz builds leave them warnings, so that another compiler's new warning cannot stop them.
+if(ARCHVANE_WERROR)
+  add_compile_options(-Werror)
+endif()
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 
 if(ARCHVANE_SANITIZE)

@@ -13,27 +13,28 @@
 
 namespace archvane {
 
-// One scanned object with its analysis. A plain value; identified by id.
+// One scanned object with its analysis. A plain value; identified by id. Every member has an
+// initializer, so that a designated initializer may name only the members it sets.
 struct ScanItem {
     QUuid id = QUuid::createUuid();
-    QString name;
-    QString path;
+    QString name{};
+    QString path{};
     ItemKind kind = ItemKind::other;
-    ArchitectureReport architecture;
+    ArchitectureReport architecture{};
     CompatibilityStatus status = CompatibilityStatus::unknown;
     // Bundle-relative paths (no leading slash) of embedded executables that cannot run natively.
-    QStringList rosettaHelpers;
-    std::optional<QString> bundleIdentifier;
-    std::optional<QString> version;
-    std::optional<QString> buildNumber;
-    std::optional<QString> vendor;
-    std::optional<QString> teamIdentifier;
-    std::optional<QString> categoryDescription;
-    std::optional<qint64> sizeOnDisk;
-    std::optional<QDateTime> lastModified;
+    QStringList rosettaHelpers{};
+    std::optional<QString> bundleIdentifier{};
+    std::optional<QString> version{};
+    std::optional<QString> buildNumber{};
+    std::optional<QString> vendor{};
+    std::optional<QString> teamIdentifier{};
+    std::optional<QString> categoryDescription{};
+    std::optional<qint64> sizeOnDisk{};
+    std::optional<QDateTime> lastModified{};
     UpdateSource updateSource = UpdateSource::unknown;
-    std::optional<QString> sparkleFeedURL;
-    UpdateCheckResult updateResult;
+    std::optional<QString> sparkleFeedURL{};
+    UpdateCheckResult updateResult{};
 
     // A native object that still carries embedded parts that cannot run natively.
     bool hasHiddenRosettaDependency() const

@@ -21,7 +21,7 @@ struct ScanOptions {
     bool includeExtensions = true;
     // When not empty, the scan walks these folders (paths of the scanned system) for the
     // native code of packages instead of looking at the groups above.
-    QStringList folders;
+    QStringList folders{};
 
     bool operator==(const ScanOptions &) const = default;
 };

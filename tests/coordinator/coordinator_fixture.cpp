@@ -67,8 +67,9 @@ std::unique_ptr<ScanCoordinator> CoordinatorTest::makeCoordinator(ScanCoordinato
         setup.probeFullDiskAccess = [this] { return fullDiskAccess; };
     auto coordinator =
         std::make_unique<ScanCoordinator>(ScanCacheStore(), actions, std::move(setup));
-    if (waitForRestore)
+    if (waitForRestore) {
         EXPECT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+    }
     return coordinator;
 }
 

@@ -130,8 +130,9 @@ TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
     const QString zsh = installedText(u"share/zsh/vendor-completions/_archvane-cli"_qs);
     const QString fish = installedText(u"share/fish/vendor_completions.d/archvane-cli.fish"_qs);
     // The program's own help names the options of inspect and the endpoint options.
-    for (const QStringList help : {QStringList{u"--help"_qs}, QStringList{u"scan"_qs, u"--help"_qs},
-                                   QStringList{u"summarize"_qs, u"--help"_qs}}) {
+    for (const QStringList &help :
+         {QStringList{u"--help"_qs}, QStringList{u"scan"_qs, u"--help"_qs},
+          QStringList{u"summarize"_qs, u"--help"_qs}}) {
         for (const QString &option : longOptions(help)) {
             SCOPED_TRACE(help.join(u' ').toStdString() + ": --" + option.toStdString());
             EXPECT_TRUE(man.contains(u"\\-\\-" + QString(option).replace(u"-"_qs, u"\\-"_qs)));

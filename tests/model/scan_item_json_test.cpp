@@ -90,9 +90,10 @@ Result<T> decoded(const QByteArray &text, Result<T> (*decode)(json::Reader &, js
                                   });
                                   return value ? *value : Error{QStringLiteral("no value")};
                               });
-    if (!result)
+    if (!result) {
         EXPECT_FALSE(result.error().message.startsWith(u"The given data was not valid JSON"))
             << text.toStdString();
+    }
     return result;
 }
 

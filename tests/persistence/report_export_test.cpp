@@ -191,8 +191,9 @@ TEST(ReportExport, MarkdownReadsBackAsPlainNames)
             const QString text = fragment.fragment().text();
             EXPECT_FALSE(format.fontItalic() || format.fontStrikeOut() || format.fontFixedPitch())
                 << text.toStdString();
-            if (format.isAnchor())
+            if (format.isAnchor()) {
                 EXPECT_EQ(format.anchorHref(), text);
+            }
         }
     }
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Archvane-Bericht"),

@@ -109,17 +109,21 @@ TEST(OutputFileTest, EachKindOfTargetGetsTheReportTheWayItCan)
         QString error;
         const bool written = fs::writeOutput(path, kReport, &error);
         EXPECT_EQ(written, c.failure == nullptr) << error.toStdString();
-        if (c.failure)
+        if (c.failure) {
             EXPECT_TRUE(error.contains(QLatin1String(c.failure))) << error.toStdString();
+        }
 
         const auto after = entry(path);
         EXPECT_EQ(after ? after->st_mode & S_IFMT : 0, c.typeAfter);
-        if (*c.readFrom)
+        if (*c.readFrom) {
             EXPECT_EQ(test::readFile(dir.file(QLatin1String(c.readFrom))), kReport);
-        if (before && after && S_ISREG(before->st_mode))
+        }
+        if (before && after && S_ISREG(before->st_mode)) {
             EXPECT_NE(after->st_ino, before->st_ino) << "replaced, not written over";
-        if (before && after && !S_ISREG(before->st_mode))
+        }
+        if (before && after && !S_ISREG(before->st_mode)) {
             EXPECT_EQ(after->st_rdev, before->st_rdev) << "the same node, still there";
+        }
         if (!written) {
             EXPECT_EQ(
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -330,8 +330,9 @@ TEST(PropertyListTest, KeysHoldingNulAreRefusedNotFatal)
         SCOPED_TRACE(c.name);
         const auto parsed = parsePropertyList(c.bytes);
         ASSERT_EQ(parsed.has_value(), c.parses);
-        if (c.parses)
+        if (c.parses) {
             EXPECT_EQ(parsed->value(QStringLiteral("ab")), QVariant(QStringLiteral("x")));
+        }
     }
 }
 

@@ -263,8 +263,9 @@ TEST(DetailViewTest, HelperListStopsAtForty)
         Shown shown(harness, {makeItem({.name = u"Host"_s, .helpers = helperPaths(c.count)})});
         auto *title = shown.view.findChild<SymbolLabel *>(u"helpers:title"_s);
         EXPECT_EQ(title != nullptr, c.box);
-        if (title)
+        if (title) {
             EXPECT_EQ(title->title(), u"Eingebettete Intel-Komponenten (%1)"_s.arg(c.count));
+        }
         const auto paths = shown.view.findChildren<StyledLabel *>(u"helpers:path"_s);
         EXPECT_EQ(paths.size(), c.listed);
         if (!paths.isEmpty()) {

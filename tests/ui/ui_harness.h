@@ -106,13 +106,13 @@ private:
 
 // A scanned item with the fields the views care about; the rest stays absent.
 struct ItemSpec {
-    QString name;
+    QString name{};
     CompatibilityStatus status = CompatibilityStatus::native;
     ItemKind kind = ItemKind::application;
-    std::optional<QString> vendor;
+    std::optional<QString> vendor{};
     UpdateSource updateSource = UpdateSource::developerID;
-    QStringList helpers;
-    QList<CPUArch> architectures;
+    QStringList helpers{};
+    QList<CPUArch> architectures{};
 };
 ScanItem makeItem(const ItemSpec &spec);
 

@@ -14,9 +14,9 @@ namespace archvane {
 // each a named colour at an opacity. Content goes into the card's layout.
 struct CardLook {
     qreal cornerRadius = 10;
-    std::optional<Tint> fill;
+    std::optional<Tint> fill{};
     qreal fillOpacity = 1.0;
-    std::optional<Tint> outline;
+    std::optional<Tint> outline{};
     qreal outlineOpacity = 1.0;
     qreal outlineWidth = 1.0;
     // The regular material: a light veil under the tinted fill.
