@@ -63,7 +63,7 @@ struct Fixture {
     Fixture() : coordinator(ScanCacheStore(std::nullopt), platform, setup())
     {
         coordinator.setItems(largeResult());
-        benchmark::DoNotOptimize(coordinator.filteredItems().size());
+        benchmark::DoNotOptimize(coordinator.results().filteredItems().size());
     }
 
     static ScanCoordinatorSetup setup()
@@ -87,10 +87,10 @@ void BM_SearchKeystroke(benchmark::State &state)
     const QString texts[] = {u"stu"_s, u"stud"_s};
     int step = 0;
     for (auto _ : state) {
-        coordinator.setSearchText(texts[step++ % 2]);
-        benchmark::DoNotOptimize(coordinator.filteredCount());
+        coordinator.filters().setSearchText(texts[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.results().filteredCount());
     }
-    coordinator.setSearchText(QString());
+    coordinator.filters().setSearchText(QString());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -100,10 +100,10 @@ void BM_StatusFilterChange(benchmark::State &state)
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
     for (auto _ : state) {
-        coordinator.setStatusFilter(filters[step++ % 2]);
-        benchmark::DoNotOptimize(coordinator.filteredCount());
+        coordinator.filters().setStatusFilter(filters[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.results().filteredCount());
     }
-    coordinator.setStatusFilter(StatusFilter::all);
+    coordinator.filters().setStatusFilter(StatusFilter::all);
 }
 BENCHMARK(BM_StatusFilterChange)->Unit(benchmark::kMillisecond);
 
@@ -115,10 +115,10 @@ void BM_StatusFilterChangeWithCopies(benchmark::State &state)
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
     for (auto _ : state) {
-        coordinator.setStatusFilter(filters[step++ % 2]);
-        benchmark::DoNotOptimize(coordinator.filteredItems().size());
+        coordinator.filters().setStatusFilter(filters[step++ % 2]);
+        benchmark::DoNotOptimize(coordinator.results().filteredItems().size());
     }
-    coordinator.setStatusFilter(StatusFilter::all);
+    coordinator.filters().setStatusFilter(StatusFilter::all);
 }
 BENCHMARK(BM_StatusFilterChangeWithCopies)->Unit(benchmark::kMillisecond);
 
@@ -127,24 +127,24 @@ BENCHMARK(BM_StatusFilterChangeWithCopies)->Unit(benchmark::kMillisecond);
 void BM_AllSidebarCounts(benchmark::State &state)
 {
     ScanCoordinator &coordinator = fixture().coordinator;
-    coordinator.setKindFilter(ItemKind::application);
+    coordinator.filters().setKindFilter(ItemKind::application);
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
     for (auto _ : state) {
-        coordinator.setStatusFilter(filters[step++ % 2]);
-        int total = coordinator.needsAttentionCount();
+        coordinator.filters().setStatusFilter(filters[step++ % 2]);
+        int total = coordinator.results().needsAttentionCount();
         for (const StatusFilter filter : allStatusFilters())
-            total += coordinator.statusFilterCount(filter);
+            total += coordinator.results().statusFilterCount(filter);
         for (const Urgency urgency : allUrgencies())
-            total += coordinator.urgencyCount(urgency);
-        for (const ItemKind kind : coordinator.availableKinds())
-            total += coordinator.kindCount(kind);
-        for (const QString &vendor : coordinator.availableVendors())
-            total += coordinator.vendorCount(vendor);
+            total += coordinator.results().urgencyCount(urgency);
+        for (const ItemKind kind : coordinator.results().availableKinds())
+            total += coordinator.results().kindCount(kind);
+        for (const QString &vendor : coordinator.results().availableVendors())
+            total += coordinator.results().vendorCount(vendor);
         benchmark::DoNotOptimize(total);
     }
-    coordinator.setKindFilter(std::nullopt);
-    coordinator.setStatusFilter(StatusFilter::all);
+    coordinator.filters().setKindFilter(std::nullopt);
+    coordinator.filters().setStatusFilter(StatusFilter::all);
 }
 BENCHMARK(BM_AllSidebarCounts)->Unit(benchmark::kMillisecond);
 
@@ -153,13 +153,13 @@ BENCHMARK(BM_AllSidebarCounts)->Unit(benchmark::kMillisecond);
 void BM_UpdateResultArrives(benchmark::State &state)
 {
     ScanCoordinator &coordinator = fixture().coordinator;
-    QList<ScanItem> items = coordinator.items();
+    QList<ScanItem> items = coordinator.results().items();
     int step = 0;
     for (auto _ : state) {
         items[0].updateResult =
             (step++ % 2) ? UpdateCheckResult::checking() : UpdateCheckResult::notChecked();
         coordinator.setItems(items);
-        benchmark::DoNotOptimize(coordinator.filteredCount());
+        benchmark::DoNotOptimize(coordinator.results().filteredCount());
     }
 }
 BENCHMARK(BM_UpdateResultArrives)->Unit(benchmark::kMillisecond);
@@ -175,7 +175,8 @@ void BM_NewScanResult(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         coordinator.setItems((step++ % 2) ? first : second);
-        benchmark::DoNotOptimize(coordinator.filteredCount() + coordinator.needsAttentionCount());
+        benchmark::DoNotOptimize(coordinator.results().filteredCount() +
+                                 coordinator.results().needsAttentionCount());
     }
 }
 BENCHMARK(BM_NewScanResult)->Unit(benchmark::kMillisecond);

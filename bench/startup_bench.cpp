@@ -144,13 +144,14 @@ int startChild()
         framed = true;
         exitWhenDone();
     });
-    QObject::connect(&app.coordinator, &ScanCoordinator::isRestoringChanged, &app.window, [&] {
-        app.window.repaint();
-        report("items_ms", msSince(processStart));
-        report("items", app.coordinator.items().size());
-        filled = true;
-        exitWhenDone();
-    });
+    QObject::connect(&app.coordinator.session(), &ScanSession::isRestoringChanged, &app.window,
+                     [&] {
+                         app.window.repaint();
+                         report("items_ms", msSince(processStart));
+                         report("items", app.coordinator.results().items().size());
+                         filled = true;
+                         exitWhenDone();
+                     });
     app.window.show();
     const int code = QApplication::exec();
     report("rss_mb", peakRssKilobytes() / 1024.0);
@@ -191,12 +192,12 @@ int scanChild()
             longest = std::max(longest, gap - 1.0);
     });
     QElapsedTimer handOver;
-    QObject::connect(&app.coordinator, &ScanCoordinator::itemsChanged, [&] {
+    QObject::connect(&app.coordinator.results(), &ResultList::itemsChanged, [&] {
         if (!handOver.isValid())
             handOver.start();
     });
-    QObject::connect(&app.coordinator, &ScanCoordinator::scanTaskChanged, &app.window, [&] {
-        if (app.coordinator.scanTask() || !handOver.isValid())
+    QObject::connect(&app.coordinator.session(), &ScanSession::scanTaskChanged, &app.window, [&] {
+        if (app.coordinator.session().scanTask() || !handOver.isValid())
             return;
         const std::string round = std::to_string(scans.load());
         report(("handover_ms_" + round).c_str(), handOver.nsecsElapsed() / 1e6);
@@ -215,7 +216,7 @@ int scanChild()
                 returned = false;
                 longest = 0;
                 handOver.invalidate();
-                app.coordinator.startScan();
+                app.coordinator.scans().startScan();
             });
         });
     });

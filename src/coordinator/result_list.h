@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coordinator/filter_commands.h"
 #include "coordinator/item_index.h"
 #include "coordinator/prepared_result.h"
 #include "model/native_counterparts.h"
@@ -37,7 +38,7 @@ struct VisibleRows {
 // selection state, the visible list and the counts. The assignment hooks keep the
 // filters and the selection consistent: they run on every assignment, also of an
 // unchanged value, while the change signals tell only of real changes.
-class ResultList : public QObject {
+class ResultList : public QObject, public FilterCommands {
     Q_OBJECT
 
 public:
@@ -52,18 +53,15 @@ public:
     // the hooks and signals of setItems. The replaced list is freed on a worker thread.
     void adopt(PreparedResult prepared);
     StatusFilter statusFilter() const { return m_statusFilter; }
-    // Drops a vendor filter whose vendor has no item under the new status filter.
-    void setStatusFilter(StatusFilter filter);
+    void setStatusFilter(StatusFilter filter) override;
     const std::optional<ItemKind> &kindFilter() const { return m_kindFilter; }
-    // Drops the vendor filter when the kind is cleared or the vendor has no item of it.
-    void setKindFilter(std::optional<ItemKind> kind);
+    void setKindFilter(std::optional<ItemKind> kind) override;
     const std::optional<QString> &vendorFilter() const { return m_vendorFilter; }
-    void setVendorFilter(const std::optional<QString> &vendor);
+    void setVendorFilter(const std::optional<QString> &vendor) override;
     const QString &searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
+    void setSearchText(const QString &text) override;
     const std::optional<QUuid> &selection() const { return m_selection; }
-    // Runs no check: a hidden selection stays until the next hook.
-    void setSelection(const std::optional<QUuid> &id);
+    void setSelection(const std::optional<QUuid> &id) override;
     QSet<QString> nativeCounterpartKeys() const { return m_counterparts.keys(); }
 
     void recomputeNativeCounterparts();
@@ -85,8 +83,8 @@ public:
     int kindCount(ItemKind kind) const;
     QStringList availableVendors() const;
     int vendorCount(const QString &vendor) const;
-    // Clears a selection that is not in the visible list, then signals selectionSanitized.
-    void sanitizeSelection();
+    // Then signals selectionSanitized when it cleared one.
+    void sanitizeSelection() override;
 
 Q_SIGNALS:
     void itemsChanged();

@@ -11,38 +11,14 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
       m_session(m_results, std::move(cacheStore), std::move(setup)), m_updateChecks(m_results),
       m_itemActions(actions)
 {
-    // The parts tell of their changes; the face tells its views.
-    connect(&m_results, &ResultList::itemsChanged, this, &ScanCoordinator::itemsChanged);
-    connect(&m_results, &ResultList::statusFilterChanged, this,
-            &ScanCoordinator::statusFilterChanged);
-    connect(&m_results, &ResultList::kindFilterChanged, this, &ScanCoordinator::kindFilterChanged);
-    connect(&m_results, &ResultList::vendorFilterChanged, this,
-            &ScanCoordinator::vendorFilterChanged);
-    connect(&m_results, &ResultList::searchTextChanged, this, &ScanCoordinator::searchTextChanged);
-    connect(&m_results, &ResultList::selectionChanged, this, &ScanCoordinator::selectionChanged);
-    connect(&m_results, &ResultList::nativeCounterpartKeysChanged, this,
-            &ScanCoordinator::nativeCounterpartKeysChanged);
     connect(&m_results, &ResultList::selectionSanitized, this,
-            [this] { logEvent(QStringLiteral("selection_sanitized")); });
-    connect(&m_session, &ScanSession::isScanningChanged, this, &ScanCoordinator::isScanningChanged);
-    connect(&m_session, &ScanSession::isRestoringChanged, this,
-            &ScanCoordinator::isRestoringChanged);
-    connect(&m_session, &ScanSession::progressChanged, this, &ScanCoordinator::progressChanged);
-    connect(&m_session, &ScanSession::hasScannedOnceChanged, this,
-            &ScanCoordinator::hasScannedOnceChanged);
-    connect(&m_session, &ScanSession::lastScanDateChanged, this,
-            &ScanCoordinator::lastScanDateChanged);
-    connect(&m_session, &ScanSession::hasFullDiskAccessChanged, this,
-            &ScanCoordinator::hasFullDiskAccessChanged);
-    connect(&m_session, &ScanSession::optionsChanged, this, &ScanCoordinator::optionsChanged);
-    connect(&m_session, &ScanSession::scanTaskChanged, this, &ScanCoordinator::scanTaskChanged);
-
-    m_session.restoreCachedScan([this] { logEvent(QStringLiteral("coordinator_init")); });
+            [this] { m_session.logEvent(QStringLiteral("selection_sanitized")); });
+    m_session.restoreCachedScan([this] { m_session.logEvent(QStringLiteral("coordinator_init")); });
 }
 
 void ScanCoordinator::scanFolders()
 {
-    if (isScanning())
+    if (m_session.isScanning())
         return;
     if (const QStringList folders = m_itemActions.chooseFoldersToScan(); !folders.isEmpty())
         m_session.startScan(folders);

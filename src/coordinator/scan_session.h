@@ -2,6 +2,7 @@
 
 #include "coordinator/full_disk_access.h"
 #include "coordinator/prepared_result.h"
+#include "coordinator/scan_commands.h"
 #include "coordinator/scan_task.h"
 #include "model/scan_item.h"
 #include "model/scan_options.h"
@@ -41,7 +42,7 @@ struct ScanSessionSetup {
 // Full Disk Access probe runs at construction and after every finished scan. The cache is
 // read and a scan's result prepared (PreparedResult) on their own threads; the UI thread
 // only swaps the prepared list in.
-class ScanSession : public QObject {
+class ScanSession : public QObject, public ScanCommands {
     Q_OBJECT
 
 public:
@@ -60,11 +61,11 @@ public:
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
     const ScanOptions &options() const { return m_options; }
-    void setOptions(const ScanOptions &options);
+    void setOptions(const ScanOptions &options) override;
     const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
     const ScanCacheStore &cacheStore() const { return m_cacheStore; }
     const ScanLocations &locations() const { return m_locations; }
-    StabilityLogger &logger() { return *m_logger; }
+    const StabilityLogger &logger() const { return *m_logger; }
 
     // Reads the cache file on a thread of its own and returns at once; isRestoring() holds
     // until then. Back on the UI thread, a usable file's scan is taken into the list (unless a
@@ -72,17 +73,15 @@ public:
     // restored() runs, and isRestoring() goes false. Without a cache file all this happens
     // before the call returns.
     void restoreCachedScan(std::function<void()> restored = {});
-    // Starts a scan of the current options unless one is running; returns at once. A
-    // cancelled scan keeps the previous result and the cache.
-    void startScan();
+    // A cancelled scan keeps the previous result and the cache.
+    void startScan() override;
     // The same for a scan of the folders instead of the fixed locations; the options keep
     // no folders, so the next startScan looks at the fixed locations again.
     void startScan(const QStringList &folders);
     // A result that did not come from a scan (the demo data): shown as the last result,
     // not cached.
     void adoptResult(const QList<ScanItem> &items, const QDateTime &resultDate);
-    // Writes one stability-log event with the current filter context, without waiting.
-    void logEvent(const QString &event);
+    void logEvent(const QString &event) override;
 
 Q_SIGNALS:
     void isScanningChanged();

@@ -49,8 +49,9 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
     : QMainWindow(parent), m_coordinator(coordinator),
       m_launchArguments(std::move(launchArguments)), m_splitter(new QSplitter(Qt::Horizontal)),
       m_toolbar(new QToolBar), m_sidebar(new SidebarView(coordinator)),
-      m_banner(new FullDiskAccessBanner(coordinator)), m_header(new SummaryHeaderView(coordinator)),
-      m_table(new ResultsTableView(coordinator)), m_detail(new DetailView(coordinator))
+      m_banner(new FullDiskAccessBanner(coordinator.actions())),
+      m_header(new SummaryHeaderView(coordinator)), m_table(new ResultsTableView(coordinator)),
+      m_detail(new DetailView(coordinator))
 {
     setWindowTitle(u"Archvane"_s);
     setMinimumSize(1180, 720);
@@ -89,18 +90,19 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
     buildToolbar();
     buildMenus();
 
-    connect(&coordinator, &ScanCoordinator::isScanningChanged, this,
+    connect(&coordinator.session(), &ScanSession::isScanningChanged, this,
             &ContentView::updateEnabledStates);
-    connect(&coordinator, &ScanCoordinator::itemsChanged, this, &ContentView::updateEnabledStates);
-    connect(&coordinator, &ScanCoordinator::hasFullDiskAccessChanged, this,
-            [this] { m_banner->setVisible(!m_coordinator.hasFullDiskAccess()); });
-    connect(&coordinator, &ScanCoordinator::searchTextChanged, this, [this] {
-        if (m_search->text() != m_coordinator.searchText())
-            m_search->setText(m_coordinator.searchText());
+    connect(&coordinator.results(), &ResultList::itemsChanged, this,
+            &ContentView::updateEnabledStates);
+    connect(&coordinator.session(), &ScanSession::hasFullDiskAccessChanged, this,
+            [this] { m_banner->setVisible(!m_coordinator.session().hasFullDiskAccess()); });
+    connect(&coordinator.results(), &ResultList::searchTextChanged, this, [this] {
+        if (m_search->text() != m_coordinator.results().searchText())
+            m_search->setText(m_coordinator.results().searchText());
     });
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &ContentView::retranslate);
-    m_banner->setVisible(!coordinator.hasFullDiskAccess());
+    m_banner->setVisible(!coordinator.session().hasFullDiskAccess());
     retranslate();
     updateEnabledStates();
 }
@@ -120,9 +122,10 @@ void ContentView::buildToolbar()
     toolbar->addWidget(spacer);
 
     m_scan = toolbar->addAction(symbolIcon(u"arrow.clockwise"_s), {});
-    connect(m_scan, &QAction::triggered, &m_coordinator, &ScanCoordinator::startScan);
+    connect(m_scan, &QAction::triggered, this, [this] { m_coordinator.scans().startScan(); });
     m_checkUpdates = toolbar->addAction(symbolIcon(u"arrow.down.circle"_s), {});
-    connect(m_checkUpdates, &QAction::triggered, &m_coordinator, &ScanCoordinator::checkAllUpdates);
+    connect(m_checkUpdates, &QAction::triggered, this,
+            [this] { m_coordinator.updateChecks().checkAllUpdates(); });
 
     // Every export covers the whole list, whatever the filters show.
     m_exportMenu = new QMenu(this);
@@ -148,7 +151,7 @@ void ContentView::buildToolbar()
     m_search->addAction(symbolIcon(u"magnifyingglass"_s, Tint::secondary),
                         QLineEdit::LeadingPosition);
     m_search->setFixedWidth(240);
-    m_search->setText(m_coordinator.searchText());
+    m_search->setText(m_coordinator.results().searchText());
     connect(m_search, &QLineEdit::textChanged, this, &ContentView::searchEdited);
     auto *gap = new QWidget;
     gap->setFixedWidth(8);
@@ -160,7 +163,7 @@ void ContentView::buildMenus()
 {
     // No "new window" command anywhere: the application has exactly one main window.
     m_viewMenu = menuBar()->addMenu(QString());
-    m_rescan = m_viewMenu->addAction({}, &m_coordinator, &ScanCoordinator::startScan);
+    m_rescan = m_viewMenu->addAction({}, this, [this] { m_coordinator.scans().startScan(); });
     m_rescan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_rescan->setShortcutContext(Qt::ApplicationShortcut);
     addAction(m_rescan); // the shortcut works also where the menu bar is hidden
@@ -195,8 +198,8 @@ void ContentView::retranslate()
 
 void ContentView::updateEnabledStates()
 {
-    const bool scanning = m_coordinator.isScanning();
-    const bool empty = m_coordinator.items().isEmpty();
+    const bool scanning = m_coordinator.session().isScanning();
+    const bool empty = m_coordinator.results().items().isEmpty();
     m_scan->setEnabled(!scanning);
     m_rescan->setEnabled(!scanning);
     m_scanFolders->setEnabled(!scanning);
@@ -207,10 +210,10 @@ void ContentView::updateEnabledStates()
 // Two-way with the coordinator's searchText; one event per real change.
 void ContentView::searchEdited(const QString &text)
 {
-    if (text == m_coordinator.searchText())
+    if (text == m_coordinator.results().searchText())
         return;
-    m_coordinator.setSearchText(text);
-    m_coordinator.logEvent(u"search_text_changed"_s);
+    m_coordinator.filters().setSearchText(text);
+    m_coordinator.scans().logEvent(u"search_text_changed"_s);
 }
 
 void ContentView::showEvent(QShowEvent *event)
@@ -231,14 +234,14 @@ void ContentView::runStartupTask()
         setShowWelcome(true);
     const auto fillAfterRestore = [this] {
         m_coordinator.loadUITestSeedIfRequested();
-        if (!m_coordinator.hasScannedOnce() && !m_coordinator.isScanning())
-            m_coordinator.startScan();
+        if (!m_coordinator.session().hasScannedOnce() && !m_coordinator.session().isScanning())
+            m_coordinator.scans().startScan();
     };
-    if (!m_coordinator.isRestoring()) {
+    if (!m_coordinator.session().isRestoring()) {
         fillAfterRestore();
         return;
     }
-    connect(&m_coordinator, &ScanCoordinator::isRestoringChanged, this, fillAfterRestore,
+    connect(&m_coordinator.session(), &ScanSession::isRestoringChanged, this, fillAfterRestore,
             Qt::SingleShotConnection);
 }
 

@@ -74,11 +74,11 @@ DetailView::DetailView(ScanCoordinator &coordinator, QWidget *parent)
     m_stack->addWidget(m_scroll);
 
     // selectedItem is looked up among the visible rows, so every filter input counts.
-    for (auto signal : {&ScanCoordinator::selectionChanged, &ScanCoordinator::itemsChanged,
-                        &ScanCoordinator::statusFilterChanged, &ScanCoordinator::kindFilterChanged,
-                        &ScanCoordinator::vendorFilterChanged, &ScanCoordinator::searchTextChanged,
-                        &ScanCoordinator::nativeCounterpartKeysChanged})
-        connect(&coordinator, signal, this, &DetailView::refresh);
+    for (auto signal : {&ResultList::selectionChanged, &ResultList::itemsChanged,
+                        &ResultList::statusFilterChanged, &ResultList::kindFilterChanged,
+                        &ResultList::vendorFilterChanged, &ResultList::searchTextChanged,
+                        &ResultList::nativeCounterpartKeysChanged})
+        connect(&coordinator.results(), signal, this, &DetailView::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, [this] {
         refresh();
         rebuildInPlace();
@@ -92,7 +92,7 @@ void DetailView::refresh()
 {
     m_emptyState->setTitle(viewText("Kein Objekt ausgewählt"));
     m_emptyState->setDescription(viewText("Wähle links ein Programm, um Details zu sehen."));
-    const std::optional<ScanItem> item = m_coordinator.selectedItem();
+    const std::optional<ScanItem> item = m_coordinator.results().selectedItem();
     if (!item) {
         m_shown.reset();
         m_stack->setCurrentWidget(m_emptyState);
@@ -108,7 +108,7 @@ void DetailView::refresh()
 void DetailView::build(const ScanItem &item)
 {
     m_shown = item;
-    m_recommendation = m_coordinator.recommendation(item);
+    m_recommendation = m_coordinator.results().recommendation(item);
     // The old content goes later: a click on one of its buttons may have led here.
     if (QWidget *old = m_scroll->takeWidget())
         old->deleteLater();
@@ -151,7 +151,7 @@ void DetailView::updateInPlace(const ScanItem &item)
     if (item.updateResult != m_shown->updateResult)
         m_updateStatus->setText(item.updateResult.displayText());
     m_shown = item;
-    const Recommendation recommendation = m_coordinator.recommendation(item);
+    const Recommendation recommendation = m_coordinator.results().recommendation(item);
     if (recommendation == m_recommendation)
         return;
     const bool otherActions = recommendation.urgency != m_recommendation.urgency;
@@ -245,7 +245,8 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
     if (item.lastModified)
         addFactRow(facts, viewText("Geändert"), mediumDate(*item.lastModified));
     // As the scanned Mac sees it; the actions keep the full path.
-    addFactRow(facts, viewText("Pfad"), m_coordinator.locations().onSystem(item.path), true);
+    addFactRow(facts, viewText("Pfad"), m_coordinator.session().locations().onSystem(item.path),
+               true);
     layout->addLayout(facts);
 }
 
@@ -325,7 +326,8 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
         check->setObjectName(u"action:checkUpdate"_s);
         check->setFont(textFont(TextStyle::callout));
         const QUuid id = item.id;
-        connect(check, &QPushButton::clicked, this, [this, id] { m_coordinator.checkUpdate(id); });
+        connect(check, &QPushButton::clicked, this,
+                [this, id] { m_coordinator.updateChecks().checkUpdate(id); });
         status->addWidget(check);
     }
     status->addStretch(1);
@@ -347,11 +349,11 @@ QWidget *DetailView::makeActions(const ScanItem &item)
         auto *web = actionButton(u"action:searchWeb"_s, viewText("Nach nativer Version suchen"),
                                  u"magnifyingglass"_s);
         connect(web, &QPushButton::clicked, this,
-                [this, item] { m_coordinator.searchWebForNativeVersion(item); });
+                [this, item] { m_coordinator.actions().searchWebForNativeVersion(item); });
         auto *store =
             actionButton(u"action:searchAppStore"_s, viewText("Im App Store suchen"), u"bag"_s);
         connect(store, &QPushButton::clicked, this,
-                [this, item] { m_coordinator.searchAppStore(item); });
+                [this, item] { m_coordinator.actions().searchAppStore(item); });
         searches->addWidget(web);
         searches->addWidget(store);
         actions->addLayout(searches);
@@ -359,7 +361,7 @@ QWidget *DetailView::makeActions(const ScanItem &item)
     auto *others = new FlowLayout(8);
     auto *reveal = actionButton(u"action:reveal"_s, viewText("Im Finder zeigen"), u"folder"_s);
     connect(reveal, &QPushButton::clicked, this,
-            [this, item] { m_coordinator.revealInFinder(item); });
+            [this, item] { m_coordinator.actions().revealInFinder(item); });
     others->addWidget(reveal);
     if (urgency == Urgency::breaksOnMacOS28 || urgency == Urgency::partiallyAffected) {
         auto *guide = actionButton(u"action:installRosetta"_s, viewText("Rosetta 2 installieren?"),
@@ -375,7 +377,8 @@ void DetailView::showRosettaGuide()
 {
     if (m_guide)
         return;
-    m_guide = new RosettaInstallGuide(m_coordinator, u"softwareupdate --install-rosetta"_s);
+    m_guide =
+        new RosettaInstallGuide(m_coordinator.actions(), u"softwareupdate --install-rosetta"_s);
     presentSheet(m_guide, this);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/full_disk_access_banner.h"
 
-#include "coordinator/scan_coordinator.h"
+#include "coordinator/item_actions.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 #include "ui/view_text.h"
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace archvane {
 
-FullDiskAccessBanner::FullDiskAccessBanner(ScanCoordinator &coordinator, QWidget *parent)
+FullDiskAccessBanner::FullDiskAccessBanner(ItemActions &actions, QWidget *parent)
     : Card(filledCard(0, Tint::orange, 0.12), parent),
       m_title(new StyledLabel({}, TextStyle::callout, Tint::primary, QFont::DemiBold)),
       m_hint(new StyledLabel({}, TextStyle::caption, Tint::secondary)), m_open(new QPushButton)
@@ -30,8 +30,8 @@ FullDiskAccessBanner::FullDiskAccessBanner(ScanCoordinator &coordinator, QWidget
     row->addLayout(texts, 1);
     m_open->setFont(textFont(TextStyle::callout));
     row->addWidget(m_open);
-    connect(m_open, &QPushButton::clicked, &coordinator,
-            &ScanCoordinator::openFullDiskAccessSettings);
+    connect(m_open, &QPushButton::clicked, this,
+            [&actions] { actions.openFullDiskAccessSettings(); });
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &FullDiskAccessBanner::retranslate);
     retranslate();

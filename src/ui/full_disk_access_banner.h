@@ -6,7 +6,7 @@ class QPushButton;
 
 namespace archvane {
 
-class ScanCoordinator;
+class ItemActions;
 class StyledLabel;
 
 // The strip above the summary header while the application lacks Full Disk Access; it
@@ -14,7 +14,7 @@ class StyledLabel;
 class FullDiskAccessBanner : public Card {
     Q_OBJECT
 public:
-    explicit FullDiskAccessBanner(ScanCoordinator &coordinator, QWidget *parent = nullptr);
+    explicit FullDiskAccessBanner(ItemActions &actions, QWidget *parent = nullptr);
 
     QPushButton *openSettingsButton() const { return m_open; }
 

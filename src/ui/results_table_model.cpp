@@ -54,14 +54,14 @@ bool sameIds(const VisibleRows &a, const VisibleRows &b)
 } // namespace
 
 ResultsTableModel::ResultsTableModel(ScanCoordinator &coordinator, QObject *parent)
-    : QAbstractTableModel(parent), m_coordinator(coordinator), m_rows(coordinator.visibleRows())
+    : QAbstractTableModel(parent), m_coordinator(coordinator),
+      m_rows(coordinator.results().visibleRows())
 {
     // Every input of the visible list; the native-counterpart keys follow the items.
-    for (auto signal :
-         {&ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
-          &ScanCoordinator::kindFilterChanged, &ScanCoordinator::vendorFilterChanged,
-          &ScanCoordinator::searchTextChanged, &ScanCoordinator::nativeCounterpartKeysChanged})
-        connect(&coordinator, signal, this, &ResultsTableModel::refresh);
+    for (auto signal : {&ResultList::itemsChanged, &ResultList::statusFilterChanged,
+                        &ResultList::kindFilterChanged, &ResultList::vendorFilterChanged,
+                        &ResultList::searchTextChanged, &ResultList::nativeCounterpartKeysChanged})
+        connect(&coordinator.results(), signal, this, &ResultsTableModel::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, [this] {
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
         if (!m_rows.isEmpty())
@@ -71,7 +71,7 @@ ResultsTableModel::ResultsTableModel(ScanCoordinator &coordinator, QObject *pare
 
 void ResultsTableModel::refresh()
 {
-    VisibleRows rows = m_coordinator.visibleRows();
+    VisibleRows rows = m_coordinator.results().visibleRows();
     if (!sameIds(rows, m_rows)) {
         beginResetModel();
         std::swap(m_rows, rows);
@@ -149,7 +149,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
     case HiddenDependencyRole:
         return item.hasHiddenRosettaDependency();
     case UrgencyRole:
-        return int(m_coordinator.recommendation(item).urgency);
+        return int(m_coordinator.results().recommendation(item).urgency);
     case UpdateCaseRole:
         return int(item.updateResult.kind());
     case CheckableRole:
@@ -164,7 +164,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         case nameColumn:
             return item.name;
         case assessmentColumn:
-            return m_coordinator.recommendation(item).verdict;
+            return m_coordinator.results().recommendation(item).verdict;
         case architectureColumn:
             return item.architecture.summaryText();
         case vendorColumn:
@@ -181,7 +181,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         if (column == nameColumn)
             return symbolIcon(symbolName(item.kind), Tint::secondary);
         if (column == assessmentColumn) {
-            const Urgency urgency = m_coordinator.recommendation(item).urgency;
+            const Urgency urgency = m_coordinator.results().recommendation(item).urgency;
             return symbolIcon(urgencySymbol(urgency), urgencyTint(urgency));
         }
     }
@@ -189,7 +189,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         if (column == nameColumn && item.hasHiddenRosettaDependency())
             return hiddenDependencyTooltip();
         if (column == assessmentColumn)
-            return m_coordinator.recommendation(item).advice;
+            return m_coordinator.results().recommendation(item).advice;
         if (column == updateColumn && item.updateResult.kind() == UpdateCheckResult::Case::failed)
             return item.updateResult.payload();
     }

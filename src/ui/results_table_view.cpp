@@ -79,27 +79,28 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
     connect(header, &QHeaderView::sectionResized, this, &ResultsTableView::keepMinimumWidth);
     m_table->viewport()->installEventFilter(this);
 
-    connect(m_emptyState, &UnavailableContentView::actionTriggered, &coordinator,
-            &ScanCoordinator::startScan);
+    connect(m_emptyState, &UnavailableContentView::actionTriggered, this,
+            [this] { m_coordinator.scans().startScan(); });
 
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_emptyState);
     m_stack->addWidget(m_table);
 
-    connect(m_delegate, &ResultsTableDelegate::checkRequested, &coordinator,
-            &ScanCoordinator::checkUpdate);
+    connect(m_delegate, &ResultsTableDelegate::checkRequested, this,
+            [this](QUuid id) { m_coordinator.updateChecks().checkUpdate(id); });
     connect(m_table, &QWidget::customContextMenuRequested, this,
             &ResultsTableView::showContextMenu);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ResultsTableView::writeSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ResultsTableView::showSelection);
-    connect(&coordinator, &ScanCoordinator::selectionChanged, this,
+    connect(&coordinator.results(), &ResultList::selectionChanged, this,
             &ResultsTableView::showSelection);
-    connect(&coordinator, &ScanCoordinator::itemsChanged, this, &ResultsTableView::updateBody);
-    connect(&coordinator, &ScanCoordinator::isScanningChanged, this, &ResultsTableView::updateBody);
-    connect(&coordinator, &ScanCoordinator::hasScannedOnceChanged, this,
+    connect(&coordinator.results(), &ResultList::itemsChanged, this, &ResultsTableView::updateBody);
+    connect(&coordinator.session(), &ScanSession::isScanningChanged, this,
+            &ResultsTableView::updateBody);
+    connect(&coordinator.session(), &ScanSession::hasScannedOnceChanged, this,
             &ResultsTableView::retranslate);
-    connect(&coordinator, &ScanCoordinator::isRestoringChanged, this,
+    connect(&coordinator.session(), &ScanSession::isRestoringChanged, this,
             &ResultsTableView::updateBody);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &ResultsTableView::retranslate);
@@ -176,7 +177,8 @@ void ResultsTableView::fitColumns()
 
 void ResultsTableView::updateBody()
 {
-    const bool empty = m_coordinator.items().isEmpty() && !m_coordinator.isScanning();
+    const bool empty =
+        m_coordinator.results().items().isEmpty() && !m_coordinator.session().isScanning();
     m_stack->setCurrentWidget(empty ? static_cast<QWidget *>(m_emptyState) : m_table);
     retranslate(); // the empty state says whether the last scan is still being read
 }
@@ -185,14 +187,14 @@ void ResultsTableView::updateBody()
 // scan that found nothing, that result.
 void ResultsTableView::retranslate()
 {
-    if (m_coordinator.isRestoring()) {
+    if (m_coordinator.session().isRestoring()) {
         m_emptyState->setSymbol(QStringLiteral("arrow.clockwise"));
         m_emptyState->setTitle(viewText("Letzter Scan wird geladen …"));
         m_emptyState->setDescription(QString());
         m_emptyState->setActionTitle(QString());
         return;
     }
-    if (m_coordinator.hasScannedOnce()) {
+    if (m_coordinator.session().hasScannedOnce()) {
         m_emptyState->setSymbol(QStringLiteral("folder"));
         m_emptyState->setTitle(viewText("Nichts gefunden"));
         m_emptyState->setDescription(
@@ -215,19 +217,19 @@ void ResultsTableView::writeSelection()
     std::optional<QUuid> selection;
     if (!rows.isEmpty()) {
         const QUuid id = rows.first().data(ResultsTableModel::ItemIdRole).toUuid();
-        for (qsizetype row = 0; row < m_coordinator.filteredCount(); ++row) {
-            if (m_coordinator.filteredItemAt(row).id == id) {
+        for (qsizetype row = 0; row < m_coordinator.results().filteredCount(); ++row) {
+            if (m_coordinator.results().filteredItemAt(row).id == id) {
                 selection = id;
                 break;
             }
         }
     }
-    m_coordinator.setSelection(selection);
+    m_coordinator.filters().setSelection(selection);
 }
 
 void ResultsTableView::showSelection()
 {
-    const std::optional<QUuid> &selection = m_coordinator.selection();
+    const std::optional<QUuid> &selection = m_coordinator.results().selection();
     const int row = selection ? m_model->rowOf(*selection) : -1;
     const QModelIndexList current = m_table->selectionModel()->selectedRows();
     if (row < 0 && current.isEmpty())
@@ -269,17 +271,17 @@ std::unique_ptr<QMenu> ResultsTableView::contextMenuFor(const QList<QUuid> &ids)
     auto menu = std::make_unique<QMenu>(this);
     if (ids.isEmpty())
         return menu;
-    const QList<ScanItem> &items = m_coordinator.items();
+    const QList<ScanItem> &items = m_coordinator.results().items();
     const auto found = std::find_if(items.cbegin(), items.cend(),
                                     [&](const ScanItem &item) { return item.id == ids.first(); });
     if (found == items.cend())
         return menu;
     const ScanItem item = *found;
     menu->addAction(viewText("Im Finder zeigen"), this,
-                    [this, item] { m_coordinator.revealInFinder(item); });
+                    [this, item] { m_coordinator.actions().revealInFinder(item); });
     if (offersUpdateCheck(item)) {
         menu->addAction(viewText("Update prüfen"), this,
-                        [this, id = item.id] { m_coordinator.checkUpdate(id); });
+                        [this, id = item.id] { m_coordinator.updateChecks().checkUpdate(id); });
     }
     return menu;
 }

@@ -1,6 +1,6 @@
 #include "ui/rosetta_install_guide.h"
 
-#include "coordinator/scan_coordinator.h"
+#include "coordinator/item_actions.h"
 #include "ui/toolkit/card.h"
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
@@ -68,9 +68,8 @@ QPushButton *smallButton(const QString &title, const QString &symbol)
 
 } // namespace
 
-RosettaInstallGuide::RosettaInstallGuide(ScanCoordinator &coordinator, QString command,
-                                         QWidget *parent)
-    : QDialog(parent), m_coordinator(coordinator), m_command(std::move(command)),
+RosettaInstallGuide::RosettaInstallGuide(ItemActions &actions, QString command, QWidget *parent)
+    : QDialog(parent), m_actions(actions), m_command(std::move(command)),
       m_copy(smallButton({}, u"doc.on.doc"_s)),
       m_terminal(smallButton(viewText("Terminal öffnen"), u"terminal"_s)),
       m_done(new ProminentButton)
@@ -141,14 +140,14 @@ RosettaInstallGuide::RosettaInstallGuide(ScanCoordinator &coordinator, QString c
     layout->addLayout(buttons);
 
     connect(m_copy, &QPushButton::clicked, this, &RosettaInstallGuide::copyCommand);
-    connect(m_terminal, &QPushButton::clicked, &coordinator, &ScanCoordinator::openTerminal);
+    connect(m_terminal, &QPushButton::clicked, this, [this] { m_actions.openTerminal(); });
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
     setCopied(false);
 }
 
 void RosettaInstallGuide::copyCommand()
 {
-    m_coordinator.copyToPasteboard(m_command);
+    m_actions.copyToPasteboard(m_command);
     setCopied(true);
     // Each copy starts its own timer; the first one to end resets the flag.
     QTimer::singleShot(kCopiedMilliseconds, this, [this] { setCopied(false); });

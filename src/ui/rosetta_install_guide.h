@@ -9,7 +9,7 @@ class QPushButton;
 namespace archvane {
 
 class ProminentButton;
-class ScanCoordinator;
+class ItemActions;
 
 // The sheet that explains the two ways to install Rosetta 2 and lets the user copy the
 // installation command or open the terminal. Return presses "Fertig".
@@ -18,7 +18,7 @@ class RosettaInstallGuide : public QDialog {
 public:
     static constexpr int kCopiedMilliseconds = 1500;
 
-    RosettaInstallGuide(ScanCoordinator &coordinator, QString command, QWidget *parent = nullptr);
+    RosettaInstallGuide(ItemActions &actions, QString command, QWidget *parent = nullptr);
 
     bool copied() const { return m_copied; }
     QPushButton *copyButton() const { return m_copy; }
@@ -29,7 +29,7 @@ private:
     void copyCommand();
     void setCopied(bool copied);
 
-    ScanCoordinator &m_coordinator;
+    ItemActions &m_actions;
     QString m_command;
     bool m_copied = false;
     QPushButton *m_copy;

@@ -14,17 +14,17 @@ namespace {
 
 void selectTellingItem(ScanCoordinator &coordinator)
 {
-    const QList<ScanItem> &rows = coordinator.filteredItems();
+    const QList<ScanItem> &rows = coordinator.results().filteredItems();
     if (rows.isEmpty())
         return;
     for (const ScanItem &item : rows) {
-        if (needsAttention(coordinator.recommendation(item).urgency) &&
+        if (needsAttention(coordinator.results().recommendation(item).urgency) &&
             !item.rosettaHelpers.isEmpty()) {
-            coordinator.setSelection(item.id);
+            coordinator.filters().setSelection(item.id);
             return;
         }
     }
-    coordinator.setSelection(rows.first().id);
+    coordinator.filters().setSelection(rows.first().id);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ void takeScreenshotWhenReady(QWidget &window, ScanCoordinator &coordinator, cons
     auto *poll = new QTimer(&window);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, &window, [&window, &coordinator, path, poll] {
-        if (coordinator.isScanning() || !coordinator.hasScannedOnce())
+        if (coordinator.session().isScanning() || !coordinator.session().hasScannedOnce())
             return;
         poll->stop();
         poll->deleteLater();

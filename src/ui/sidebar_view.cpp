@@ -69,10 +69,10 @@ SidebarView::SidebarView(ScanCoordinator &coordinator, QWidget *parent)
     footerBox->addWidget(footer);
     layout->addLayout(footerBox);
 
-    for (auto signal : {&ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
-                        &ScanCoordinator::kindFilterChanged, &ScanCoordinator::vendorFilterChanged,
-                        &ScanCoordinator::nativeCounterpartKeysChanged})
-        connect(&coordinator, signal, this, &SidebarView::rebuild);
+    for (auto signal : {&ResultList::itemsChanged, &ResultList::statusFilterChanged,
+                        &ResultList::kindFilterChanged, &ResultList::vendorFilterChanged,
+                        &ResultList::nativeCounterpartKeysChanged})
+        connect(&coordinator.results(), signal, this, &SidebarView::rebuild);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, &SidebarView::rebuild);
     rebuild();
 }
@@ -175,50 +175,50 @@ void SidebarView::addStatusSection()
 {
     addSectionHeader(viewText("Status"));
     for (StatusFilter filter : allStatusFilters()) {
-        const bool active = m_coordinator.statusFilter() == filter;
+        const bool active = m_coordinator.results().statusFilter() == filter;
         PlainButton *button =
             addFilterRow(u"status:"_s + serializedName(filter), symbolName(filter),
                          int(statusFilterTint(filter)), title(filter),
-                         m_coordinator.statusFilterCount(filter), active);
+                         m_coordinator.results().statusFilterCount(filter), active);
         connect(button, &QAbstractButton::clicked, this, [this, filter] {
-            if (m_coordinator.statusFilter() == filter)
+            if (m_coordinator.results().statusFilter() == filter)
                 return; // the list's selection does not change
-            m_coordinator.setStatusFilter(filter);
-            m_coordinator.logEvent(u"status_filter_changed"_s);
+            m_coordinator.filters().setStatusFilter(filter);
+            m_coordinator.scans().logEvent(u"status_filter_changed"_s);
         });
     }
 }
 
 void SidebarView::addKindSection()
 {
-    const QList<ItemKind> kinds = m_coordinator.availableKinds();
+    const QList<ItemKind> kinds = m_coordinator.results().availableKinds();
     if (kinds.isEmpty())
         return;
     addSectionHeader(viewText("Nach Art"));
-    const std::optional<ItemKind> chosen = m_coordinator.kindFilter();
-    PlainButton *all =
-        addFilterRow(u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent), viewText("Alle Arten"),
-                     m_coordinator.statusFilterCount(m_coordinator.statusFilter()), !chosen);
+    const std::optional<ItemKind> chosen = m_coordinator.results().kindFilter();
+    PlainButton *all = addFilterRow(
+        u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent), viewText("Alle Arten"),
+        m_coordinator.results().statusFilterCount(m_coordinator.results().statusFilter()), !chosen);
     connect(all, &QAbstractButton::clicked, this, [this] {
-        m_coordinator.setKindFilter(std::nullopt);
-        m_coordinator.logEvent(u"kind_filter_changed"_s);
+        m_coordinator.filters().setKindFilter(std::nullopt);
+        m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
     });
     for (ItemKind kind : kinds) {
-        PlainButton *button =
-            addFilterRow(u"kind:"_s + serializedName(kind), symbolName(kind), int(Tint::accent),
-                         displayName(kind), m_coordinator.kindCount(kind), chosen == kind);
+        PlainButton *button = addFilterRow(u"kind:"_s + serializedName(kind), symbolName(kind),
+                                           int(Tint::accent), displayName(kind),
+                                           m_coordinator.results().kindCount(kind), chosen == kind);
         connect(button, &QAbstractButton::clicked, this, [this, kind] {
-            const bool again = m_coordinator.kindFilter() == kind;
-            m_coordinator.setKindFilter(again ? std::nullopt : std::optional(kind));
-            m_coordinator.logEvent(u"kind_filter_changed"_s);
+            const bool again = m_coordinator.results().kindFilter() == kind;
+            m_coordinator.filters().setKindFilter(again ? std::nullopt : std::optional(kind));
+            m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
         });
     }
 }
 
 void SidebarView::addVendorSection()
 {
-    const std::optional<ItemKind> kind = m_coordinator.kindFilter();
-    const QStringList vendors = m_coordinator.availableVendors();
+    const std::optional<ItemKind> kind = m_coordinator.results().kindFilter();
+    const QStringList vendors = m_coordinator.results().availableVendors();
     if (!kind || vendors.isEmpty())
         return;
 
@@ -241,25 +241,25 @@ void SidebarView::addVendorSection()
     if (!m_vendorsExpanded)
         return;
 
-    const std::optional<QString> chosen = m_coordinator.vendorFilter();
-    PlainButton *all =
-        addFilterRow(u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
-                     viewText("Alle Hersteller"), m_coordinator.kindCount(*kind), !chosen);
+    const std::optional<QString> chosen = m_coordinator.results().vendorFilter();
+    PlainButton *all = addFilterRow(u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
+                                    viewText("Alle Hersteller"),
+                                    m_coordinator.results().kindCount(*kind), !chosen);
     connect(all, &QAbstractButton::clicked, this, [this] {
-        if (m_coordinator.vendorFilter())
-            m_coordinator.setVendorFilter(std::nullopt);
+        if (m_coordinator.results().vendorFilter())
+            m_coordinator.filters().setVendorFilter(std::nullopt);
         else
-            m_coordinator.sanitizeSelection();
-        m_coordinator.logEvent(u"vendor_filter_changed"_s);
+            m_coordinator.filters().sanitizeSelection();
+        m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
     });
     for (const QString &vendor : vendors) {
         PlainButton *button =
             addFilterRow(vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), vendor,
-                         m_coordinator.vendorCount(vendor), chosen == vendor);
+                         m_coordinator.results().vendorCount(vendor), chosen == vendor);
         connect(button, &QAbstractButton::clicked, this, [this, vendor] {
-            const bool again = m_coordinator.vendorFilter() == vendor;
-            m_coordinator.setVendorFilter(again ? std::nullopt : std::optional(vendor));
-            m_coordinator.logEvent(u"vendor_filter_changed"_s);
+            const bool again = m_coordinator.results().vendorFilter() == vendor;
+            m_coordinator.filters().setVendorFilter(again ? std::nullopt : std::optional(vendor));
+            m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
         });
     }
 }

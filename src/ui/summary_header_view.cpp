@@ -119,11 +119,12 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
     outer->addLayout(m_pages);
 
     // The urgency counts follow the native-counterpart keys, which change after the items.
-    for (auto signal :
-         {&ScanCoordinator::isScanningChanged, &ScanCoordinator::progressChanged,
-          &ScanCoordinator::itemsChanged, &ScanCoordinator::statusFilterChanged,
-          &ScanCoordinator::lastScanDateChanged, &ScanCoordinator::nativeCounterpartKeysChanged})
-        connect(&coordinator, signal, this, &SummaryHeaderView::refresh);
+    for (auto signal : {&ScanSession::isScanningChanged, &ScanSession::progressChanged,
+                        &ScanSession::lastScanDateChanged})
+        connect(&coordinator.session(), signal, this, &SummaryHeaderView::refresh);
+    for (auto signal : {&ResultList::itemsChanged, &ResultList::statusFilterChanged,
+                        &ResultList::nativeCounterpartKeysChanged})
+        connect(&coordinator.results(), signal, this, &SummaryHeaderView::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &SummaryHeaderView::refresh);
     refresh();
@@ -159,14 +160,14 @@ void SummaryHeaderView::buildTiles(QWidget *row)
 
 void SummaryHeaderView::chooseFilter(StatusFilter filter)
 {
-    m_coordinator.setStatusFilter(filter);
-    m_coordinator.logEvent(u"status_filter_changed"_s);
+    m_coordinator.filters().setStatusFilter(filter);
+    m_coordinator.scans().logEvent(u"status_filter_changed"_s);
 }
 
 void SummaryHeaderView::refresh()
 {
-    const std::optional<ScanProgress> &progress = m_coordinator.progress();
-    const bool scanning = m_coordinator.isScanning() && progress.has_value();
+    const std::optional<ScanProgress> &progress = m_coordinator.session().progress();
+    const bool scanning = m_coordinator.session().isScanning() && progress.has_value();
     m_pages->setCurrentWidget(scanning ? m_progressPage : m_pages->widget(1));
     if (scanning) {
         const double fraction =
@@ -182,8 +183,8 @@ void SummaryHeaderView::refresh()
         return;
     }
 
-    const bool hasItems = !m_coordinator.items().isEmpty();
-    const int attention = m_coordinator.needsAttentionCount();
+    const bool hasItems = !m_coordinator.results().items().isEmpty();
+    const int attention = m_coordinator.results().needsAttentionCount();
     m_attentionRow->setVisible(hasItems && attention > 0);
     m_readyRow->setVisible(hasItems && attention == 0);
     m_attentionText->setText(
@@ -195,15 +196,15 @@ void SummaryHeaderView::refresh()
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
         const TileSpec &spec = tileSpecs()[i];
         const Tile &tile = m_tiles[i];
-        const int count = spec.urgency ? m_coordinator.urgencyCount(*spec.urgency)
-                                       : int(m_coordinator.items().size());
+        const int count = spec.urgency ? m_coordinator.results().urgencyCount(*spec.urgency)
+                                       : int(m_coordinator.results().items().size());
         tile.count->setText(QString::number(count));
         tile.title->setText(viewText(spec.title));
         tile.button->setBackground(
-            tileLook(spec.tint, m_coordinator.statusFilter() == spec.filter));
+            tileLook(spec.tint, m_coordinator.results().statusFilter() == spec.filter));
     }
 
-    const std::optional<QDateTime> &lastScan = m_coordinator.lastScanDate();
+    const std::optional<QDateTime> &lastScan = m_coordinator.session().lastScanDate();
     m_lastScan->setVisible(lastScan.has_value());
     if (lastScan)
         m_lastScan->setText(viewText("Zuletzt aktualisiert: ") + abbreviatedDateTime(*lastScan));

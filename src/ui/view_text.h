@@ -23,7 +23,6 @@ public:
 
     AppLanguage language() const { return m_language; }
     const QLocale &locale() const { return m_locale; }
-    QString tableLanguage() const { return m_table.language(); }
     QString text(const char *key) const { return m_table.text(key); }
     QString text(const char *key, const char *disambiguation, int count) const
     {

@@ -43,7 +43,6 @@ public:
     QWidget *appList() const { return m_appList; }
     // The rows of the app list, in list order; made when the list is first shown.
     QList<LinkButton *> appRows() const { return m_appRows; }
-    QPushButton *startButton() const { return m_startButton; }
     LinkButton *moreAppsLink() const { return m_moreApps; }
 
 Q_SIGNALS:

@@ -68,7 +68,7 @@ std::unique_ptr<ScanCoordinator> CoordinatorTest::makeCoordinator(ScanCoordinato
     auto coordinator =
         std::make_unique<ScanCoordinator>(ScanCacheStore(), actions, std::move(setup));
     if (waitForRestore) {
-        EXPECT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+        EXPECT_TRUE(waitUntil([&] { return !coordinator->session().isRestoring(); }));
     }
     return coordinator;
 }

@@ -70,10 +70,10 @@ TEST_F(DemoSeedTest, theCoordinatorLoadsItFromItsLaunchArguments)
     setup.launchArguments = {u"archvane"_s, u"UITEST_SEED_DATA"_s};
     const auto coordinator = makeCoordinator(std::move(setup));
     coordinator->loadUITestSeedIfRequested();
-    EXPECT_EQ(namesOf(coordinator->items()),
+    EXPECT_EQ(namesOf(coordinator->results().items()),
               (QStringList{u"Demo Intel App"_s, u"Demo Native App"_s}));
-    EXPECT_TRUE(coordinator->hasScannedOnce());
-    EXPECT_FALSE(coordinator->selection());
+    EXPECT_TRUE(coordinator->session().hasScannedOnce());
+    EXPECT_FALSE(coordinator->results().selection());
 }
 
 } // namespace

@@ -26,30 +26,31 @@ TEST_F(FullScanTest, aScanOfTheSampleVolumeNotifiesEachChangeOnce)
     ScanCoordinatorSetup setup = noArguments();
     setup.locations = {volume, volume + u"/Users/anna"_s};
     const auto coordinator = makeCoordinator(setup);
-    EmissionCounter items(*coordinator, &ScanCoordinator::itemsChanged);
-    EmissionCounter scanning(*coordinator, &ScanCoordinator::isScanningChanged);
-    EmissionCounter progress(*coordinator, &ScanCoordinator::progressChanged);
-    EmissionCounter scannedOnce(*coordinator, &ScanCoordinator::hasScannedOnceChanged);
-    EmissionCounter date(*coordinator, &ScanCoordinator::lastScanDateChanged);
-    EmissionCounter access(*coordinator, &ScanCoordinator::hasFullDiskAccessChanged);
-    EmissionCounter task(*coordinator, &ScanCoordinator::scanTaskChanged);
-    EmissionCounter keys(*coordinator, &ScanCoordinator::nativeCounterpartKeysChanged);
-    EmissionCounter selection(*coordinator, &ScanCoordinator::selectionChanged);
-    EmissionCounter options(*coordinator, &ScanCoordinator::optionsChanged);
-    EmissionCounter filters(*coordinator, &ScanCoordinator::statusFilterChanged);
+    EmissionCounter items(coordinator->results(), &ResultList::itemsChanged);
+    EmissionCounter scanning(coordinator->session(), &ScanSession::isScanningChanged);
+    EmissionCounter progress(coordinator->session(), &ScanSession::progressChanged);
+    EmissionCounter scannedOnce(coordinator->session(), &ScanSession::hasScannedOnceChanged);
+    EmissionCounter date(coordinator->session(), &ScanSession::lastScanDateChanged);
+    EmissionCounter access(coordinator->session(), &ScanSession::hasFullDiskAccessChanged);
+    EmissionCounter task(coordinator->session(), &ScanSession::scanTaskChanged);
+    EmissionCounter keys(coordinator->results(), &ResultList::nativeCounterpartKeysChanged);
+    EmissionCounter selection(coordinator->results(), &ResultList::selectionChanged);
+    EmissionCounter options(coordinator->session(), &ScanSession::optionsChanged);
+    EmissionCounter filters(coordinator->results(), &ResultList::statusFilterChanged);
     QList<ScanProgress> reports;
-    QObject::connect(coordinator.get(), &ScanCoordinator::progressChanged, coordinator.get(), [&] {
-        if (coordinator->progress())
-            reports << *coordinator->progress();
-    });
+    QObject::connect(&coordinator->session(), &ScanSession::progressChanged, coordinator.get(),
+                     [&] {
+                         if (coordinator->session().progress())
+                             reports << *coordinator->session().progress();
+                     });
 
-    coordinator->startScan();
-    ASSERT_TRUE(waitUntil([&] { return !coordinator->isScanning(); }));
+    coordinator->scans().startScan();
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->session().isScanning(); }));
 
     const QList<ScanItem> direct =
         ScanEngine::scan(ScanOptions(), setup.locations, {}, [](const ScanProgress &) {}).items;
     ASSERT_FALSE(direct.isEmpty());
-    EXPECT_EQ(namesOf(coordinator->items()), namesOf(direct));
+    EXPECT_EQ(namesOf(coordinator->results().items()), namesOf(direct));
     EXPECT_EQ(items.count(), 1);
     EXPECT_EQ(scanning.count(), 2);
     EXPECT_EQ(scannedOnce.count(), 1);
@@ -68,11 +69,13 @@ TEST_F(FullScanTest, aScanOfTheSampleVolumeNotifiesEachChangeOnce)
     EXPECT_EQ(reports.last().completed, reports.last().total);
 
     const auto intelPhotoLab = std::find_if(
-        coordinator->items().begin(), coordinator->items().end(), [](const ScanItem &i) {
+        coordinator->results().items().begin(), coordinator->results().items().end(),
+        [](const ScanItem &i) {
             return i.name == u"Photo Lab" && i.status == CompatibilityStatus::needsRosetta;
         });
-    ASSERT_NE(intelPhotoLab, coordinator->items().end());
-    EXPECT_EQ(coordinator->recommendation(*intelPhotoLab).urgency, Urgency::switchToNative);
+    ASSERT_NE(intelPhotoLab, coordinator->results().items().end());
+    EXPECT_EQ(coordinator->results().recommendation(*intelPhotoLab).urgency,
+              Urgency::switchToNative);
 
     const QList<LogLine> lines = logLinesUntil(u"scan_completed"_s);
     ASSERT_EQ(lines.size(), 3);

@@ -16,14 +16,14 @@ TEST_F(CoordinatorTest, startsEmptyWithoutCacheAndLogsInit)
 {
     fullDiskAccess = false;
     const auto coordinator = makeCoordinator();
-    EXPECT_TRUE(coordinator->items().isEmpty());
-    EXPECT_FALSE(coordinator->hasScannedOnce());
-    EXPECT_FALSE(coordinator->lastScanDate());
-    EXPECT_FALSE(coordinator->isScanning());
-    EXPECT_FALSE(coordinator->progress());
-    EXPECT_EQ(coordinator->options(), ScanOptions());
-    EXPECT_EQ(coordinator->statusFilter(), StatusFilter::all);
-    EXPECT_FALSE(coordinator->hasFullDiskAccess());
+    EXPECT_TRUE(coordinator->results().items().isEmpty());
+    EXPECT_FALSE(coordinator->session().hasScannedOnce());
+    EXPECT_FALSE(coordinator->session().lastScanDate());
+    EXPECT_FALSE(coordinator->session().isScanning());
+    EXPECT_FALSE(coordinator->session().progress());
+    EXPECT_EQ(coordinator->session().options(), ScanOptions());
+    EXPECT_EQ(coordinator->results().statusFilter(), StatusFilter::all);
+    EXPECT_FALSE(coordinator->session().hasFullDiskAccess());
 
     const QList<LogLine> lines = logLines(1);
     ASSERT_EQ(lines.size(), 1);
@@ -50,27 +50,30 @@ TEST_F(CoordinatorTest, restoresTheCachedScanAfterStartingThenLogsInit)
     ScanCacheStore().save(cached, options, kScannedAt);
 
     const auto coordinator = makeCoordinator(noArguments(), false);
-    EXPECT_TRUE(coordinator->isRestoring());
-    EXPECT_TRUE(coordinator->items().isEmpty());
-    EXPECT_FALSE(coordinator->hasScannedOnce());
+    EXPECT_TRUE(coordinator->session().isRestoring());
+    EXPECT_TRUE(coordinator->results().items().isEmpty());
+    EXPECT_FALSE(coordinator->session().hasScannedOnce());
     QStringList changes;
     for (const auto &[signal, name] :
-         {std::pair{&ScanCoordinator::itemsChanged, u"items"_s},
-          std::pair{&ScanCoordinator::nativeCounterpartKeysChanged, u"keys"_s},
-          std::pair{&ScanCoordinator::optionsChanged, u"options"_s},
-          std::pair{&ScanCoordinator::hasScannedOnceChanged, u"hasScannedOnce"_s},
-          std::pair{&ScanCoordinator::lastScanDateChanged, u"lastScanDate"_s},
-          std::pair{&ScanCoordinator::isRestoringChanged, u"isRestoring"_s}})
-        QObject::connect(coordinator.get(), signal, coordinator.get(),
+         {std::pair{&ResultList::itemsChanged, u"items"_s},
+          std::pair{&ResultList::nativeCounterpartKeysChanged, u"keys"_s}})
+        QObject::connect(&coordinator->results(), signal, coordinator.get(),
                          [&changes, name] { changes << name; });
-    ASSERT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
+    for (const auto &[signal, name] :
+         {std::pair{&ScanSession::optionsChanged, u"options"_s},
+          std::pair{&ScanSession::hasScannedOnceChanged, u"hasScannedOnce"_s},
+          std::pair{&ScanSession::lastScanDateChanged, u"lastScanDate"_s},
+          std::pair{&ScanSession::isRestoringChanged, u"isRestoring"_s}})
+        QObject::connect(&coordinator->session(), signal, coordinator.get(),
+                         [&changes, name] { changes << name; });
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->session().isRestoring(); }));
     EXPECT_EQ(changes, (QStringList{u"items"_s, u"options"_s, u"hasScannedOnce"_s,
                                     u"lastScanDate"_s, u"isRestoring"_s}));
-    EXPECT_EQ(coordinator->items(), cached);
-    EXPECT_EQ(coordinator->options(), options);
-    EXPECT_TRUE(coordinator->hasScannedOnce());
-    EXPECT_EQ(coordinator->lastScanDate(), kScannedAt);
-    EXPECT_TRUE(coordinator->hasFullDiskAccess());
+    EXPECT_EQ(coordinator->results().items(), cached);
+    EXPECT_EQ(coordinator->session().options(), options);
+    EXPECT_TRUE(coordinator->session().hasScannedOnce());
+    EXPECT_EQ(coordinator->session().lastScanDate(), kScannedAt);
+    EXPECT_TRUE(coordinator->session().hasFullDiskAccess());
     const QList<LogLine> lines = logLines(1);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].event, u"coordinator_init");
@@ -86,10 +89,10 @@ TEST_F(CoordinatorTest, aResultTakenWhileTheCacheIsReadIsKept)
     setup.launchArguments = {u"UITEST_SEED_DATA"_s};
     const auto coordinator = makeCoordinator(setup, false);
     coordinator->loadUITestSeedIfRequested();
-    ASSERT_TRUE(waitUntil([&] { return !coordinator->isRestoring(); }));
-    EXPECT_EQ(namesOf(coordinator->items()),
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->session().isRestoring(); }));
+    EXPECT_EQ(namesOf(coordinator->results().items()),
               (QStringList{u"Demo Intel App"_s, u"Demo Native App"_s}));
-    EXPECT_NE(coordinator->lastScanDate(), kScannedAt);
+    EXPECT_NE(coordinator->session().lastScanDate(), kScannedAt);
     EXPECT_EQ(eventsOf(logLines(2)),
               (QStringList{u"ui_test_seed_loaded"_s, u"coordinator_init"_s}));
 }
@@ -99,23 +102,23 @@ TEST_F(CoordinatorTest, notifiesOnlyRealChanges)
     const auto coordinator = makeCoordinator();
     const QList<ScanItem> items{
         makeItem(u"Alpha"_s, Status::native, ItemKind::application, std::nullopt, u"Example"_s)};
-    EmissionCounter itemsSpy(*coordinator, &ScanCoordinator::itemsChanged);
-    EmissionCounter statusSpy(*coordinator, &ScanCoordinator::statusFilterChanged);
-    EmissionCounter kindSpy(*coordinator, &ScanCoordinator::kindFilterChanged);
-    EmissionCounter vendorSpy(*coordinator, &ScanCoordinator::vendorFilterChanged);
-    EmissionCounter searchSpy(*coordinator, &ScanCoordinator::searchTextChanged);
-    EmissionCounter selectionSpy(*coordinator, &ScanCoordinator::selectionChanged);
-    EmissionCounter optionsSpy(*coordinator, &ScanCoordinator::optionsChanged);
-    EmissionCounter keysSpy(*coordinator, &ScanCoordinator::nativeCounterpartKeysChanged);
+    EmissionCounter itemsSpy(coordinator->results(), &ResultList::itemsChanged);
+    EmissionCounter statusSpy(coordinator->results(), &ResultList::statusFilterChanged);
+    EmissionCounter kindSpy(coordinator->results(), &ResultList::kindFilterChanged);
+    EmissionCounter vendorSpy(coordinator->results(), &ResultList::vendorFilterChanged);
+    EmissionCounter searchSpy(coordinator->results(), &ResultList::searchTextChanged);
+    EmissionCounter selectionSpy(coordinator->results(), &ResultList::selectionChanged);
+    EmissionCounter optionsSpy(coordinator->session(), &ScanSession::optionsChanged);
+    EmissionCounter keysSpy(coordinator->results(), &ResultList::nativeCounterpartKeysChanged);
 
     for (int round = 0; round < 2; ++round) {
         coordinator->setItems(items); // an equal copy compares equal element by element
-        coordinator->setStatusFilter(StatusFilter::ready);
-        coordinator->setKindFilter(ItemKind::application);
-        coordinator->setVendorFilter(u"Example"_s);
-        coordinator->setSearchText(u"alp"_s);
-        coordinator->setSelection(items.first().id);
-        coordinator->setOptions(ScanOptions());
+        coordinator->filters().setStatusFilter(StatusFilter::ready);
+        coordinator->filters().setKindFilter(ItemKind::application);
+        coordinator->filters().setVendorFilter(u"Example"_s);
+        coordinator->filters().setSearchText(u"alp"_s);
+        coordinator->filters().setSelection(items.first().id);
+        coordinator->scans().setOptions(ScanOptions());
     }
     EXPECT_EQ(itemsSpy.count(), 1);
     EXPECT_EQ(statusSpy.count(), 1);
@@ -139,9 +142,9 @@ TEST_F(CoordinatorTest, aSanitizedSelectionIsLoggedWithTheNewContext)
     const auto coordinator = makeCoordinator();
     coordinator->setItems(
         {makeItem(u"Alpha"_s, Status::native), makeItem(u"Beta"_s, Status::needsRosetta)});
-    coordinator->setSelection(coordinator->items()[0].id);
-    coordinator->setSearchText(u"bet"_s);
-    EXPECT_FALSE(coordinator->selection());
+    coordinator->filters().setSelection(coordinator->results().items()[0].id);
+    coordinator->filters().setSearchText(u"bet"_s);
+    EXPECT_FALSE(coordinator->results().selection());
 
     const QList<LogLine> lines = logLines(2);
     ASSERT_EQ(lines.size(), 2);
@@ -155,8 +158,8 @@ TEST_F(CoordinatorTest, everyExportHoldsTheWholeListWhateverTheFilters)
     coordinator->setItems({makeItem(u"Alpha"_s, Status::native),
                            makeItem(u"Beta"_s, Status::needsRosetta),
                            makeItem(u"Gamma"_s, Status::incompatible)});
-    coordinator->setSearchText(u"alpha"_s);
-    ASSERT_EQ(coordinator->filteredItems().size(), 1);
+    coordinator->filters().setSearchText(u"alpha"_s);
+    ASSERT_EQ(coordinator->results().filteredItems().size(), 1);
 
     // What shows that each report holds all three items.
     const struct {

@@ -280,10 +280,10 @@ TEST(ContentViewTest, ScanFoldersAsksForFoldersAndListsPackages)
     harness.finishScan();
     EXPECT_EQ(harness.scanRuns(), 1);
     EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/web"_s});
-    EXPECT_EQ(harness.coordinator().availableKinds(), QList<ItemKind>{ItemKind::package});
+    EXPECT_EQ(harness.coordinator().results().availableKinds(), QList<ItemKind>{ItemKind::package});
     EXPECT_EQ(displayName(ItemKind::package), u"Pakete"_s);
     // The next scan of the Mac looks at the fixed locations again.
-    EXPECT_TRUE(harness.coordinator().options().folders.isEmpty());
+    EXPECT_TRUE(harness.coordinator().session().options().folders.isEmpty());
 }
 
 // The whole way on the shown window: the real engine walks the sample tree, its packages
@@ -298,7 +298,8 @@ TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
     harness.scan().realEngine = true;
     harness.actions().chosenFolders = {u"" ARCHVANE_SAMPLE_TREE ""_s};
     window.view.scanFoldersCommand()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.coordinator().isScanning(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !harness.coordinator().session().isScanning(); }, 60000));
 
     const ResultsTableModel *model = window.view.resultsTable()->model();
     QStringList names;
@@ -316,10 +317,11 @@ TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
     EXPECT_EQ(kindTitle(), u"Pakete"_s);
 
     const auto watcher =
-        std::find_if(harness.coordinator().items().cbegin(), harness.coordinator().items().cend(),
+        std::find_if(harness.coordinator().results().items().cbegin(),
+                     harness.coordinator().results().items().cend(),
                      [](const ScanItem &item) { return item.name == u"fsevents-lite"_s; });
-    ASSERT_NE(watcher, harness.coordinator().items().cend());
-    harness.coordinator().setSelection(watcher->id);
+    ASSERT_NE(watcher, harness.coordinator().results().items().cend());
+    harness.coordinator().filters().setSelection(watcher->id);
     QCoreApplication::processEvents();
     QStringList files;
     for (const StyledLabel *line :
@@ -347,14 +349,14 @@ TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)
     // While a scan runs, exporting the previous result stays possible.
     harness.scan().closeGate();
     harness.scan().result = threeItems();
-    harness.coordinator().startScan();
+    harness.coordinator().scans().startScan();
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
     harness.finishScan();
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
 
     // A scan that finds nothing leaves nothing to check or export.
     harness.scan().result = {};
-    harness.coordinator().startScan();
+    harness.coordinator().scans().startScan();
     harness.finishScan();
     EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
 }
@@ -413,7 +415,7 @@ TEST(ContentViewTest, RescanShortcutStartsOneScan)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
     harness.scan().closeGate();
     QTest::keyClick(&window.view, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(harness.coordinator().isScanning());
+    EXPECT_TRUE(harness.coordinator().session().isScanning());
     QTest::keyClick(&window.view, Qt::Key_R, Qt::ControlModifier); // disabled while scanning
     harness.finishScan();
     EXPECT_EQ(harness.scanRuns(), 1);
@@ -427,7 +429,7 @@ TEST(ContentViewTest, SeedDataSkipsTheWelcomeSheetAndTheScan)
     EXPECT_FALSE(window.view.showWelcome());
     EXPECT_EQ(window.welcomeSheets, 0);
     EXPECT_EQ(harness.scanRuns(), 0);
-    EXPECT_FALSE(harness.coordinator().isScanning());
+    EXPECT_FALSE(harness.coordinator().session().isScanning());
     ASSERT_EQ(window.view.resultsTable()->model()->rowCount(), 2);
     QStringList names;
     for (int row = 0; row < 2; ++row)
@@ -444,7 +446,7 @@ TEST(ContentViewTest, FirstLaunchOpensTheWelcomeSheetAndScansBehindIt)
     window.showAndStart();
     EXPECT_TRUE(window.view.showWelcome());
     EXPECT_EQ(window.welcomeSheets, 1);
-    EXPECT_TRUE(harness.coordinator().isScanning());
+    EXPECT_TRUE(harness.coordinator().session().isScanning());
     EXPECT_TRUE(window.view.summaryHeader()->showsProgress());
 
     // Dismissing the sheet clears the flag; it opens again only at the next start.
@@ -469,8 +471,8 @@ TEST(ContentViewTest, TheFirstScanWaitsForTheCacheToBeRead)
         window.view.show();
         EXPECT_TRUE(window.view.resultsTable()->showsEmptyState());
         QTRY_VERIFY(window.view.showWelcome());
-        QTRY_VERIFY(!harness.coordinator().isRestoring());
-        EXPECT_EQ(harness.coordinator().isScanning(), !cached);
+        QTRY_VERIFY(!harness.coordinator().session().isRestoring());
+        EXPECT_EQ(harness.coordinator().session().isScanning(), !cached);
         EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), cached ? 3 : 0);
         harness.finishScan();
         EXPECT_EQ(harness.scanRuns(), cached ? 0 : 1);
@@ -484,7 +486,7 @@ TEST(ContentViewTest, CachedScanIsShownWithoutANewScan)
     window.showAndStart();
     EXPECT_TRUE(window.view.showWelcome());
     EXPECT_EQ(harness.scanRuns(), 0);
-    EXPECT_FALSE(harness.coordinator().isScanning());
+    EXPECT_FALSE(harness.coordinator().session().isScanning());
     EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), 3);
     EXPECT_FALSE(window.view.resultsTable()->showsEmptyState());
 }
@@ -496,14 +498,14 @@ TEST(ContentViewTest, EveryChangeOfTheSearchTextLogsOneEvent)
     window.showAndStart();
     QLineEdit *search = window.view.searchField();
     QTest::keyClicks(search, u"ac"_s);
-    EXPECT_EQ(harness.coordinator().searchText(), u"ac"_s);
+    EXPECT_EQ(harness.coordinator().results().searchText(), u"ac"_s);
     QTest::keyClick(search, Qt::Key_Backspace);
-    EXPECT_EQ(harness.coordinator().searchText(), u"a"_s);
+    EXPECT_EQ(harness.coordinator().results().searchText(), u"a"_s);
     EXPECT_EQ(harness.count(u"search_text_changed"_s), 3);
 
     // Setting the same text again is no change; a change from elsewhere shows in the field.
     search->setText(u"a"_s);
-    harness.coordinator().setSearchText(u"zeta"_s);
+    harness.coordinator().filters().setSearchText(u"zeta"_s);
     EXPECT_EQ(search->text(), u"zeta"_s);
     EXPECT_EQ(harness.count(u"search_text_changed"_s), 3);
     EXPECT_EQ(window.view.resultsTable()->model()->rowCount(), 1);
@@ -514,9 +516,9 @@ TEST(ContentViewTest, ExportsCoverTheWholeListWhateverTheFilters)
     test::TempDir out;
     UiHarness harness({}, threeItems());
     Window window(harness);
-    harness.coordinator().setKindFilter(ItemKind::application);
-    harness.coordinator().setVendorFilter(u"Zeta"_s);
-    ASSERT_EQ(harness.coordinator().filteredItems().size(), 1);
+    harness.coordinator().filters().setKindFilter(ItemKind::application);
+    harness.coordinator().filters().setVendorFilter(u"Zeta"_s);
+    ASSERT_EQ(harness.coordinator().results().filteredItems().size(), 1);
 
     harness.actions().saveTo = out.file(u"report.csv"_s);
     window.view.exportMenu()->actions().at(0)->trigger();
@@ -560,7 +562,7 @@ TEST(ContentViewTest, BannerShownOnlyWithoutFullDiskAccess)
         window.view.show();
         EXPECT_EQ(window.view.banner()->isVisible(), c.atStart == Access::denied);
         harness.setDiskAccess(c.afterScan);
-        harness.coordinator().startScan();
+        harness.coordinator().scans().startScan();
         harness.finishScan();
         EXPECT_EQ(window.view.banner()->isVisible(), c.afterScan == Access::denied);
     }
@@ -569,7 +571,7 @@ TEST(ContentViewTest, BannerShownOnlyWithoutFullDiskAccess)
 TEST(ContentViewTest, BannerOpensTheFullDiskAccessPane)
 {
     UiHarness harness;
-    FullDiskAccessBanner banner(harness.coordinator());
+    FullDiskAccessBanner banner(harness.coordinator().actions());
     banner.show();
     QTest::mouseClick(banner.openSettingsButton(), Qt::LeftButton);
     ASSERT_EQ(harness.actions().opened.size(), 1);

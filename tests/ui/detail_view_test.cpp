@@ -33,7 +33,8 @@ struct Shown {
         : view(harness.coordinator())
     {
         harness.coordinator().setItems(items);
-        harness.coordinator().setSelection(harness.coordinator().items().at(selected).id);
+        harness.coordinator().filters().setSelection(
+            harness.coordinator().results().items().at(selected).id);
         view.resize(360, 900);
         view.show();
     }
@@ -101,8 +102,9 @@ TEST(DetailViewTest, ActionsFollowTheUrgency)
         UiHarness harness;
         Shown shown(harness, c.items);
         EXPECT_EQ(shown.buttons(), c.buttons);
-        EXPECT_EQ(serializedName(harness.coordinator().recommendation(c.items.first()).urgency),
-                  QString::fromLatin1(c.label));
+        EXPECT_EQ(
+            serializedName(harness.coordinator().results().recommendation(c.items.first()).urgency),
+            QString::fromLatin1(c.label));
     }
 }
 
@@ -160,8 +162,8 @@ TEST(DetailViewTest, StaysWhereTheUserIsWhileTheSameItemIsSelected)
              twin.updateResult = UpdateCheckResult::updateAvailable(u"3.1"_s);
              coordinator.setItems({twin, other});
          }},
-        {"a search keystroke", [&] { coordinator.setSearchText(u"Tw"_s); }},
-        {"a filter", [&] { coordinator.setKindFilter(ItemKind::application); }},
+        {"a search keystroke", [&] { coordinator.filters().setSearchText(u"Tw"_s); }},
+        {"a filter", [&] { coordinator.filters().setKindFilter(ItemKind::application); }},
         {"a native copy",
          [&] {
              coordinator.setItems({twin, other, nativeTwin});
@@ -177,7 +179,7 @@ TEST(DetailViewTest, StaysWhereTheUserIsWhileTheSameItemIsSelected)
     // The rows that changed show it.
     EXPECT_EQ(status()->text(), twin.updateResult.displayText());
     EXPECT_EQ(shown.view.findChild<StyledLabel *>(u"assessment:verdict"_s)->text(),
-              coordinator.recommendation(twin).verdict);
+              coordinator.results().recommendation(twin).verdict);
     EXPECT_EQ(shown.buttons(), (QStringList{u"action:checkUpdate"_s, u"action:reveal"_s,
                                             u"action:searchAppStore"_s, u"action:searchWeb"_s}));
 
@@ -188,7 +190,7 @@ TEST(DetailViewTest, StaysWhereTheUserIsWhileTheSameItemIsSelected)
     EXPECT_EQ(shown.fact(u"Architecture"_s), u"x86_64"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 
-    coordinator.setSelection(nativeTwin.id);
+    coordinator.filters().setSelection(nativeTwin.id);
     QCoreApplication::processEvents();
     EXPECT_NE(shown.view.content(), content);
     EXPECT_EQ(bar->value(), 0);
@@ -238,7 +240,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     EXPECT_EQ(withFacts.fact(u"Appcast"_s), u"https://acme.example/appcast.xml"_s);
     EXPECT_EQ(withFacts.fact(u"Quelle"_s), displayName(UpdateSource::developerID));
 
-    harness.coordinator().setSelection(harness.coordinator().items().at(1).id);
+    harness.coordinator().filters().setSelection(harness.coordinator().results().items().at(1).id);
     EXPECT_EQ(withFacts.fact(u"Architektur"_s), bare.architecture.summaryText());
     EXPECT_EQ(withFacts.fact(u"Version"_s), u"2.0"_s);
     EXPECT_EQ(withFacts.fact(u"Hersteller"_s), u"unbekannt"_s);
@@ -353,7 +355,8 @@ TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
 TEST(DetailViewTest, CopyButtonShowsCopiedForOneAndAHalfSeconds)
 {
     UiHarness harness;
-    RosettaInstallGuide guide(harness.coordinator(), u"softwareupdate --install-rosetta"_s);
+    RosettaInstallGuide guide(harness.coordinator().actions(),
+                              u"softwareupdate --install-rosetta"_s);
     guide.show();
     EXPECT_EQ(guide.copyButton()->text(), u"Kopieren"_s);
     QTest::mouseClick(guide.copyButton(), Qt::LeftButton);

@@ -72,13 +72,13 @@ TEST(ResultsTableTest, ModelStaysConsistentThroughChanges)
     coordinator.setItems(sampleItems());
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.columnCount(), 6);
-    coordinator.setSearchText(u"acme"_s);
+    coordinator.filters().setSearchText(u"acme"_s);
     EXPECT_EQ(model.rowCount(), 2);
-    coordinator.setStatusFilter(StatusFilter::partiallyAffected);
+    coordinator.filters().setStatusFilter(StatusFilter::partiallyAffected);
     EXPECT_EQ(model.rowCount(), 1);
-    coordinator.setStatusFilter(StatusFilter::all);
-    coordinator.setSearchText({});
-    coordinator.checkUpdate(coordinator.items().first().id);
+    coordinator.filters().setStatusFilter(StatusFilter::all);
+    coordinator.filters().setSearchText({});
+    coordinator.updateChecks().checkUpdate(coordinator.results().items().first().id);
     coordinator.setItems({});
     EXPECT_EQ(model.rowCount(), 0);
 }
@@ -92,7 +92,7 @@ TEST(ResultsTableTest, HeadersAndRowsFollowTheCoordinatorsOrder)
                                  u"Hersteller"_s, u"Version"_s,      u"Update"_s};
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), headers[column]);
-    const QList<ScanItem> &visible = harness.coordinator().filteredItems();
+    const QList<ScanItem> &visible = harness.coordinator().results().filteredItems();
     ASSERT_EQ(model.rowCount(), visible.size());
     for (int row = 0; row < model.rowCount(); ++row)
         EXPECT_EQ(model.index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid(),
@@ -110,7 +110,7 @@ TEST(ResultsTableTest, OneUpdateResultRedrawsOnlyItsRow)
     ASSERT_GE(row, 0);
     EXPECT_FALSE(model.isCheckingAnyRow());
 
-    harness.coordinator().checkUpdate(
+    harness.coordinator().updateChecks().checkUpdate(
         model.index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);
@@ -167,7 +167,7 @@ TEST(ResultsTableTest, CellTexts)
     // The assessment cell carries the advice as its tooltip.
     const int sparkly = rowNamed(model, u"Sparkly"_s);
     EXPECT_EQ(model.index(sparkly, Column::assessmentColumn).data(Qt::ToolTipRole).toString(),
-              harness.coordinator().recommendation(items[0]).advice);
+              harness.coordinator().results().recommendation(items[0]).advice);
 }
 
 TEST(ResultsTableTest, EyeBadgeOnlyForNativeAppsWithIntelParts)
@@ -213,7 +213,7 @@ TEST(ResultsTableTest, EmptyStateUntilAScanStarts)
     harness.scan().closeGate();
     harness.scan().result = sampleItems();
     QTest::mouseClick(view.emptyState()->actionButton(), Qt::LeftButton);
-    EXPECT_TRUE(harness.coordinator().isScanning());
+    EXPECT_TRUE(harness.coordinator().session().isScanning());
     EXPECT_FALSE(view.showsEmptyState()); // the empty table replaces it at once
     EXPECT_EQ(view.model()->rowCount(), 0);
     harness.finishScan();
@@ -230,11 +230,11 @@ TEST(ResultsTableTest, SaysTheLastScanIsLoadingUntilTheCacheIsRead)
                           UiHarness::DiskAccess::granted, {}, UiHarness::Restore::leavePending);
         ResultsTableView view(harness.coordinator());
         view.show();
-        ASSERT_TRUE(harness.coordinator().isRestoring());
+        ASSERT_TRUE(harness.coordinator().session().isRestoring());
         ASSERT_TRUE(view.showsEmptyState());
         EXPECT_EQ(view.emptyState()->title(), u"Letzter Scan wird geladen …"_s);
         EXPECT_FALSE(view.emptyState()->actionButton()->isVisible());
-        QTRY_VERIFY(!harness.coordinator().isRestoring());
+        QTRY_VERIFY(!harness.coordinator().session().isRestoring());
         EXPECT_EQ(view.showsEmptyState(), !cached);
         EXPECT_EQ(view.model()->rowCount(), cached ? 4 : 0);
         // Behind the table after a restored scan: what an empty result would say.
@@ -247,7 +247,7 @@ TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
     UiHarness harness;
     harness.coordinator().setItems(sampleItems());
     ResultsTableView view(harness.coordinator());
-    const QList<ScanItem> &items = harness.coordinator().items();
+    const QList<ScanItem> &items = harness.coordinator().results().items();
 
     auto sparkle = view.contextMenuFor({items[0].id});
     EXPECT_EQ(menuTitles(*sparkle), (QStringList{u"Im Finder zeigen"_s, u"Update prüfen"_s}));
@@ -259,7 +259,7 @@ TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
     sparkle->actions().at(0)->trigger();
     EXPECT_EQ(harness.actions().revealed, QStringList{items[0].path});
     sparkle->actions().at(1)->trigger();
-    EXPECT_EQ(harness.coordinator().items()[0].updateResult.kind(),
+    EXPECT_EQ(harness.coordinator().results().items()[0].updateResult.kind(),
               UpdateCheckResult::Case::checking);
 }
 
@@ -272,8 +272,8 @@ TEST(ResultsTableTest, RightClickOpensTheRowsMenuWithoutMovingTheSelection)
     view.resize(900, 400);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QUuid selected = harness.coordinator().items()[0].id;
-    harness.coordinator().setSelection(selected);
+    const QUuid selected = harness.coordinator().results().items()[0].id;
+    harness.coordinator().filters().setSelection(selected);
     const int toolRow = rowNamed(*view.model(), u"tool"_s);
     ASSERT_GE(toolRow, 0);
 
@@ -290,14 +290,15 @@ TEST(ResultsTableTest, RightClickOpensTheRowsMenuWithoutMovingTheSelection)
     QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, point);
     QTest::qWait(150);
     EXPECT_EQ(shown, QStringList{u"Im Finder zeigen"_s});
-    EXPECT_EQ(harness.coordinator().selection(), selected);
+    EXPECT_EQ(harness.coordinator().results().selection(), selected);
     const QModelIndexList rows = view.table()->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().data(ResultsTableModel::ItemIdRole).toUuid(), selected);
 
     // The left button still selects.
     QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, point);
-    EXPECT_EQ(harness.coordinator().selection(), harness.coordinator().items()[3].id);
+    EXPECT_EQ(harness.coordinator().results().selection(),
+              harness.coordinator().results().items()[3].id);
 }
 
 TEST(ResultsTableTest, ClickingARowSelectsItAndASearchThatHidesItClearsTheDetail)
@@ -314,18 +315,18 @@ TEST(ResultsTableTest, ClickingARowSelectsItAndASearchThatHidesItClearsTheDetail
     const int row = rowNamed(*view.model(), u"tool"_s);
     const QRect cell = table->visualRect(view.model()->index(row, Column::architectureColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    const std::optional<QUuid> selection = harness.coordinator().selection();
+    const std::optional<QUuid> selection = harness.coordinator().results().selection();
     ASSERT_TRUE(selection.has_value());
     EXPECT_EQ(*selection, view.model()->index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
     EXPECT_FALSE(detail.showsEmptyState());
 
-    harness.coordinator().setSearchText(u"acme"_s);
-    EXPECT_FALSE(harness.coordinator().selection().has_value());
+    harness.coordinator().filters().setSearchText(u"acme"_s);
+    EXPECT_FALSE(harness.coordinator().results().selection().has_value());
     EXPECT_TRUE(detail.showsEmptyState());
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
 
     // A stale id written by someone else is not shown as selected.
-    harness.coordinator().setSelection(QUuid::createUuid());
+    harness.coordinator().filters().setSelection(QUuid::createUuid());
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
     EXPECT_TRUE(detail.showsEmptyState());
 }
@@ -343,7 +344,7 @@ TEST(ResultsTableTest, CheckLinkInTheUpdateCellStartsACheck)
         return view.table()->visualRect(view.model()->index(row, Column::updateColumn)).center();
     };
     auto resultOf = [&](const QString &name) {
-        for (const ScanItem &item : harness.coordinator().items()) {
+        for (const ScanItem &item : harness.coordinator().results().items()) {
             if (item.name == name)
                 return item.updateResult.kind();
         }

@@ -127,7 +127,7 @@ TEST(SidebarTest, StatusRowsCountAllItemsAndLogEachChangeOnce)
     EXPECT_EQ(countOf(sidebar.row(u"status:ready"_s)), u"2"_s);
 
     click(sidebar, u"status:breaksOnMacOS28"_s);
-    EXPECT_EQ(harness.coordinator().statusFilter(), StatusFilter::breaksOnMacOS28);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::breaksOnMacOS28);
     EXPECT_TRUE(sidebar.row(u"status:breaksOnMacOS28"_s)->property("active").toBool());
     EXPECT_FALSE(sidebar.row(u"status:all"_s)->property("active").toBool());
     click(sidebar, u"status:ready"_s);
@@ -147,7 +147,7 @@ TEST(SidebarTest, KindTogglesAndBringsTheVendors)
     EXPECT_EQ(countOf(sidebar.row(u"kind:commandLineTool"_s)), u"1"_s);
 
     click(sidebar, u"kind:application"_s);
-    EXPECT_EQ(harness.coordinator().kindFilter(), ItemKind::application);
+    EXPECT_EQ(harness.coordinator().results().kindFilter(), ItemKind::application);
     ASSERT_NE(sidebar.row(u"vendor:all"_s), nullptr);
     EXPECT_TRUE(sidebar.row(u"vendor:all"_s)->property("active").toBool());
     EXPECT_EQ(countOf(sidebar.row(u"vendor:all"_s)), u"3"_s);
@@ -156,7 +156,7 @@ TEST(SidebarTest, KindTogglesAndBringsTheVendors)
 
     // The same kind again clears the filter and the vendor section goes away.
     click(sidebar, u"kind:application"_s);
-    EXPECT_FALSE(harness.coordinator().kindFilter().has_value());
+    EXPECT_FALSE(harness.coordinator().results().kindFilter().has_value());
     EXPECT_EQ(sidebar.row(u"vendor:all"_s), nullptr);
     EXPECT_TRUE(sidebar.row(u"kind:all"_s)->property("active").toBool());
     EXPECT_EQ(harness.count(u"kind_filter_changed"_s), 2);
@@ -170,23 +170,23 @@ TEST(SidebarTest, VendorTogglesAndCollapsingKeepsTheFilter)
     sidebar.show();
     click(sidebar, u"kind:application"_s);
     click(sidebar, u"vendor:Zeta"_s);
-    EXPECT_EQ(harness.coordinator().vendorFilter(), u"Zeta"_s);
-    EXPECT_EQ(harness.coordinator().filteredItems().size(), 1);
+    EXPECT_EQ(harness.coordinator().results().vendorFilter(), u"Zeta"_s);
+    EXPECT_EQ(harness.coordinator().results().filteredItems().size(), 1);
     click(sidebar, u"vendor:Zeta"_s);
-    EXPECT_FALSE(harness.coordinator().vendorFilter().has_value());
+    EXPECT_FALSE(harness.coordinator().results().vendorFilter().has_value());
 
     click(sidebar, u"vendor:Acme"_s);
     EXPECT_TRUE(sidebar.vendorsExpanded());
     QTest::mouseClick(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), Qt::LeftButton);
     EXPECT_FALSE(sidebar.vendorsExpanded());
     EXPECT_EQ(sidebar.row(u"vendor:Acme"_s), nullptr);
-    EXPECT_EQ(harness.coordinator().vendorFilter(), u"Acme"_s);
+    EXPECT_EQ(harness.coordinator().results().vendorFilter(), u"Acme"_s);
 
     // "Alle Hersteller" with no vendor chosen writes nothing but still logs its click.
     QTest::mouseClick(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), Qt::LeftButton);
     click(sidebar, u"vendor:all"_s);
     click(sidebar, u"vendor:all"_s);
-    EXPECT_FALSE(harness.coordinator().vendorFilter().has_value());
+    EXPECT_FALSE(harness.coordinator().results().vendorFilter().has_value());
     EXPECT_EQ(harness.count(u"vendor_filter_changed"_s), 5);
 }
 

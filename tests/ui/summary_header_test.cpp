@@ -70,8 +70,8 @@ TEST(SummaryHeaderTest, TilesCountByUrgencyOverAllItems)
     header.show();
     EXPECT_EQ(tileCounts(header), (QStringList{u"7"_s, u"2"_s, u"1"_s, u"1"_s, u"1"_s}));
     // Filters and search leave the tiles alone.
-    harness.coordinator().setSearchText(u"old"_s);
-    harness.coordinator().setKindFilter(ItemKind::commandLineTool);
+    harness.coordinator().filters().setSearchText(u"old"_s);
+    harness.coordinator().filters().setKindFilter(ItemKind::commandLineTool);
     EXPECT_EQ(tileCounts(header), (QStringList{u"7"_s, u"2"_s, u"1"_s, u"1"_s, u"1"_s}));
     EXPECT_EQ(header.verdictText(), u"3 Apps/Komponenten benötigen Rosetta 2."_s);
 }
@@ -89,7 +89,7 @@ TEST(SummaryHeaderTest, VerdictRowShowsAllThatNeedAttention)
     // Anywhere on the row counts, also far right of its texts.
     QTest::mouseClick(header.attentionRow(), Qt::LeftButton, {},
                       QPoint(header.attentionRow()->width() - 5, 5));
-    EXPECT_EQ(harness.coordinator().statusFilter(), StatusFilter::needsAttention);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::needsAttention);
     EXPECT_TRUE(sidebar.row(u"status:needsAttention"_s)->property("active").toBool());
     EXPECT_EQ(harness.count(u"status_filter_changed"_s), 1);
 }
@@ -132,7 +132,7 @@ TEST(SummaryHeaderTest, TileClickChoosesItsFilter)
     const SummaryHeaderView::Tile &intel = header.tiles().at(3);
     ASSERT_EQ(intel.filter, StatusFilter::switchToNative);
     QTest::mouseClick(intel.button, Qt::LeftButton);
-    EXPECT_EQ(harness.coordinator().statusFilter(), StatusFilter::switchToNative);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::switchToNative);
     EXPECT_TRUE(tileIsActive(header.tiles().at(3)));
     EXPECT_FALSE(tileIsActive(header.tiles().at(0)));
     EXPECT_TRUE(sidebar.row(u"status:switchToNative"_s)->property("active").toBool());
@@ -144,11 +144,11 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     SummaryHeaderView header(harness.coordinator());
     header.show();
     harness.scan().closeGate();
-    harness.coordinator().startScan();
+    harness.coordinator().scans().startScan();
     ASSERT_TRUE(header.showsProgress());
     EXPECT_EQ(header.progressCounts(), u"0/0"_s);
     EXPECT_EQ(header.progressBar()->value(), 0); // nothing counted yet: empty, no division
-    EXPECT_EQ(header.progressPhase(), harness.coordinator().progress()->phase);
+    EXPECT_EQ(header.progressPhase(), harness.coordinator().session().progress()->phase);
 
     harness.finishScan();
     EXPECT_FALSE(header.showsProgress());
@@ -162,7 +162,7 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     for (const Case &c : {Case{50, 200, 0.25, u"50/200"_s}, Case{250, 200, 1.0, u"250/200"_s}}) {
         harness.scan().progress = {ScanProgress{u"Programme …"_s, c.completed, c.total}};
         harness.scan().closeGate();
-        harness.coordinator().startScan();
+        harness.coordinator().scans().startScan();
         QTRY_COMPARE(header.progressCounts(), c.text);
         EXPECT_EQ(header.progressBar()->value(), qRound(c.fill * header.progressBar()->maximum()));
         EXPECT_EQ(header.progressPhase(), u"Programme …"_s);
@@ -171,7 +171,7 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     // A folder walk counts files before it knows their total: a busy bar and the count.
     harness.scan().progress = {ScanProgress{u"Analysiere Dateien …"_s, 1200, 0}};
     harness.scan().closeGate();
-    harness.coordinator().startScan();
+    harness.coordinator().scans().startScan();
     QTRY_COMPARE(header.progressCounts(), u"1200"_s);
     EXPECT_EQ(header.progressBar()->maximum(), 0);
     harness.finishScan();

@@ -70,7 +70,7 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
     setup.probeFullDiskAccess = [access = m_access] { return *access == DiskAccess::granted; };
     m_coordinator = std::make_unique<ScanCoordinator>(ScanCacheStore(cacheFile), m_actions, setup);
     if (restore == Restore::waitForIt)
-        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isRestoring(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->session().isRestoring(), 5000);
 }
 
 UiHarness::~UiHarness()
@@ -89,14 +89,14 @@ int UiHarness::scanRuns() const
 void UiHarness::finishScan()
 {
     m_scan->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isScanning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->session().isScanning(), 5000);
 }
 
 QStringList UiHarness::loggedEvents()
 {
     const QString marker = u"test_marker_"_s + QString::number(++m_markers);
-    m_coordinator->logEvent(marker);
-    const QString path = m_coordinator->logger().logFileURL().value_or(QString());
+    m_coordinator->scans().logEvent(marker);
+    const QString path = m_coordinator->session().logger().logFileURL().value_or(QString());
     static const QRegularExpression name(u"\\] event=(\\S+)"_s);
     QStringList events;
     // The logger writes on its own thread, in order: once the marker is there, so is

@@ -7,7 +7,7 @@
 // address on this machine where nothing listens, so it shows the built-in list without
 // leaving the machine; --online makes its network monitor report a connection.
 
-#include "coordinator/scan_coordinator.h"
+#include "coordinator/item_actions.h"
 #include "platform/reachability_source.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
@@ -88,13 +88,13 @@ int main(int argc, char *argv[])
     ViewLanguage::instance().setLanguage(
         appLanguageFromSerialized(parser.value(QStringLiteral("language"))));
 
-    // Without a cache, and no scan is started: the guide only needs the coordinator's actions.
+    // The guide needs only the platform actions, which do nothing here.
     NoActions actions;
-    ScanCoordinator coordinator(ScanCacheStore(std::nullopt), actions);
+    ItemActions itemActions(actions);
     std::unique_ptr<QWidget> window;
     if (view == QLatin1String("install-guide")) {
         window = std::make_unique<RosettaInstallGuide>(
-            coordinator, QStringLiteral("softwareupdate --install-rosetta"));
+            itemActions, QStringLiteral("softwareupdate --install-rosetta"));
     } else if (view == QLatin1String("welcome")) {
         WelcomeServices services;
         services.makerSite = kNowhere;

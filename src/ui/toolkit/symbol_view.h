@@ -46,7 +46,6 @@ public:
     void setSymbol(const QString &symbol) { m_symbol->setSymbol(symbol); }
     void setTextStyle(TextStyle style, QFont::Weight weight = QFont::Normal);
     SymbolView *symbolView() const { return m_symbol; }
-    StyledLabel *titleLabel() const { return m_title; }
 
 private:
     SymbolView *m_symbol;
