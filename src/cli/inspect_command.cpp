@@ -6,6 +6,7 @@
 #include "platform/control_characters.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
+#include "platform/unique_fd.h"
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
@@ -68,11 +69,10 @@ QByteArray describeAll(const QList<ScanItem> &items, const Reasons &reasons)
 // Why this process cannot read the file, or nothing when it can open it.
 std::optional<QString> readFailure(const QString &path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
         return QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
     return std::nullopt;
 }
 

@@ -116,14 +116,14 @@ int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
 
 int ReportOptions::write(const char *command, const QByteArray &report, bool needsAttention) const
 {
-    QString errorText;
-    const bool written = m_output ? fs::writeOutput(*m_output, report, &errorText)
-                                  : fs::writeToDescriptor(STDOUT_FILENO, report, &errorText);
+    const auto written = m_output ? fs::writeOutput(*m_output, report)
+                                  : fs::writeToDescriptor(STDOUT_FILENO, report);
     if (!written) {
         const QString what = m_output
                                  ? localized("%1 kann nicht geschrieben werden", *m_output)
                                  : localized("Die Standardausgabe kann nicht geschrieben werden");
-        std::fprintf(stderr, "%s: %s: %s\n", command, qPrintable(what), qPrintable(errorText));
+        std::fprintf(stderr, "%s: %s: %s\n", command, qPrintable(what),
+                     qPrintable(written.error().message));
         return kExitFailure;
     }
     return m_failOnNeedsAttention && needsAttention ? kExitNeedsAttention : kExitOk;

@@ -49,9 +49,8 @@ void ItemActions::saveThroughPanel(const QByteArray &bytes, const QString &defau
     const std::optional<QString> target = m_platform.chooseSaveLocation(defaultName);
     if (!target)
         return;
-    QString reason;
-    if (!fs::writeOutput(*target, bytes, &reason))
-        m_platform.showSaveFailure(*target, reason);
+    if (const auto written = fs::writeOutput(*target, bytes); !written)
+        m_platform.showSaveFailure(*target, written.error().message);
 }
 
 } // namespace archvane

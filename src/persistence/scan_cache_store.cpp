@@ -185,9 +185,9 @@ void ScanCacheStore::save(const QList<ScanItem> &items, const ScanOptions &optio
         return;
     }
     const QByteArray json = encodeSnapshot({kSchemaVersion, scannedAt, options, items});
-    QString errorText;
-    if (!fs::writeAtomically(*m_cacheFile, json, &errorText, fs::Replace::ownFile))
-        reportSaveFailure(errorText);
+    if (const auto written = fs::writeAtomically(*m_cacheFile, json, fs::Replace::ownFile);
+        !written)
+        reportSaveFailure(written.error().message);
 }
 
 void ScanCacheStore::saveInBackground(const QList<ScanItem> &items, const ScanOptions &options,

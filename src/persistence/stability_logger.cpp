@@ -86,7 +86,9 @@ void StabilityLogger::write(const Event &event) const
 {
     if (!m_logFile || !fs::createDirectories(QFileInfo(*m_logFile).absolutePath()))
         return;
-    fs::append(*m_logFile, formatLine(QDateTime::currentDateTimeUtc(), event.name, event.details));
+    // A line that cannot be written is dropped: the log must never stop what it records.
+    static_cast<void>(fs::append(
+        *m_logFile, formatLine(QDateTime::currentDateTimeUtc(), event.name, event.details)));
 }
 
 } // namespace archvane

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/strings.h"
+#include "platform/unique_fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,14 +64,7 @@ std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name,
 
 namespace {
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-bool setError(QString *errorText, const QString &text)
-{
-    if (errorText)
-        *errorText = text;
-    return false;
-}
+Error systemError(int error) { return Error{QString::fromLocal8Bit(std::strerror(error))}; }
 
 constexpr qsizetype kTemporarySuffix = 6; // "NAME." and six letters or digits
 
@@ -94,19 +88,18 @@ void removeLeftovers(const QString &path)
         if (!isTemporaryOf(entry, file.fileName()))
             continue;
         const QByteArray leftover = native(folder.filePath(entry));
-        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        const UniqueFd fd(
+            ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(leftover.constData());
-        ::close(fd);
     }
 }
 
-// A new temporary file beside target, locked, or -1 with errno set. Created with mode (less
+// A new temporary file beside target, locked, or none with errno set. Created with mode (less
 // the umask), so that it is never open to more users than the file it replaces.
-int createTemporary(const QString &target, mode_t mode, QByteArray &name)
+UniqueFd createTemporary(const QString &target, mode_t mode, QByteArray &name)
 {
     static const char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -115,40 +108,37 @@ int createTemporary(const QString &target, mode_t mode, QByteArray &name)
         for (qsizetype i = 0; i < kTemporarySuffix; ++i)
             name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
         // O_EXCL also refuses a planted link.
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
+        UniqueFd fd(
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd) {
             if (errno != EEXIST)
-                return -1;
+                return fd;
             continue;
         }
         // Until the lock is held, another process's save may take the file for a leftover
         // and remove it (holding the lock meanwhile): then it is no longer linked, and the
         // bytes go to a new one.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        if (::fstat(fd.get(), &info) == 0 && info.st_nlink > 0)
             return fd;
-        ::close(fd);
     }
     errno = EEXIST;
-    return -1;
+    return UniqueFd();
 }
 
 } // namespace
 
-bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText,
-                     Replace replace)
+Result<void> writeAtomically(const QString &path, const QByteArray &data, Replace replace)
 {
     QString target = path;
     struct stat info {};
     bool exists = ::lstat(native(path).constData(), &info) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
         if (replace == Replace::ownFile)
-            return setError(errorText,
-                            localized("„%1“ ist ein symbolischer Link und wird nicht ersetzt.",
-                                      QDir::toNativeSeparators(path)));
+            return Error{localized("„%1“ ist ein symbolischer Link und wird nicht ersetzt.",
+                                   QDir::toNativeSeparators(path))};
         // The link's final target, also when that does not exist yet.
         const QFileInfo link(path);
         target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
@@ -160,35 +150,35 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
     // The replaced file's permission bits, 0666 for a new one; the umask takes its part.
     const mode_t mode = exists && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0666;
     QByteArray temporary;
-    const int fd = createTemporary(target, mode, temporary);
-    if (fd < 0)
-        return setError(errorText, systemError(errno));
+    UniqueFd fd = createTemporary(target, mode, temporary);
+    if (!fd)
+        return systemError(errno);
     const bool done =
-        (!exists || !S_ISREG(info.st_mode) || ::fchmod(fd, info.st_mode & 07777) == 0) &&
-        writeToDescriptor(fd, data) && ::fdatasync(fd) == 0 &&
+        (!exists || !S_ISREG(info.st_mode) || ::fchmod(fd.get(), info.st_mode & 07777) == 0) &&
+        writeToDescriptor(fd.get(), data) && ::fdatasync(fd.get()) == 0 &&
         ::rename(temporary.constData(), native(target).constData()) == 0;
     const int error = errno;
     if (!done)
         ::unlink(temporary.constData());
-    ::close(fd); // the lock ends here, after the rename
-    return done || setError(errorText, systemError(error));
+    fd.reset(); // the lock ends here, after the rename
+    if (!done)
+        return systemError(error);
+    return {};
 }
 
-bool append(const QString &path, const QByteArray &data)
+Result<void> append(const QString &path, const QByteArray &data)
 {
     // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the writer;
     // O_NOFOLLOW: a link planted at the path does not lead the line elsewhere.
-    const int fd =
-        ::open(native(path).constData(),
-               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = writeToDescriptor(fd, data);
-    ::close(fd);
-    return ok;
+    const UniqueFd fd(::open(native(path).constData(),
+                             O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
+                             0644));
+    if (!fd)
+        return systemError(errno);
+    return writeToDescriptor(fd.get(), data);
 }
 
-bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText)
+Result<void> writeToDescriptor(int fd, const QByteArray &data)
 {
     qsizetype written = 0;
     while (written < data.size()) {
@@ -199,13 +189,11 @@ bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText)
         if (n <= 0) {
             if (n == 0)
                 errno = EIO;
-            if (errorText)
-                *errorText = systemError(errno);
-            return false;
+            return systemError(errno);
         }
         written += n;
     }
-    return true;
+    return {};
 }
 
 bool createDirectories(const QString &path) { return QDir().mkpath(path); }

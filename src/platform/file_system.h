@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/read_only_file.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,14 +42,14 @@ enum class Replace {
 // Replaces the file atomically: the bytes go to a temporary file in the same folder
 // ("NAME.XXXXXX"), flushed to disk and renamed over the file, whose permissions it keeps.
 // A failure leaves the file as it was and names its reason.
-bool writeAtomically(const QString &path, const QByteArray &data, QString *errorText = nullptr,
-                     Replace replace = Replace::namedFile);
+Result<void> writeAtomically(const QString &path, const QByteArray &data,
+                             Replace replace = Replace::namedFile);
 // Creates the file when missing, then appends the bytes at its end. A symbolic link at the
 // path is not followed (the append fails).
-bool append(const QString &path, const QByteArray &data);
+Result<void> append(const QString &path, const QByteArray &data);
 // All the bytes to an open descriptor, in as many writes as it takes; a descriptor that
 // would block (O_NONBLOCK) fails instead of waiting.
-bool writeToDescriptor(int fd, const QByteArray &data, QString *errorText = nullptr);
+Result<void> writeToDescriptor(int fd, const QByteArray &data);
 // Creates the folder with all missing parents; true when it exists afterwards.
 bool createDirectories(const QString &path);
 

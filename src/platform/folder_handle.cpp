@@ -23,12 +23,6 @@ constexpr int kMaxLinksFollowed = 40;
 // Whether a lookup opens what it finds or only says where it is.
 enum class Opening { open, none };
 
-void closeIfOpen(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
 std::vector<QByteArray> componentsOf(QByteArrayView path)
 {
     std::vector<QByteArray> components;
@@ -53,14 +47,9 @@ void openFound(int folder, const char *name, FolderHandle::Found &found)
         return;
     const int flags =
         S_ISDIR(found.info.st_mode) ? kFolderFlags : ReadOnlyFile::kOpenFlags | O_NOFOLLOW;
-    const int fd = ::openat(folder, name, flags);
-    if (fd < 0)
-        return;
-    if (::fstat(fd, &found.info) != 0) {
-        ::close(fd);
-        return;
-    }
-    found.fd = fd;
+    UniqueFd fd(::openat(folder, name, flags));
+    if (fd && ::fstat(fd.get(), &found.info) == 0)
+        found.fd = std::move(fd);
 }
 
 // The lookup component by component, every folder opened from the one before: links are
@@ -68,50 +57,42 @@ void openFound(int folder, const char *name, FolderHandle::Found &found)
 std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView relative,
                                                     bool followLinks, Opening opening)
 {
+    // The folders opened below start on the way, the innermost at the back.
     struct Level {
-        int fd;
+        UniqueFd fd;
         qsizetype pathLength; // of the resolved path up to and including this folder
     };
-    std::vector<Level> levels{{start, 0}};
-    const auto closeLevels = [&levels](std::size_t keep) {
-        while (levels.size() > keep) {
-            ::close(levels.back().fd);
-            levels.pop_back();
-        }
-    };
+    std::vector<Level> levels;
+    const auto current = [&] { return levels.empty() ? start : levels.back().fd.get(); };
     QByteArray resolved;
     std::vector<QByteArray> pending = componentsOf(relative);
     std::reverse(pending.begin(), pending.end()); // the next component at the back
     int linksFollowed = 0;
-    const auto fail = [&]() -> std::optional<FolderHandle::Found> {
-        closeLevels(1);
-        return std::nullopt;
-    };
 
     while (!pending.empty()) {
         const QByteArray component = std::move(pending.back());
         pending.pop_back();
         if (component == "..") {
-            if (levels.size() > 1)
-                closeLevels(levels.size() - 1);
-            resolved.truncate(levels.back().pathLength);
+            if (!levels.empty())
+                levels.pop_back();
+            resolved.truncate(levels.empty() ? 0 : levels.back().pathLength);
             continue;
         }
-        const int folder = levels.back().fd;
+        const int folder = current();
         struct stat info {};
         if (::fstatat(folder, component.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return fail();
+            return std::nullopt;
         if (S_ISLNK(info.st_mode)) {
             if (!followLinks || ++linksFollowed > kMaxLinksFollowed)
-                return fail();
+                return std::nullopt;
             QByteArray target(PATH_MAX, Qt::Uninitialized);
             const ssize_t length =
                 ::readlinkat(folder, component.constData(), target.data(), target.size());
             if (length <= 0 || length >= target.size())
-                return fail();
+                return std::nullopt;
             target.truncate(length);
             if (target.startsWith('/')) {
-                closeLevels(1);
+                levels.clear();
                 resolved.clear();
             }
             std::vector<QByteArray> more = componentsOf(target);
@@ -123,11 +104,11 @@ std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView re
         resolved.append(component);
         if (!pending.empty()) {
             // Something follows: this must be a folder to go on from.
-            const int fd =
-                S_ISDIR(info.st_mode) ? ::openat(folder, component.constData(), kFolderFlags) : -1;
-            if (fd < 0)
-                return fail();
-            levels.push_back({fd, resolved.size()});
+            UniqueFd fd(
+                S_ISDIR(info.st_mode) ? ::openat(folder, component.constData(), kFolderFlags) : -1);
+            if (!fd)
+                return std::nullopt;
+            levels.push_back({std::move(fd), resolved.size()});
             continue;
         }
         FolderHandle::Found found;
@@ -135,23 +116,17 @@ std::optional<FolderHandle::Found> lookUpStepByStep(int start, QByteArrayView re
         found.info = info;
         if (opening == Opening::open)
             openFound(folder, component.constData(), found);
-        closeLevels(1);
         return found;
     }
     // Ended on a folder already open (or on the start folder itself, after "..").
     FolderHandle::Found found;
     found.path = std::move(resolved);
-    if (levels.size() > 1) {
-        found.fd = levels.back().fd;
-        levels.pop_back();
-    } else {
-        found.fd = ::openat(start, ".", kFolderFlags);
-    }
-    if (found.fd < 0 || ::fstat(found.fd, &found.info) != 0)
-        return fail();
-    closeLevels(1);
+    found.fd =
+        levels.empty() ? UniqueFd(::openat(start, ".", kFolderFlags)) : std::move(levels.back().fd);
+    if (!found.fd || ::fstat(found.fd.get(), &found.info) != 0)
+        return std::nullopt;
     if (opening == Opening::none)
-        closeIfOpen(std::exchange(found.fd, -1));
+        found.fd.reset();
     return found;
 }
 
@@ -171,8 +146,9 @@ KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle
     how.flags = static_cast<quint64>(opening == Opening::open ? ReadOnlyFile::kOpenFlags
                                                               : O_PATH | O_CLOEXEC);
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-    const long fd = ::syscall(SYS_openat2, start, relative.constData(), &how, sizeof how);
-    if (fd < 0) {
+    UniqueFd fd(
+        static_cast<int>(::syscall(SYS_openat2, start, relative.constData(), &how, sizeof how)));
+    if (!fd) {
         switch (errno) {
         case ENOENT:
         case ENOTDIR:
@@ -187,14 +163,11 @@ KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle
             return KernelLookup::unavailable;
         }
     }
-    if (::fstat(static_cast<int>(fd), &found.info) != 0) {
-        ::close(static_cast<int>(fd));
+    if (::fstat(fd.get(), &found.info) != 0)
         return KernelLookup::unavailable;
-    }
-    if (opening == Opening::none || (!S_ISREG(found.info.st_mode) && !S_ISDIR(found.info.st_mode)))
-        ::close(static_cast<int>(fd)); // only located, or a FIFO or device: found, never read
-    else
-        found.fd = static_cast<int>(fd);
+    // Only located, or a FIFO or device: found, never read (closed here).
+    if (opening == Opening::open && (S_ISREG(found.info.st_mode) || S_ISDIR(found.info.st_mode)))
+        found.fd = std::move(fd);
     found.path = relative;
     return KernelLookup::opened;
 }
@@ -247,71 +220,39 @@ std::optional<QByteArray> cleanRelativePath(QByteArrayView relative)
 
 std::optional<FolderHandle> FolderHandle::open(const QByteArray &path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return std::nullopt;
-    return FolderHandle(fd);
+    return FolderHandle(std::move(fd));
 }
-
-FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
-{
-    if (this != &other) {
-        closeIfOpen(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-FolderHandle::~FolderHandle() { closeIfOpen(m_fd); }
-
-FolderHandle::Found::Found(Found &&other) noexcept
-    : path(std::move(other.path)), info(other.info), fd(other.fd)
-{
-    other.fd = -1;
-}
-
-FolderHandle::Found &FolderHandle::Found::operator=(Found &&other) noexcept
-{
-    if (this != &other) {
-        closeIfOpen(fd);
-        path = std::move(other.path);
-        info = other.info;
-        fd = other.fd;
-        other.fd = -1;
-    }
-    return *this;
-}
-
-FolderHandle::Found::~Found() { closeIfOpen(fd); }
 
 std::optional<FolderHandle> FolderHandle::Found::adoptFolder()
 {
-    if (fd < 0 || !S_ISDIR(info.st_mode))
+    if (!fd || !S_ISDIR(info.st_mode))
         return std::nullopt;
-    return FolderHandle(std::exchange(fd, -1));
+    return FolderHandle(std::move(fd));
 }
 
 std::optional<ReadOnlyFile> FolderHandle::Found::adoptFile()
 {
-    if (fd < 0 || !S_ISREG(info.st_mode))
+    if (!fd || !S_ISREG(info.st_mode))
         return std::nullopt;
-    return ReadOnlyFile::adopt(std::exchange(fd, -1), info);
+    return ReadOnlyFile::adopt(std::move(fd), info);
 }
 
 std::optional<FolderHandle::Found> FolderHandle::find(QByteArrayView relative) const
 {
-    return lookUp(m_fd, relative, true);
+    return lookUp(m_fd.get(), relative, true);
 }
 
 std::optional<FolderHandle::Found> FolderHandle::locate(QByteArrayView relative) const
 {
-    return lookUp(m_fd, relative, true, Opening::none);
+    return lookUp(m_fd.get(), relative, true, Opening::none);
 }
 
 std::optional<FolderHandle::Found> FolderHandle::findLinkFree(QByteArrayView relative) const
 {
-    return lookUp(m_fd, relative, false);
+    return lookUp(m_fd.get(), relative, false);
 }
 
 } // namespace archvane::fs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/read_only_file.h"
+#include "platform/unique_fd.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,16 +18,7 @@ class FolderHandle {
 public:
     // Links on the way to path are followed: the caller chose this folder.
     static std::optional<FolderHandle> open(const QByteArray &path);
-    // Takes over a descriptor of a folder opened for reading.
-    static FolderHandle adopt(int fd) { return FolderHandle(fd); }
-
-    FolderHandle(FolderHandle &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    FolderHandle &operator=(FolderHandle &&other) noexcept;
-    FolderHandle(const FolderHandle &) = delete;
-    FolderHandle &operator=(const FolderHandle &) = delete;
-    ~FolderHandle();
-
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
 
     // What one lookup below this folder found.
     struct Found {
@@ -34,12 +26,8 @@ public:
         struct stat info {};
         // Open when it is a folder (see adoptFolder) or a regular file (see adoptFile);
         // FIFOs, devices, sockets and unreadable entries are found but not opened.
-        int fd = -1;
+        UniqueFd fd;
 
-        Found() = default;
-        Found(Found &&other) noexcept;
-        Found &operator=(Found &&other) noexcept;
-        ~Found();
         bool isFolder() const { return S_ISDIR(info.st_mode); }
         // Hands over the descriptor (nothing when none is open or it is of the other kind).
         std::optional<FolderHandle> adoptFolder();
@@ -57,8 +45,8 @@ public:
     std::optional<Found> findLinkFree(QByteArrayView relative) const;
 
 private:
-    explicit FolderHandle(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit FolderHandle(UniqueFd fd) : m_fd(std::move(fd)) {}
+    UniqueFd m_fd;
 };
 
 // A relative path with "." and empty components dropped and ".." applied (never above

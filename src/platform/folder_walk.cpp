@@ -68,7 +68,7 @@ struct Listed {
 // One folder being walked: its names, read whole, and how far the walk has got.
 struct Level {
     int fd = -1;
-    bool ownsFd = false;
+    UniqueFd owned;  // fd, unless it is the start folder's (the caller's)
     ino_t inode = 0; // noted when the descriptor is closed early, to check the reopened one
     dev_t device = 0;
     QByteArray names;
@@ -78,10 +78,8 @@ struct Level {
 
     void closeFd()
     {
-        if (ownsFd && fd >= 0)
-            ::close(fd);
+        owned.reset();
         fd = -1;
-        ownsFd = false;
     }
 };
 
@@ -112,13 +110,11 @@ bool listInto(int fd, Level &level, [[maybe_unused]] QByteArray &buffer)
         }
     }
 #else
-    const int copy = ::dup(fd); // closedir closes the descriptor it was given
-    DIR *dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
+    UniqueFd copy(::dup(fd)); // closedir closes the descriptor it was given
+    DIR *dir = copy ? ::fdopendir(copy.get()) : nullptr;
+    if (!dir)
         return false;
-    }
+    (void)copy.release(); // the listing's now
     errno = 0;
     while (const dirent *entry = ::readdir(dir))
         add(entry->d_name, entry->d_type);
@@ -146,7 +142,8 @@ std::optional<ReadOnlyFile> WalkEntry::openFile() const
 {
     if (m_type != EntryType::regularFile)
         return std::nullopt;
-    return ReadOnlyFile::adopt(::openat(m_folder, m_name, ReadOnlyFile::kOpenFlags | O_NOFOLLOW));
+    return ReadOnlyFile::adopt(
+        UniqueFd(::openat(m_folder, m_name, ReadOnlyFile::kOpenFlags | O_NOFOLLOW)));
 }
 
 class FolderWalker {
@@ -169,7 +166,6 @@ public:
     {
         Level &top = push();
         top.fd = start.fd();
-        top.ownsFd = false;
         top.pathLength = 0;
         // The start folder may have been listed before: a listing reads on from where the
         // descriptor's last one stopped.
@@ -225,8 +221,8 @@ private:
 
     void enter(int parent, const char *name)
     {
-        const int fd = ::openat(parent, name, kFolderFlags);
-        if (fd < 0) {
+        UniqueFd fd(::openat(parent, name, kFolderFlags));
+        if (!fd) {
             // Gone or replaced by a link or a file since it was listed: nothing to read.
             if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
                 report(errno);
@@ -234,10 +230,10 @@ private:
         }
         const qsizetype pathLength = m_path.size();
         Level &level = push();
-        level.fd = fd;
-        level.ownsFd = true;
+        level.fd = fd.get();
+        level.owned = std::move(fd);
         level.pathLength = pathLength;
-        if (!listInto(fd, level, m_buffer)) {
+        if (!listInto(level.fd, level, m_buffer)) {
             report(errno);
             pop();
             return;
@@ -250,7 +246,7 @@ private:
         if (m_depth <= kMaxOpenFolders)
             return;
         Level &early = m_levels[m_depth - kMaxOpenFolders - 1];
-        if (!early.ownsFd)
+        if (!early.owned)
             return;
         struct stat info {};
         if (::fstat(early.fd, &info) == 0) {
@@ -279,16 +275,14 @@ private:
     // Opens a folder closed early again, from its child: it must still be the same one.
     void reopenParent(const Level &child, Level &parent)
     {
-        const int fd = ::openat(child.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        UniqueFd fd(::openat(child.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat info {};
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == parent.device &&
+        if (fd && ::fstat(fd.get(), &info) == 0 && info.st_dev == parent.device &&
             info.st_ino == parent.inode) {
-            parent.fd = fd;
-            parent.ownsFd = true;
+            parent.fd = fd.get();
+            parent.owned = std::move(fd);
             return;
         }
-        if (fd >= 0)
-            ::close(fd);
         m_path.truncate(parent.pathLength);
         report(ENOENT); // moved away while the walk was below it: the rest is not read
         parent.next = parent.entries.size();

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +16,7 @@
 namespace archvane::fs {
 namespace {
 
-bool fail(QString *errorText, int error)
-{
-    if (errorText)
-        *errorText = QString::fromLocal8Bit(std::strerror(error));
-    return false;
-}
+Error systemError(int error) { return Error{QString::fromLocal8Bit(std::strerror(error))}; }
 
 // Standard output or standard error when it goes to this very file, else -1.
 int standardStreamWritingTo(const struct stat &file)
@@ -56,33 +52,32 @@ QString linkTarget(const QString &path)
     return current;
 }
 
-bool writeInPlace(const QString &path, const QByteArray &data, QString *errorText)
+Result<void> writeInPlace(const QString &path, const QByteArray &data)
 {
     // No O_CREAT, no O_TRUNC: the FIFO or device stays what it is.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errorText, errno);
-    const bool written = writeToDescriptor(fd, data, errorText);
-    if (::close(fd) != 0 && written)
-        return fail(errorText, errno);
-    return written;
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return systemError(errno);
+    if (auto written = writeToDescriptor(fd.get(), data); !written)
+        return written;
+    return fd.close();
 }
 
 } // namespace
 
-bool writeOutput(const QString &path, const QByteArray &data, QString *errorText)
+Result<void> writeOutput(const QString &path, const QByteArray &data)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno != ENOENT)
-            return fail(errorText, errno);
-        return writeAtomically(linkTarget(path), data, errorText); // a new file
+            return systemError(errno);
+        return writeAtomically(linkTarget(path), data); // a new file
     }
     if (const int stream = standardStreamWritingTo(info); stream >= 0)
-        return writeToDescriptor(stream, data, errorText);
+        return writeToDescriptor(stream, data);
     if (S_ISREG(info.st_mode))
-        return writeAtomically(linkTarget(path), data, errorText);
-    return writeInPlace(path, data, errorText);
+        return writeAtomically(linkTarget(path), data);
+    return writeInPlace(path, data);
 }
 
 } // namespace archvane::fs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@ namespace archvane::fs {
 //   pipe, a socket or a regular file) is written through that descriptor;
 // - a FIFO or a device is written into as it stands (a FIFO waits for its reader);
 // - a folder, or anything else that cannot be opened for writing, is refused.
-// errorText says why the data is not there.
-bool writeOutput(const QString &path, const QByteArray &data, QString *errorText = nullptr);
+// The error says why the data is not there.
+Result<void> writeOutput(const QString &path, const QByteArray &data);
 
 } // namespace archvane::fs

@@ -26,72 +26,35 @@ const int ReadOnlyFile::kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTT
 
 std::optional<ReadOnlyFile> ReadOnlyFile::open(const QString &path, bool followLink)
 {
-    return adopt(
-        ::open(QFile::encodeName(path).constData(), kOpenFlags | (followLink ? 0 : O_NOFOLLOW)));
+    return adopt(UniqueFd(
+        ::open(QFile::encodeName(path).constData(), kOpenFlags | (followLink ? 0 : O_NOFOLLOW))));
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd)
+std::optional<ReadOnlyFile> ReadOnlyFile::adopt(UniqueFd fd)
 {
-    if (fd < 0)
-        return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
+    if (!fd || ::fstat(fd.get(), &info) != 0)
         return std::nullopt;
-    }
-    return adopt(fd, info);
+    return adopt(std::move(fd), info);
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd, const struct stat &info)
+std::optional<ReadOnlyFile> ReadOnlyFile::adopt(UniqueFd fd, const struct stat &info)
 {
-    if (fd < 0)
+    if (!fd || !S_ISREG(info.st_mode))
         return std::nullopt;
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return ReadOnlyFile(fd, info);
+    return ReadOnlyFile(std::move(fd), info);
 }
 
-ReadOnlyFile::ReadOnlyFile(int fd, const struct stat &info)
-    : m_fd(fd), m_size(static_cast<qint64>(info.st_size)),
+ReadOnlyFile::ReadOnlyFile(UniqueFd fd, const struct stat &info)
+    : m_fd(std::move(fd)), m_size(static_cast<qint64>(info.st_size)),
       m_modifiedMSecs(modificationMSecs(info)), m_identity{info.st_dev, info.st_ino}
 {
-}
-
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile &&other) noexcept
-    : m_fd(other.m_fd), m_size(other.m_size), m_modifiedMSecs(other.m_modifiedMSecs),
-      m_identity(other.m_identity)
-{
-    other.m_fd = -1;
-}
-
-ReadOnlyFile &ReadOnlyFile::operator=(ReadOnlyFile &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = other.m_fd;
-        m_size = other.m_size;
-        m_modifiedMSecs = other.m_modifiedMSecs;
-        m_identity = other.m_identity;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-ReadOnlyFile::~ReadOnlyFile() { close(); }
-
-void ReadOnlyFile::close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd); // a failure to close changes nothing for a read-only handle
-    m_fd = -1;
 }
 
 std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes,
                                                qsizetype spare) const
 {
-    if (m_fd < 0 || offset < 0 || maxBytes < 0 || spare < 0)
+    if (!m_fd || offset < 0 || maxBytes < 0 || spare < 0)
         return std::nullopt;
     QByteArray buffer;
     buffer.reserve(static_cast<qsizetype>(maxBytes) + spare);
@@ -105,12 +68,13 @@ std::optional<QByteArray> ReadOnlyFile::readAt(qint64 offset, qint64 maxBytes,
 
 qint64 ReadOnlyFile::readInto(qint64 offset, char *buffer, qint64 maxBytes) const
 {
-    if (m_fd < 0 || offset < 0 || maxBytes < 0)
+    if (!m_fd || offset < 0 || maxBytes < 0)
         return -1;
     qint64 filled = 0;
     while (filled < maxBytes) {
-        const ssize_t got = ::pread(m_fd, buffer + filled, static_cast<size_t>(maxBytes - filled),
-                                    static_cast<off_t>(offset + filled));
+        const ssize_t got =
+            ::pread(m_fd.get(), buffer + filled, static_cast<size_t>(maxBytes - filled),
+                    static_cast<off_t>(offset + filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,17 +23,11 @@ public:
     static std::optional<ReadOnlyFile> open(const QString &path, bool followLink = true);
     // Takes over an open descriptor (opened with kOpenFlags); closes it and gives nothing
     // when it is no regular file.
-    static std::optional<ReadOnlyFile> adopt(int fd);
+    static std::optional<ReadOnlyFile> adopt(UniqueFd fd);
     // The same with the descriptor's own fstat already at hand.
-    static std::optional<ReadOnlyFile> adopt(int fd, const struct stat &info);
+    static std::optional<ReadOnlyFile> adopt(UniqueFd fd, const struct stat &info);
     // Read-only, never waiting, never becoming the controlling terminal.
     static const int kOpenFlags;
-
-    ReadOnlyFile(ReadOnlyFile &&other) noexcept;
-    ReadOnlyFile &operator=(ReadOnlyFile &&other) noexcept;
-    ReadOnlyFile(const ReadOnlyFile &) = delete;
-    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
-    ~ReadOnlyFile();
 
     // Size in bytes when the file was opened.
     qint64 size() const { return m_size; }
@@ -61,10 +56,9 @@ public:
     Result<QByteArray> readToEnd(qint64 maxBytes, qsizetype spare = 0) const;
 
 private:
-    ReadOnlyFile(int fd, const struct stat &info);
-    void close();
+    ReadOnlyFile(UniqueFd fd, const struct stat &info);
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     qint64 m_size = 0;
     qint64 m_modifiedMSecs = 0;
     Identity m_identity;

@@ -14,8 +14,9 @@ struct Error {
     bool operator==(const Error &) const = default;
 };
 
-// A value or the error that prevented it (the small subset of std::expected we need).
-template <typename T> class Result {
+// A value or the error that prevented it (the small subset of std::expected we need). Never
+// dropped unread: a failure that nobody looks at would pass for success.
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
@@ -34,6 +35,21 @@ public:
 
 private:
     std::variant<T, Error> m_state;
+};
+
+// What an operation that gives nothing back returns: success (the default) or the error.
+template <> class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : m_error(std::move(error)) {}
+
+    bool ok() const { return !m_error; }
+    explicit operator bool() const { return ok(); }
+
+    const Error &error() const { return *m_error; }
+
+private:
+    std::optional<Error> m_error;
 };
 
 } // namespace archvane

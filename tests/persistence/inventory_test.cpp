@@ -71,12 +71,14 @@ private:
 };
 
 // The inventory written as the command-line program writes it.
-bool writeInventory(const QString &path, const QList<ScanItem> &items, const InventoryFacts &facts,
-                    QString *errorText = nullptr)
+Result<void> writeInventory(const QString &path, const QList<ScanItem> &items,
+                            const InventoryFacts &facts)
 {
     const auto database = inventoryDatabase(items, facts);
     EXPECT_TRUE(database) << database.error().message.toStdString();
-    return database && fs::writeOutput(path, *database, errorText);
+    if (!database)
+        return database.error();
+    return fs::writeOutput(path, *database);
 }
 
 QString itemReportFields(const ScanItem &item)
@@ -171,9 +173,9 @@ TEST(Inventory, ReplacesTheFileAtomically)
 
     // A write that fails leaves the old file and nothing else.
     const QString blocked = dir.mkdir(QStringLiteral("blocked.sqlite"));
-    QString error;
-    EXPECT_FALSE(writeInventory(blocked, items, kFacts, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto refused = writeInventory(blocked, items, kFacts);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().message.isEmpty());
     EXPECT_FALSE(
         writeInventory(dir.file(QStringLiteral("missing/inventory.sqlite")), items, kFacts));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -90,9 +90,9 @@ TEST(FileSystemTest, ReadWriteAndAppend)
     ASSERT_TRUE(fs::append(log, "two\n"));
     EXPECT_EQ(fs::readAll(log, kLimit), QByteArray("one\ntwo\n"));
 
-    QString error;
-    EXPECT_FALSE(fs::writeAtomically(dir.file(QStringLiteral("missing/x")), "y", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto missing = fs::writeAtomically(dir.file(QStringLiteral("missing/x")), "y");
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().message.isEmpty());
     EXPECT_FALSE(fs::append(dir.file(QStringLiteral("missing/x")), "y"));
 }
 
@@ -118,9 +118,9 @@ TEST(FileSystemTest, AtomicReplacementThroughLinks)
     ASSERT_TRUE(fs::writeAtomically(dangling, "made"));
     EXPECT_EQ(fs::readAll(made, kLimit), QByteArray("made"));
 
-    QString error;
-    EXPECT_FALSE(fs::writeAtomically(link, "own", &error, fs::Replace::ownFile));
-    EXPECT_TRUE(error.contains(link)) << error.toStdString();
+    const auto own = fs::writeAtomically(link, "own", fs::Replace::ownFile);
+    ASSERT_FALSE(own);
+    EXPECT_TRUE(own.error().message.contains(link)) << own.error().message.toStdString();
     EXPECT_EQ(fs::readAll(target, kLimit), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("dangling.csv"), QStringLiteral("link.csv"),
@@ -151,11 +151,10 @@ TEST(FileSystemTest, AReplacementJustStartedIsNoLeftover)
         const QStringList created = entries().filter(QStringLiteral("own.json."));
         if (created.size() == 1)
             temporaryMode = modeOf(dir.file(created.first()));
-        otherSaved = fs::writeAtomically(path, "other", nullptr, fs::Replace::ownFile);
+        otherSaved = fs::writeAtomically(path, "other", fs::Replace::ownFile).ok();
     };
-    QString error;
-    EXPECT_TRUE(fs::writeAtomically(path, "mine", &error, fs::Replace::ownFile))
-        << error.toStdString();
+    const auto mine = fs::writeAtomically(path, "mine", fs::Replace::ownFile);
+    EXPECT_TRUE(mine) << (mine ? "" : mine.error().message.toStdString());
     test::beforeNextLock = {};
     ::umask(umaskBefore);
     EXPECT_TRUE(otherSaved);

@@ -76,7 +76,7 @@ TEST_F(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
             if (!found)
                 continue;
             EXPECT_EQ(found->path, QByteArray(*c.followed));
-            const Opened opened = found->fd < 0       ? Opened::nothing
+            const Opened opened = !found->fd.isOpen() ? Opened::nothing
                                   : found->isFolder() ? Opened::folder
                                                       : Opened::file;
             EXPECT_EQ(opened, c.opened);

@@ -106,8 +106,9 @@ TEST(OutputFileTest, EachKindOfTargetGetsTheReportTheWayItCan)
         const QStringList entriesBefore =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        QString error;
-        const bool written = fs::writeOutput(path, kReport, &error);
+        const auto result = fs::writeOutput(path, kReport);
+        const bool written = result.ok();
+        const QString error = written ? QString() : result.error().message;
         EXPECT_EQ(written, c.failure == nullptr) << error.toStdString();
         if (c.failure) {
             EXPECT_TRUE(error.contains(QLatin1String(c.failure))) << error.toStdString();
@@ -148,8 +149,8 @@ TEST(OutputFileTest, FifoGetsTheReportAndStays)
         if (file.open(QIODevice::ReadOnly))
             received = file.readAll();
     });
-    QString error;
-    EXPECT_TRUE(fs::writeOutput(fifo, kReport, &error)) << error.toStdString();
+    const auto written = fs::writeOutput(fifo, kReport);
+    EXPECT_TRUE(written) << (written ? "" : written.error().message.toStdString());
     reader.join();
     EXPECT_EQ(received, kReport);
     EXPECT_TRUE(S_ISFIFO(entry(fifo)->st_mode));
@@ -171,12 +172,11 @@ TEST(OutputFileTest, StandardOutputIsWrittenThroughItsDescriptor)
         ASSERT_GE(file, 0);
         ::dup2(file, STDOUT_FILENO);
         ::close(file);
-        QString error;
-        const bool written = fs::writeOutput(QLatin1String(name), kReport, &error);
+        const auto written = fs::writeOutput(QLatin1String(name), kReport);
         ::dup2(saved, STDOUT_FILENO);
         ::close(saved);
 
-        EXPECT_TRUE(written) << error.toStdString();
+        EXPECT_TRUE(written) << (written ? "" : written.error().message.toStdString());
         EXPECT_EQ(test::readFile(captured), "before\n" + kReport);
         EXPECT_EQ(entry(captured)->st_ino, before->st_ino);
     }
