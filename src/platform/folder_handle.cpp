@@ -23,6 +23,8 @@ constexpr int kMaxLinksFollowed = 40;
 // Whether a lookup opens what it finds or only says where it is.
 enum class Opening { open, none };
 
+std::atomic<PathLookup> chosenLookup{PathLookup::fastest};
+
 std::vector<QByteArray> componentsOf(QByteArrayView path)
 {
     std::vector<QByteArray> components;
@@ -139,7 +141,8 @@ KernelLookup lookUpInOneCall(int start, const QByteArray &relative, FolderHandle
                              Opening opening)
 {
     static std::atomic<bool> available{true};
-    if (!available.load(std::memory_order_relaxed))
+    if (!available.load(std::memory_order_relaxed) ||
+        chosenLookup.load(std::memory_order_relaxed) == PathLookup::stepByStep)
         return KernelLookup::unavailable;
     open_how how{};
     // O_PATH: the object is found and described, not opened for reading.
@@ -200,6 +203,8 @@ std::optional<FolderHandle::Found> lookUp(int start, QByteArrayView relative, bo
 }
 
 } // namespace
+
+void setPathLookup(PathLookup lookup) { chosenLookup.store(lookup, std::memory_order_relaxed); }
 
 std::optional<QByteArray> cleanRelativePath(QByteArrayView relative)
 {

@@ -49,6 +49,13 @@ private:
     UniqueFd m_fd;
 };
 
+// How a path below an open folder is looked up. On Linux a path without links is confirmed
+// and opened by one openat2 call (fastest); other systems, and a kernel that refuses the call,
+// go component by component. stepByStep forces that everywhere, so that it is tested on Linux
+// too. For the whole process; the default is fastest.
+enum class PathLookup { fastest, stepByStep };
+void setPathLookup(PathLookup lookup);
+
 // A relative path with "." and empty components dropped and ".." applied (never above
 // its start): what a lookup without links arrives at. Nothing when ".." would climb above.
 std::optional<QByteArray> cleanRelativePath(QByteArrayView relative);

@@ -1,8 +1,10 @@
 #include "platform/folder_handle.h"
 
+#include "support/path_lookups.h"
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -18,10 +20,12 @@ enum class Opened { nothing, folder, file };
 // volume/ real/file      rel -> real        chain -> rel     abs -> /real (the volume's own)
 //         up -> ../../..  loop1 <-> loop2   dangling -> nowhere             pipe (a FIFO)
 //         escape -> OUTSIDE (a file outside the volume, by its absolute path)
-class FolderHandleTest : public ::testing::Test {
+// Every test runs with both path lookups.
+class FolderHandleTest : public test::PathLookupTest {
 protected:
     void SetUp() override
     {
+        PathLookupTest::SetUp();
         volume.file(u"volume/real/file"_qs, "f");
         volume.link(u"volume/rel"_qs, u"real"_qs);
         volume.link(u"volume/chain"_qs, u"rel"_qs);
@@ -37,8 +41,11 @@ protected:
     TempDir dir;
     VolumeBuilder volume{dir};
 };
+ARCHVANE_FOR_BOTH_PATH_LOOKUPS(FolderHandleTest);
 
-TEST_F(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
+int openDescriptors() { return static_cast<int>(QDir(u"/proc/self/fd"_qs).entryList().size()); }
+
+TEST_P(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
 {
     const auto root = fs::FolderHandle::open(QFile::encodeName(dir.file(u"volume"_qs)));
     ASSERT_TRUE(root);
@@ -66,6 +73,7 @@ TEST_F(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
         {"real/file/more", std::nullopt, false, Opened::nothing},
         {"pipe", "pipe", true, Opened::nothing}, // found, never opened
     };
+    const int openBefore = openDescriptors();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         for (const bool linkFree : {false, true}) {
@@ -85,10 +93,11 @@ TEST_F(FolderHandleTest, LooksUpBelowTheFolderAsIfItWereTheRoot)
             }
         }
     }
+    EXPECT_EQ(openDescriptors(), openBefore) << "every descriptor of a lookup is closed";
 }
 
 // A folder reached through a link (macOS's /tmp is one) is still looked below in one step.
-TEST_F(FolderHandleTest, TheFolderItselfMayLieBehindALink)
+TEST_P(FolderHandleTest, TheFolderItselfMayLieBehindALink)
 {
     volume.link(u"alias"_qs, dir.file(u"volume"_qs));
     const auto root = fs::FolderHandle::open(QFile::encodeName(dir.file(u"alias"_qs)));

@@ -1,6 +1,7 @@
 #include "scan/rooted_path.h"
 
 #include "support/fixture_signing.h"
+#include "support/path_lookups.h"
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
@@ -12,8 +13,12 @@ namespace {
 using test::TempDir;
 using test::VolumeBuilder;
 
+// Every test runs with both path lookups.
+using ScanVolumeTest = test::PathLookupTest;
+ARCHVANE_FOR_BOTH_PATH_LOOKUPS(ScanVolumeTest);
+
 // Where openFile leads and whether it opened a file there, on a volume and on "/".
-TEST(ScanVolumeTest, OpensWhatThePathLeadsToBelowTheRoot)
+TEST_P(ScanVolumeTest, OpensWhatThePathLeadsToBelowTheRoot)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
@@ -76,7 +81,7 @@ TEST(ScanVolumeTest, OpensWhatThePathLeadsToBelowTheRoot)
               u"arm64"_qs);
 }
 
-TEST(ScanVolumeTest, AsksWithTheLinkFreePathBeforeReading)
+TEST_P(ScanVolumeTest, AsksWithTheLinkFreePathBeforeReading)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
