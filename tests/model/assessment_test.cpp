@@ -263,6 +263,38 @@ TEST(NativeCounterparts, PairsByBundleIdentifierAndByNameAndKind)
     }
 }
 
+// An Intel Homebrew formula is known by the tools it installs too: a native tool of the same
+// name pairs with it when the formula installs it in bin or sbin, not from anywhere else.
+TEST(NativeCounterparts, AHomebrewFormulaIsKnownByItsBinAndSbinTools)
+{
+    const ScanItem nativeTool = makeItem(QStringLiteral("tool"), CompatibilityStatus::native,
+                                         std::nullopt, ItemKind::commandLineTool);
+    const struct {
+        const char *installed;
+        UpdateSource source;
+        bool pairs;
+    } cases[] = {
+        {"bin/tool", UpdateSource::homebrew, true},
+        {"sbin/tool", UpdateSource::homebrew, true},
+        {"lib/tool", UpdateSource::homebrew, false},
+        {"libexec/bin/tool", UpdateSource::homebrew, false},
+        {"tool", UpdateSource::homebrew, false},
+        {"bin/tool", UpdateSource::unknown, false}, // only a formula is known by its tools
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.installed);
+        ScanItem formula = makeItem(QStringLiteral("toolkit"), CompatibilityStatus::needsRosetta,
+                                    std::nullopt, ItemKind::commandLineTool);
+        formula.updateSource = c.source;
+        formula.rosettaHelpers = {QStringLiteral("lib/libtool.dylib"),
+                                  QString::fromLatin1(c.installed)};
+        const auto counterparts = NativeCounterparts::fromItems({nativeTool, formula});
+        EXPECT_EQ(counterparts.hasNativeCounterpart(formula), c.pairs);
+        EXPECT_EQ(counterparts.recommendation(formula).urgency,
+                  c.pairs ? Urgency::switchToNative : Urgency::breaksOnMacOS28);
+    }
+}
+
 TEST(NativeCounterparts, HiddenHelpersMakeANativeItemPartiallyAffected)
 {
     ScanItem item = makeItem(QStringLiteral("Host"), CompatibilityStatus::native, std::nullopt);
