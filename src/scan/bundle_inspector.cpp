@@ -123,11 +123,11 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
             return fs::WalkAction::Continue;
         }
         walk.size += file->size();
-        if (!hasMachOMagic(*file))
+        const auto inspection = inspectFile(*file, SigningFacts::skip);
+        if (!inspection)
             return fs::WalkAction::Continue;
         ++examined;
-        const auto inspection = inspectFile(*file, SigningFacts::skip);
-        if (!inspection || !cannotRunNatively(inspection->status))
+        if (!cannotRunNatively(inspection->status))
             return fs::WalkAction::Continue;
         walk.helpers.append(displayPath(entry.relativePath()));
         walk.helperStatus = worseHelperStatus(walk.helperStatus, inspection->status);

@@ -14,7 +14,7 @@ std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
     if (!resolved.file)
         return std::nullopt;
     const auto inspection = inspectFile(*resolved.file);
-    if (!inspection)
+    if (!inspection || !inspection->architecture.isMachO)
         return std::nullopt;
 
     ScanItem item;

@@ -10,10 +10,8 @@ std::optional<FileInspection> inspectFile(const ReadOnlyFile &file, SigningFacts
         return std::nullopt;
     FileInspection inspection;
     inspection.architecture = analyzeExecutable(file);
-    if (!inspection.architecture.isMachO)
-        return std::nullopt;
     inspection.status = inspection.architecture.status();
-    if (signing == SigningFacts::read)
+    if (signing == SigningFacts::read && inspection.architecture.isMachO)
         inspection.signing = readSigningInfo(file);
     // A single file carries none of a bundle's marks (receipt, feed): signed or not.
     inspection.updateSource = determineUpdateSource([](const char *) { return false; }, {},

@@ -25,7 +25,9 @@ struct FileInspection {
 // A bundle's embedded executables need only their status: their signatures are not read.
 enum class SigningFacts { read, skip };
 
-// Nothing when the file is no Mach-O file (by its first bytes or its header).
+// Nothing when the file's first bytes are no Mach-O magic; a file whose header then cannot
+// be read is inspected as architecture ArchitectureReport::notMachO() (status unknown,
+// nothing of its signature read).
 std::optional<FileInspection> inspectFile(const ReadOnlyFile &file,
                                           SigningFacts signing = SigningFacts::read);
 

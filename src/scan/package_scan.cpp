@@ -58,7 +58,7 @@ std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QBy
     if (!file)
         return std::nullopt;
     auto inspection = inspectFile(*file);
-    if (!inspection)
+    if (!inspection || !inspection->architecture.isMachO)
         return std::nullopt;
     return FoundMachOFile{top + '/' + entry.relativePath().toByteArray(), std::move(*inspection)};
 }

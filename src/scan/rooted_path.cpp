@@ -86,16 +86,27 @@ std::optional<ResolvedFile> ScanVolume::openFile(QByteArrayView path,
             return std::nullopt;
         return ResolvedFile{std::move(found->path), found->adoptFile()};
     }
-    // Located first and opened only when wanted: a file that several paths lead to (links,
-    // two lists naming one program) is opened once per scan.
-    const auto located = locate(path);
+    const auto relative = relativeToRoot(path);
+    if (!relative || !m_root)
+        return std::nullopt;
+    // A path without links is its own link-free path: one lookup confirms and opens it.
+    if (auto found = m_root->findLinkFree(*relative)) {
+        ResolvedFile resolved{absolute(found->path), std::nullopt};
+        if (!wanted(resolved.path))
+            return std::nullopt;
+        resolved.file = found->adoptFile();
+        return resolved;
+    }
+    // A link on the way: located without opening, so a file that several links lead to is
+    // opened once; then opened by its link-free path, which refuses a link put on the way
+    // meanwhile.
+    const auto located = m_root->locate(*relative);
     if (!located)
         return std::nullopt;
     ResolvedFile resolved{absolute(located->path), std::nullopt};
     if (!wanted(resolved.path))
         return std::nullopt;
     if (S_ISREG(located->info.st_mode)) {
-        // By its link-free path: one lookup, which refuses a link put on the way meanwhile.
         if (auto found = m_root->findLinkFree(located->path))
             resolved.file = found->adoptFile();
     }

@@ -51,7 +51,8 @@ public:
     std::optional<QByteArray> resolve(QByteArrayView path) const;
 
     // Finds path and hands over the regular file there. wanted (when given) is asked with
-    // the link-free path before the file is opened; when it declines, nothing is returned.
+    // the link-free path before anything is read, and for a path with links before the
+    // file is opened; when it declines, nothing is returned.
     using PathFilter = std::function<bool(const QByteArray &path)>;
     std::optional<ResolvedFile> openFile(QByteArrayView path, const PathFilter &wanted = {}) const;
 

@@ -220,6 +220,12 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
     for (const ComponentCandidate &component : components) {
         if (m_stop.stop_requested())
             return false;
+        // A path an item was made from already (two lists naming one program, or the
+        // target of a link met before) is passed over without a lookup.
+        if (m_listed.contains(component.path)) {
+            finishObject(kComponentReportStep, kComponentPhase);
+            continue;
+        }
         if (const auto file = m_volume.openFile(component.path, notListed)) {
             if (auto item =
                     makeComponentItem(component.path, component.kind, component.label, *file)) {
