@@ -28,28 +28,28 @@ json::Read afterRead(const json::Reader &reader)
     return reader.failed() ? json::Read::notJson : json::Read::ok;
 }
 
-std::optional<Error> readString(json::Reader &reader, json::Value value, std::string_view key,
-                                QString &into)
+Result<void> readString(json::Reader &reader, json::Value value, std::string_view key,
+                        QString &into)
 {
     if (reader.string(value, into) == json::Read::ok)
-        return std::nullopt;
+        return {};
     return typeMismatch(keyText(key), "String");
 }
 
 // Missing and null both mean absent; another type is an error.
-std::optional<Error> readOptionalString(json::Reader &reader, json::Value value,
-                                        std::string_view key, std::optional<QString> &into,
-                                        json::Reader::Share share = json::Reader::Share::no)
+Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
+                                std::optional<QString> &into,
+                                json::Reader::Share share = json::Reader::Share::no)
 {
     if (reader.optionalString(value, into, share) == json::Read::ok)
-        return std::nullopt;
+        return {};
     into.reset();
     return typeMismatch(keyText(key), "String");
 }
 
 template <typename Enum>
-std::optional<Error> readEnum(json::Reader &reader, json::Value value, std::string_view key,
-                              std::optional<Enum> (*fromName)(QAnyStringView), Enum &into)
+Result<void> readEnum(json::Reader &reader, json::Value value, std::string_view key,
+                      std::optional<Enum> (*fromName)(QAnyStringView), Enum &into)
 {
     std::string_view name;
     if (reader.utf8(value, name) != json::Read::ok)
@@ -59,7 +59,7 @@ std::optional<Error> readEnum(json::Reader &reader, json::Value value, std::stri
         return dataCorrupted(keyText(key), QStringLiteral("Cannot initialize from invalid value %1")
                                                .arg(QString::fromUtf8(name.data(), name.size())));
     into = *decoded;
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -195,12 +195,12 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
         report.architectures.clear();
         const json::Read list = reader.elements(member, [&](json::Value entry) {
             CPUArch arch = CPUArch::unknown;
-            const auto fault =
+            const auto named =
                 readEnum<CPUArch>(reader, entry, kList, &cpuArchFromSerialized, arch);
-            if (!fault)
+            if (named)
                 report.architectures.append(arch);
             else if (!entryFault)
-                entryFault = fault;
+                entryFault = named.error();
             return afterRead(reader);
         });
         if (list == json::Read::wrongType)
@@ -256,12 +256,12 @@ Result<UpdateCheckResult> decodeUpdateCase(json::Reader &reader, json::Value val
     const std::string_view label = found == Case::failed ? "reason" : "latest";
     bool hasLabel = false;
     QString payload;
-    std::optional<Error> fault;
+    Result<void> payloadRead;
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
         if (!hasPayload || key != label)
             return reader.skip(member);
         hasLabel = true;
-        fault = readString(reader, member, label, payload);
+        payloadRead = readString(reader, member, label, payload);
         return afterRead(reader);
     });
     if (read == json::Read::notJson)
@@ -270,8 +270,8 @@ Result<UpdateCheckResult> decodeUpdateCase(json::Reader &reader, json::Value val
         return typeMismatch(serializedName(found), "Dictionary");
     if (hasPayload && !hasLabel)
         return keyNotFound(keyText(label));
-    if (fault)
-        return *fault;
+    if (!payloadRead)
+        return payloadRead.error();
     switch (found) {
     case Case::upToDate:
         return UpdateCheckResult::upToDate(payload);
@@ -414,17 +414,17 @@ constexpr std::array<ItemMember, kItemFields> kItemMembers{{
     {"updateResult", true},
 }};
 
-template <typename T> std::optional<Error> take(Result<T> result, T &into)
+template <typename T> Result<void> take(Result<T> result, T &into)
 {
     if (!result)
         return result.error();
     into = std::move(result).value();
-    return std::nullopt;
+    return {};
 }
 
 // Reads one member into the item; its fault, if any.
-std::optional<Error> readItemField(json::Reader &reader, json::Value value, ItemField field,
-                                   ScanItem &item, QString &idText)
+Result<void> readItemField(json::Reader &reader, json::Value value, ItemField field, ScanItem &item,
+                           QString &idText)
 {
     const std::string_view key = kItemMembers[field].key;
     switch (field) {
@@ -452,7 +452,11 @@ std::optional<Error> readItemField(json::Reader &reader, json::Value value, Item
                 fault = typeMismatch(keyText(key), "String");
             return afterRead(reader);
         });
-        return read == json::Read::wrongType ? typeMismatch(keyText(key), "Array") : fault;
+        if (read == json::Read::wrongType)
+            return typeMismatch(keyText(key), "Array");
+        if (fault)
+            return *fault;
+        return {};
     }
     case fBundleIdentifier:
         return readOptionalString(reader, value, key, item.bundleIdentifier);
@@ -473,25 +477,25 @@ std::optional<Error> readItemField(json::Reader &reader, json::Value value, Item
         item.sizeOnDisk.reset();
         bool null = false;
         if (reader.isNull(value, null) != json::Read::ok || null)
-            return std::nullopt;
+            return {};
         qint64 size = 0;
         if (reader.integer(value, size) != json::Read::ok)
             return typeMismatch(keyText(key), "Int64");
         item.sizeOnDisk = size;
-        return std::nullopt;
+        return {};
     }
     case fLastModified: {
         std::optional<QString> text;
         item.lastModified.reset();
-        if (auto fault = readOptionalString(reader, value, key, text))
-            return fault;
+        if (auto read = readOptionalString(reader, value, key, text); !read)
+            return read;
         if (!text)
-            return std::nullopt;
+            return {};
         item.lastModified = dateFromIsoText(*text);
         if (!item.lastModified)
             return dataCorrupted(keyText(key),
                                  QStringLiteral("Expected date string to be ISO8601-formatted."));
-        return std::nullopt;
+        return {};
     }
     case fUpdateSource:
         return readEnum<UpdateSource>(reader, value, key, &updateSourceFromSerialized,
@@ -503,7 +507,7 @@ std::optional<Error> readItemField(json::Reader &reader, json::Value value, Item
     case kItemFields:
         break;
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -513,7 +517,7 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
     ScanItem item{.id = QUuid()}; // the stored id replaces it: no fresh random one
     QString idText;
     std::array<bool, kItemFields> present{};
-    std::array<std::optional<Error>, kItemFields> faults;
+    std::array<Result<void>, kItemFields> fieldReads;
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
         const auto found =
             std::find_if(kItemMembers.begin(), kItemMembers.end(),
@@ -522,7 +526,8 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
             return reader.skip(member);
         const auto field = static_cast<int>(found - kItemMembers.begin());
         present[field] = true;
-        faults[field] = readItemField(reader, member, static_cast<ItemField>(field), item, idText);
+        fieldReads[field] =
+            readItemField(reader, member, static_cast<ItemField>(field), item, idText);
         return afterRead(reader);
     });
     if (read == json::Read::notJson)
@@ -532,8 +537,8 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
     for (int field = 0; field < kItemFields; ++field) {
         if (kItemMembers[field].required && !present[field])
             return keyNotFound(keyText(kItemMembers[field].key));
-        if (faults[field])
-            return *faults[field];
+        if (!fieldReads[field])
+            return fieldReads[field].error();
     }
     const auto id = uuidFromText(idText);
     if (!id)

@@ -96,7 +96,7 @@ bool stepDone(sqlite3_stmt *statement)
     return done;
 }
 
-std::optional<Error> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizetype itemCount)
+Result<void> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizetype itemCount)
 {
     auto insert = prepare(db, "INSERT INTO scan (hostName, osVersion, processor, "
                               "rosettaInstalled, scannedAt, toolVersion, itemCount) "
@@ -113,10 +113,10 @@ std::optional<Error> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizet
     sqlite3_bind_int64(statement, 7, itemCount);
     if (!stepDone(statement))
         return databaseError(db);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Error> writeItems(sqlite3 *db, const QList<ScanItem> &items)
+Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items)
 {
     auto insertItem = prepare(
         db, "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
@@ -168,14 +168,14 @@ std::optional<Error> writeItems(sqlite3 *db, const QList<ScanItem> &items)
                 return databaseError(db);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Error> execute(sqlite3 *db, const char *sql)
+Result<void> execute(sqlite3 *db, const char *sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         return databaseError(db);
-    return std::nullopt;
+    return {};
 }
 
 // Reading --------------------------------------------------------------------------------
@@ -355,14 +355,14 @@ Result<QByteArray> inventoryDatabase(const QList<ScanItem> &items, const Invento
         return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
     const QByteArray setup = QByteArray("PRAGMA user_version = ") +
                              QByteArray::number(kInventorySchemaVersion) + "; BEGIN;" + kSchema;
-    if (auto error = execute(db.get(), setup.constData()))
-        return *error;
-    if (auto error = writeFacts(db.get(), facts, items.size()))
-        return *error;
-    if (auto error = writeItems(db.get(), items))
-        return *error;
-    if (auto error = execute(db.get(), "COMMIT"))
-        return *error;
+    if (const auto done = execute(db.get(), setup.constData()); !done)
+        return done.error();
+    if (const auto done = writeFacts(db.get(), facts, items.size()); !done)
+        return done.error();
+    if (const auto done = writeItems(db.get(), items); !done)
+        return done.error();
+    if (const auto done = execute(db.get(), "COMMIT"); !done)
+        return done.error();
     sqlite3_int64 size = 0;
     unsigned char *bytes = sqlite3_serialize(db.get(), "main", &size, 0);
     if (!bytes)

@@ -76,8 +76,8 @@ constexpr std::array<std::string_view, kEnvelopeFields> kEnvelopeKeys{"schemaVer
                                                                       "options", "items"};
 
 // Reads one member of the envelope into the snapshot; its fault, if any.
-std::optional<Error> readEnvelopeField(json::Reader &reader, json::Value value, EnvelopeField field,
-                                       CachedScanSnapshot &snapshot)
+Result<void> readEnvelopeField(json::Reader &reader, json::Value value, EnvelopeField field,
+                               CachedScanSnapshot &snapshot)
 {
     switch (field) {
     case fSchemaVersion: {
@@ -86,7 +86,7 @@ std::optional<Error> readEnvelopeField(json::Reader &reader, json::Value value, 
             version > INT_MAX)
             return typeMismatch(QStringLiteral("schemaVersion"), "Int");
         snapshot.schemaVersion = static_cast<int>(version);
-        return std::nullopt;
+        return {};
     }
     case fScannedAt: {
         QString text;
@@ -98,26 +98,26 @@ std::optional<Error> readEnvelopeField(json::Reader &reader, json::Value value, 
                 QStringLiteral("scannedAt"),
                 QStringLiteral("Expected date string to be ISO8601-formatted."));
         snapshot.scannedAt = *date;
-        return std::nullopt;
+        return {};
     }
     case fOptions: {
         auto options = decodeScanOptions(reader, value);
         if (!options)
             return options.error();
         snapshot.options = *options;
-        return std::nullopt;
+        return {};
     }
     case fItems: {
         auto items = decodeScanItems(reader, value);
         if (!items)
             return items.error();
         snapshot.items = std::move(items).value();
-        return std::nullopt;
+        return {};
     }
     case kEnvelopeFields:
         break;
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -133,7 +133,7 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
         [&notAnObject](json::Reader &reader, json::Value root) -> Result<CachedScanSnapshot> {
             CachedScanSnapshot snapshot;
             std::array<bool, kEnvelopeFields> present{};
-            std::array<std::optional<Error>, kEnvelopeFields> faults;
+            std::array<Result<void>, kEnvelopeFields> fieldReads;
             const json::Read read =
                 reader.members(root, [&](std::string_view key, json::Value member) {
                     const auto found = std::find(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), key);
@@ -141,25 +141,26 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
                         return reader.skip(member);
                     const auto field = static_cast<EnvelopeField>(found - kEnvelopeKeys.begin());
                     present[field] = true;
-                    faults[field] = readEnvelopeField(reader, member, field, snapshot);
+                    fieldReads[field] = readEnvelopeField(reader, member, field, snapshot);
                     if (reader.failed())
                         return json::Read::notJson;
-                    return field == fItems && faults[field] ? json::Read::stop : json::Read::ok;
+                    return field == fItems && !fieldReads[field] ? json::Read::stop
+                                                                 : json::Read::ok;
                 });
             if (read == json::Read::wrongType)
                 return notAnObject;
             if (read == json::Read::notJson)
                 return reader.notJsonError();
             if (read == json::Read::stop) // the rest was not read
-                return *faults[fItems];
+                return fieldReads[fItems].error();
             for (int field = 0; field < kEnvelopeFields; ++field) {
                 if (!present[field])
                     return keyNotFound(QString::fromLatin1(kEnvelopeKeys[field].data(),
                                                            kEnvelopeKeys[field].size()));
             }
-            for (const auto &fault : faults) {
-                if (fault)
-                    return *fault;
+            for (const auto &fieldRead : fieldReads) {
+                if (!fieldRead)
+                    return fieldRead.error();
             }
             return snapshot;
         });

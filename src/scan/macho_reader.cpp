@@ -31,13 +31,13 @@ QString entryName(const MachOTable &table, qsizetype index)
            QString::number(index) + QLatin1Char(']');
 }
 
-// The entry's slice when it does not lie inside a file of this size, as the error naming it.
-std::optional<Error> sliceOutsideFile(const MachOTable &table, qsizetype index, qint64 fileSize)
+// Whether the entry's slice lies inside a file of this size; the error naming it when not.
+Result<void> checkSliceInsideFile(const MachOTable &table, qsizetype index, qint64 fileSize)
 {
     const MachOSlice &slice = table.slices.at(index);
     if (slice.offset >= 0 && slice.size >= 0 && slice.offset <= fileSize &&
         slice.size <= fileSize - slice.offset)
-        return std::nullopt;
+        return {};
     return malformed(
         QStringLiteral("%1 offset %2 size %3 extends past end of file")
             .arg(entryName(table, index), hex(quint64(slice.offset)), hex(quint64(slice.size))));
@@ -147,8 +147,8 @@ Result<QList<MachOSlice>> readMachOSlices(const ReadOnlyFile &file)
     for (qsizetype i = 0; i < table->slices.size(); ++i) {
         if (table->slices.at(i).size == 0)
             return malformed(entryName(*table, i) + QLatin1String(" size is 0"));
-        if (auto outside = sliceOutsideFile(*table, i, file.size()))
-            return *outside;
+        if (const auto inside = checkSliceInsideFile(*table, i, file.size()); !inside)
+            return inside.error();
     }
     return std::move(table->slices);
 }
@@ -262,8 +262,8 @@ Result<ArchitectureReport> readArchitectures(const ReadOnlyFile &file)
     // An entry outside the file makes the file malformed: a universal file whose arm64
     // entry points past its end has no arm64 code to run.
     for (qsizetype i = 0; i < table->slices.size(); ++i) {
-        if (auto outside = sliceOutsideFile(*table, i, file.size()))
-            return *outside;
+        if (const auto inside = checkSliceInsideFile(*table, i, file.size()); !inside)
+            return inside.error();
     }
     ArchitectureReport report{{}, true};
     for (const MachOSlice &slice : table->slices) {
