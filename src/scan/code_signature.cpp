@@ -14,6 +14,9 @@ constexpr std::array kDeveloperPrefixes{
     "3rd Party Mac Developer Application: ", "Mac Developer: "};
 constexpr std::array kAppleSigningMarkers{"Software Signing", "Mac OS Application Signing",
                                           "Apple Worldwide"};
+// The summary of Apple's platform signing identity (macOS's own apps and programs): it names
+// no maker, so only the chain to Apple's roots tells Apple's from a self-made one.
+constexpr QLatin1StringView kApplePlatformSigning("Software Signing");
 
 QString trimSpacesAndTabs(const QString &text)
 {
@@ -39,6 +42,8 @@ const char *developerPrefix(const QString &summary)
 
 bool summaryIsApple(const QString &summary)
 {
+    if (summary == kApplePlatformSigning)
+        return true;
     if (!summary.contains(QLatin1String("Apple")))
         return false;
     for (const char *marker : kAppleSigningMarkers) {
@@ -96,7 +101,8 @@ std::optional<QString> vendorFromCertificateSummary(const QString &summary, bool
             return std::nullopt; // no name: the bundle identifier may still give one
         return rest;
     }
-    if (chainsToAppleRoot && summary.contains(QLatin1String("Apple")))
+    if (chainsToAppleRoot &&
+        (summary == kApplePlatformSigning || summary.contains(QLatin1String("Apple"))))
         return QStringLiteral("Apple");
     return summary;
 }

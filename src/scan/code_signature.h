@@ -37,13 +37,14 @@ SigningInfo readSigningInfo(const ReadOnlyFile &file,
                             const CertificateTrust &appleRoots = appleRootTrust());
 
 // "Developer ID Application: Example Corp (TEAMID)" gives "Example Corp" (nothing when no
-// name follows the prefix); any other summary mentioning Apple gives "Apple" when the
-// signature chains to Apple's roots; the rest is the vendor unchanged.
+// name follows the prefix); any other summary mentioning Apple, and Apple's platform signing
+// identity "Software Signing", give "Apple" when the signature chains to Apple's roots; the
+// rest is the vendor unchanged.
 std::optional<QString> vendorFromCertificateSummary(const QString &summary, bool chainsToAppleRoot);
 // The second dot-separated piece, word-capitalised: "com.example.editor" gives "Example".
 std::optional<QString> vendorFromBundleIdentifier(const QString &identifier);
-// The signer's certificate is one of Apple's own signing identities: its summary names one
-// and it chains to Apple's roots.
+// The signer's certificate is one of Apple's own signing identities (those naming Apple, and
+// "Software Signing", which names no maker) and it chains to Apple's roots.
 bool isApple(const SigningInfo &info);
 
 // Mac App Store receipt, then Sparkle feed or framework, then Apple's own, signed, unsigned.

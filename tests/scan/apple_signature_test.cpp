@@ -159,8 +159,10 @@ TEST(CertificateSignatureTest, AppleOnlyForSignaturesThatChainToAppleRoots)
          false, false},
         {u"Apple Mac OS Application Signing"_qs, true, u"Apple"_qs, true, true},
         {u"Apple Root CA"_qs, true, u"Apple"_qs, false, true}, // Apple's, but no signing marker
-        // Not checked: nothing in them depends on the chain.
-        {u"Software Signing"_qs, true, u"Software Signing"_qs, false, false},
+        // Apple's platform signing identity: the chain alone tells Apple's from a self-made one.
+        {u"Software Signing"_qs, true, u"Apple"_qs, true, true},
+        {u"Software Signing"_qs, false, u"Software Signing"_qs, false, false},
+        // Not checked: nothing in it depends on the chain.
         {u"Apple Development: Jane Roe (TEAMID1234)"_qs, true, u"Jane Roe"_qs, false, false},
     };
     int index = 0;

@@ -37,7 +37,10 @@ TEST(VendorTest, FromCertificateSummary)
         {u"Apple Mac OS Application Signing"_qs, true, u"Apple"_qs},
         {u"Apple Mac OS Application Signing"_qs, false, u"Apple Mac OS Application Signing"_qs},
         {u"Big Apple Games Software Signing"_qs, false, u"Big Apple Games Software Signing"_qs},
-        {u"Software Signing"_qs, true, u"Software Signing"_qs},
+        // Apple's platform signing identity names no maker: the chain tells.
+        {u"Software Signing"_qs, true, u"Apple"_qs},
+        {u"Software Signing"_qs, false, u"Software Signing"_qs},
+        {u"Software Signing Inc"_qs, true, u"Software Signing Inc"_qs},
         {u"Some Company"_qs, false, u"Some Company"_qs},
         {u"developer id application: lower (X)"_qs, false,
          u"developer id application: lower (X)"_qs},
@@ -77,7 +80,9 @@ TEST(IsAppleTest, NeedsAppleASigningMarkerAndAChainToApplesRoots)
         {u"Apple Worldwide Developer Relations Certification Authority"_qs, true, true},
         {u"Apple Mac OS Application Signing"_qs, false, false},
         {u"Big Apple Games Software Signing"_qs, false, false},
-        {u"Software Signing"_qs, true, false},
+        {u"Software Signing"_qs, true, true},
+        {u"Software Signing"_qs, false, false},
+        {u"Our Software Signing"_qs, true, false},
         {u"Apple Development: Jane Roe (TEAMID)"_qs, true, false},
         {u"apple software signing"_qs, true, false}, // case-sensitive
         {std::nullopt, true, false},
