@@ -3,6 +3,7 @@
 #include "cli/report_options.h"
 #include "cli/scan_report.h"
 #include "cli/update_checks.h"
+#include "model/location_groups.h"
 #include "platform/control_characters.h"
 #include "platform/result.h"
 #include "platform/strings.h"
@@ -95,19 +96,15 @@ int runScan(const QStringList &arguments)
         localized("Durchsucht die Orte eines Macs (oder eines eingehängten Mac-Volumes) und "
                   "listet, was Rosetta braucht."));
     const QCommandLineOption help = helpOption();
-    const QCommandLineOption systemApps(QStringLiteral("system-apps"),
-                                        localized("Auch die Programme des Systems."));
-    const QCommandLineOption noApplications(QStringLiteral("no-applications"),
-                                            localized("Ohne Programme."));
-    const QCommandLineOption noTools(QStringLiteral("no-tools"),
-                                     localized("Ohne Kommandozeilen-Tools."));
-    const QCommandLineOption noServices(QStringLiteral("no-services"),
-                                        localized("Ohne Launch-Agents und -Daemons."));
-    const QCommandLineOption noPlugins(QStringLiteral("no-plugins"),
-                                       localized("Ohne Audio-Plugins."));
-    const QCommandLineOption noExtensions(
-        QStringLiteral("no-extensions"),
-        localized("Ohne Systemeinstellungsfelder, Plugins und Systemerweiterungen."));
+    // A switch per location group: those that add a group before those that leave one out.
+    QList<std::pair<const LocationGroup *, QCommandLineOption>> groupSwitches;
+    for (const bool adds : {true, false}) {
+        for (const LocationGroup &group : locationGroups()) {
+            if (onByDefault(group) != adds)
+                groupSwitches.append({&group, QCommandLineOption(QLatin1String(group.cliSwitch),
+                                                                 localized(group.cliHelp))});
+        }
+    }
     const QCommandLineOption checkUpdates(
         QStringLiteral("check-updates"),
         localized("Danach den Store und die Appcasts der Sparkle-Apps nach neueren Versionen "
@@ -126,8 +123,10 @@ int runScan(const QStringList &arguments)
                   "der Bericht ist derselbe.",
                   QString::number(kMaxDefaultBundleWorkers)),
         QStringLiteral("N"));
-    parser.addOptions({help, languageOption(), paths, systemApps, noApplications, noTools,
-                       noServices, noPlugins, noExtensions, checkUpdates, jobs});
+    parser.addOptions({help, languageOption(), paths});
+    for (const auto &[group, option] : groupSwitches)
+        parser.addOption(option);
+    parser.addOptions({checkUpdates, jobs});
     ReportOptions reportOptions(
         tableReportFormats() +
         QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
@@ -157,12 +156,8 @@ int runScan(const QStringList &arguments)
     }
 
     ScanOptions options;
-    options.includeSystemApps = parser.isSet(systemApps);
-    options.includeApplications = !parser.isSet(noApplications);
-    options.includeCommandLineTools = !parser.isSet(noTools);
-    options.includeLaunchServices = !parser.isSet(noServices);
-    options.includeAudioPlugins = !parser.isSet(noPlugins);
-    options.includeExtensions = !parser.isSet(noExtensions);
+    for (const auto &[group, option] : groupSwitches)
+        options.*group->flag = onByDefault(*group) != parser.isSet(option);
     const auto folders = foldersToWalk(parser.values(paths), locationOptions.locations());
     if (!folders)
         return usageError(kCommand, folders.error().message);

@@ -1,29 +1,15 @@
 #include "model/scan_options.h"
 
+#include "model/location_groups.h"
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 
 #include <QDir>
 
-#include <array>
 #include <optional>
 
 namespace archvane {
 namespace {
-
-struct Flag {
-    const char *key;
-    bool ScanOptions::*field;
-};
-
-constexpr std::array<Flag, 6> kFlags{{
-    {"includeApplications", &ScanOptions::includeApplications},
-    {"includeSystemApps", &ScanOptions::includeSystemApps},
-    {"includeCommandLineTools", &ScanOptions::includeCommandLineTools},
-    {"includeLaunchServices", &ScanOptions::includeLaunchServices},
-    {"includeAudioPlugins", &ScanOptions::includeAudioPlugins},
-    {"includeExtensions", &ScanOptions::includeExtensions},
-}};
 
 // "folders": an array of texts, or null for none; a value of another type is the fault.
 json::Read readFolders(json::Reader &reader, json::Value value, QStringList &folders,
@@ -52,9 +38,9 @@ json::Read readFolders(json::Reader &reader, json::Value value, QStringList &fol
 void writeScanOptions(json::Writer &writer, const ScanOptions &options)
 {
     writer.beginObject();
-    for (const Flag &flag : kFlags) {
-        writer.key(QLatin1StringView(flag.key));
-        writer.boolean(options.*flag.field);
+    for (const LocationGroup &group : locationGroups()) {
+        writer.key(QLatin1StringView(group.key));
+        writer.boolean(options.*group.flag);
     }
     if (!options.folders.isEmpty()) {
         writer.key(QLatin1StringView("folders"));
@@ -72,12 +58,12 @@ Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
         if (key == "folders")
             return readFolders(reader, member, options.folders, fault);
-        for (const Flag &flag : kFlags) {
-            if (key != flag.key)
+        for (const LocationGroup &group : locationGroups()) {
+            if (key != group.key)
                 continue;
-            const json::Read flagRead = reader.boolean(member, options.*flag.field);
+            const json::Read flagRead = reader.boolean(member, options.*group.flag);
             if (flagRead == json::Read::wrongType && !fault)
-                fault = decoding::typeMismatch(QLatin1String(flag.key), "Bool");
+                fault = decoding::typeMismatch(QLatin1String(group.key), "Bool");
             return flagRead;
         }
         return reader.skip(member);

@@ -11,7 +11,7 @@
 
 namespace archvane {
 
-// Which location groups a scan covers.
+// Which location groups a scan covers (each flag has its row in model/location_groups.cpp).
 struct ScanOptions {
     bool includeApplications = true;
     bool includeSystemApps = false;
@@ -26,8 +26,8 @@ struct ScanOptions {
     bool operator==(const ScanOptions &) const = default;
 };
 
-// Six keys, and "folders" when there are any. When decoding, a missing key keeps its default
-// (a file from before that option existed); a key of the wrong type is a fault.
+// A key per location group, and "folders" when there are any. When decoding, a missing key keeps
+// its default (a file from before that option existed); a key of the wrong type is a fault.
 void writeScanOptions(json::Writer &writer, const ScanOptions &options);
 Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value);
 

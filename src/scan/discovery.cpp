@@ -7,16 +7,10 @@
 
 #include <QVariantList>
 
-#include <initializer_list>
+#include <span>
 
 namespace archvane {
 namespace {
-
-// One entry of a folder list: a fixed folder of the system, or one below the user's home.
-struct Folder {
-    enum Base { System, Home } base;
-    const char *path;
-};
 
 QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
@@ -62,14 +56,14 @@ QByteArrayList listFolder(const ScanVolume &volume, const QString &path, QByteAr
     return entries;
 }
 
-QStringList folderList(const ScanLocations &locations, std::initializer_list<Folder> folders)
+QStringList folderList(const ScanLocations &locations, std::span<const LocationFolder> folders)
 {
     const std::optional<QString> home = locations.homeFolder();
     const ScanVolume volume(locations);
     QStringList paths;
-    for (const Folder &folder : folders) {
+    for (const LocationFolder &folder : folders) {
         const QString path = QString::fromUtf8(folder.path);
-        if (folder.base == Folder::Home) {
+        if (folder.base == LocationFolder::home) {
             if (home)
                 paths.append(*home + QLatin1Char('/') + path);
         } else if (locations.isDefaultRoot()) {
@@ -102,92 +96,28 @@ std::optional<QString> programOf(const QVariantMap &list)
 
 } // namespace
 
-QStringList applicationFolders(const ScanLocations &locations)
+QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations)
 {
-    return folderList(locations, {{Folder::System, "/Applications"},
-                                  {Folder::System, "/Applications/Utilities"},
-                                  {Folder::Home, "Applications"}});
+    return folderList(locations, group.folders);
 }
 
-QStringList systemApplicationFolders(const ScanLocations &locations)
+QSet<QString> bundleExtensions(const LocationGroup &group)
 {
-    return folderList(locations, {{Folder::System, "/System/Applications"},
-                                  {Folder::System, "/System/Applications/Utilities"}});
-}
-
-QStringList audioPluginFolders(const ScanLocations &locations)
-{
-    return folderList(locations,
-                      {{Folder::System, "/Library/Audio/Plug-Ins/Components"},
-                       {Folder::System, "/Library/Audio/Plug-Ins/VST"},
-                       {Folder::System, "/Library/Audio/Plug-Ins/VST3"},
-                       {Folder::System, "/Library/Application Support/Avid/Audio/Plug-Ins"},
-                       {Folder::Home, "Library/Audio/Plug-Ins/Components"},
-                       {Folder::Home, "Library/Audio/Plug-Ins/VST"},
-                       {Folder::Home, "Library/Audio/Plug-Ins/VST3"}});
-}
-
-QStringList extensionFolders(const ScanLocations &locations)
-{
-    return folderList(locations, {{Folder::System, "/Library/PreferencePanes"},
-                                  {Folder::Home, "Library/PreferencePanes"},
-                                  {Folder::System, "/Library/QuickLook"},
-                                  {Folder::Home, "Library/QuickLook"},
-                                  {Folder::System, "/Library/Spotlight"},
-                                  {Folder::System, "/Library/Screen Savers"},
-                                  {Folder::Home, "Library/Screen Savers"},
-                                  {Folder::System, "/Library/SystemExtensions"}});
-}
-
-QStringList commandLineToolFolders(const ScanLocations &locations)
-{
-    return folderList(locations, {{Folder::System, "/usr/local/bin"},
-                                  {Folder::System, "/usr/local/sbin"},
-                                  {Folder::System, "/opt/homebrew/bin"},
-                                  {Folder::System, "/opt/homebrew/sbin"},
-                                  {Folder::System, "/opt/local/bin"},
-                                  {Folder::Home, ".local/bin"}});
-}
-
-QStringList launchFolders(const ScanLocations &locations)
-{
-    return folderList(locations, {{Folder::System, "/Library/LaunchAgents"},
-                                  {Folder::System, "/Library/LaunchDaemons"},
-                                  {Folder::Home, "Library/LaunchAgents"}});
-}
-
-const QSet<QString> &applicationExtensions()
-{
-    static const QSet<QString> set{QStringLiteral("app")};
-    return set;
-}
-
-const QSet<QString> &audioPluginExtensions()
-{
-    static const QSet<QString> set{QStringLiteral("component"), QStringLiteral("vst"),
-                                   QStringLiteral("vst3"), QStringLiteral("aax"),
-                                   QStringLiteral("audiounit")};
-    return set;
-}
-
-const QSet<QString> &extensionBundleExtensions()
-{
-    static const QSet<QString> set{QStringLiteral("prefpane"),       QStringLiteral("qlgenerator"),
-                                   QStringLiteral("mdimporter"),     QStringLiteral("saver"),
-                                   QStringLiteral("plugin"),         QStringLiteral("bundle"),
-                                   QStringLiteral("systemextension")};
-    return set;
+    QSet<QString> extensions;
+    for (const char *extension : group.extensions)
+        extensions.insert(QString::fromLatin1(extension));
+    return extensions;
 }
 
 ItemKind bundleKindOf(const QString &path)
 {
     const QString extension = lowerExtension(nativePath(nameOf(path)));
-    if (applicationExtensions().contains(extension))
-        return ItemKind::application;
-    if (audioPluginExtensions().contains(extension))
-        return ItemKind::audioPlugin;
-    if (extensionBundleExtensions().contains(extension))
-        return ItemKind::systemExtension;
+    for (const LocationGroup &group : locationGroups()) {
+        for (const char *candidate : group.extensions) {
+            if (extension == QLatin1StringView(candidate))
+                return group.kind;
+        }
+    }
     return ItemKind::other;
 }
 
@@ -249,10 +179,11 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
 }
 
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
+                                                      const QStringList &folders,
                                                       QByteArrayList *unreadable)
 {
     QList<LaunchServiceProgram> programs;
-    for (const QString &folder : launchFolders(volume.locations())) {
+    for (const QString &folder : folders) {
         for (const QByteArray &entry :
              listFolder(volume, folder, unreadable, [](const fs::WalkEntry &) { return true; })) {
             if (auto program = readLaunchServiceProgram(volume, entry))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/item_kind.h"
+#include "model/location_groups.h"
 #include "model/scan_options.h"
 #include "scan/rooted_path.h"
 
@@ -14,23 +15,16 @@
 
 namespace archvane {
 
-// The folders of each location group, in list order (the order decides which of two
+// The folders of a location group, in list order (the order decides which of two
 // duplicates survives). Fixed folders are taken below the scan root, the user's folders
 // below the home folder; without a home folder those are left out.
-QStringList applicationFolders(const ScanLocations &locations = {});
-QStringList systemApplicationFolders(const ScanLocations &locations = {});
-QStringList audioPluginFolders(const ScanLocations &locations = {});
-QStringList extensionFolders(const ScanLocations &locations = {});
-QStringList commandLineToolFolders(const ScanLocations &locations = {});
-QStringList launchFolders(const ScanLocations &locations = {});
+QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations = {});
 
-// Lower-case path extensions that make an entry a bundle of each group.
-const QSet<QString> &applicationExtensions();
-const QSet<QString> &audioPluginExtensions();
-const QSet<QString> &extensionBundleExtensions();
+// The lower-case path extensions that make an entry a bundle of a group.
+QSet<QString> bundleExtensions(const LocationGroup &group);
 
-// The kind of a bundle by its extension, as discovery lists it: application, audio
-// plug-in or system extension; other for any other extension.
+// The kind of a bundle by its extension, as discovery lists it: that of the first bundle
+// group whose extensions hold it; other for any other extension.
 ItemKind bundleKindOf(const QString &path);
 
 // Bundles are found down to this depth below a folder (its direct entries have depth 1).
@@ -64,9 +58,10 @@ struct LaunchServiceProgram {
 std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
                                                              const QByteArray &propertyList);
 
-// The programs of every launch property list, folder by folder, in listing order; the same
-// program named by two lists is returned twice.
+// The programs of every launch property list in folders, folder by folder, in listing order;
+// the same program named by two lists is returned twice.
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
+                                                      const QStringList &folders,
                                                       QByteArrayList *unreadable = nullptr);
 
 } // namespace archvane

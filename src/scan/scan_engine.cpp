@@ -42,33 +42,30 @@ void report(const ScanEngine::ProgressCallback &progress, const char *phase, int
 
 ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume)
 {
-    const ScanLocations &locations = volume.locations();
     ScanCandidates candidates;
-    if (options.includeApplications)
-        addBundles(candidates, volume, applicationFolders(locations), applicationExtensions(),
-                   ItemKind::application);
-    if (options.includeSystemApps)
-        addBundles(candidates, volume, systemApplicationFolders(locations), applicationExtensions(),
-                   ItemKind::application);
-    if (options.includeAudioPlugins)
-        addBundles(candidates, volume, audioPluginFolders(locations), audioPluginExtensions(),
-                   ItemKind::audioPlugin);
-    if (options.includeExtensions)
-        addBundles(candidates, volume, extensionFolders(locations), extensionBundleExtensions(),
-                   ItemKind::systemExtension);
-    if (options.includeCommandLineTools) {
-        candidates.formulae = findIntelHomebrewKegs(volume, &candidates.unreadableFolders);
-        for (const QString &folder : commandLineToolFolders(locations)) {
-            for (QByteArray &tool :
-                 listCommandLineTools(volume, folder, &candidates.unreadableFolders))
+    for (const LocationGroup &group : locationGroups()) {
+        if (!(options.*group.flag))
+            continue;
+        const QStringList folders = locationFolders(group, volume.locations());
+        switch (group.discovery) {
+        case LocationDiscovery::bundles:
+            addBundles(candidates, volume, folders, bundleExtensions(group), group.kind);
+            break;
+        case LocationDiscovery::tools:
+            candidates.formulae = findIntelHomebrewKegs(volume, &candidates.unreadableFolders);
+            for (const QString &folder : folders) {
+                for (QByteArray &tool :
+                     listCommandLineTools(volume, folder, &candidates.unreadableFolders))
+                    candidates.components.append({std::move(tool), group.kind, std::nullopt});
+            }
+            break;
+        case LocationDiscovery::launchPrograms:
+            for (const LaunchServiceProgram &program :
+                 findLaunchServicePrograms(volume, folders, &candidates.unreadableFolders))
                 candidates.components.append(
-                    {std::move(tool), ItemKind::commandLineTool, std::nullopt});
+                    {nativePath(program.path), program.kind, program.label});
+            break;
         }
-    }
-    if (options.includeLaunchServices) {
-        for (const LaunchServiceProgram &program :
-             findLaunchServicePrograms(volume, &candidates.unreadableFolders))
-            candidates.components.append({nativePath(program.path), program.kind, program.label});
     }
     return candidates;
 }

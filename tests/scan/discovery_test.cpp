@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace archvane {
@@ -16,6 +17,13 @@ namespace {
 
 using test::TempDir;
 using test::VolumeBuilder;
+
+const LocationGroup &group(bool ScanOptions::*flag)
+{
+    const auto groups = locationGroups();
+    return *std::find_if(groups.begin(), groups.end(),
+                         [flag](const LocationGroup &row) { return row.flag == flag; });
+}
 
 QStringList sorted(QStringList list)
 {
@@ -35,27 +43,28 @@ QStringList sorted(const QByteArrayList &paths)
 TEST(DiscoveryFoldersTest, DefaultRootUsesSystemFoldersAndTheUsersHome)
 {
     const QString home = fs::homeFolder();
-    EXPECT_EQ(applicationFolders(),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeApplications)),
               (QStringList{"/Applications", "/Applications/Utilities", home + "/Applications"}));
-    EXPECT_EQ(systemApplicationFolders(),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeSystemApps)),
               (QStringList{"/System/Applications", "/System/Applications/Utilities"}));
     EXPECT_EQ(
-        audioPluginFolders(),
+        locationFolders(group(&ScanOptions::includeAudioPlugins)),
         (QStringList{"/Library/Audio/Plug-Ins/Components", "/Library/Audio/Plug-Ins/VST",
                      "/Library/Audio/Plug-Ins/VST3",
                      "/Library/Application Support/Avid/Audio/Plug-Ins",
                      home + "/Library/Audio/Plug-Ins/Components",
                      home + "/Library/Audio/Plug-Ins/VST", home + "/Library/Audio/Plug-Ins/VST3"}));
-    EXPECT_EQ(extensionFolders(),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeExtensions)),
               (QStringList{"/Library/PreferencePanes", home + "/Library/PreferencePanes",
                            "/Library/QuickLook", home + "/Library/QuickLook", "/Library/Spotlight",
                            "/Library/Screen Savers", home + "/Library/Screen Savers",
                            "/Library/SystemExtensions"}));
-    EXPECT_EQ(commandLineToolFolders(),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeCommandLineTools)),
               (QStringList{"/usr/local/bin", "/usr/local/sbin", "/opt/homebrew/bin",
                            "/opt/homebrew/sbin", "/opt/local/bin", home + "/.local/bin"}));
-    EXPECT_EQ(launchFolders(), (QStringList{"/Library/LaunchAgents", "/Library/LaunchDaemons",
-                                            home + "/Library/LaunchAgents"}));
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeLaunchServices)),
+              (QStringList{"/Library/LaunchAgents", "/Library/LaunchDaemons",
+                           home + "/Library/LaunchAgents"}));
 }
 
 TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
@@ -70,17 +79,19 @@ TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
           "Library/Screen Savers", "Library/SystemExtensions", "usr/local/bin", "usr/local/sbin",
           "opt/homebrew/bin", "opt/homebrew/sbin", "opt/local/bin"})
         dir.mkdir(QLatin1String(folder));
-    EXPECT_EQ(applicationFolders(volume),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeApplications), volume),
               (QStringList{dir.file("Applications"), dir.file("Applications/Utilities")}));
-    EXPECT_EQ(launchFolders(volume),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeLaunchServices), volume),
               (QStringList{dir.file("Library/LaunchAgents"), dir.file("Library/LaunchDaemons")}));
-    EXPECT_EQ(audioPluginFolders(volume).size(), 4);
-    EXPECT_EQ(extensionFolders(volume).size(), 5);
-    EXPECT_EQ(commandLineToolFolders(volume).size(), 5);
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeAudioPlugins), volume).size(), 4);
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeExtensions), volume).size(), 5);
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeCommandLineTools), volume).size(), 5);
 
     const ScanLocations withHome{dir.path(), dir.file("Users/anna")};
-    EXPECT_EQ(applicationFolders(withHome).last(), dir.file("Users/anna/Applications"));
-    EXPECT_EQ(commandLineToolFolders(withHome).last(), dir.file("Users/anna/.local/bin"));
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeApplications), withHome).last(),
+              dir.file("Users/anna/Applications"));
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeCommandLineTools), withHome).last(),
+              dir.file("Users/anna/.local/bin"));
 }
 
 TEST(DiscoveryFoldersTest, RelativeRootAndHomeAreTakenFromTheWorkingFolder)
@@ -90,7 +101,7 @@ TEST(DiscoveryFoldersTest, RelativeRootAndHomeAreTakenFromTheWorkingFolder)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const ScanLocations relative{"vol", QStringLiteral("vol/Users/anna")};
-    const QStringList folders = applicationFolders(relative);
+    const QStringList folders = locationFolders(group(&ScanOptions::includeApplications), relative);
     QDir::setCurrent(previous);
     EXPECT_EQ(folders,
               (QStringList{dir.file("vol/Applications"), dir.file("vol/Users/anna/Applications")}));
@@ -105,7 +116,8 @@ TEST(DiscoveryFoldersTest, AbsoluteLinksOfTheVolumeStayInsideIt)
     volume.link("opt/homebrew/sbin", "/sbin");   // present on this machine only
     volume.link("usr/local", "/etc");            // likewise
     // Folders whose links lead nowhere inside the volume are left out, like missing ones.
-    EXPECT_EQ(commandLineToolFolders(ScanLocations{dir.path(), std::nullopt}),
+    EXPECT_EQ(locationFolders(group(&ScanOptions::includeCommandLineTools),
+                              ScanLocations{dir.path(), std::nullopt}),
               (QStringList{dir.file("usr/bin")}));
 }
 
@@ -127,11 +139,11 @@ TEST(FindBundlesTest, FindsBundlesDownToDepthFiveAndNeverInsideThem)
     volume.file("Applications/.DS_Store");
     volume.file("Applications/Readme.txt");
 
-    EXPECT_EQ(
-        sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), apps, applicationExtensions())),
-        sorted({apps + "/Games/Strategy/Old/Really/Deep.app",
-                apps + "/Kit.framework/Versions/A/Found.app", apps + "/Link.app",
-                apps + "/Plain.app", apps + "/Top.app", apps + "/Upper.APP"}));
+    EXPECT_EQ(sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), apps,
+                                 bundleExtensions(group(&ScanOptions::includeApplications)))),
+              sorted({apps + "/Games/Strategy/Old/Really/Deep.app",
+                      apps + "/Kit.framework/Versions/A/Found.app", apps + "/Link.app",
+                      apps + "/Plain.app", apps + "/Top.app", apps + "/Upper.APP"}));
 }
 
 TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
@@ -146,7 +158,7 @@ TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
     volume.folder("Plug-Ins/Unit.audiounit");
     volume.folder("Plug-Ins/Pane.prefPane");
     EXPECT_EQ(sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), plugins,
-                                 audioPluginExtensions())),
+                                 bundleExtensions(group(&ScanOptions::includeAudioPlugins)))),
               sorted({plugins + "/Bar.Component", plugins + "/Old.vst", plugins + "/Pro.aax",
                       plugins + "/Synth.vst3", plugins + "/Unit.audiounit"}));
 
@@ -155,7 +167,7 @@ TEST(FindBundlesTest, MatchesEachGroupsExtensionsIgnoringCase)
         volume.folder(QStringLiteral("Extensions/") + QLatin1String(name));
     volume.folder("Extensions/H.app");
     EXPECT_EQ(findBundles(ScanVolume({dir.path(), std::nullopt}), dir.file("Extensions"),
-                          extensionBundleExtensions())
+                          bundleExtensions(group(&ScanOptions::includeExtensions)))
                   .size(),
               7);
 }
@@ -183,7 +195,7 @@ TEST(FindBundlesTest, MissingFolderGivesNothing)
 {
     TempDir dir;
     EXPECT_TRUE(findBundles(ScanVolume({dir.path(), std::nullopt}), dir.file("Applications"),
-                            applicationExtensions())
+                            bundleExtensions(group(&ScanOptions::includeApplications)))
                     .isEmpty());
 }
 
@@ -200,7 +212,8 @@ TEST(FindBundlesTest, UnreadableSubfolderIsPassedOverAndNamed)
     const bool passedOver = test::runUnprivileged([&] {
         QByteArrayList unreadable;
         return sorted(findBundles(ScanVolume({dir.path(), std::nullopt}), apps,
-                                  applicationExtensions(), &unreadable)) ==
+                                  bundleExtensions(group(&ScanOptions::includeApplications)),
+                                  &unreadable)) ==
                    sorted({apps + "/Last.app", apps + "/Open/Visible.app"}) &&
                sorted(unreadable) == QStringList{apps + "/Locked"};
     });
@@ -357,6 +370,13 @@ TEST_F(LaunchProgramsTest, DefaultRootTakesProgramPathsAsTheyAre)
     EXPECT_EQ(found->label, "agent");
 }
 
+QList<LaunchServiceProgram> programsOf(const ScanLocations &locations)
+{
+    return findLaunchServicePrograms(
+        ScanVolume(locations),
+        locationFolders(group(&ScanOptions::includeLaunchServices), locations));
+}
+
 TEST_F(LaunchProgramsTest, VisitsFoldersInListOrderAndKeepsRepeats)
 {
     const ScanLocations withHome{dir.path(), dir.file("Users/anna")};
@@ -371,10 +391,10 @@ TEST_F(LaunchProgramsTest, VisitsFoldersInListOrderAndKeepsRepeats)
     volume.propertyList("Library/LaunchAgents/.hidden.plist",
                         keyString("Program", "/usr/local/bin/agent"));
     QStringList labels;
-    for (const LaunchServiceProgram &program : findLaunchServicePrograms(ScanVolume(withHome)))
+    for (const LaunchServiceProgram &program : programsOf(withHome))
         labels.append(program.label);
     EXPECT_EQ(labels, (QStringList{"agent", "daemon", "user"}));
-    EXPECT_EQ(findLaunchServicePrograms(scanVolume).size(), 2); // no home: no user agents
+    EXPECT_EQ(programsOf(scanVolume.locations()).size(), 2); // no home: no user agents
 }
 
 } // namespace

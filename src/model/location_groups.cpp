@@ -1,0 +1,98 @@
+#include "model/location_groups.h"
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace archvane {
+namespace {
+
+using enum LocationFolder::Base;
+
+constexpr std::array<LocationFolder, 3> kApplicationFolders{{
+    {system, "/Applications"},
+    {system, "/Applications/Utilities"},
+    {home, "Applications"},
+}};
+constexpr std::array<LocationFolder, 2> kSystemApplicationFolders{{
+    {system, "/System/Applications"},
+    {system, "/System/Applications/Utilities"},
+}};
+constexpr std::array<LocationFolder, 6> kCommandLineToolFolders{{
+    {system, "/usr/local/bin"},
+    {system, "/usr/local/sbin"},
+    {system, "/opt/homebrew/bin"},
+    {system, "/opt/homebrew/sbin"},
+    {system, "/opt/local/bin"},
+    {home, ".local/bin"},
+}};
+constexpr std::array<LocationFolder, 3> kLaunchFolders{{
+    {system, "/Library/LaunchAgents"},
+    {system, "/Library/LaunchDaemons"},
+    {home, "Library/LaunchAgents"},
+}};
+constexpr std::array<LocationFolder, 7> kAudioPluginFolders{{
+    {system, "/Library/Audio/Plug-Ins/Components"},
+    {system, "/Library/Audio/Plug-Ins/VST"},
+    {system, "/Library/Audio/Plug-Ins/VST3"},
+    {system, "/Library/Application Support/Avid/Audio/Plug-Ins"},
+    {home, "Library/Audio/Plug-Ins/Components"},
+    {home, "Library/Audio/Plug-Ins/VST"},
+    {home, "Library/Audio/Plug-Ins/VST3"},
+}};
+constexpr std::array<LocationFolder, 8> kExtensionFolders{{
+    {system, "/Library/PreferencePanes"},
+    {home, "Library/PreferencePanes"},
+    {system, "/Library/QuickLook"},
+    {home, "Library/QuickLook"},
+    {system, "/Library/Spotlight"},
+    {system, "/Library/Screen Savers"},
+    {home, "Library/Screen Savers"},
+    {system, "/Library/SystemExtensions"},
+}};
+
+constexpr std::array<const char *, 1> kApplicationExtensions{"app"};
+constexpr std::array<const char *, 5> kAudioPluginExtensions{"component", "vst", "vst3", "aax",
+                                                             "audiounit"};
+constexpr std::array<const char *, 7> kExtensionBundleExtensions{
+    "prefpane", "qlgenerator", "mdimporter", "saver", "plugin", "bundle", "systemextension"};
+
+const std::array<LocationGroup, 6> kGroups{{
+    {&ScanOptions::includeApplications, "includeApplications", "no-applications",
+     QT_TR_NOOP("Ohne Programme."), ItemKind::application, LocationDiscovery::bundles,
+     kApplicationFolders, kApplicationExtensions},
+    {&ScanOptions::includeSystemApps, "includeSystemApps", "system-apps",
+     QT_TR_NOOP("Auch die Programme des Systems."), ItemKind::application,
+     LocationDiscovery::bundles, kSystemApplicationFolders, kApplicationExtensions},
+    {&ScanOptions::includeCommandLineTools,
+     "includeCommandLineTools",
+     "no-tools",
+     QT_TR_NOOP("Ohne Kommandozeilen-Tools."),
+     ItemKind::commandLineTool,
+     LocationDiscovery::tools,
+     kCommandLineToolFolders,
+     {}},
+    {&ScanOptions::includeLaunchServices,
+     "includeLaunchServices",
+     "no-services",
+     QT_TR_NOOP("Ohne Launch-Agents und -Daemons."),
+     ItemKind::launchService,
+     LocationDiscovery::launchPrograms,
+     kLaunchFolders,
+     {}},
+    {&ScanOptions::includeAudioPlugins, "includeAudioPlugins", "no-plugins",
+     QT_TR_NOOP("Ohne Audio-Plugins."), ItemKind::audioPlugin, LocationDiscovery::bundles,
+     kAudioPluginFolders, kAudioPluginExtensions},
+    {&ScanOptions::includeExtensions, "includeExtensions", "no-extensions",
+     QT_TR_NOOP("Ohne Systemeinstellungsfelder, Plugins und Systemerweiterungen."),
+     ItemKind::systemExtension, LocationDiscovery::bundles, kExtensionFolders,
+     kExtensionBundleExtensions},
+}};
+
+} // namespace
+
+std::span<const LocationGroup> locationGroups() { return kGroups; }
+
+bool onByDefault(const LocationGroup &group) { return ScanOptions{}.*group.flag; }
+
+} // namespace archvane
