@@ -25,7 +25,9 @@ public:
     void copyToClipboard(const QString &) override {}
     std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
     void showSaveFailure(const QString &, const QString &) override {}
-    QStringList chooseFolders() override { return {}; }
+    QStringList chooseFolders(const QString &) override { return {}; }
+    void showFolderOffVolume(const QString &, const QString &) override {}
+    void showNothingFoundInFolders(const QStringList &) override {}
 };
 
 QList<ScanItem> largeResult()

@@ -1088,5 +1088,21 @@ endpoint options of every command:
         <source>Intel-Reste</source>
         <translation>Intel leftovers</translation>
     </message>
+    <message>
+        <source>Ordner nicht auf dem Volume</source>
+        <translation>Folder Not on the Volume</translation>
+    </message>
+    <message>
+        <source>„%1“ liegt nicht auf dem gescannten Volume. Wähle einen Ordner in „%2“.</source>
+        <translation>“%1” is not on the scanned volume. Choose a folder in “%2”.</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.</source>
+        <translation>There is no native code in %1. The list stays as it was.</translation>
+    </message>
 </context>
 </TS>

@@ -31,7 +31,18 @@ public:
     // write leaves it as it was).
     void saveExport(const QString &text, const QString &defaultName);
     // The folders of a folder scan, from the system's chooser; none when cancelled.
-    QStringList chooseFoldersToScan() { return m_platform.chooseFolders(); }
+    QStringList chooseFoldersToScan(const QString &startFolder)
+    {
+        return m_platform.chooseFolders(startFolder);
+    }
+    void showFolderOffVolume(const QString &folder, const QString &volume)
+    {
+        m_platform.showFolderOffVolume(folder, volume);
+    }
+    void showNothingFoundInFolders(const QStringList &folders)
+    {
+        m_platform.showNothingFoundInFolders(folders);
+    }
 
 private:
     void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);

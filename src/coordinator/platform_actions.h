@@ -29,8 +29,13 @@ public:
     virtual std::optional<QString> chooseSaveLocation(const QString &defaultName) = 0;
     // Tells the user that the file chosen in the save panel could not be written, and why.
     virtual void showSaveFailure(const QString &path, const QString &reason) = 0;
-    // The modal folder chooser: the folders chosen, none when the user cancelled.
-    virtual QStringList chooseFolders() = 0;
+    // The modal folder chooser, opened at startFolder: the folders chosen (paths on this
+    // machine), none when the user cancelled.
+    virtual QStringList chooseFolders(const QString &startFolder) = 0;
+    // Why a folder scan did not start: the chosen folder is not on the scanned volume.
+    virtual void showFolderOffVolume(const QString &folder, const QString &volume) = 0;
+    // Why a folder scan left the list as it was: no native code in the folders.
+    virtual void showNothingFoundInFolders(const QStringList &folders) = 0;
 };
 
 } // namespace archvane

@@ -2,6 +2,8 @@
 
 #include "coordinator/demo_seed.h"
 
+#include <QDir>
+
 namespace archvane {
 
 ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
@@ -13,15 +15,42 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
 {
     connect(&m_results, &ResultList::selectionSanitized, this,
             [this] { m_session.logEvent(QStringLiteral("selection_sanitized")); });
+    connect(&m_session, &ScanSession::folderScanFoundNothing, this,
+            [this](const QStringList &folders) {
+                QStringList shown;
+                for (const QString &folder : folders)
+                    shown << m_session.locations().underRoot(folder);
+                m_itemActions.showNothingFoundInFolders(shown);
+            });
     m_session.restoreCachedScan([this] { m_session.logEvent(QStringLiteral("coordinator_init")); });
 }
 
 void ScanCoordinator::scanFolders()
 {
-    if (m_session.isScanning())
+    // While the cached scan is read there is no last scan yet to put the packages beside.
+    if (m_session.isScanning() || m_session.isRestoring())
         return;
-    if (const QStringList folders = m_itemActions.chooseFoldersToScan(); !folders.isEmpty())
-        m_session.startScan(folders);
+    const ScanLocations &locations = m_session.locations();
+    const QString volume = locations.rootFolder();
+    const QString start =
+        locations.isDefaultRoot() ? locations.homeFolder().value_or(volume) : volume;
+    const QStringList chosen = m_itemActions.chooseFoldersToScan(start);
+    if (chosen.isEmpty())
+        return;
+    // The scan reads paths of the scanned system: a folder of this machine is taken only when
+    // it lies on the volume, and mapped as the command line maps --path.
+    QStringList folders;
+    for (const QString &folder : chosen) {
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+        const bool onVolume = locations.isDefaultRoot() || path == volume ||
+                              path.startsWith(volume + QLatin1Char('/'));
+        if (!onVolume) {
+            m_itemActions.showFolderOffVolume(path, volume);
+            return;
+        }
+        folders << locations.onSystem(path);
+    }
+    m_session.startScan(folders);
 }
 
 void ScanCoordinator::loadUITestSeedIfRequested()

@@ -25,6 +25,21 @@ template <typename Work> void onUiThread(const QPointer<ScanSession> &guard, Wor
         Qt::QueuedConnection);
 }
 
+// The packages of a folder scan beside the last scan's items, in place of the packages of an
+// earlier folder scan.
+QList<ScanItem> besideLastScan(const QList<ScanItem> &last, QList<ScanItem> packages)
+{
+    QList<ScanItem> items;
+    items.reserve(last.size() + packages.size());
+    for (const ScanItem &item : last) {
+        if (item.kind != ItemKind::package)
+            items.append(item);
+    }
+    items.append(std::move(packages));
+    sortForDisplay(items);
+    return items;
+}
+
 } // namespace
 
 ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup,
@@ -169,6 +184,8 @@ void ScanSession::startScan(const QStringList &folders)
     const ScanTask task;
     ScanOptions usedOptions = m_options;
     usedOptions.folders = folders;
+    // Shared, not copied: a folder scan's result is put together on the scan thread.
+    QList<ScanItem> last = folders.isEmpty() ? QList<ScanItem>() : m_results.items();
     const QPointer<ScanSession> guard(this);
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });
@@ -179,12 +196,14 @@ void ScanSession::startScan(const QStringList &folders)
     if (m_scanThread.joinable())
         m_scanThread.join();
     m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
-                                 reportProgress, guard] {
+                                 reportProgress, guard, last = std::move(last)] {
         QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
         // What the views derive from the list is made here; a cancelled result is dropped.
-        PreparedResult prepared;
-        if (!task.isCancelled())
-            prepared = PreparedResult::prepare(std::move(scanned));
+        std::optional<PreparedResult> prepared;
+        const bool folderScan = !usedOptions.folders.isEmpty();
+        if (!task.isCancelled() && !(folderScan && scanned.isEmpty()))
+            prepared = PreparedResult::prepare(folderScan ? besideLastScan(last, std::move(scanned))
+                                                          : std::move(scanned));
         onUiThread(guard, [prepared = std::move(prepared), usedOptions](ScanSession &self) mutable {
             self.finishScan(std::move(prepared), usedOptions);
         });
@@ -192,15 +211,20 @@ void ScanSession::startScan(const QStringList &folders)
     setScanTask(task);
 }
 
-void ScanSession::finishScan(PreparedResult scanned, const ScanOptions &usedOptions)
+void ScanSession::finishScan(std::optional<PreparedResult> scanned, const ScanOptions &usedOptions)
 {
     if (m_scanTask && m_scanTask->isCancelled()) {
         setIsScanning(false);
         setProgress(std::nullopt);
         logEvent(QStringLiteral("scan_cancelled"));
+    } else if (!scanned) {
+        setIsScanning(false);
+        setProgress(std::nullopt);
+        logEvent(QStringLiteral("folder_scan_found_nothing"));
+        Q_EMIT folderScanFoundNothing(usedOptions.folders);
     } else {
         const QDateTime scannedAt = QDateTime::currentDateTimeUtc();
-        m_results.adopt(std::move(scanned));
+        m_results.adopt(std::move(*scanned));
         setIsScanning(false);
         setProgress(std::nullopt);
         setHasScannedOnce();

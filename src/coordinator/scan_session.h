@@ -75,8 +75,11 @@ public:
     void restoreCachedScan(std::function<void()> restored = {});
     // A cancelled scan keeps the previous result and the cache.
     void startScan() override;
-    // The same for a scan of the folders instead of the fixed locations; the options keep
-    // no folders, so the next startScan looks at the fixed locations again.
+    // The same for a scan of the folders (paths of the scanned system) instead of the fixed
+    // locations; the options keep no folders, so the next startScan looks at the fixed
+    // locations again. Its packages go beside the items of the last scan, replacing only
+    // those of an earlier folder scan, and the cache keeps both. A folder scan that finds
+    // nothing leaves the list and the cache as they were and emits folderScanFoundNothing.
     void startScan(const QStringList &folders);
     // A result that did not come from a scan (the demo data): shown as the last result,
     // not cached.
@@ -92,6 +95,7 @@ Q_SIGNALS:
     void hasFullDiskAccessChanged();
     void optionsChanged();
     void scanTaskChanged();
+    void folderScanFoundNothing(const QStringList &folders);
 
 private:
     // The cached scan without its items, which arrive prepared.
@@ -101,7 +105,8 @@ private:
         PreparedResult result;
     };
     void finishRestore(std::optional<Restored> restored, const std::function<void()> &done);
-    void finishScan(PreparedResult scanned, const ScanOptions &usedOptions);
+    // No result: the scan was cancelled, or a folder scan found nothing.
+    void finishScan(std::optional<PreparedResult> scanned, const ScanOptions &usedOptions);
     void setIsScanning(bool scanning);
     void setIsRestoring(bool restoring);
     void setProgress(const std::optional<ScanProgress> &progress);

@@ -27,6 +27,14 @@ void openContainingFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+// An information box over the parent; it does not wait for the user.
+void showNotice(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *notice = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
+}
+
 } // namespace
 
 DesktopPlatformActions::DesktopPlatformActions(QWidget *dialogParent, QObject *parent)
@@ -103,11 +111,28 @@ void DesktopPlatformActions::showSaveFailure(const QString &path, const QString 
     alert->open();
 }
 
-QStringList DesktopPlatformActions::chooseFolders()
+QStringList DesktopPlatformActions::chooseFolders(const QString &startFolder)
 {
     const QString chosen =
-        QFileDialog::getExistingDirectory(m_dialogParent, QString(), QDir::homePath());
+        QFileDialog::getExistingDirectory(m_dialogParent, QString(), startFolder);
     return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+}
+
+void DesktopPlatformActions::showFolderOffVolume(const QString &folder, const QString &volume)
+{
+    showNotice(m_dialogParent, viewText("Ordner nicht auf dem Volume"),
+               viewText("„%1“ liegt nicht auf dem gescannten Volume. Wähle einen Ordner in „%2“.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(volume)));
+}
+
+void DesktopPlatformActions::showNothingFoundInFolders(const QStringList &folders)
+{
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown << viewText("„%1“", QDir::toNativeSeparators(folder));
+    showNotice(m_dialogParent, viewText("Nichts gefunden"),
+               viewText("In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.",
+                        shown.join(QStringLiteral(", "))));
 }
 
 QStringList terminalCandidates()

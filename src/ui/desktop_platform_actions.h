@@ -29,7 +29,10 @@ public:
     // A warning over the dialog parent that names the file and the reason; it does not wait
     // for the user.
     void showSaveFailure(const QString &path, const QString &reason) override;
-    QStringList chooseFolders() override;
+    QStringList chooseFolders(const QString &startFolder) override;
+    // Both as an information box over the dialog parent that does not wait for the user.
+    void showFolderOffVolume(const QString &folder, const QString &volume) override;
+    void showNothingFoundInFolders(const QStringList &folders) override;
 
 private:
     QPointer<QWidget> m_dialogParent;

@@ -34,13 +34,23 @@ public:
     {
         saveFailures << path + QStringLiteral(": ") + reason;
     }
-    QStringList chooseFolders() override
+    QStringList chooseFolders(const QString &startFolder) override
     {
         ++folderPrompts;
+        chooserStarts << startFolder;
         return chosenFolders;
+    }
+    void showFolderOffVolume(const QString &folder, const QString &volume) override
+    {
+        notices << QStringLiteral("off volume: ") + folder + QStringLiteral(" / ") + volume;
+    }
+    void showNothingFoundInFolders(const QStringList &folders) override
+    {
+        notices << QStringLiteral("nothing found: ") + folders.join(QLatin1Char(','));
     }
 
     int folderPrompts = 0;
+    QStringList chooserStarts;
     QStringList chosenFolders; // none: the user cancels the folder chooser
     QStringList revealed;
     QList<QUrl> opened;
@@ -49,6 +59,7 @@ public:
     QStringList savePanelNames;
     std::optional<QString> savePanelAnswer;
     QStringList saveFailures; // "path: reason"
+    QStringList notices;      // "off volume: …", "nothing found: …"
 };
 
 // One line of the stability log: the event and its details.

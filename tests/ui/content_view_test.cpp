@@ -1,6 +1,8 @@
 #include "ui/content_view.h"
 
+#include "persistence/scan_cache_store.h"
 #include "support/qt_printers.h"
+#include "support/temp_dir.h"
 #include "ui/detail_view.h"
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
@@ -287,7 +289,7 @@ TEST(ContentViewTest, ScanFoldersAsksForFoldersAndListsPackages)
 }
 
 // The whole way on the shown window: the real engine walks the sample tree, its packages
-// replace the Mac's items in the table, under their own kind, and a package's detail lists
+// go beside the Mac's items in the table, under their own kind, and a package's detail lists
 // its files.
 TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
 {
@@ -306,10 +308,11 @@ TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, ResultsTableModel::nameColumn).data().toString();
     names.sort();
-    EXPECT_EQ(names, (QStringList{u"Widget"_s, u"broken-meta"_s, u"fsevents-lite"_s, u"imagekit"_s,
+    EXPECT_EQ(names, (QStringList{u"Intel Tool"_s, u"Native One"_s, u"Other"_s, u"Widget"_s,
+                                  u"broken-meta"_s, u"fsevents-lite"_s, u"imagekit"_s,
                                   u"nokolite"_s, u"numfast"_s, u"old-sdk"_s, u"tools"_s}));
     SidebarView *sidebar = window.view.sidebar();
-    EXPECT_EQ(sidebar->row(u"kind:application"_s), nullptr);
+    EXPECT_NE(sidebar->row(u"kind:application"_s), nullptr);
     const auto kindTitle = [&] {
         PlainButton *row = sidebar->row(u"kind:package"_s);
         return row ? row->findChildren<StyledLabel *>().first()->text() : QString();
@@ -328,6 +331,63 @@ TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
          window.view.detail()->findChildren<StyledLabel *>(u"helpers:path"_s))
         files << line->text();
     EXPECT_EQ(files, QStringList{u"build/Release/watcher.node"_s});
+}
+
+// Scanning a mounted volume, the chooser starts on the volume and takes only its folders,
+// which the scan looks for as paths of that system. A folder off the volume is refused, one
+// without native code leaves the list as it was (both with a message), and a folder's
+// packages go beside the last scan's items, replacing those of an earlier folder scan, in
+// the list and in the cache.
+TEST(ContentViewTest, AFolderScanOfAVolumeKeepsTheScan)
+{
+    test::TempDir volume;
+    const std::optional<QByteArray> intel = test::readFile(test::fixturePath(u"x86_64"_s));
+    ASSERT_TRUE(intel);
+    volume.write(u"Users/anna/web/build/watcher.node"_s, *intel);
+    const QString empty = volume.mkdir(u"Users/anna/notes"_s);
+    test::TempDir elsewhere;
+    UiHarness harness({}, threeItems(), UiHarness::DiskAccess::granted,
+                      ScanLocations{volume.path(), std::nullopt});
+    Window window(harness);
+    harness.scan().realEngine = true;
+    const auto sortedNames = [](const QList<ScanItem> &items) {
+        QStringList names;
+        for (const ScanItem &item : items)
+            names << item.name;
+        names.sort();
+        return names;
+    };
+    const auto names = [&] { return sortedNames(harness.coordinator().results().items()); };
+    const auto scanFolder = [&](const QString &folder) {
+        harness.actions().chosenFolders = {folder};
+        window.view.scanFoldersCommand()->trigger();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !harness.coordinator().session().isScanning(); }, 20000));
+    };
+    const QStringList mac{u"Intel Tool"_s, u"Native One"_s, u"Other"_s};
+
+    scanFolder(elsewhere.path());
+    EXPECT_EQ(harness.actions().chooserStarts, QStringList{volume.path()});
+    EXPECT_EQ(harness.actions().notices,
+              QStringList{u"off volume: "_s + elsewhere.path() + u" / "_s + volume.path()});
+    EXPECT_EQ(harness.scanRuns(), 0);
+
+    scanFolder(empty);
+    EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/notes"_s});
+    EXPECT_EQ(harness.actions().notices.last(), u"nothing found: "_s + empty);
+    EXPECT_EQ(names(), mac);
+
+    for (int round = 0; round < 2; ++round) {
+        scanFolder(volume.file(u"Users/anna/web"_s));
+        EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/web"_s});
+        EXPECT_EQ(names(), mac + QStringList{u"build"_s});
+    }
+    EXPECT_EQ(harness.actions().notices.size(), 2);
+    ScanCacheStore::waitForBackgroundSaves();
+    const std::optional<CachedScanSnapshot> cached =
+        harness.coordinator().session().cacheStore().load();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(sortedNames(cached->items), mac + QStringList{u"build"_s});
 }
 
 TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)

@@ -30,13 +30,23 @@ public:
     {
         saveFailures.append(path + QStringLiteral(": ") + reason);
     }
-    QStringList chooseFolders() override
+    QStringList chooseFolders(const QString &startFolder) override
     {
         ++folderPrompts;
+        chooserStarts << startFolder;
         return chosenFolders;
+    }
+    void showFolderOffVolume(const QString &folder, const QString &volume) override
+    {
+        notices << QStringLiteral("off volume: ") + folder + QStringLiteral(" / ") + volume;
+    }
+    void showNothingFoundInFolders(const QStringList &folders) override
+    {
+        notices << QStringLiteral("nothing found: ") + folders.join(QLatin1Char(','));
     }
 
     int folderPrompts = 0;
+    QStringList chooserStarts;
     QStringList chosenFolders; // none: the user cancels the folder chooser
     QStringList revealed;
     QList<QUrl> opened;
@@ -45,6 +55,7 @@ public:
     QStringList savePrompts;
     std::optional<QString> saveTo; // none: the user cancels the save panel
     QStringList saveFailures;      // "path: reason"
+    QStringList notices;           // "off volume: …", "nothing found: …"
 };
 
 // The scan the coordinator runs in the tests: returns `result`, and while the gate is
