@@ -309,10 +309,6 @@ endpoint options of every command:
         <translation>Scans the locations of a Mac (or of a mounted Mac volume) and lists what needs Rosetta.</translation>
     </message>
     <message>
-        <source>Ein JSON-Bericht oder ein Inventar je Mac.</source>
-        <translation>One JSON report or inventory per Mac.</translation>
-    </message>
-    <message>
         <source>Eine Datei oder ein Bundle-Ordner.</source>
         <translation>A file or a bundle folder.</translation>
     </message>
@@ -1103,6 +1099,20 @@ endpoint options of every command:
     <message>
         <source>In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.</source>
         <translation>There is no native code in %1. The list stays as it was.</translation>
+        <source>%1 weicht vom Schema ab</source>
+        <translation>%1 differs from the schema</translation>
+    </message>
+    <message>
+        <source>%1 gehört nicht zum Schema</source>
+        <translation>%1 is not part of the schema</translation>
+    </message>
+    <message>
+        <source>%1 fehlt</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>Ein JSON-Bericht oder ein Inventar je Mac, ein Ordner, unter dem sie liegen, oder - für eine Liste solcher Pfade auf der Standardeingabe, einer je Zeile.</source>
+        <translation>A JSON report or an inventory per Mac, a folder they lie below, or - for a list of such paths on standard input, one a line.</translation>
     </message>
 </context>
 </TS>

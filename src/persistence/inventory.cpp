@@ -3,11 +3,13 @@
 #include "model/native_counterparts.h"
 #include "model/scan_item_json.h"
 #include "persistence/report_record.h"
+#include "platform/control_characters.h"
 #include "platform/strings.h"
 
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -225,11 +227,17 @@ Error wrongType(const char *table, qint64 row)
                      .arg(row)};
 }
 
+// Opened immutable: SQLite then reads the file alone and looks for no journal, WAL or
+// shared-memory file beside it, so a FIFO named like one cannot block the read and a link
+// named like one is never written through.
 Result<Database> openUntrusted(const QString &path)
 {
+    const QByteArray uri = QByteArrayLiteral("file:") +
+                           QFile::encodeName(path).toPercentEncoding("/") +
+                           QByteArrayLiteral("?mode=ro&immutable=1");
     sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
-                                       SQLITE_OPEN_READONLY, nullptr);
+    const int opened =
+        sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     Database db(handle);
     if (opened != SQLITE_OK)
         return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
@@ -252,6 +260,79 @@ Result<int> schemaVersion(sqlite3 *db)
     if (sqlite3_step(query->get()) != SQLITE_ROW)
         return databaseError(db);
     return sqlite3_column_int(query->get(), 0);
+}
+
+// The schema objects of a database: type, name, table and SQL text of each, in one order.
+Result<QStringList> schemaObjects(sqlite3 *db)
+{
+    auto query = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema "
+                             "ORDER BY type, name");
+    if (!query)
+        return query.error();
+    QStringList objects;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query->get())) == SQLITE_ROW) {
+        QStringList columns;
+        for (int column = 0; column < 4; ++column) {
+            columns.append(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(query->get(), column)),
+                sqlite3_column_bytes(query->get(), column)));
+        }
+        objects.append(columns.join(QChar(0)));
+        if (objects.size() > kInventoryMaxItems)
+            return Error{localized("mehr als %n Objekte", nullptr, int(kInventoryMaxItems))};
+    }
+    if (step != SQLITE_DONE)
+        return databaseError(db);
+    return objects;
+}
+
+// What inventoryDatabase() creates, made once.
+const Result<QStringList> &ourSchemaObjects()
+{
+    static const Result<QStringList> objects = []() -> Result<QStringList> {
+        sqlite3 *handle = nullptr;
+        const int opened = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);
+        Database db(handle);
+        if (opened != SQLITE_OK)
+            return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
+        if (const auto done = execute(db.get(), kSchema); !done)
+            return done.error();
+        return schemaObjects(db.get());
+    }();
+    return objects;
+}
+
+// An object that is not ours (a view, a trigger, a further table or index, a generated or
+// further column) would make the file say more or other than its rows: such a file is
+// refused, naming the first object that differs.
+Result<void> checkSchemaIsOurs(sqlite3 *db)
+{
+    const auto &ours = ourSchemaObjects();
+    if (!ours)
+        return ours.error();
+    const auto theirs = schemaObjects(db);
+    if (!theirs)
+        return theirs.error();
+    // "table items": type and name.
+    const auto described = [](const QString &object) {
+        return object.section(QChar(0), 0, 1).replace(QChar(0), QLatin1Char(' '));
+    };
+    for (const QString &object : *theirs) {
+        if (ours->contains(object))
+            continue;
+        const bool ourObject = std::any_of(ours->cbegin(), ours->cend(), [&](const QString &our) {
+            return described(our) == described(object);
+        });
+        return Error{(ourObject ? localized("%1 weicht vom Schema ab")
+                                : localized("%1 gehört nicht zum Schema"))
+                         .arg(controlsEscaped(described(object)))};
+    }
+    for (const QString &object : *ours) {
+        if (!theirs->contains(object))
+            return Error{localized("%1 fehlt").arg(described(object))};
+    }
+    return {};
 }
 
 Result<InventoryFacts> readFacts(sqlite3 *db)
@@ -383,6 +464,8 @@ Result<Inventory> readInventory(const QString &path)
     if (*version != kInventorySchemaVersion)
         return Error{
             localized("Schemaversion %1 statt %2").arg(*version).arg(kInventorySchemaVersion)};
+    if (const auto ours = checkSchemaIsOurs(db->get()); !ours)
+        return ours.error();
     auto facts = readFacts(db->get());
     if (!facts)
         return facts.error();

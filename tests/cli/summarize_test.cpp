@@ -1,9 +1,11 @@
 #include "support/cli_run.h"
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 #include "support/volume_builder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <sys/stat.h>
+#include <utility>
 
 namespace archvane {
 namespace {
@@ -139,6 +143,8 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(65 * 1024 * 1024)); // sparse: costs no disk
     }
+    const QString fifo = dir.file(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
     const QList<Bad> bad{
         {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "not valid JSON"},
         {dir.write(QStringLiteral("other.json"), notOurs), "kein Archvane-Bericht"},
@@ -147,7 +153,7 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
                    QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\x7f')),
          "database"},
         {large, "larger than 67108864 bytes"},
-        {dir.mkdir(QStringLiteral("folder.json")), "gewöhnliche Datei"},
+        {fifo, "gewöhnliche Datei"},
         {dir.file(QStringLiteral("missing.json")), "gewöhnliche Datei"},
     };
     QStringList arguments{QStringLiteral("summarize"), QStringLiteral("--format"),
@@ -167,6 +173,93 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
             << lines[i].toStdString();
         EXPECT_TRUE(lines[i].contains(QString::fromUtf8(bad[i].reason))) << lines[i].toStdString();
     }
+}
+
+TEST_F(SummarizeTest, TakesFoldersRecursivelyAndAListOfPathsOnStandardInput)
+{
+    const auto copy = [](const QString &from, const QString &to) {
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+    };
+    TempDir collected;
+    collected.mkdir(QStringLiteral("site/floor"));
+    copy(reports[0], collected.file(QStringLiteral("site/floor/mac-a.json")));
+    copy(reports[1], collected.file(QStringLiteral("mac-b.JSON")));
+    // Passed over: a hidden folder, another kind of file, a link (it could lead anywhere,
+    // or to a report already counted).
+    collected.mkdir(QStringLiteral(".old"));
+    copy(reports[2], collected.file(QStringLiteral(".old/mac-c.json")));
+    collected.write(QStringLiteral("notes.txt"), "not a report");
+    ASSERT_TRUE(QFile::link(reports[2], collected.file(QStringLiteral("mac-c.json"))));
+
+    const auto machines = [](const test::CliRun &run) {
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject document = QJsonDocument::fromJson(run.out).object();
+        const QJsonObject intel = document.value(u"software").toArray()[0].toObject();
+        EXPECT_EQ(intel.value(u"name").toString(), u"Intel");
+        return std::pair(document.value(u"machineCount").toInt(),
+                         intel.value(u"machines").toArray());
+    };
+    EXPECT_EQ(machines(runCli({"summarize", "--format", "json", collected.path()})),
+              std::pair(2, QJsonArray{u"mac-a"_qs, u"mac-b"_qs}));
+
+    // "-": the paths on standard input, folders among them, as find or a script lists them.
+    const QString list = dir.write(QStringLiteral("list"),
+                                   (collected.path() + u'\n' + reports[2] + u"\n\n").toUtf8());
+    const test::CliRun piped = test::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" --language de summarize --format json - < \"$1\""),
+         QStringLiteral(ARCHVANE_CLI), list});
+    EXPECT_EQ(machines(piped).first, 3);
+}
+
+// Nothing beside an inventory is opened or written: a FIFO named like its journal or WAL
+// would block the read for ever, and the shared-memory file of a WAL inventory, linked
+// elsewhere, would be overwritten.
+TEST_F(SummarizeTest, ReadsAnInventoryWithoutTouchingWhatLiesBesideIt)
+{
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        TempDir beside;
+        const QString inventory = beside.file(QStringLiteral("inventory.sqlite"));
+        ASSERT_EQ(runCli({"scan", "--root", volumes.front().path(), "--format", "sqlite",
+                          "--output", inventory})
+                      .exitCode,
+                  0);
+        if (wal) { // the header's read and write versions: 2 is WAL
+            QFile file(inventory);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(18));
+            ASSERT_EQ(file.write("\x02\x02", 2), 2);
+        }
+        for (const char *suffix : {"-journal", "-wal"})
+            ASSERT_EQ(::mkfifo(QFile::encodeName(inventory + QLatin1String(suffix)), 0600), 0);
+        const QString victim = beside.write(QStringLiteral("victim"), "precious");
+        ASSERT_TRUE(QFile::link(victim, inventory + QStringLiteral("-shm")));
+        const QStringList before = QDir(beside.path()).entryList(QDir::AllEntries | QDir::System);
+
+        const test::CliRun run = runCli({"summarize", "--format", "json", inventory});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(u"machineCount").toInt(), 1);
+        EXPECT_EQ(test::readFile(victim), QByteArray("precious"));
+        EXPECT_EQ(QDir(beside.path()).entryList(QDir::AllEntries | QDir::System), before);
+    }
+}
+
+TEST_F(SummarizeTest, EscapesControlCharactersOfFileNamesAndReasons)
+{
+    const QString named = dir.write(QStringLiteral("a\x1b]0;owned\x07\u202e.json"), "{");
+    QFile report(reports[0]);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString reason = dir.write(
+        QStringLiteral("reason.json"),
+        report.readAll().replace("\"kind\": \"application\"", "\"kind\": \"\\u001b[2J\""));
+    const test::CliRun run = runCli({"summarize", named, reason});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.contains(QChar(0x1b))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QChar(0x07)));
+    EXPECT_TRUE(run.err.contains(u"a\\x1b]0;owned\\x07")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"unknown kind \"\\x1b[2J\"")) << run.err.toStdString();
 }
 
 TEST(SummarizeUsage, ErrorsExitWithTwo)

@@ -192,7 +192,19 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
     };
     const Case cases[] = {
         {"another schema version", "PRAGMA user_version = 2", "Schemaversion 2"},
-        {"no items table", "DROP TABLE helpers; DROP TABLE items", "no such table"},
+        {"no items table", "DROP TABLE items", "table items fehlt"},
+        {"a further table", "CREATE TABLE notes (text)", "table notes gehört nicht zum Schema"},
+        {"a further index", "CREATE INDEX by_name ON items (name)",
+         "index by_name gehört nicht zum Schema"},
+        {"a trigger", "CREATE TRIGGER t AFTER INSERT ON scan BEGIN SELECT 1; END",
+         "trigger t gehört nicht zum Schema"},
+        {"a view", "CREATE VIEW everything AS SELECT * FROM items",
+         "view everything gehört nicht zum Schema"},
+        {"a generated column",
+         "ALTER TABLE items ADD COLUMN shown TEXT GENERATED ALWAYS AS (name) VIRTUAL",
+         "table items weicht vom Schema ab"},
+        {"a control character in a name", "CREATE TABLE \"a\x1b[2Jb\" (x)",
+         "table a\\x1b[2Jb gehört"},
         {"no scan row", "DELETE FROM scan", "keine Zeile"},
         {"two scan rows", "INSERT INTO scan SELECT * FROM scan", "mehr als eine Zeile"},
         {"a name that is a blob", "UPDATE items SET name = X'41' WHERE id = 1", "falschen Art"},
@@ -209,7 +221,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
          "architectures, NULL AS vendor, NULL AS teamIdentifier, NULL AS version, NULL AS "
          "buildNumber, NULL AS bundleIdentifier, NULL AS category, 'unknown' AS updateSource, "
          "NULL AS sizeBytes, 'p' AS path FROM n",
-         "no such table"},
+         "table helpers weicht vom Schema ab"},
         {"more rows than allowed",
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 100001) "
          "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
