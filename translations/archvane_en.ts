@@ -401,6 +401,10 @@ endpoint options of every command:
         <translation>Intel version – a native version is already installed</translation>
     </message>
     <message>
+        <source>Mach-O-Datei nicht lesbar: %1</source>
+        <translation>Mach-O file cannot be read: %1</translation>
+    </message>
+    <message>
         <source>Mindestens eine Datei oder ein Bundle angeben</source>
         <translation>name at least one file or bundle</translation>
     </message>

@@ -172,6 +172,10 @@ int runScan(const QStringList &arguments)
         std::fprintf(
             stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(folder)),
             qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));
+    for (const DamagedMachOFile &file : result.damagedFiles)
+        std::fprintf(
+            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(file.path)),
+            qPrintable(localized("Mach-O-Datei nicht lesbar: %1", controlsEscaped(file.reason))));
     QList<ScanItem> &items = result.items;
     if (parser.isSet(checkUpdates)) {
         runUpdateChecks(items, [&](int completed, int total) {
@@ -189,7 +193,7 @@ int runScan(const QStringList &arguments)
         });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&
-        !result.unreadableFolders.isEmpty())
+        (!result.unreadableFolders.isEmpty() || !result.damagedFiles.isEmpty()))
         return kExitIncomplete;
     return delivered;
 }

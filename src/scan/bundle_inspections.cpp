@@ -36,6 +36,7 @@ BundleInspections::Outcome BundleInspections::inspect(Job &job) const
     Outcome outcome;
     outcome.item = inspectBundle(m_volume, bundle, job.candidate.kind, &walk);
     outcome.unreadableFolders = std::move(walk.unreadableFolders);
+    outcome.damagedFiles = std::move(walk.damagedFiles);
     return outcome;
 }
 

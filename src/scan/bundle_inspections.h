@@ -24,6 +24,7 @@ public:
     struct Outcome {
         std::optional<ScanItem> item; // none for a candidate passed over
         QByteArrayList unreadableFolders;
+        QList<DamagedMachOFile> damagedFiles;
     };
 
     // count: how many candidates there are at most. With workers of 1 or less, every

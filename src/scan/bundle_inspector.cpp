@@ -126,6 +126,12 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
         const auto inspection = inspectFile(*file, SigningFacts::skip);
         if (!inspection)
             return fs::WalkAction::Continue;
+        if (inspection->damage) {
+            walk.damagedFiles.append(
+                {displayPath(QByteArray(location + '/' + entry.relativePath().toByteArray())),
+                 *inspection->damage});
+            return fs::WalkAction::Continue;
+        }
         ++examined;
         if (!cannotRunNatively(inspection->status))
             return fs::WalkAction::Continue;
@@ -163,6 +169,9 @@ ScanItem inspectBundle(const ScanVolume &volume, const ResolvedBundle &bundle, I
     BundleWalk walk = walkBundle(bundle);
     const ReadOnlyFile *signedCode =
         bundle.executable && bundle.executable->file ? &*bundle.executable->file : nullptr;
+    if (!architectures && signedCode && hasMachOMagic(*signedCode))
+        walk.damagedFiles.prepend(
+            {displayPath(bundle.executable->path), architectures.error().message});
     const SigningInfo signing = signedCode ? readSigningInfo(*signedCode) : SigningInfo{};
     const auto bundleIdentifier = textValue(info, "CFBundleIdentifier");
 

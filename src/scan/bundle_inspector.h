@@ -4,6 +4,7 @@
 #include "model/scan_item.h"
 #include "model/scan_options.h"
 #include "platform/result.h"
+#include "scan/file_inspection.h"
 #include "scan/resolved_bundle.h"
 
 #include <QByteArrayList>
@@ -32,6 +33,7 @@ struct BundleWalk {
     QStringList helpers; // bundle-relative paths of embedded executables needing Rosetta or worse
     std::optional<CompatibilityStatus> helperStatus; // needsRosetta or incompatible
     QByteArrayList unreadableFolders;                // the bundle's own folder or folders inside it
+    QList<DamagedMachOFile> damagedFiles;            // the main executable or embedded ones
 
     bool operator==(const BundleWalk &) const = default;
 };

@@ -9,13 +9,19 @@ namespace archvane {
 
 std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
-                                          const ResolvedFile &resolved)
+                                          const ResolvedFile &resolved,
+                                          QList<DamagedMachOFile> *damaged)
 {
     if (!resolved.file)
         return std::nullopt;
     const auto inspection = inspectFile(*resolved.file);
-    if (!inspection || !inspection->architecture.isMachO)
+    if (!inspection)
         return std::nullopt;
+    if (inspection->damage) {
+        if (damaged)
+            damaged->append({displayPath(path), *inspection->damage});
+        return std::nullopt;
+    }
 
     ScanItem item;
     item.path = displayPath(path);

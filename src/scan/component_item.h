@@ -3,6 +3,7 @@
 #include "model/item_kind.h"
 #include "model/scan_item.h"
 #include "model/scan_options.h"
+#include "scan/file_inspection.h"
 #include "scan/rooted_path.h"
 
 #include <QString>
@@ -13,10 +14,12 @@ namespace archvane {
 
 // A single executable (command-line tool, launch-service program) as an item, read from
 // the file it resolves to (see ScanVolume::openFile); the item keeps the path (native) and
-// name as given (or the label). Nothing when the file is not Mach-O.
+// name as given (or the label). Nothing when the file is not Mach-O; nothing either when it
+// starts like Mach-O but cannot be read, and then it is appended to damaged.
 std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
-                                          const ResolvedFile &resolved);
+                                          const ResolvedFile &resolved,
+                                          QList<DamagedMachOFile> *damaged = nullptr);
 // The same for a path not looked up yet.
 std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
                                           const std::optional<QString> &label,

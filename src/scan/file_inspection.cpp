@@ -9,7 +9,10 @@ std::optional<FileInspection> inspectFile(const ReadOnlyFile &file, SigningFacts
     if (!hasMachOMagic(file))
         return std::nullopt;
     FileInspection inspection;
-    inspection.architecture = analyzeExecutable(file);
+    if (auto architectures = readArchitectures(file))
+        inspection.architecture = std::move(*architectures);
+    else
+        inspection.damage = architectures.error().message;
     inspection.status = inspection.architecture.status();
     if (signing == SigningFacts::read && inspection.architecture.isMachO)
         inspection.signing = readSigningInfo(file);

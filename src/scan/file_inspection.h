@@ -18,8 +18,20 @@ struct FileInspection {
     CompatibilityStatus status = CompatibilityStatus::unknown;
     SigningInfo signing;
     UpdateSource updateSource = UpdateSource::unsigned_;
+    // Why a file that starts like Mach-O could not be read (its header or table is broken);
+    // such a file is reported, never passed over as if it were no Mach-O file.
+    std::optional<QString> damage;
 
     bool operator==(const FileInspection &) const = default;
+};
+
+// A file that starts like Mach-O but cannot be read, as a scan names it: a report that
+// leaves it out is incomplete.
+struct DamagedMachOFile {
+    QString path; // for display
+    QString reason;
+
+    bool operator==(const DamagedMachOFile &) const = default;
 };
 
 // A bundle's embedded executables need only their status: their signatures are not read.
@@ -27,7 +39,7 @@ enum class SigningFacts { read, skip };
 
 // Nothing when the file's first bytes are no Mach-O magic; a file whose header then cannot
 // be read is inspected as architecture ArchitectureReport::notMachO() (status unknown,
-// nothing of its signature read).
+// nothing of its signature read) with the reader's reason as its damage.
 std::optional<FileInspection> inspectFile(const ReadOnlyFile &file,
                                           SigningFacts signing = SigningFacts::read);
 

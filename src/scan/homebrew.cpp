@@ -45,13 +45,13 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume, QByteArrayLis
 }
 
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
-                                    QByteArrayList *unreadable)
+                                    QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
 {
     auto found = volume.find(keg.path);
     const auto folder = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
     if (!folder)
         return std::nullopt;
-    const QList<FoundMachOFile> files = findMachOFiles(*folder, keg.path, unreadable);
+    const QList<FoundMachOFile> files = findMachOFiles(*folder, keg.path, unreadable, damaged);
     if (files.isEmpty())
         return std::nullopt;
     ScanItem item = packageItem(keg.path, PackageIdentity{keg.formula, keg.version, std::nullopt},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "scan/file_inspection.h"
 #include "scan/rooted_path.h"
 
 #include <QByteArray>
@@ -30,9 +31,10 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume,
 
 // The formula as one command-line tool item: named after its Cellar folders, its Mach-O
 // files as the files of a package, updated by Homebrew. Nothing when it holds no Mach-O
-// file (a formula of scripts).
+// file (a formula of scripts). Its damaged Mach-O files are appended to damaged.
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
-                                    QByteArrayList *unreadable = nullptr);
+                                    QByteArrayList *unreadable = nullptr,
+                                    QList<DamagedMachOFile> *damaged = nullptr);
 
 // Whether path (link-free) lies inside one of the kegs (given by their paths): a tool
 // linked from /usr/local/bin into a keg is the formula's, not an item of its own.

@@ -51,24 +51,32 @@ bool isBundleFolder(QByteArrayView name)
            more.contains(QString::fromUtf8(name.sliced(dot + 1)).toLower());
 }
 
-// The Mach-O file an entry is, read from its open file (never through a link).
-std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QByteArray &top)
+// The Mach-O file an entry is, read from its open file (never through a link); one that
+// starts like Mach-O but cannot be read is appended to damaged instead.
+std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QByteArray &top,
+                                           QList<DamagedMachOFile> *damaged)
 {
     const auto file = entry.openFile();
     if (!file)
         return std::nullopt;
     auto inspection = inspectFile(*file);
-    if (!inspection || !inspection->architecture.isMachO)
+    if (!inspection)
         return std::nullopt;
-    return FoundMachOFile{top + '/' + entry.relativePath().toByteArray(), std::move(*inspection)};
+    QByteArray path = top + '/' + entry.relativePath().toByteArray();
+    if (inspection->damage) {
+        if (damaged)
+            damaged->append({displayPath(path), *inspection->damage});
+        return std::nullopt;
+    }
+    return FoundMachOFile{std::move(path), std::move(*inspection)};
 }
 
 // Calls onMachO with every Mach-O file below the open folder at path, right when the walk
 // meets it (its inode still at hand), and counted with every regular file; notes the marks
 // of packages on the way.
 void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMarks *marks,
-               QByteArrayList *unreadable, const std::stop_token &stop,
-               const std::function<void(FoundMachOFile)> &onMachO,
+               QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged,
+               const std::stop_token &stop, const std::function<void(FoundMachOFile)> &onMachO,
                const std::function<void()> &onFile = {})
 {
     const auto visit = [&](const fs::WalkEntry &entry) {
@@ -101,7 +109,7 @@ void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMa
             else if (hasSuffix(name, ".egg-info"))
                 marks->pythonRecords[parent()].append(entry.relativePath().toByteArray());
         }
-        if (auto machO = analyzeEntry(entry, path))
+        if (auto machO = analyzeEntry(entry, path, damaged))
             onMachO(std::move(*machO));
         if (onFile)
             onFile();
@@ -315,10 +323,10 @@ void report(const ScanProgressCallback &progress, const char *phase, int complet
 } // namespace
 
 QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
-                                     QByteArrayList *unreadable)
+                                     QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
 {
     QList<FoundMachOFile> found;
-    walkFiles(folder, path, nullptr, unreadable, {},
+    walkFiles(folder, path, nullptr, unreadable, damaged, {},
               [&](FoundMachOFile file) { found.append(std::move(file)); });
     return found;
 }
@@ -398,7 +406,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         PackageMarks marks;
         QList<FoundMachOFile> machOFiles;
         walkFiles(
-            *top, topPath, &marks, &unreadable, stop,
+            *top, topPath, &marks, &unreadable, &result.damagedFiles, stop,
             [&](FoundMachOFile file) { machOFiles.append(std::move(file)); },
             [&] {
                 if (++completed % kFileReportStep == 0)

@@ -28,9 +28,11 @@ struct FoundMachOFile {
 // The Mach-O files below the open folder at path (by their first bytes, whatever their
 // names), in walk order. Hidden entries are walked too (.venv, node_modules/.pnpm), except
 // .git folders; links are never followed, so nothing outside the folder is read. Each
-// folder below that could not be listed is appended to unreadable.
+// folder below that could not be listed is appended to unreadable, each file that starts
+// like Mach-O but cannot be read to damaged (it is not in the list).
 QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
-                                     QByteArrayList *unreadable = nullptr);
+                                     QByteArrayList *unreadable = nullptr,
+                                     QList<DamagedMachOFile> *damaged = nullptr);
 
 // The item of a package whose Mach-O files are files (not empty), taken in path order:
 // status the worst of theirs (StatusOrdering::packageFile), architectures those of the first file
@@ -44,10 +46,10 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
 // package.json, a folder with a .gemspec (or an installed gem's specification), a bundle
 // folder (its Info.plist), a Python distribution's top-level folder (named by its
 // .dist-info or .egg-info record); else the file's own folder. One item per package, sorted
-// for display, and the folders that could not be read; a folder given twice or inside
-// another given one is walked with that one. Progress: once before the walk,
-// every 100 files (without a total: the walk finds the files as it goes), and "Fertig" with
-// the number of files; a stop request is seen between entries.
+// for display, the folders that could not be read and the damaged Mach-O files; a folder given
+// twice or inside another given one is walked with that one. Progress: once before the walk, every
+// 100 files (without a total: the walk finds the files as it goes), and "Fertig" with the number of
+// files; a stop request is seen between entries.
 ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
                        std::stop_token stop = {}, const ScanProgressCallback &progress = {});
 

@@ -172,6 +172,7 @@ bool CandidateInspection::inspectBundles(QList<BundleCandidate> bundles, int wor
             if (outcome->item)
                 m_result.items.append(std::move(*outcome->item));
             noteUnreadable(outcome->unreadableFolders);
+            m_result.damagedFiles.append(std::move(outcome->damagedFiles));
             finishObject(kBundleReportStep, kBundlePhase);
         }
     };
@@ -200,7 +201,7 @@ bool CandidateInspection::inspectFormulae(const QList<HomebrewKeg> &formulae)
         if (m_stop.stop_requested())
             return false;
         QByteArrayList unreadable;
-        if (auto item = formulaItem(m_volume, keg, &unreadable)) {
+        if (auto item = formulaItem(m_volume, keg, &unreadable, &m_result.damagedFiles)) {
             m_kegs.insert(keg.path);
             m_listed.insert(keg.path);
             m_result.items.append(std::move(*item));
@@ -224,8 +225,8 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
             continue;
         }
         if (const auto file = m_volume.openFile(component.path, notListed)) {
-            if (auto item =
-                    makeComponentItem(component.path, component.kind, component.label, *file)) {
+            if (auto item = makeComponentItem(component.path, component.kind, component.label,
+                                              *file, &m_result.damagedFiles)) {
                 m_listed.insert(file->path);
                 m_result.items.append(std::move(*item));
             }

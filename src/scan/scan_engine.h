@@ -3,6 +3,7 @@
 #include "model/item_kind.h"
 #include "model/scan_item.h"
 #include "model/scan_options.h"
+#include "scan/file_inspection.h"
 #include "scan/homebrew.h"
 #include "scan/rooted_path.h"
 
@@ -51,6 +52,9 @@ struct ScanResult {
     // it, a folder inside a bundle), in the order the scan met them, each once: what they
     // hold is missing from items.
     QStringList unreadableFolders;
+    // Files that start like Mach-O but could not be read, in the order met: they are in no
+    // item's figures (a bundle whose main executable is one is an item of status unknown).
+    QList<DamagedMachOFile> damagedFiles;
 };
 
 // How many threads inspect bundles when the caller does not say: one per core, at most
