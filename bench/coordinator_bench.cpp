@@ -1,14 +1,23 @@
-// The coordinator's derived lists with a large result: one search keystroke, one status
-// filter change, all sidebar counts, and the rebuild after the item list changed.
+// The coordinator's derived lists with a large result (20,000 and 100,000 items): one search
+// keystroke, one status filter change, all sidebar counts, one update result written back,
+// and the rebuild after the item list changed. At the end each case at 100,000 items is
+// printed against the same case at 20,000, measured in the same run.
 #include "coordinator/prepared_result.h"
 #include "coordinator/result_list.h"
 #include "coordinator/scan_coordinator.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +25,7 @@ using namespace archvane;
 using namespace Qt::StringLiterals;
 
 constexpr int kItemCount = 20000;
+constexpr int kLargeItemCount = 100000;
 
 class NoPlatform : public PlatformActions {
 public:
@@ -30,7 +40,7 @@ public:
     void showNothingFoundInFolders(const QStringList &) override {}
 };
 
-QList<ScanItem> largeResult()
+QList<ScanItem> largeResult(int count = kItemCount)
 {
     static const QStringList words{u"Audio"_s,  u"Studio"_s, u"Photo"_s, u"Editor"_s,
                                    u"Sync"_s,   u"Cloud"_s,  u"Mixer"_s, u"Café"_s,
@@ -40,8 +50,8 @@ QList<ScanItem> largeResult()
     const QList<CompatibilityStatus> statuses = allCompatibilityStatuses();
     QRandomGenerator random(2026);
     QList<ScanItem> items;
-    items.reserve(kItemCount);
-    for (int i = 0; i < kItemCount; ++i) {
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
         ScanItem item;
         item.name = words[random.bounded(words.size())] + u' ' +
                     words[random.bounded(words.size())] + u' ' + QString::number(i % 997);
@@ -62,9 +72,9 @@ struct Fixture {
     NoPlatform platform;
     ScanCoordinator coordinator;
 
-    Fixture() : coordinator(ScanCacheStore(std::nullopt), platform, setup())
+    explicit Fixture(int count) : coordinator(ScanCacheStore(std::nullopt), platform, setup())
     {
-        coordinator.setItems(largeResult());
+        coordinator.setItems(largeResult(count));
         benchmark::DoNotOptimize(coordinator.results().filteredItems().size());
     }
 
@@ -76,16 +86,23 @@ struct Fixture {
     }
 };
 
-Fixture &fixture()
+// One coordinator per list size, made when first asked for; only one lives at a time.
+Fixture &fixture(const benchmark::State &state)
 {
-    static Fixture instance;
-    return instance;
+    static std::unique_ptr<Fixture> instance;
+    static int count = 0;
+    if (!instance || count != state.range(0)) {
+        instance.reset();
+        count = int(state.range(0));
+        instance = std::make_unique<Fixture>(count);
+    }
+    return *instance;
 }
 
 // Typing one more letter, then taking it back: each step recomputes the visible list.
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
+    ScanCoordinator &coordinator = fixture(state).coordinator;
     const QString texts[] = {u"stu"_s, u"stud"_s};
     int step = 0;
     for (auto _ : state) {
@@ -94,11 +111,11 @@ void BM_SearchKeystroke(benchmark::State &state)
     }
     coordinator.filters().setSearchText(QString());
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Arg(kItemCount)->Arg(kLargeItemCount);
 
 void BM_StatusFilterChange(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
+    ScanCoordinator &coordinator = fixture(state).coordinator;
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
     for (auto _ : state) {
@@ -107,13 +124,16 @@ void BM_StatusFilterChange(benchmark::State &state)
     }
     coordinator.filters().setStatusFilter(StatusFilter::all);
 }
-BENCHMARK(BM_StatusFilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusFilterChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
 
 // The same change when a caller also asks for the visible list as copies of the items
 // (the table reads rows by position instead).
 void BM_StatusFilterChangeWithCopies(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
+    ScanCoordinator &coordinator = fixture(state).coordinator;
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
     for (auto _ : state) {
@@ -122,13 +142,16 @@ void BM_StatusFilterChangeWithCopies(benchmark::State &state)
     }
     coordinator.filters().setStatusFilter(StatusFilter::all);
 }
-BENCHMARK(BM_StatusFilterChangeWithCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusFilterChangeWithCopies)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
 
 // Everything the sidebar and the summary header show, with a kind chosen so the vendor
 // list is filled; the status filter changes in between so the per-filter lists are new.
 void BM_AllSidebarCounts(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
+    ScanCoordinator &coordinator = fixture(state).coordinator;
     coordinator.filters().setKindFilter(ItemKind::application);
     const StatusFilter filters[] = {StatusFilter::needsAttention, StatusFilter::all};
     int step = 0;
@@ -148,31 +171,39 @@ void BM_AllSidebarCounts(benchmark::State &state)
     coordinator.filters().setKindFilter(std::nullopt);
     coordinator.filters().setStatusFilter(StatusFilter::all);
 }
-BENCHMARK(BM_AllSidebarCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSidebarCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
 
-// One update-check result written back: the list is assigned again (its hooks run), the
-// derived index stays because no field it depends on changed.
+// One update-check result written back, as the update checks do it: into its item in place,
+// with the views' signal; nothing derived is rebuilt.
 void BM_UpdateResultArrives(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
-    QList<ScanItem> items = coordinator.results().items();
+    ResultList results;
+    results.setItems(largeResult(int(state.range(0))));
+    benchmark::DoNotOptimize(results.filteredCount());
+    const QUuid id = results.items()[0].id;
     int step = 0;
     for (auto _ : state) {
-        items[0].updateResult =
-            (step++ % 2) ? UpdateCheckResult::checking() : UpdateCheckResult::notChecked();
-        coordinator.setItems(items);
-        benchmark::DoNotOptimize(coordinator.results().filteredCount());
+        results.setUpdateResults(
+            {{0, id,
+              (step++ % 2) ? UpdateCheckResult::checking() : UpdateCheckResult::notChecked()}});
+        benchmark::DoNotOptimize(results.filteredCount());
     }
 }
-BENCHMARK(BM_UpdateResultArrives)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateResultArrives)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
 
 // A finished scan: counterpart keys, urgencies, search texts and the sorted order are
 // derived anew, then the visible list and the counts.
 void BM_NewScanResult(benchmark::State &state)
 {
-    ScanCoordinator &coordinator = fixture().coordinator;
-    const QList<ScanItem> first = largeResult();
-    QList<ScanItem> second = largeResult();
+    ScanCoordinator &coordinator = fixture(state).coordinator;
+    const QList<ScanItem> first = largeResult(int(state.range(0)));
+    QList<ScanItem> second = largeResult(int(state.range(0)));
     second[0].name += u" 2"_s; // another scan: the derived index no longer serves
     int step = 0;
     for (auto _ : state) {
@@ -181,7 +212,7 @@ void BM_NewScanResult(benchmark::State &state)
                                  coordinator.results().needsAttentionCount());
     }
 }
-BENCHMARK(BM_NewScanResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewScanResult)->Unit(benchmark::kMillisecond)->Arg(kItemCount);
 
 // The same work split as the app splits it: the derived data prepared on the thread that
 // produced the list (the scan's, the cache restore's) ...
@@ -212,6 +243,44 @@ void BM_NewScanResultTakenOver(benchmark::State &state)
 // Few rounds: each prepares a list first, outside the timing.
 BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The console's table, then each case at the larger size against the same case at 20,000
+// items (medians when repetitions are asked for).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.function_name;
+            const std::string size = run.run_name.args;
+            if (size.empty())
+                continue;
+            m_times[name][size] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-34s %12s %12s %8s\n", "case", "20000 (ms)", "100000 (ms)", "ratio");
+        for (const auto &[name, sizes] : m_times) {
+            const auto small = sizes.find(std::to_string(kItemCount));
+            const auto large = sizes.find(std::to_string(kLargeItemCount));
+            if (small == sizes.end() || large == sizes.end())
+                continue;
+            std::printf("%-34s %12.3f %12.3f %8.2f\n", name.c_str(), small->second, large->second,
+                        large->second / small->second);
+        }
+        QFile load(u"/proc/loadavg"_s);
+        if (load.open(QIODevice::ReadOnly))
+            std::printf("load average: %s\n", load.readAll().trimmed().constData());
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> m_times;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,7 +288,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // the stability log goes to a test folder
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

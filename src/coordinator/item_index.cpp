@@ -13,13 +13,27 @@ ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterpart
 {
     ItemIndex index;
     index.urgencies.reserve(items.size());
-    index.haystacks.reserve(items.size());
+    index.kinds.reserve(items.size());
+    index.vendors.reserve(items.size());
+    index.search.reserve(items.size(), items.size() * 96);
+    QHash<QString, int> vendorIds;
     for (const ScanItem &item : items) {
         const Urgency urgency = counterparts.recommendation(item).urgency;
         index.urgencies.append(urgency);
+        index.kinds.append(item.kind);
         ++index.urgencyCounts[static_cast<size_t>(urgency)];
         ++index.kindUrgencyCounts[item.kind][static_cast<size_t>(urgency)];
-        index.haystacks.append(searchHaystack(item));
+        int vendor = -1;
+        if (item.vendor) {
+            auto known = vendorIds.constFind(*item.vendor);
+            if (known == vendorIds.cend()) {
+                known = vendorIds.insert(*item.vendor, int(index.vendorNames.size()));
+                index.vendorNames.append(*item.vendor);
+            }
+            vendor = *known;
+        }
+        index.vendors.append(vendor);
+        index.search.append(searchHaystack(item));
     }
 
     QCollator collator; // the current locale
@@ -34,6 +48,8 @@ ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterpart
                      });
     return index;
 }
+
+int ItemIndex::vendorId(const QString &vendor) const { return int(vendorNames.indexOf(vendor)); }
 
 bool ItemIndex::servesBoth(const QList<ScanItem> &before, const QList<ScanItem> &after)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coordinator/search_text.h"
 #include "model/native_counterparts.h"
 #include "model/scan_item.h"
 #include "model/urgency.h"
@@ -13,17 +14,23 @@
 namespace archvane {
 
 // What the queries of the visible list need per item, derived once per assignment of the
-// item list instead of on every query: a search keystroke or a filter change then only
-// walks the list once.
+// item list instead of on every query, and kept compact: a search keystroke or a filter
+// change walks these arrays and one block of search text, never the items themselves.
 struct ItemIndex {
     QList<Urgency> urgencies; // per entry of the list: the urgency of its recommendation
-    QStringList haystacks;    // per entry: the folded search text
+    QList<ItemKind> kinds;    // per entry
+    QList<int> vendors;       // per entry: its place in vendorNames, -1 without a vendor
+    QStringList vendorNames;  // every vendor text once (shared with the items)
+    SearchIndex search;       // per entry: the folded search text
     // Positions in the list ordered by urgency, then by name (localised, case-insensitive),
     // then by position. Any subset walked in this order is sorted the same way.
     QList<qsizetype> displayOrder;
     std::array<int, 6> urgencyCounts{}; // by urgency raw value
     // Per kind the same counts, so the kind counts of any status filter are a few sums.
     QHash<ItemKind, std::array<int, 6>> kindUrgencyCounts;
+
+    // The place of the vendor in vendorNames, -1 for one that no item has.
+    int vendorId(const QString &vendor) const;
 
     static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts);
     // Whether an index of before also serves after: the same fields in the same places

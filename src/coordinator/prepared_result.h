@@ -16,8 +16,10 @@ struct PreparedResult {
     QList<ScanItem> items;
     NativeCounterparts counterparts;
     ItemIndex index;
+    qsizetype checkingCount = 0; // items whose update check is running
 
     static PreparedResult prepare(QList<ScanItem> items);
+    static qsizetype countChecking(const QList<ScanItem> &items);
 };
 
 } // namespace archvane

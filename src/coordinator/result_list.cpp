@@ -40,12 +40,23 @@ void ResultList::setItems(const QList<ScanItem> &items)
         adopt(PreparedResult::prepare(items));
         return;
     }
-    if (m_items != items) {
-        m_items = items;
-        invalidate(DerivedInput::itemFields);
-        Q_EMIT itemsChanged();
-    }
+    replaceInPlace(items);
     sanitizeSelection();
+}
+
+void ResultList::replaceInPlace(const QList<ScanItem> &items)
+{
+    QList<qsizetype> changed;
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        if (m_items.at(position) != items.at(position))
+            changed.append(position);
+    }
+    if (changed.isEmpty())
+        return;
+    m_items = items;
+    countChecking();
+    invalidate(DerivedInput::itemFields);
+    Q_EMIT itemsUpdated(changed);
 }
 
 void ResultList::adopt(PreparedResult prepared)
@@ -56,6 +67,9 @@ void ResultList::adopt(PreparedResult prepared)
     releaseInBackground(
         std::exchange(m_items, std::move(prepared.items)), std::exchange(m_index, std::nullopt),
         std::exchange(m_filtered, std::nullopt), std::exchange(m_statusFiltered, std::nullopt));
+    if (changed)
+        ++m_generation;
+    m_checkingCount = prepared.checkingCount;
     invalidate(DerivedInput::itemsDerivation);
     m_counterparts = std::move(prepared.counterparts);
     m_index = std::move(prepared.index);
@@ -65,6 +79,40 @@ void ResultList::adopt(PreparedResult prepared)
         Q_EMIT nativeCounterpartKeysChanged();
     sanitizeSelection();
 }
+
+void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
+{
+    std::optional<QHash<QUuid, qsizetype>> byId; // only once the list was replaced meanwhile
+    const auto positionOf = [&](const UpdateResultChange &change) -> qsizetype {
+        const qsizetype position = change.position;
+        if (position >= 0 && position < m_items.size() && m_items.at(position).id == change.id)
+            return position;
+        if (!byId) {
+            byId.emplace();
+            byId->reserve(m_items.size());
+            for (qsizetype i = 0; i < m_items.size(); ++i)
+                byId->insert(m_items.at(i).id, i);
+        }
+        return byId->value(change.id, -1);
+    };
+    QList<qsizetype> changed;
+    for (const UpdateResultChange &change : changes) {
+        const qsizetype position = positionOf(change);
+        if (position < 0 || m_items.at(position).updateResult == change.result)
+            continue;
+        UpdateCheckResult &result = m_items[position].updateResult; // a copy only if shared
+        m_checkingCount += (change.result.kind() == UpdateCheckResult::Case::checking) -
+                           (result.kind() == UpdateCheckResult::Case::checking);
+        result = change.result;
+        changed.append(position);
+    }
+    if (changed.isEmpty())
+        return;
+    invalidate(DerivedInput::itemFields);
+    Q_EMIT itemsUpdated(changed);
+}
+
+void ResultList::countChecking() { m_checkingCount = PreparedResult::countChecking(m_items); }
 
 void ResultList::setStatusFilter(StatusFilter filter)
 {
@@ -193,17 +241,15 @@ const QList<qsizetype> &ResultList::visiblePositions() const
     if (m_visible)
         return *m_visible;
     const ItemIndex &derived = index();
-    const SearchNeedle needle(m_searchText);
+    const std::vector<bool> matches = derived.search.matching(SearchNeedle(m_searchText));
+    const int vendor = m_vendorFilter ? derived.vendorId(*m_vendorFilter) : -1;
     QList<qsizetype> visible;
     for (const qsizetype position : derived.displayOrder) {
-        const ScanItem &item = m_items[position];
-        if (!includes(m_statusFilter, derived.urgencies[position]))
+        if (!matches[size_t(position)] || !includes(m_statusFilter, derived.urgencies[position]))
             continue;
-        if (m_kindFilter && item.kind != *m_kindFilter)
+        if (m_kindFilter && derived.kinds[position] != *m_kindFilter)
             continue;
-        if (m_vendorFilter && item.vendor != m_vendorFilter)
-            continue;
-        if (!needle.matches(derived.haystacks[position]))
+        if (m_vendorFilter && (vendor < 0 || derived.vendors[position] != vendor))
             continue;
         visible.append(position);
     }
@@ -232,10 +278,15 @@ const ResultList::VendorView &ResultList::vendorView() const
         return *m_vendorView;
     VendorView view;
     if (m_kindFilter) {
+        const ItemIndex &derived = index();
+        QList<int> countById(derived.vendorNames.size(), 0);
         for (const qsizetype position : statusView().positions) {
-            const ScanItem &item = m_items[position];
-            if (item.kind == *m_kindFilter && item.vendor)
-                ++view.counts[*item.vendor];
+            if (derived.kinds[position] == *m_kindFilter && derived.vendors[position] >= 0)
+                ++countById[derived.vendors[position]];
+        }
+        for (qsizetype id = 0; id < countById.size(); ++id) {
+            if (countById[id] > 0)
+                view.counts.insert(derived.vendorNames[id], countById[id]);
         }
         QList<std::pair<QList<uint>, QString>> keyed;
         for (auto it = view.counts.cbegin(); it != view.counts.cend(); ++it) {
@@ -263,8 +314,6 @@ const ScanItem &ResultList::filteredItemAt(qsizetype row) const
 {
     return m_items[visiblePositions()[row]];
 }
-
-VisibleRows ResultList::visibleRows() const { return {m_items, visiblePositions()}; }
 
 std::optional<ScanItem> ResultList::selectedItem() const
 {

@@ -21,16 +21,12 @@
 
 namespace archvane {
 
-// The visible list as it stood when taken: the item list (shared, not copied) and the
-// positions in it of the visible items in display order. Later changes of the result list
-// leave it as it is.
-struct VisibleRows {
-    QList<ScanItem> items;
-    QList<qsizetype> positions;
-
-    qsizetype size() const { return positions.size(); }
-    bool isEmpty() const { return positions.isEmpty(); }
-    const ScanItem &operator[](qsizetype row) const { return items[positions[row]]; }
+// An update-check result for the item that stood at position when its check began. Should
+// the list have been replaced meanwhile, it goes to the item with the same id, if any.
+struct UpdateResultChange {
+    qsizetype position = -1;
+    QUuid id;
+    UpdateCheckResult result;
 };
 
 // The result list and everything the views derive from it, on the UI thread: the
@@ -52,6 +48,14 @@ public:
     // The same assignment with the derived data made elsewhere: swapped in as it is, with
     // the hooks and signals of setItems. The replaced list is freed on a worker thread.
     void adopt(PreparedResult prepared);
+    // Writes the results into their items in place, then signals itemsUpdated once for all
+    // that changed. Nothing derived depends on an update result, so nothing is rebuilt.
+    void setUpdateResults(const QList<UpdateResultChange> &changes);
+    // Counts the replacements of the item list: a position means the same item only
+    // within one generation.
+    quint64 generation() const { return m_generation; }
+    // The items whose update check is running.
+    qsizetype checkingCount() const { return m_checkingCount; }
     StatusFilter statusFilter() const { return m_statusFilter; }
     void setStatusFilter(StatusFilter filter) override;
     const std::optional<ItemKind> &kindFilter() const { return m_kindFilter; }
@@ -73,7 +77,8 @@ public:
     // The visible list row by row, without building the list of copies (for the table).
     qsizetype filteredCount() const;
     const ScanItem &filteredItemAt(qsizetype row) const;
-    VisibleRows visibleRows() const;
+    // Positions in items() of the visible list, in display order (shared, never copied).
+    const QList<qsizetype> &visiblePositions() const;
     std::optional<ScanItem> selectedItem() const;
     const QList<ScanItem> &statusFilteredItems() const;
     int statusFilterCount(StatusFilter filter) const;
@@ -88,6 +93,9 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
+    // Items changed in place, at these positions of the same list (an update result); the
+    // visible list, the counts and the recommendations are the same as before.
+    void itemsUpdated(const QList<qsizetype> &positions);
     void statusFilterChanged();
     void kindFilterChanged();
     void vendorFilterChanged();
@@ -103,8 +111,9 @@ private:
     enum class DerivedInput { searchOrVendor, kind, status, itemFields, itemsDerivation };
     void invalidate(DerivedInput input);
     const ItemIndex &index() const;
-    // Positions in items of the visible list, in display order.
-    const QList<qsizetype> &visiblePositions() const;
+    // Replaces the items without touching what is derived: the positions stay valid.
+    void replaceInPlace(const QList<ScanItem> &items);
+    void countChecking();
     struct StatusView {
         QList<qsizetype> positions; // in list order
     };
@@ -116,6 +125,8 @@ private:
     const VendorView &vendorView() const;
 
     QList<ScanItem> m_items;
+    quint64 m_generation = 0;
+    qsizetype m_checkingCount = 0;
     StatusFilter m_statusFilter = StatusFilter::all;
     std::optional<ItemKind> m_kindFilter;
     std::optional<QString> m_vendorFilter;

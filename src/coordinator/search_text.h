@@ -2,7 +2,11 @@
 
 #include "model/scan_item.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace archvane {
 
@@ -22,10 +26,29 @@ public:
     SearchNeedle(const SearchNeedle &) = delete;
     SearchNeedle &operator=(const SearchNeedle &) = delete;
 
-    bool matches(const QString &foldedHaystack) const;
+    bool matchesAll() const { return m_folded.isEmpty(); }
+    const QByteArray &folded() const { return m_folded; } // UTF-8
 
 private:
-    QString m_folded;
+    QByteArray m_folded;
+};
+
+// The folded search texts of a list, one after the other in one UTF-8 buffer: a search
+// runs over one block of memory instead of a string per item. A match in UTF-8 is a match
+// of the same characters, since no character's encoding starts inside another's.
+class SearchIndex {
+public:
+    void reserve(qsizetype entries, qsizetype bytes);
+    void append(const QString &foldedHaystack);
+    qsizetype size() const { return m_ends.size(); }
+    qsizetype bytes() const { return m_text.size(); }
+
+    // Per entry, whether its text contains the needle (a match may not span two entries).
+    std::vector<bool> matching(const SearchNeedle &needle) const;
+
+private:
+    QByteArray m_text;
+    QList<qsizetype> m_ends; // per entry: where its text ends in m_text
 };
 
 } // namespace archvane

@@ -21,6 +21,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace archvane {
@@ -79,6 +81,15 @@ DetailView::DetailView(ScanCoordinator &coordinator, QWidget *parent)
                         &ResultList::vendorFilterChanged, &ResultList::searchTextChanged,
                         &ResultList::nativeCounterpartKeysChanged})
         connect(&coordinator.results(), signal, this, &DetailView::refresh);
+    connect(&coordinator.results(), &ResultList::itemsUpdated, this,
+            [this](const QList<qsizetype> &positions) {
+                const std::optional<QUuid> &selection = m_coordinator.results().selection();
+                const QList<ScanItem> &items = m_coordinator.results().items();
+                if (selection && std::any_of(positions.begin(), positions.end(), [&](qsizetype p) {
+                        return items.at(p).id == *selection;
+                    }))
+                    refresh();
+            });
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, [this] {
         refresh();
         rebuildInPlace();

@@ -1,6 +1,5 @@
 #include "ui/results_table_model.h"
 
-#include "coordinator/background_release.h"
 #include "coordinator/scan_coordinator.h"
 #include "ui/model_presentation.h"
 #include "ui/toolkit/colours.h"
@@ -8,6 +7,8 @@
 #include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 #include "updates/update_check.h"
+
+#include <algorithm>
 
 namespace archvane {
 namespace {
@@ -40,59 +41,71 @@ QString updateCellText(const ScanItem &item)
     return displayName(item.updateSource);
 }
 
-bool sameIds(const VisibleRows &a, const VisibleRows &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].id != b[i].id)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ResultsTableModel::ResultsTableModel(ScanCoordinator &coordinator, QObject *parent)
     : QAbstractTableModel(parent), m_coordinator(coordinator),
-      m_rows(coordinator.results().visibleRows())
+      m_generation(coordinator.results().generation()),
+      m_positions(coordinator.results().visiblePositions())
 {
     // Every input of the visible list; the native-counterpart keys follow the items.
     for (auto signal : {&ResultList::itemsChanged, &ResultList::statusFilterChanged,
                         &ResultList::kindFilterChanged, &ResultList::vendorFilterChanged,
                         &ResultList::searchTextChanged, &ResultList::nativeCounterpartKeysChanged})
         connect(&coordinator.results(), signal, this, &ResultsTableModel::refresh);
+    connect(&coordinator.results(), &ResultList::itemsUpdated, this, &ResultsTableModel::redraw);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, [this] {
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount_ - 1));
+        if (!m_positions.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_positions.size()) - 1, columnCount_ - 1));
     });
 }
 
 void ResultsTableModel::refresh()
 {
-    VisibleRows rows = m_coordinator.results().visibleRows();
-    if (!sameIds(rows, m_rows)) {
-        beginResetModel();
-        std::swap(m_rows, rows);
-        endResetModel();
-        releaseInBackground(std::move(rows)); // perhaps the last holder of the replaced list
+    const ResultList &results = m_coordinator.results();
+    const QList<qsizetype> &positions = results.visiblePositions();
+    // The same items in the same order: a filter change that hid and showed nothing.
+    if (results.generation() == m_generation && positions == m_positions) {
+        m_positions = positions;
         return;
     }
-    // The same rows in the same order: only records changed in place (an update check
-    // writes one item's result), so only their rows are redrawn.
-    const bool sameList = rows.items.isSharedWith(m_rows.items);
-    std::swap(m_rows, rows);
-    for (qsizetype row = 0; row < m_rows.size() && !sameList; ++row) {
-        if (m_rows[row] != rows[row])
-            Q_EMIT dataChanged(index(int(row), 0), index(int(row), columnCount_ - 1));
+    beginResetModel();
+    m_generation = results.generation();
+    m_positions = positions;
+    m_rowOfPosition.clear();
+    endResetModel();
+}
+
+void ResultsTableModel::redraw(const QList<qsizetype> &positions)
+{
+    if (m_rowOfPosition.isEmpty()) {
+        m_rowOfPosition.fill(-1, m_coordinator.results().items().size());
+        for (qsizetype row = 0; row < m_positions.size(); ++row)
+            m_rowOfPosition[m_positions[row]] = int(row);
     }
-    releaseInBackground(std::move(rows));
+    // One range over the changed rows: a view redraws only the part of it on screen.
+    int first = int(m_positions.size());
+    int last = -1;
+    for (const qsizetype position : positions) {
+        const int row = m_rowOfPosition.value(position, -1);
+        if (row >= 0) {
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    if (last >= 0)
+        Q_EMIT dataChanged(index(first, 0), index(last, columnCount_ - 1));
+}
+
+const ScanItem &ResultsTableModel::itemInRow(qsizetype row) const
+{
+    return m_coordinator.results().items().at(m_positions.at(row));
 }
 
 int ResultsTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_positions.size());
 }
 
 int ResultsTableModel::columnCount(const QModelIndex &parent) const
@@ -109,8 +122,8 @@ Qt::ItemFlags ResultsTableModel::flags(const QModelIndex &index) const
 
 int ResultsTableModel::rowOf(const QUuid &id) const
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].id == id)
+    for (qsizetype row = 0; row < m_positions.size(); ++row) {
+        if (itemInRow(row).id == id)
             return int(row);
     }
     return -1;
@@ -118,18 +131,14 @@ int ResultsTableModel::rowOf(const QUuid &id) const
 
 std::optional<ScanItem> ResultsTableModel::itemAt(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_positions.size())
         return std::nullopt;
-    return m_rows[row];
+    return itemInRow(row);
 }
 
 bool ResultsTableModel::isCheckingAnyRow() const
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].updateResult.kind() == UpdateCheckResult::Case::checking)
-            return true;
-    }
-    return false;
+    return m_coordinator.results().checkingCount() > 0;
 }
 
 QString ResultsTableModel::hiddenDependencyTooltip()
@@ -142,7 +151,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ScanItem &item = m_rows[index.row()];
+    const ScanItem &item = itemInRow(index.row());
     switch (role) {
     case ItemIdRole:
         return item.id;

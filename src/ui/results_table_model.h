@@ -11,10 +11,10 @@ namespace archvane {
 
 class ScanCoordinator;
 
-// The coordinator's visible list (visibleRows, in its order) as a six-column table. It
-// keeps the rows it last announced (shared with the coordinator, not copied) so that a
-// change of one item's update result redraws that row only, while any other change of the
-// list resets the model.
+// The coordinator's visible list (visiblePositions, in its order) as a six-column table. It
+// keeps the positions it last announced (shared with the coordinator, not copied) and reads
+// the items from the coordinator's list: items changed in place (update results) redraw
+// their rows only, while any other change of the visible list resets the model.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,7 +47,7 @@ public:
     // The row showing the item, or -1.
     int rowOf(const QUuid &id) const;
     std::optional<ScanItem> itemAt(int row) const;
-    // Whether the update check of a row is running.
+    // Whether any update check is running (the cue for the rows' spinner).
     bool isCheckingAnyRow() const;
 
     // The tooltip of the eye badge.
@@ -55,9 +55,13 @@ public:
 
 private:
     void refresh();
+    void redraw(const QList<qsizetype> &positions);
+    const ScanItem &itemInRow(qsizetype row) const;
 
     ScanCoordinator &m_coordinator;
-    VisibleRows m_rows;
+    quint64 m_generation;
+    QList<qsizetype> m_positions;
+    QList<int> m_rowOfPosition; // built on the first redraw after a reset; -1: hidden
 };
 
 } // namespace archvane

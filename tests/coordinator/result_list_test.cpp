@@ -160,6 +160,7 @@ TEST_F(ResultListTest, searchMatchesNameVendorIdentifierAndPath)
         {u"ltd. com"_s, {u"Résumé Builder"_s}}, // across the joining space
         {u" resume"_s, {}},                     // not trimmed: no "resume" follows a space
         {u"zzz"_s, {}},
+        {u"builder.appcafé"_s, {}}, // the end of one item's text and the start of the next
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.search.toStdString());
@@ -238,6 +239,51 @@ TEST_F(ResultListTest, rowsAndCopiesShowTheCurrentItems)
     list.setItems(renamed);
     EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Beta"_s, u"Zulu"_s}));
     EXPECT_EQ(list.filteredItemAt(1).name, u"Zulu");
+}
+
+// Results are written into the items where they stand: no copy of the list, the visible
+// list and its counts as they were, one signal naming the changed positions. A result for
+// a position whose item was replaced meanwhile goes to its id, or nowhere.
+TEST_F(ResultListTest, updateResultsAreWrittenInPlace)
+{
+    ResultList list;
+    list.setItems({makeItem(u"Beta"_s, Status::native), makeItem(u"Alpha"_s, Status::native),
+                   makeItem(u"Gamma"_s, Status::needsRosetta)});
+    const ScanItem *storage = list.items().constData();
+    const QList<qsizetype> visible = list.visiblePositions();
+    const quint64 generation = list.generation();
+    QList<QList<qsizetype>> signalled;
+    QObject::connect(&list, &ResultList::itemsUpdated,
+                     [&](const QList<qsizetype> &positions) { signalled.append(positions); });
+    EmissionCounter replaced(list, &ResultList::itemsChanged);
+
+    const QUuid beta = list.items()[0].id;
+    const QUuid gamma = list.items()[2].id;
+    list.setUpdateResults({{0, beta, UpdateCheckResult::checking()},
+                           {2, gamma, UpdateCheckResult::checking()},
+                           {1, QUuid::createUuid(), UpdateCheckResult::noFeed()}});
+    EXPECT_EQ(signalled, (QList<QList<qsizetype>>{{0, 2}}));
+    EXPECT_EQ(list.checkingCount(), 2);
+    EXPECT_EQ(list.items().constData(), storage);
+    EXPECT_TRUE(list.visiblePositions().isSharedWith(visible));
+    EXPECT_EQ(list.generation(), generation);
+    EXPECT_EQ(list.items()[1].updateResult, UpdateCheckResult::notChecked());
+
+    // The same result again changes nothing; a stale position finds its item by id.
+    list.setUpdateResults({{0, beta, UpdateCheckResult::checking()},
+                           {0, gamma, UpdateCheckResult::upToDate(u"1.0"_s)}});
+    EXPECT_EQ(signalled.last(), (QList<qsizetype>{2}));
+    EXPECT_EQ(list.items()[2].updateResult, UpdateCheckResult::upToDate(u"1.0"_s));
+    EXPECT_EQ(list.checkingCount(), 1);
+    EXPECT_EQ(replaced.count(), 0);
+
+    // A new list: its items start over, and results for the old ones go nowhere.
+    list.setItems({makeItem(u"Beta"_s, Status::needsRosetta)});
+    EXPECT_NE(list.generation(), generation);
+    EXPECT_EQ(list.checkingCount(), 0);
+    list.setUpdateResults({{0, beta, UpdateCheckResult::failed(u"late"_s)}});
+    EXPECT_EQ(list.items()[0].updateResult, UpdateCheckResult::notChecked());
+    EXPECT_EQ(signalled.size(), 2);
 }
 
 TEST_F(ResultListTest, aHiddenSelectionIsClearedOnceAndSignalled)

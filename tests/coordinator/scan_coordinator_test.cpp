@@ -129,10 +129,14 @@ TEST_F(CoordinatorTest, notifiesOnlyRealChanges)
     EXPECT_EQ(optionsSpy.count(), 2); // options notify on every assignment
     EXPECT_EQ(keysSpy.count(), 0);
 
+    // Only a field outside the derived data: the item changed in place, the list stays.
+    EmissionCounter updatedSpy(coordinator->results(), &ResultList::itemsUpdated);
     ScanItem changed = items.first();
     changed.updateResult = UpdateCheckResult::checking();
     coordinator->setItems({changed});
-    EXPECT_EQ(itemsSpy.count(), 2);
+    EXPECT_EQ(itemsSpy.count(), 1);
+    EXPECT_EQ(updatedSpy.count(), 1);
+    EXPECT_EQ(coordinator->results().items().first().updateResult, changed.updateResult);
     coordinator->setItems({changed, makeItem(u"alpha"_s, Status::needsRosetta)});
     EXPECT_EQ(keysSpy.count(), 1);
 }

@@ -59,7 +59,7 @@ TEST_F(UpdateChecksTest, oneItemIsCheckingUntilItsResultArrives)
     // A hidden item still gets its result; filters and selection stay as they are.
     list.setSearchText(u"other"_s);
     list.setSelection(list.items()[1].id);
-    EmissionCounter changes(list, &ResultList::itemsChanged);
+    EmissionCounter changes(list, &ResultList::itemsUpdated);
 
     checks.checkUpdate(list.items()[0].id);
     EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::checking());
@@ -127,8 +127,11 @@ TEST_F(UpdateChecksTest, allItemsAreCheckedEightAtATime)
     for (int i = 0; i < 20; ++i)
         items << item(u"Store%1"_s.arg(i), UpdateSource::macAppStore);
     list.setItems(items);
+    EmissionCounter writes(list, &ResultList::itemsUpdated);
 
     checks.checkAllUpdates();
+    EXPECT_EQ(writes.count(), 1); // all marks at once
+    EXPECT_EQ(list.checkingCount(), 20);
     EXPECT_TRUE(std::all_of(list.items().begin(), list.items().end(), [](const ScanItem &i) {
         return i.updateResult == UpdateCheckResult::checking();
     }));
@@ -144,6 +147,7 @@ TEST_F(UpdateChecksTest, allItemsAreCheckedEightAtATime)
             << i.name.toStdString();
     EXPECT_EQ(server.requests().size(), 20);
     EXPECT_EQ(server.maxPendingRequests(), 8);
+    EXPECT_EQ(list.checkingCount(), 0);
 }
 
 TEST_F(UpdateChecksTest, nothingToCheckChangesNothing)
@@ -151,7 +155,7 @@ TEST_F(UpdateChecksTest, nothingToCheckChangesNothing)
     ResultList list;
     UpdateChecks checks(list);
     list.setItems({item(u"Developer"_s, UpdateSource::developerID)});
-    EmissionCounter changes(list, &ResultList::itemsChanged);
+    EmissionCounter changes(list, &ResultList::itemsUpdated);
     checks.checkAllUpdates();
     checks.checkUpdate(QUuid::createUuid()); // not in the list
     processEventsFor(100ms);
@@ -170,7 +174,7 @@ TEST_F(UpdateChecksTest, aResultForAReplacedListIsDropped)
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     // A new scan result: the same software under a new id.
     list.setItems({item(u"Store"_s, UpdateSource::macAppStore)});
-    EmissionCounter changes(list, &ResultList::itemsChanged);
+    EmissionCounter changes(list, &ResultList::itemsUpdated);
     processEventsFor(800ms);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::notChecked());
@@ -186,7 +190,7 @@ TEST_F(UpdateChecksTest, aResultAfterTheChecksAreGoneIsDropped)
     checks->checkUpdate(list.items()[0].id);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     checks.reset();
-    EmissionCounter changes(list, &ResultList::itemsChanged);
+    EmissionCounter changes(list, &ResultList::itemsUpdated);
     processEventsFor(800ms);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(resultOf(list, u"Store"_s), UpdateCheckResult::checking());
