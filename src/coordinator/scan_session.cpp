@@ -1,6 +1,7 @@
 #include "coordinator/scan_session.h"
 
 #include "coordinator/result_list.h"
+#include "coordinator/stored_scan_options.h"
 #include "platform/strings.h"
 #include "scan/scan_engine.h"
 
@@ -45,9 +46,18 @@ QList<ScanItem> besideLastScan(const QList<ScanItem> &last, QList<ScanItem> pack
 ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup,
                          QObject *parent)
     : QObject(parent), m_results(results), m_locations(std::move(setup.locations)),
-      m_scan(std::move(setup.scan)), m_probeFullDiskAccess(std::move(setup.probeFullDiskAccess)),
+      m_scan(std::move(setup.scan)), m_readCache(std::move(setup.readCache)),
+      m_probeFullDiskAccess(std::move(setup.probeFullDiskAccess)),
       m_cacheStore(std::move(cacheStore)), m_logger(std::make_unique<StabilityLogger>())
 {
+    if (const std::optional<ScanOptions> stored = storedScanOptions()) {
+        m_options = *stored;
+        m_hasOwnOptions = true;
+    }
+    if (!m_readCache)
+        m_readCache = [](const ScanCacheStore &store, std::stop_token stop) {
+            return store.load(std::move(stop));
+        };
     if (!m_scan)
         m_scan = [](const ScanOptions &options, const ScanLocations &locations,
                     std::stop_token stop, const ScanProgressCallback &progress) {
@@ -75,15 +85,21 @@ void ScanSession::restoreCachedScan(std::function<void()> restored)
     }
     setIsRestoring(true);
     const QPointer<ScanSession> guard(this);
-    m_restoreThread = std::jthread([store = m_cacheStore, guard, restored] {
-        std::optional<Restored> read;
-        if (std::optional<CachedScanSnapshot> snapshot = store.load())
-            read = Restored{snapshot->options, snapshot->scannedAt,
-                            PreparedResult::prepare(std::move(snapshot->items))};
-        onUiThread(guard, [read = std::move(read), restored](ScanSession &self) mutable {
-            self.finishRestore(std::move(read), restored);
+    // The jthread's stop is requested when the session goes: the read then ends early, and
+    // nothing is posted.
+    m_restoreThread = std::jthread(
+        [store = m_cacheStore, readCache = m_readCache, guard, restored](std::stop_token stop) {
+            std::optional<CachedScanSnapshot> snapshot = readCache(store, stop);
+            if (stop.stop_requested())
+                return;
+            std::optional<Restored> read;
+            if (snapshot)
+                read = Restored{snapshot->options, snapshot->scannedAt,
+                                PreparedResult::prepare(std::move(snapshot->items))};
+            onUiThread(guard, [read = std::move(read), restored](ScanSession &self) mutable {
+                self.finishRestore(std::move(read), restored);
+            });
         });
-    });
 }
 
 void ScanSession::finishRestore(std::optional<Restored> restored, const std::function<void()> &done)
@@ -91,9 +107,8 @@ void ScanSession::finishRestore(std::optional<Restored> restored, const std::fun
     // A result that came while the file was read is newer than the file.
     if (restored && !m_hasScannedOnce) {
         m_results.adopt(std::move(restored->result));
-        ScanOptions options = restored->options;
-        options.folders.clear(); // a folder scan's folders were for that scan only
-        setOptions(options);
+        if (!m_hasOwnOptions) // a cache written before the options were stored
+            setOptions(restored->options);
         setHasScannedOnce();
         setLastScanDate(restored->scannedAt);
         m_results.sanitizeSelection();
@@ -159,6 +174,9 @@ void ScanSession::setHasFullDiskAccess(bool granted)
 void ScanSession::setOptions(const ScanOptions &options)
 {
     m_options = options;
+    m_options.folders.clear(); // a folder scan's folders are for that scan only
+    m_hasOwnOptions = true;
+    storeScanOptions(m_options);
     Q_EMIT optionsChanged();
 }
 

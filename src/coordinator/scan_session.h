@@ -28,11 +28,17 @@ class ResultList;
 using ScanFunction = std::function<QList<ScanItem>(const ScanOptions &, const ScanLocations &,
                                                    std::stop_token, const ScanProgressCallback &)>;
 
+// Reads the cached scan on the restore's thread; nothing once the stop is requested (the
+// session is going away). The default is the store's load.
+using CacheReader =
+    std::function<std::optional<CachedScanSnapshot>(const ScanCacheStore &, std::stop_token)>;
+
 // What a scan session works with besides the result list and the cache store.
 struct ScanSessionSetup {
     // Where scans look: "/" and the user's home, or a mounted volume.
     ScanLocations locations;
     ScanFunction scan;                       // empty: the scan engine
+    CacheReader readCache;                   // empty: the cache store's load
     FullDiskAccessProbe probeFullDiskAccess; // empty: the system's test
 };
 
@@ -46,11 +52,12 @@ class ScanSession : public QObject, public ScanCommands {
     Q_OBJECT
 
 public:
-    // The result list must outlive the session.
+    // The result list must outlive the session. The options are read from the settings here.
     ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSessionSetup setup = {},
                 QObject *parent = nullptr);
-    // A running scan is told to stop and waited for; its result and late progress are dropped.
-    // Saves of earlier results into the cache are finished first.
+    // A running scan is told to stop and waited for; its result and late progress are dropped;
+    // a read of the cache is stopped. Saves of earlier results into the cache are finished
+    // first.
     ~ScanSession() override;
 
     bool isScanning() const { return m_isScanning; }
@@ -61,6 +68,7 @@ public:
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
     const ScanOptions &options() const { return m_options; }
+    // Also stored in the settings, for the next start.
     void setOptions(const ScanOptions &options) override;
     const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
     const ScanCacheStore &cacheStore() const { return m_cacheStore; }
@@ -69,9 +77,10 @@ public:
 
     // Reads the cache file on a thread of its own and returns at once; isRestoring() holds
     // until then. Back on the UI thread, a usable file's scan is taken into the list (unless a
-    // result came meanwhile: a finished scan or the demo data), else nothing changes; then
-    // restored() runs, and isRestoring() goes false. Without a cache file all this happens
-    // before the call returns.
+    // result came meanwhile: a finished scan or the demo data), and its options only when
+    // the user has none stored and set none meanwhile; else nothing changes. Then restored()
+    // runs, and isRestoring() goes false. Without a cache file all this happens before the
+    // call returns.
     void restoreCachedScan(std::function<void()> restored = {});
     // A cancelled scan keeps the previous result and the cache.
     void startScan() override;
@@ -118,6 +127,7 @@ private:
     ResultList &m_results;
     ScanLocations m_locations;
     ScanFunction m_scan;
+    CacheReader m_readCache;
     FullDiskAccessProbe m_probeFullDiskAccess;
 
     bool m_isScanning = false;
@@ -127,6 +137,9 @@ private:
     std::optional<QDateTime> m_lastScanDate;
     bool m_hasFullDiskAccess = false;
     ScanOptions m_options;
+    // The user's own options are known (stored, or set since the start): the cache's
+    // options no longer replace them.
+    bool m_hasOwnOptions = false;
     std::optional<ScanTask> m_scanTask;
     ScanCacheStore m_cacheStore;
     std::unique_ptr<StabilityLogger> m_logger;

@@ -548,11 +548,16 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
     return item;
 }
 
-Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value)
+Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
+                                        std::stop_token stop)
 {
     QList<ScanItem> items;
     std::optional<Error> fault;
     const json::Read read = reader.elements(value, [&](json::Value entry) {
+        if (stop.stop_requested()) {
+            fault = Error{QStringLiteral("The reading was stopped.")};
+            return json::Read::stop;
+        }
         auto item = decodeScanItem(reader, entry);
         if (reader.failed())
             return json::Read::notJson;

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <stop_token>
+
 namespace archvane {
 
 // The stored JSON form of a ScanItem (the scan cache embeds it). Absent optional values
@@ -23,8 +25,10 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
 void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &result);
 Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Value value);
 
-// The whole list: one decoding error fails it all (the rest is not read).
-Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value);
+// The whole list: one decoding error fails it all (the rest is not read), and so does a stop
+// requested while it is read (a large cache takes a while).
+Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
+                                        std::stop_token stop = {});
 
 // ISO 8601, UTC, whole seconds, "Z" (the form every stored and exported date uses).
 QString isoDateText(const QDateTime &date);

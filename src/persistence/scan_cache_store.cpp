@@ -77,7 +77,7 @@ constexpr std::array<std::string_view, kEnvelopeFields> kEnvelopeKeys{"schemaVer
 
 // Reads one member of the envelope into the snapshot; its fault, if any.
 Result<void> readEnvelopeField(json::Reader &reader, json::Value value, EnvelopeField field,
-                               CachedScanSnapshot &snapshot)
+                               CachedScanSnapshot &snapshot, std::stop_token stop)
 {
     switch (field) {
     case fSchemaVersion: {
@@ -108,7 +108,7 @@ Result<void> readEnvelopeField(json::Reader &reader, json::Value value, Envelope
         return {};
     }
     case fItems: {
-        auto items = decodeScanItems(reader, value);
+        auto items = decodeScanItems(reader, value, stop);
         if (!items)
             return items.error();
         snapshot.items = std::move(items).value();
@@ -123,14 +123,15 @@ Result<void> readEnvelopeField(json::Reader &reader, json::Value value, Envelope
 } // namespace
 
 // Read as it streams by: the items are decoded straight from the text, and the first item
-// that does not decode ends the reading (its fault is the answer).
-Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
+// that does not decode ends the reading (its fault is the answer), as does a stop.
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_token stop)
 {
     const Error notAnObject{
         QStringLiteral("Expected to decode Dictionary but found another type.")};
     return json::readDocument<CachedScanSnapshot>(
         bytes, notAnObject,
-        [&notAnObject](json::Reader &reader, json::Value root) -> Result<CachedScanSnapshot> {
+        [&notAnObject, &stop](json::Reader &reader,
+                              json::Value root) -> Result<CachedScanSnapshot> {
             CachedScanSnapshot snapshot;
             std::array<bool, kEnvelopeFields> present{};
             std::array<Result<void>, kEnvelopeFields> fieldReads;
@@ -141,7 +142,7 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes)
                         return reader.skip(member);
                     const auto field = static_cast<EnvelopeField>(found - kEnvelopeKeys.begin());
                     present[field] = true;
-                    fieldReads[field] = readEnvelopeField(reader, member, field, snapshot);
+                    fieldReads[field] = readEnvelopeField(reader, member, field, snapshot, stop);
                     if (reader.failed())
                         return json::Read::notJson;
                     return field == fItems && !fieldReads[field] ? json::Read::stop
@@ -200,17 +201,17 @@ void ScanCacheStore::saveInBackground(const QList<ScanItem> &items, const ScanOp
 
 void ScanCacheStore::waitForBackgroundSaves() { saveQueue().waitForDone(); }
 
-std::optional<CachedScanSnapshot> ScanCacheStore::load() const
+std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) const
 {
-    if (!m_cacheFile)
+    if (!m_cacheFile || stop.stop_requested())
         return std::nullopt;
     // Never through a link planted at the path; read with the room the parser reads past the
     // end, so the text is parsed where it is.
     const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize,
                                    {.followLink = false, .spareBytes = json::kPadding});
-    if (!bytes)
+    if (!bytes || stop.stop_requested())
         return std::nullopt;
-    auto snapshot = decodeSnapshot(*bytes);
+    auto snapshot = decodeSnapshot(*bytes, stop);
     if (!snapshot || snapshot->schemaVersion < kOldestReadableSchemaVersion ||
         snapshot->schemaVersion > kSchemaVersion)
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <optional>
+#include <stop_token>
 
 namespace archvane {
 
@@ -24,8 +25,8 @@ struct CachedScanSnapshot {
 
 // Compact UTF-8 JSON, slashes as written, dates ISO 8601 in UTC.
 QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot);
-// Any error in the envelope or in one item fails the whole document.
-Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes);
+// Any error in the envelope or in one item fails the whole document; so does a stop.
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_token stop = {});
 
 // Reads and writes the scan cache file. A small value: copies share the file.
 class ScanCacheStore {
@@ -59,8 +60,8 @@ public:
 
     // The stored snapshot; nothing for a missing, unreadable, undecodable file, a symbolic
     // link, one larger than kMaxFileSize (standard error is told) or one of a schema version
-    // this store cannot read.
-    std::optional<CachedScanSnapshot> load() const;
+    // this store cannot read. A stop requested meanwhile ends the reading with nothing.
+    std::optional<CachedScanSnapshot> load(std::stop_token stop = {}) const;
 
 private:
     std::optional<QString> m_cacheFile;

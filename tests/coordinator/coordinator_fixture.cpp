@@ -47,6 +47,7 @@ QList<LogLine> readLog(const QString &path)
 CoordinatorTest::CoordinatorTest() : m_previousHome(qgetenv("HOME"))
 {
     testApplication();
+    settings.emplace();
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
 }

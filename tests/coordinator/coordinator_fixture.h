@@ -2,6 +2,7 @@
 
 #include "coordinator/platform_actions.h"
 #include "coordinator/scan_coordinator.h"
+#include "support/isolated_settings.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -68,9 +69,9 @@ struct LogLine {
     QMap<QString, QString> details;
 };
 
-// Every coordinator test runs with its own home folder in test mode, so the cache and
-// the log live in a fresh data folder that no other test process touches. The Full Disk
-// Access probe answers with fullDiskAccess.
+// Every coordinator test runs with its own home folder in test mode and its own settings, so
+// the cache, the log and the stored options are fresh and no other test process touches them. The
+// Full Disk Access probe answers with fullDiskAccess.
 class CoordinatorTest : public ::testing::Test {
 protected:
     CoordinatorTest();
@@ -94,6 +95,7 @@ protected:
     QList<LogLine> logLinesUntil(const QString &lastEvent) const;
 
     TempDir home;
+    std::optional<IsolatedSettings> settings; // made once the application exists
     RecordingActions actions;
     bool fullDiskAccess = true;
 

@@ -116,7 +116,10 @@ Result<QList<ScanItem>> decodeScanItems(const QJsonValue &value)
 {
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    return decoded(document.toJson(QJsonDocument::Compact), &archvane::decodeScanItems);
+    return decoded(
+        document.toJson(QJsonDocument::Compact), +[](json::Reader &reader, json::Value list) {
+            return archvane::decodeScanItems(reader, list);
+        });
 }
 
 // The encoded full item with one key changed (or removed, for an undefined value).

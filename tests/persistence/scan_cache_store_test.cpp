@@ -231,6 +231,19 @@ TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
     EXPECT_EQ(store.load()->items, items);
 }
 
+// The application quits while the file is read: the reading ends, in the items as well.
+TEST_F(ScanCacheStoreTest, AStoppedReadGivesNothing)
+{
+    store.save(items, options, kScannedAt);
+    std::stop_source quit;
+    quit.request_stop();
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.load(quit.get_token()), std::nullopt);
+    const QByteArray bytes = fileBytes();
+    ASSERT_TRUE(decodeSnapshot(bytes));
+    EXPECT_FALSE(decodeSnapshot(bytes, quit.get_token()));
+}
+
 TEST_F(ScanCacheStoreTest, WithoutASupportFolderNothingIsReadOrWritten)
 {
     const ScanCacheStore nowhere(std::nullopt);
