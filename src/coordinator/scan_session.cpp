@@ -113,6 +113,12 @@ void ScanSession::finishRestore(std::optional<Restored> restored, const std::fun
         setLastScanDate(restored->scannedAt);
         m_results.sanitizeSelection();
     }
+    if (std::optional<ScanOptions> waiting = std::exchange(m_waitingFolderScan, std::nullopt)) {
+        if (m_scanTask && !m_scanTask->isCancelled())
+            runScan(*m_scanTask, *waiting);
+        else
+            finishScan(std::nullopt, *waiting); // cancelled before it began
+    }
     if (done)
         done();
     setIsRestoring(false);
@@ -202,8 +208,19 @@ void ScanSession::startScan(const QStringList &folders)
     const ScanTask task;
     ScanOptions usedOptions = m_options;
     usedOptions.folders = folders;
+    // A folder scan's packages go beside the last scan: while that is still being read, the
+    // folder scan waits for it (the progress shows meanwhile).
+    if (!folders.isEmpty() && m_isRestoring)
+        m_waitingFolderScan = usedOptions;
+    else
+        runScan(task, usedOptions);
+    setScanTask(task);
+}
+
+void ScanSession::runScan(const ScanTask &task, const ScanOptions &usedOptions)
+{
     // Shared, not copied: a folder scan's result is put together on the scan thread.
-    QList<ScanItem> last = folders.isEmpty() ? QList<ScanItem>() : m_results.items();
+    QList<ScanItem> last = usedOptions.folders.isEmpty() ? QList<ScanItem>() : m_results.items();
     const QPointer<ScanSession> guard(this);
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });
@@ -226,7 +243,6 @@ void ScanSession::startScan(const QStringList &folders)
             self.finishScan(std::move(prepared), usedOptions);
         });
     });
-    setScanTask(task);
 }
 
 void ScanSession::finishScan(std::optional<PreparedResult> scanned, const ScanOptions &usedOptions)

@@ -115,6 +115,7 @@ private:
     };
     void finishRestore(std::optional<Restored> restored, const std::function<void()> &done);
     // No result: the scan was cancelled, or a folder scan found nothing.
+    void runScan(const ScanTask &task, const ScanOptions &usedOptions);
     void finishScan(std::optional<PreparedResult> scanned, const ScanOptions &usedOptions);
     void setIsScanning(bool scanning);
     void setIsRestoring(bool restoring);
@@ -141,6 +142,8 @@ private:
     // options no longer replace them.
     bool m_hasOwnOptions = false;
     std::optional<ScanTask> m_scanTask;
+    // A folder scan started while the last scan was read; it runs once that is in the list.
+    std::optional<ScanOptions> m_waitingFolderScan;
     ScanCacheStore m_cacheStore;
     std::unique_ptr<StabilityLogger> m_logger;
 

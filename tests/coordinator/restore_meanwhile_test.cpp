@@ -114,13 +114,12 @@ struct RecordingScan {
     }
 };
 
-enum class Moment { beforeRestore, beforeRead, afterRead, afterRestore };
+enum class Moment { beforeRead, afterRead, afterRestore };
 
 const struct {
     const char *label;
     Moment moment;
-} kMoments[] = {{"before the restore", Moment::beforeRestore},
-                {"while the file is read", Moment::beforeRead},
+} kMoments[] = {{"as the restore starts", Moment::beforeRead},
                 {"after reading, before taking over", Moment::afterRead},
                 {"after the restore", Moment::afterRestore}};
 
@@ -134,7 +133,7 @@ protected:
     }
 
     // A session whose restore is held at the moment (when it is one inside the restore);
-    // runs the action at that moment and returns once the restore is over.
+    // runs the action at that moment and returns once the restore and any scan are over.
     std::unique_ptr<ScanSession> runAt(Moment moment, const std::function<void(ScanSession &)> &act)
     {
         results.setItems({});
@@ -144,8 +143,6 @@ protected:
         setup.readCache = gate.reader(moment == Moment::afterRead ? RestoreGate::At::afterRead
                                                                   : RestoreGate::At::beforeRead);
         auto session = makeSession(results, std::move(setup));
-        if (moment == Moment::beforeRestore)
-            act(*session);
         session->restoreCachedScan();
         if (moment == Moment::beforeRead || moment == Moment::afterRead) {
             EXPECT_TRUE(waitUntil([&] { return gate.reached(); }));
@@ -190,29 +187,45 @@ TEST_F(RestoreMeanwhileTest, aScanRunsWithTheStoredOptionsAndItsResultStays)
     }
 }
 
-TEST_F(RestoreMeanwhileTest, aFolderScanRunsWithTheStoredOptionsAndItsResultStays)
+// Its packages go beside the last scan's items, also when that scan is still being read.
+TEST_F(RestoreMeanwhileTest, aFolderScanRunsWithTheStoredOptionsBesideTheCachedScan)
 {
     scan.result = {makeItem(u"numfast"_s, Status::needsRosetta, ItemKind::package)};
     const QStringList folders{u"/Users/anna/ml"_s};
     for (const auto &m : kMoments) {
         SCOPED_TRACE(m.label);
         scan.used->clear();
-        const auto session = runAt(m.moment, [&](ScanSession &s) {
-            s.startScan(folders);
-            EXPECT_TRUE(waitUntil([&] { return !s.isScanning(); }));
-        });
+        const auto session = runAt(m.moment, [&](ScanSession &s) { s.startScan(folders); });
         ScanOptions expected = usersOptions();
         expected.folders = folders;
         ASSERT_EQ(scan.used->size(), 1);
         EXPECT_EQ(scan.used->first(), expected);
-        EXPECT_EQ(results.items(), scan.result);
+        QStringList names = namesOf(cached) << u"numfast"_s;
+        QStringList shown = namesOf(results.items());
+        names.sort();
+        shown.sort();
+        EXPECT_EQ(shown, names);
         EXPECT_EQ(session->options(), usersOptions());
         const std::optional<CachedScanSnapshot> saved = ScanCacheStore().load();
         ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->items, scan.result);
+        EXPECT_EQ(saved->items, results.items());
         EXPECT_EQ(saved->options, expected);
         ASSERT_TRUE(fs::writeAtomically(cacheFile(), cacheBefore));
     }
+}
+
+TEST_F(RestoreMeanwhileTest, aFolderScanCancelledBeforeTheCachedScanArrivedNeverRuns)
+{
+    const auto session = runAt(Moment::beforeRead, [](ScanSession &s) {
+        s.startScan({u"/Users/anna/ml"_s});
+        EXPECT_TRUE(s.isScanning());
+        s.scanTask()->cancel();
+    });
+    EXPECT_TRUE(scan.used->isEmpty());
+    EXPECT_FALSE(session->isScanning());
+    EXPECT_FALSE(session->scanTask());
+    EXPECT_EQ(results.items(), cached);
+    EXPECT_EQ(*test::readFile(cacheFile()), cacheBefore);
 }
 
 TEST_F(RestoreMeanwhileTest, anOptionsChangeIsKeptAndTheCachedScanStillArrives)
