@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string_view>
 
 namespace archvane {
@@ -38,6 +39,36 @@ std::optional<QByteArray> readWhole(const fs::FolderHandle &top, QByteArrayView 
     if (!bytes)
         return std::nullopt;
     return std::move(bytes).value();
+}
+
+// Calls onLine with each line of the file's first cap bytes, read a block at a time; a line
+// is cut to its first kMaxLine bytes (more than a path can be), so no line of megabytes
+// is held either.
+void forEachLine(const ReadOnlyFile &file, qint64 cap,
+                 const std::function<void(QByteArrayView)> &onLine)
+{
+    constexpr qint64 kBlock = 64 * 1024;
+    constexpr qsizetype kMaxLine = PATH_MAX;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    QByteArray line;
+    for (qint64 offset = 0; offset < cap;) {
+        const qint64 read = file.readInto(offset, block.data(), std::min(kBlock, cap - offset));
+        if (read <= 0)
+            break;
+        offset += read;
+        for (QByteArrayView rest(block.constData(), read); !rest.isEmpty();) {
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView piece = end < 0 ? rest : rest.first(end);
+            line.append(piece.first(std::min(piece.size(), kMaxLine - line.size())));
+            if (end < 0)
+                break;
+            onLine(line);
+            line.clear();
+            rest = rest.sliced(end + 1);
+        }
+    }
+    if (!line.isEmpty())
+        onLine(line);
 }
 
 QByteArray joined(QByteArrayView folder, const char *name)
@@ -174,33 +205,34 @@ std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
     return std::nullopt;
 }
 
-QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record)
+QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record,
+                                const QSet<QString> &wanted)
 {
     QStringList names;
-    QSet<QString> seen; // a RECORD of millions of lines must not cost a quadratic search
-    const auto addFirstComponents = [&](const QByteArray &bytes, char separator) {
-        for (const QByteArray &line : bytes.split('\n')) {
-            QByteArray path = line.trimmed();
+    QSet<QString> seen;
+    const auto addFirstComponents = [&](const char *file, qint64 cap, char separator) {
+        const auto handle = openLinkFree(top, joined(record, file));
+        if (!handle)
+            return;
+        forEachLine(*handle, cap, [&](QByteArrayView line) {
+            QByteArrayView path = line.trimmed();
             if (separator) // RECORD: path,hash,size
                 path =
-                    path.left(path.indexOf(separator) < 0 ? path.size() : path.indexOf(separator));
-            const QByteArray firstBytes =
-                path.left(path.indexOf('/') < 0 ? path.size() : path.indexOf('/'));
-            if (firstBytes.size() > NAME_MAX)
-                continue; // names no entry, and a line of megabytes is not worth holding
+                    path.first(path.indexOf(separator) < 0 ? path.size() : path.indexOf(separator));
+            const QByteArrayView firstBytes =
+                path.first(path.indexOf('/') < 0 ? path.size() : path.indexOf('/'));
+            if (firstBytes.isEmpty() || firstBytes.size() > NAME_MAX)
+                return; // names no entry
             const QString first = QString::fromUtf8(firstBytes);
-            if (!first.isEmpty() && first != QLatin1String("..") && !seen.contains(first)) {
+            if (wanted.contains(first) && !seen.contains(first)) {
                 seen.insert(first);
                 names.append(first);
             }
-        }
+        });
     };
-    if (const auto topLevel =
-            readHead(top, joined(record, "top_level.txt"), kMaxPackageMetadataBytes))
-        addFirstComponents(*topLevel, 0);
+    addFirstComponents("top_level.txt", kMaxPackageMetadataBytes, 0);
     // A RECORD lists every installed file: larger than other metadata, still capped.
-    if (const auto lines = readHead(top, joined(record, "RECORD"), 8 * kMaxPackageMetadataBytes))
-        addFirstComponents(*lines, ',');
+    addFirstComponents("RECORD", 8 * kMaxPackageMetadataBytes, ',');
     return names;
 }
 

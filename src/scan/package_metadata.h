@@ -3,6 +3,7 @@
 #include "platform/folder_handle.h"
 
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +47,11 @@ std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
                                                   QByteArrayView bundle);
 
 // The top-level names below a Python library folder that a distribution's record
-// (.dist-info or .egg-info) claims: top_level.txt, and the first component of each RECORD
-// path. Both capped like the metadata; a name longer than a file name can be is none.
-QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record);
+// (.dist-info or .egg-info) claims, of those in wanted: top_level.txt, and the first
+// component of each RECORD path. Both capped like the metadata and read a block at a
+// time: a RECORD of a million lines costs no more than the names it shares with wanted.
+// A name longer than a file name can be is none.
+QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record,
+                                const QSet<QString> &wanted);
 
 } // namespace archvane

@@ -144,9 +144,27 @@ QString normalizedPythonName(QByteArrayView name)
 
 class PackageFinder {
 public:
-    PackageFinder(const fs::FolderHandle &top, const PackageMarks &marks)
+    // files: the paths (below the walked folder) whose packages will be asked for.
+    PackageFinder(const fs::FolderHandle &top, const PackageMarks &marks,
+                  const QByteArrayList &files)
         : m_top(top), m_marks(marks)
     {
+        // A record can list millions of names; only the entries of a library folder that
+        // lead to these files are worth keeping from it.
+        if (m_marks.pythonRecords.isEmpty())
+            return;
+        for (const QByteArray &file : files) {
+            for (qsizetype start = 0;;) {
+                const qsizetype slash = file.indexOf('/', start);
+                const QByteArray folder = file.first(std::max<qsizetype>(start - 1, 0));
+                if (m_marks.pythonRecords.contains(folder))
+                    m_wantedNames[folder].insert(QString::fromUtf8(QByteArrayView(file).sliced(
+                        start, (slash < 0 ? file.size() : slash) - start)));
+                if (slash < 0)
+                    break;
+                start = slash + 1;
+            }
+        }
     }
 
     // The nearest package of file (a path below the walked folder).
@@ -248,7 +266,7 @@ private:
     {
         auto index = m_recordIndexes.constFind(folder);
         if (index == m_recordIndexes.cend())
-            index = m_recordIndexes.insert(folder, indexOf(records));
+            index = m_recordIndexes.insert(folder, indexOf(records, m_wantedNames.value(folder)));
         const qsizetype dot = topLevel.indexOf('.');
         const qsizetype none = records.size();
         const qsizetype first =
@@ -258,7 +276,7 @@ private:
         return first < none ? std::optional(records[first]) : std::nullopt;
     }
 
-    RecordIndex indexOf(const QByteArrayList &records) const
+    RecordIndex indexOf(const QByteArrayList &records, const QSet<QString> &wanted) const
     {
         RecordIndex index;
         const auto keepFirst = [](QHash<QString, qsizetype> &names, const QString &name,
@@ -267,7 +285,7 @@ private:
                 names.insert(name, record);
         };
         for (qsizetype i = 0; i < records.size(); ++i) {
-            for (const QString &name : pythonTopLevelNames(m_top, records[i]))
+            for (const QString &name : pythonTopLevelNames(m_top, records[i], wanted))
                 keepFirst(index.listed, name, i);
             const QByteArrayView recordName = nameOf(records[i]);
             const qsizetype dash = recordName.indexOf('-');
@@ -279,6 +297,7 @@ private:
 
     const fs::FolderHandle &m_top;
     const PackageMarks &m_marks;
+    QHash<QByteArray, QSet<QString>> m_wantedNames;           // by library folder
     QHash<QByteArray, RecordIndex> m_recordIndexes;           // by library folder
     QHash<QByteArray, std::optional<PackagePlace>> m_holding; // see packageHolding
     QHash<QByteArray, bool> m_installedGemspecs;
@@ -416,7 +435,11 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         // differs between file systems).
         std::sort(machOFiles.begin(), machOFiles.end(),
                   [](const FoundMachOFile &a, const FoundMachOFile &b) { return a.path < b.path; });
-        PackageFinder finder(*top, marks);
+        QByteArrayList relativePaths;
+        relativePaths.reserve(machOFiles.size());
+        for (const FoundMachOFile &file : machOFiles)
+            relativePaths.append(file.path.sliced(topPath.size() + 1));
+        PackageFinder finder(*top, marks, relativePaths);
         QList<PackagePlace> places;
         QList<QList<FoundMachOFile>> filesOf; // beside places
         QHash<QByteArray, qsizetype> placeByKey;

@@ -132,7 +132,8 @@ TEST_F(PackageScanTest, MetadataOfPythonRubyAndBundles)
     volume.file(QStringLiteral("huge-1.0.dist-info/RECORD"),
                 QByteArray(kMaxPackageMetadataBytes, '\0') + "\n" + QByteArray(300, 'a') +
                     "/x.so,,\nhuge/x.so,,\n");
-    EXPECT_EQ(pythonTopLevelNames(*top, "huge-1.0.dist-info"), QStringList{u"huge"_qs});
+    const QSet<QString> wanted{u"huge"_qs, QString(300, u'a'), u"absent"_qs};
+    EXPECT_EQ(pythonTopLevelNames(*top, "huge-1.0.dist-info", wanted), QStringList{u"huge"_qs});
 }
 
 TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)

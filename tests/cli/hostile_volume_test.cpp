@@ -1,0 +1,147 @@
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/volume_builder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+// One run of archvane-cli: its exit code, its report and its peak resident size.
+struct MeasuredRun {
+    int exitCode = -1;
+    QByteArray out;
+    long peakKiB = 0;
+};
+
+MeasuredRun runMeasured(const QStringList &arguments, const TempDir &dir)
+{
+    std::vector<QByteArray> words{QByteArrayLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                                  "--language", "en"};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray outFile = QFile::encodeName(dir.file(u"stdout"_qs));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    MeasuredRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "archvane-cli did not start";
+        return run;
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "archvane-cli did not exit";
+        return run;
+    }
+    run.exitCode = WEXITSTATUS(status);
+    run.peakKiB = usage.ru_maxrss;
+    run.out = test::readFile(dir.file(u"stdout"_qs)).value_or(QByteArray());
+    return run;
+}
+
+QJsonArray itemsOf(const QByteArray &report)
+{
+    return QJsonDocument::fromJson(report)[u"items"_qs].toArray();
+}
+
+void hardLink(const QString &target, const QString &link)
+{
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0)
+        << link.toStdString();
+}
+
+// Six Python library folders, each with an Intel extension module and its distribution's
+// record; the records are one file, hard-linked into each folder.
+void sixLibraryFolders(VolumeBuilder &volume, const QByteArray &record)
+{
+    const QString shared = volume.file(u"record"_qs, record);
+    for (int i = 0; i < 6; ++i) {
+        const QString site = u"opt/env%1/lib/site-packages/"_qs.arg(i);
+        volume.machO(site + u"numfast/_core.so"_qs, u"x86_64"_qs);
+        volume.file(site + u"numfast-1.0.dist-info/METADATA"_qs,
+                    "Metadata-Version: 2.1\nName: numfast\nVersion: 1.0\n");
+        hardLink(shared, volume.path(site + u"numfast-1.0.dist-info/RECORD"_qs));
+    }
+}
+
+// What a hostile volume costs the scan, against the same volume made of intact files: the
+// same items, and a peak resident size of the same order (the margin is far below what
+// reading the hostile files whole would take).
+TEST(HostileVolumeTest, PeakMemoryStaysNearTheIntactVolumes)
+{
+    QByteArray millionNames = "numfast/_core.so,,\n";
+    for (int n = 0; millionNames.size() < (8 << 20) - 16; ++n)
+        millionNames += 'n' + QByteArray::number(n) + '\n';
+    struct Case {
+        const char *what;
+        std::function<void(VolumeBuilder &)> intact;
+        std::function<void(VolumeBuilder &)> hostile;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"six records of 1.2 million names, one file hard-linked",
+         [](VolumeBuilder &volume) { sixLibraryFolders(volume, "numfast/_core.so,,\n"); },
+         [&](VolumeBuilder &volume) { sixLibraryFolders(volume, millionNames); },
+         {u"--path"_qs, u"/opt"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir intactDir;
+        TempDir hostileDir;
+        VolumeBuilder intactVolume(intactDir);
+        VolumeBuilder hostileVolume(hostileDir);
+        c.intact(intactVolume);
+        c.hostile(hostileVolume);
+        const auto scan = [&](const TempDir &dir) {
+            return runMeasured(QStringList{u"scan"_qs, u"--root"_qs, dir.path(), u"--home"_qs,
+                                           dir.mkdir(u"Users/anna"_qs), u"--format"_qs,
+                                           u"json"_qs} +
+                                   c.arguments,
+                               dir);
+        };
+        const MeasuredRun intact = scan(intactDir);
+        const MeasuredRun hostile = scan(hostileDir);
+        ASSERT_EQ(intact.exitCode, 0);
+        EXPECT_EQ(hostile.exitCode, 0);
+        EXPECT_FALSE(itemsOf(intact.out).isEmpty());
+        // Paths differ by the temporary folder only; names and statuses must not.
+        const auto namesAndStatuses = [](const QByteArray &report) {
+            QStringList lines;
+            for (const QJsonValue &item : itemsOf(report))
+                lines.append(item[u"name"_qs].toString() + u' ' + item[u"status"_qs].toString());
+            return lines;
+        };
+        EXPECT_EQ(namesAndStatuses(hostile.out), namesAndStatuses(intact.out));
+        EXPECT_LT(hostile.peakKiB, intact.peakKiB + 24 * 1024)
+            << "intact " << intact.peakKiB << " KiB";
+    }
+}
+
+} // namespace
+} // namespace archvane
