@@ -1118,5 +1118,13 @@ endpoint options of every command:
         <source>Ein JSON-Bericht oder ein Inventar je Mac, ein Ordner, unter dem sie liegen, oder - für eine Liste solcher Pfade auf der Standardeingabe, einer je Zeile.</source>
         <translation>A JSON report or an inventory per Mac, a folder they lie below, or - for a list of such paths on standard input, one a line.</translation>
     </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Archvane beenden</source>
+        <translation>Quit Archvane</translation>
+    </message>
 </context>
 </TS>

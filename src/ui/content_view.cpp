@@ -7,19 +7,24 @@
 #include "ui/settings_view.h"
 #include "ui/sidebar_view.h"
 #include "ui/summary_header_view.h"
+#include "ui/toolkit/focus_group.h"
+#include "ui/toolkit/focus_ring.h"
 #include "ui/toolkit/menu_button.h"
+#include "ui/toolkit/mnemonics.h"
 #include "ui/toolkit/sheet.h"
 #include "ui/toolkit/symbols.h"
 #include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,6 +94,7 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
 
     buildToolbar();
     buildMenus();
+    new FocusRing(this);
 
     connect(&coordinator.session(), &ScanSession::isScanningChanged, this,
             &ContentView::updateEnabledStates);
@@ -157,11 +163,29 @@ void ContentView::buildToolbar()
     gap->setFixedWidth(8);
     toolbar->addWidget(gap);
     toolbar->addWidget(m_search);
+
+    // The toolbar's items are one region; the toolbar alone would leave them out of Tab.
+    QList<QWidget *> items;
+    for (QWidget *item :
+         {toolbar->widgetForAction(m_scan), toolbar->widgetForAction(m_checkUpdates),
+          static_cast<QWidget *>(m_export), toolbar->widgetForAction(m_settings)}) {
+        item->setFocusPolicy(Qt::TabFocus);
+        items.append(item);
+    }
+    m_toolbarFocus = new FocusGroup(Qt::Horizontal, this);
+    m_toolbarFocus->setMembers(items);
 }
 
 void ContentView::buildMenus()
 {
     // No "new window" command anywhere: the application has exactly one main window.
+    m_fileMenu = menuBar()->addMenu(QString());
+    // Ctrl+Q here, Cmd+Q on the Mac (where the entry moves to the application menu).
+    m_quit = m_fileMenu->addAction({}, qApp, &QApplication::quit);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    m_quit->setMenuRole(QAction::QuitRole);
+    addAction(m_quit);
     m_viewMenu = menuBar()->addMenu(QString());
     m_rescan = m_viewMenu->addAction({}, this, [this] { m_coordinator.scans().startScan(); });
     m_rescan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -194,6 +218,9 @@ void ContentView::retranslate()
     m_viewMenu->setTitle(viewText("Ansicht"));
     m_rescan->setText(viewText("Erneut scannen"));
     m_scanFolders->setText(viewText("Ordner scannen …"));
+    m_fileMenu->setTitle(viewText("Datei"));
+    m_quit->setText(viewText("Archvane beenden"));
+    assignMnemonics(menuBar());
 }
 
 void ContentView::updateEnabledStates()
@@ -214,6 +241,70 @@ void ContentView::searchEdited(const QString &text)
         return;
     m_coordinator.filters().setSearchText(text);
     m_coordinator.scans().logEvent(u"search_text_changed"_s);
+}
+
+// The stops of Tab, in order: the sidebar's and the toolbar's focused (or current) item, the
+// search field, then every control of the banner, the summary, the table and the detail.
+bool ContentView::focusNextPrevChild(bool next)
+{
+    struct Stop {
+        QWidget *widget;
+        const FocusGroup *group; // the region the stop stands for, if it is a group
+    };
+    QList<Stop> stops;
+    const auto addEntry = [&stops](const FocusGroup &group) {
+        if (QWidget *entry = group.entry())
+            stops.append({entry, &group});
+    };
+    const auto addControls = [&stops, this](const QWidget *region) {
+        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+            if (region->isAncestorOf(w) && takesTabFocus(w))
+                stops.append({w, nullptr});
+        }
+    };
+    addEntry(m_sidebar->focusGroup());
+    addEntry(*m_toolbarFocus);
+    if (takesTabFocus(m_search))
+        stops.append({m_search, nullptr});
+    addControls(m_banner);
+    addControls(m_header);
+    if (takesTabFocus(m_table->table()))
+        stops.append({m_table->table(), nullptr});
+    else
+        addControls(m_table); // the empty state's button
+    addControls(m_detail);
+    if (stops.isEmpty())
+        return false;
+
+    // The stop of the focused control itself, or of its region; else of a stop that holds it
+    // (a scroll area holds the controls that are stops of their own).
+    const QWidget *focused = QApplication::focusWidget();
+    const qsizetype count = stops.size();
+    qsizetype at = std::find_if(stops.cbegin(), stops.cend(),
+                                [focused](const Stop &stop) {
+                                    return stop.widget == focused ||
+                                           (stop.group && stop.group->contains(focused));
+                                }) -
+                   stops.cbegin();
+    if (at == count)
+        at = std::find_if(
+                 stops.cbegin(), stops.cend(),
+                 [focused](const Stop &stop) { return stop.widget->isAncestorOf(focused); }) -
+             stops.cbegin();
+    const qsizetype to =
+        at == count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to].widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// The sheet is modal: when the window is activated (a click on it, the window switcher) the
+// sheet takes the activation and with it the keyboard.
+void ContentView::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_welcome &&
+        m_welcome->isVisible())
+        m_welcome->activateWindow();
 }
 
 void ContentView::showEvent(QShowEvent *event)

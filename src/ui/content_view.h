@@ -17,6 +17,7 @@ class QToolBar;
 namespace archvane {
 
 class DetailView;
+class FocusGroup;
 class FullDiskAccessBanner;
 class MenuButton;
 class ResultsTableView;
@@ -26,7 +27,9 @@ class SummaryHeaderView;
 
 // The main window: sidebar, content column (toolbar with its four items and the search
 // field, banner, summary header, results table) and detail column side by side, the
-// "Erneut scannen" command, the welcome sheet and the start-up task.
+// "Erneut scannen" command, the welcome sheet and the start-up task. Tab moves between the
+// regions (sidebar, toolbar, search field, banner, summary, table, the detail's controls)
+// and the arrow keys inside a region; the control with the focus wears a ring.
 class ContentView : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,6 +53,7 @@ public:
     QAction *settingsAction() const { return m_settings; }
     QAction *rescanCommand() const { return m_rescan; }
     QAction *scanFoldersCommand() const { return m_scanFolders; }
+    QAction *quitCommand() const { return m_quit; }
     QLineEdit *searchField() const { return m_search; }
     QSplitter *splitter() const { return m_splitter; }
     SidebarView *sidebar() const { return m_sidebar; }
@@ -64,6 +68,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildToolbar();
@@ -97,6 +103,9 @@ private:
     QList<std::pair<QAction *, const char *>> m_exportActions;
     QAction *m_settings = nullptr;
     QLineEdit *m_search = nullptr;
+    FocusGroup *m_toolbarFocus = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_quit = nullptr;
     QMenu *m_viewMenu = nullptr;
     QAction *m_rescan = nullptr;
     QAction *m_scanFolders = nullptr;

@@ -4,11 +4,13 @@
 #include "ui/brand.h"
 #include "ui/model_presentation.h"
 #include "ui/toolkit/card.h"
+#include "ui/toolkit/focus_group.h"
 #include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 #include "ui/view_text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -31,7 +33,8 @@ QString vendorRowName(const QString &vendor) { return u"vendor:"_s + vendor; }
 } // namespace
 
 SidebarView::SidebarView(ScanCoordinator &coordinator, QWidget *parent)
-    : QWidget(parent), m_coordinator(coordinator), m_list(new QWidget)
+    : QWidget(parent), m_coordinator(coordinator), m_list(new QWidget),
+      m_focusGroup(new FocusGroup(Qt::Vertical, this))
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
@@ -85,6 +88,13 @@ PlainButton *SidebarView::row(const QString &name) const
 // Everything is read anew from the coordinator, so counts and sections follow each change.
 void SidebarView::rebuild()
 {
+    // The focused row is made anew: the focus waits on the column meanwhile, so it neither
+    // jumps to another region nor gets lost.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusedRow =
+        focused && m_list->isAncestorOf(focused) ? focused->objectName() : QString();
+    if (!focusedRow.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     // The old rows go later: a click on one of them may be what asked for this rebuild.
     delete m_list->layout();
     for (QWidget *old : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -100,6 +110,26 @@ void SidebarView::rebuild()
     addKindSection();
     addVendorSection();
     m_rows->addStretch(1);
+
+    QList<QWidget *> members;
+    PlainButton *activeStatus = nullptr;
+    for (int i = 0; i < m_rows->count(); ++i) {
+        if (auto *button = qobject_cast<PlainButton *>(m_rows->itemAt(i)->widget())) {
+            members.append(button);
+            if (!activeStatus && button->property("active").toBool())
+                activeStatus = button;
+        }
+    }
+    m_focusGroup->setMembers(members, activeStatus);
+    if (focusedRow.isEmpty())
+        return;
+    // Shown now rather than when the layout gets round to it, so the focus can go back.
+    for (QWidget *member : std::as_const(members))
+        member->show();
+    if (PlainButton *again = row(focusedRow))
+        again->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *entry = m_focusGroup->entry())
+        entry->setFocus(Qt::OtherFocusReason);
 }
 
 void SidebarView::addSectionHeader(const QString &title)

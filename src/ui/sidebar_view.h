@@ -6,13 +6,16 @@ class QVBoxLayout;
 
 namespace archvane {
 
+class FocusGroup;
 class PlainButton;
 class ScanCoordinator;
 
 // The left column: the facts of this Mac, the status filter with counts, the kind filter
 // and, below a chosen kind, the collapsible vendor filter; a brand footer underneath.
 // Rows are named for the tests ("status:all", "kind:application", "vendor:Example", …)
-// and carry the property "active" when they are the current choice.
+// and carry the property "active" when they are the current choice. The rows are one region
+// of the window's keyboard focus: the up and down keys move among them, and a rebuild keeps
+// the focus on the row of the same name.
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +24,7 @@ public:
     bool vendorsExpanded() const { return m_vendorsExpanded; }
     // The row with this object name, or none.
     PlainButton *row(const QString &name) const;
+    const FocusGroup &focusGroup() const { return *m_focusGroup; }
 
 private:
     void rebuild();
@@ -35,6 +39,7 @@ private:
     ScanCoordinator &m_coordinator;
     QWidget *m_list;
     QVBoxLayout *m_rows = nullptr;
+    FocusGroup *m_focusGroup;
     bool m_vendorsExpanded = true;
 };
 

@@ -127,16 +127,17 @@ TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
         u"Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (%1)"_s.arg(settingsKey));
     EXPECT_EQ(window.view.checkUpdatesAction()->text(), u"Updates prüfen"_s);
     EXPECT_EQ(window.view.exportButton()->text(), u"Exportieren"_s);
-    EXPECT_EQ(window.view.settingsAction()->text(), u"Einstellungen"_s);
+    EXPECT_EQ(window.view.settingsAction()->iconText(), u"Einstellungen"_s);
     EXPECT_EQ(window.view.searchField()->placeholderText(), u"Name, Hersteller, Pfad …"_s);
     QStringList entries;
     for (QAction *action : window.view.exportMenu()->actions())
         entries << action->text();
     EXPECT_EQ(entries, (QStringList{u"Als CSV exportieren …"_s, u"Als JSON exportieren …"_s,
                                     u"Als Markdown-Bericht …"_s}));
-    EXPECT_EQ(window.view.rescanCommand()->text(), u"Erneut scannen"_s);
+    // Menu entries carry an access key ("&"); the toolbar shows the text without it.
+    EXPECT_EQ(window.view.rescanCommand()->iconText(), u"Erneut scannen"_s);
     EXPECT_EQ(window.view.rescanCommand()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    EXPECT_EQ(window.view.scanFoldersCommand()->text(), u"Ordner scannen …"_s);
+    EXPECT_EQ(window.view.scanFoldersCommand()->iconText(), u"Ordner scannen …"_s);
     // No command anywhere opens a second main window.
     for (QAction *menu : window.view.menuBar()->actions()) {
         for (QAction *action : menu->menu()->actions())
@@ -150,13 +151,14 @@ TEST(ContentViewTest, TheViewMenuIsCalledView)
     UiHarness harness;
     Window window(harness);
     const QList<QAction *> menus = window.view.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus.first()->text(), u"Ansicht"_s);
-    EXPECT_EQ(menus.first()->menu()->actions(),
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus.first()->menu()->actions(), QList<QAction *>{window.view.quitCommand()});
+    EXPECT_EQ(menus.last()->iconText(), u"Ansicht"_s);
+    EXPECT_EQ(menus.last()->menu()->actions(),
               (QList<QAction *>{window.view.rescanCommand(), window.view.scanFoldersCommand(),
                                 window.view.settingsAction()}));
     ViewLanguage::instance().setLanguage(AppLanguage::english);
-    EXPECT_EQ(menus.first()->text(), u"View"_s);
+    EXPECT_EQ(menus.last()->iconText(), u"View"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
