@@ -100,6 +100,11 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
 
     int examined = 0;
     const auto visit = [&](const fs::WalkEntry &entry) {
+        // Hidden folders below Contents hold real code (a Python wheel's PACKAGE/.dylibs);
+        // hidden entries beside it (.DS_Store, a copy tool's leftovers) are none of the bundle's.
+        if (entry.name().startsWith('.') && !entry.relativePath().startsWith("Contents/"))
+            return entry.type() == fs::EntryType::folder ? fs::WalkAction::SkipDescendants
+                                                         : fs::WalkAction::Continue;
         if (entry.type() != fs::EntryType::regularFile)
             return fs::WalkAction::Continue; // folders are entered, links never followed
         if (examined >= kMaxAnalysedMachOFiles) {
@@ -139,7 +144,8 @@ BundleWalk walkBundle(const ResolvedBundle &bundle)
         walk.helperStatus = worseHelperStatus(walk.helperStatus, inspection->status);
         return fs::WalkAction::Continue;
     };
-    fs::walkFolder(*bundle.folder, visit, notingUnreadableBelow(location, &walk.unreadableFolders));
+    fs::walkFolder(*bundle.folder, visit, notingUnreadableBelow(location, &walk.unreadableFolders),
+                   fs::HiddenEntries::visit);
     return walk;
 }
 

@@ -130,13 +130,36 @@ TEST(BundleInspectorTest, OnlyNativeHelpersGiveNoList)
     EXPECT_FALSE(item.hasHiddenRosettaDependency());
 }
 
+// A Python wheel keeps its libraries in a hidden folder beside the package: code that runs.
+// Hidden entries beside Contents are none of the bundle's.
+TEST(BundleInspectorTest, HiddenFoldersBelowContentsAreSearched)
+{
+    TempDir dir;
+    const QString wheelLibrary =
+        u"Contents/Resources/lib/python3.9/site-packages/PIL/.dylibs/libjpeg.dylib"_qs;
+    const BundleBuilder app = BundleBuilder(dir, u"Viewer.app"_qs)
+                                  .infoPlist(executableNamed(u"Viewer"_qs))
+                                  .copyFixture(u"Contents/MacOS/Viewer"_qs, u"arm64"_qs)
+                                  .copyFixture(wheelLibrary, u"x86_64.dylib"_qs)
+                                  .copyFixture(u"Contents/.hidden-tool"_qs, u"x86_64"_qs)
+                                  .copyFixture(u".backup/old-tool"_qs, u"x86_64"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::native);
+    QStringList helpers = item.rosettaHelpers;
+    helpers.sort();
+    EXPECT_EQ(helpers, (QStringList{u"Contents/.hidden-tool"_qs, wheelLibrary}));
+    EXPECT_EQ(item.sizeOnDisk, QFileInfo(app.path() + u"/Contents/Info.plist"_qs).size() +
+                                   fixtureSize(u"arm64"_qs) + fixtureSize(u"x86_64.dylib"_qs) +
+                                   fixtureSize(u"x86_64"_qs));
+}
+
 TEST(BundleInspectorTest, BundleWithoutPropertyList)
 {
     TempDir dir;
     const BundleBuilder bare = BundleBuilder(dir, u"Bare Tool.plugin"_qs)
                                    .write(u"Contents/Resources/readme.txt"_qs, "hello")
-                                   .write(u"Contents/Resources/.hidden"_qs, "not counted")
-                                   .write(u".DS_Store"_qs, "not counted either");
+                                   .write(u"Contents/Resources/.hidden"_qs, "counted")
+                                   .write(u".DS_Store"_qs, "not counted");
     const ScanItem item = inspectBundle(bare.path(), ItemKind::systemExtension);
     EXPECT_EQ(item.name, u"Bare Tool"_qs);
     EXPECT_EQ(item.path, bare.path());
@@ -144,7 +167,7 @@ TEST(BundleInspectorTest, BundleWithoutPropertyList)
                  item.categoryDescription || item.vendor || item.teamIdentifier ||
                  item.sparkleFeedURL);
     EXPECT_EQ(item.status, CompatibilityStatus::unknown);
-    EXPECT_EQ(item.sizeOnDisk, 5);
+    EXPECT_EQ(item.sizeOnDisk, 5 + 7);
     EXPECT_EQ(item.updateSource, UpdateSource::unsigned_);
     EXPECT_TRUE(item.lastModified.has_value());
     EXPECT_EQ(item.updateResult, UpdateCheckResult::notChecked());
