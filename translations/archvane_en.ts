@@ -313,6 +313,10 @@ endpoint options of every command:
         <translation>A file or a bundle folder.</translation>
     </message>
     <message>
+        <source>Eine Kernel-Erweiterung nur für Intel – sie lädt auf Apple Silicon gar nicht, denn Rosetta übersetzt keinen Kernel-Code. Daran ändert macOS 27 nichts. Frag beim Hersteller nach einer Version für Apple Silicon oder nach einer Systemerweiterung, die sie ersetzt.</source>
+        <translation>An Intel-only kernel extension – it does not load on Apple Silicon at all, as Rosetta translates no kernel code. macOS 27 changes nothing about that. Ask the maker for a version for Apple Silicon or for a system extension that replaces it.</translation>
+    </message>
+    <message>
         <source>Eine native (Apple-Silicon-)Version derselben Software ist bereits installiert – also kein Verlust. Diese Intel-Variante benötigt Rosetta 2 (laut Apple bis einschließlich macOS 27 verfügbar, ab macOS 28 nur noch für alte Spiele) und kann nach einer Prüfung entfernt werden.</source>
         <translation>A native (Apple Silicon) version of the same software is already installed – so nothing is lost. This Intel variant needs Rosetta 2 (according to Apple available up to and including macOS 27, from macOS 28 on only for older games) and can be removed after a check.</translation>
     </message>
@@ -323,6 +327,10 @@ endpoint options of every command:
     <message>
         <source>Einschätzung</source>
         <translation>Assessment</translation>
+    </message>
+    <message>
+        <source>Enthält keinen Code, den dieser Mac ausführen kann (weder für Apple Silicon noch für 64-Bit-Intel) – läuft auf Apple Silicon nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; auf diesem Mac ist es nicht nutzbar.</source>
+        <translation>Holds no code this Mac can run (neither for Apple Silicon nor for 64-bit Intel) – it does not run on Apple Silicon, not even with Rosetta. macOS 27 changes nothing about that; it cannot be used on this Mac.</translation>
     </message>
     <message>
         <source>Entwickler-Website</source>

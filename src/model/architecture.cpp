@@ -92,6 +92,14 @@ QString displayLabel(CompatibilityStatus status)
     return localized("Unbekannt");
 }
 
+CompatibilityStatus ArchitectureReport::status() const
+{
+    const CompatibilityStatus status = deriveStatus(architectures, isMachO);
+    return kernelCode && status == CompatibilityStatus::needsRosetta
+               ? CompatibilityStatus::incompatible
+               : status;
+}
+
 QString ArchitectureReport::summaryText() const
 {
     if (!isMachO)
@@ -109,6 +117,8 @@ size_t qHash(const ArchitectureReport &report, size_t seed)
     QtPrivate::QHashCombine combine;
     for (CPUArch arch : report.architectures)
         seed = combine(seed, static_cast<int>(arch));
+    seed = combine(seed, report.kernelCode);
+    seed = combine(seed, report.neverRuns);
     return combine(seed, report.isMachO);
 }
 

@@ -30,9 +30,15 @@ QString displayLabel(CompatibilityStatus status);
 struct ArchitectureReport {
     QList<CPUArch> architectures;
     bool isMachO = false;
+    // A kernel extension: Rosetta translates no kernel code, so without an Apple Silicon
+    // slice it cannot load at all.
+    bool kernelCode = false;
+    // Object files and debug symbols only: code that is never loaded as a program. Such a
+    // file makes no item, so a stored item never has it.
+    bool neverRuns = false;
 
     static ArchitectureReport notMachO() { return {}; }
-    CompatibilityStatus status() const { return deriveStatus(architectures, isMachO); }
+    CompatibilityStatus status() const;
     // "x86_64 + arm64", "keine Slices", or "—" for a file that is not Mach-O.
     QString summaryText() const;
 

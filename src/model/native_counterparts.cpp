@@ -97,7 +97,7 @@ Recommendation NativeCounterparts::recommendation(const ScanItem &item) const
 {
     return Recommendation::make(item.status, item.hasHiddenRosettaDependency(),
                                 hasNativeCounterpart(item),
-                                item.updateSource == UpdateSource::homebrew);
+                                item.updateSource == UpdateSource::homebrew, item.architecture);
 }
 
 } // namespace archvane

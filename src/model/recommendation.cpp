@@ -4,6 +4,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace archvane {
 namespace {
 
@@ -56,13 +58,37 @@ Recommendation intelHomebrewFormula()
                       "Intel-Homebrew unter /usr/local entfernt werden.")};
 }
 
-Recommendation alreadyBroken()
+bool onlyLegacyIntelOrPowerPC(const QList<CPUArch> &architectures)
 {
-    return {
-        Urgency::alreadyBroken, localized("Läuft schon heute nicht auf diesem Mac"),
-        localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon "
-                  "ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; die App "
-                  "ist auf diesem Mac nicht nutzbar.")};
+    return !architectures.isEmpty() &&
+           std::all_of(architectures.begin(), architectures.end(), [](CPUArch arch) {
+               return arch == CPUArch::i386 || arch == CPUArch::ppc || arch == CPUArch::ppc64;
+           });
+}
+
+// The advice names the cause only where the architectures tell it: 32-bit ARM, an unknown
+// CPU or no readable main executable get the general text.
+QString alreadyBrokenAdvice(const ArchitectureReport &architecture)
+{
+    if (architecture.kernelCode)
+        return localized("Eine Kernel-Erweiterung nur für Intel – sie lädt auf Apple Silicon "
+                         "gar nicht, denn Rosetta übersetzt keinen Kernel-Code. Daran ändert "
+                         "macOS 27 nichts. Frag beim Hersteller nach einer Version für Apple "
+                         "Silicon oder nach einer Systemerweiterung, die sie ersetzt.");
+    if (onlyLegacyIntelOrPowerPC(architecture.architectures))
+        return localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon "
+                         "ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; "
+                         "die App ist auf diesem Mac nicht nutzbar.");
+    return localized("Enthält keinen Code, den dieser Mac ausführen kann (weder für Apple "
+                     "Silicon noch für 64-Bit-Intel) – läuft auf Apple Silicon nicht, auch nicht "
+                     "mit Rosetta. Daran ändert macOS 27 nichts; auf diesem Mac ist es nicht "
+                     "nutzbar.");
+}
+
+Recommendation alreadyBroken(const ArchitectureReport &architecture)
+{
+    return {Urgency::alreadyBroken, localized("Läuft schon heute nicht auf diesem Mac"),
+            alreadyBrokenAdvice(architecture)};
 }
 
 Recommendation unclear()
@@ -91,7 +117,8 @@ Urgency Recommendation::urgencyOf(CompatibilityStatus status, bool hasHiddenRose
 }
 
 Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
-                                    bool hasNativeCounterpart, bool fromIntelHomebrew)
+                                    bool hasNativeCounterpart, bool fromIntelHomebrew,
+                                    const ArchitectureReport &architecture)
 {
     switch (urgencyOf(status, hasHiddenRosettaDependency, hasNativeCounterpart)) {
     case Urgency::partiallyAffected:
@@ -103,7 +130,7 @@ Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRo
     case Urgency::breaksOnMacOS28:
         return fromIntelHomebrew ? intelHomebrewFormula() : breaksOnMacOS28();
     case Urgency::alreadyBroken:
-        return alreadyBroken();
+        return alreadyBroken(architecture);
     case Urgency::unknown:
         break;
     }

@@ -15,9 +15,11 @@ struct Recommendation {
 
     // hasHiddenRosettaDependency matters only for native items, hasNativeCounterpart and
     // fromIntelHomebrew (a formula of the Homebrew under /usr/local) only for items that
-    // need Rosetta: such a formula is advised to move to the native Homebrew.
+    // need Rosetta: such a formula is advised to move to the native Homebrew. The
+    // architecture gives an item that cannot run the advice that fits its cause.
     static Recommendation make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
-                               bool hasNativeCounterpart, bool fromIntelHomebrew = false);
+                               bool hasNativeCounterpart, bool fromIntelHomebrew = false,
+                               const ArchitectureReport &architecture = {});
     // The advice level alone, without looking up the texts.
     static Urgency urgencyOf(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                              bool hasNativeCounterpart);

@@ -166,6 +166,10 @@ void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &rep
     writer.endArray();
     writer.key("isMachO");
     writer.boolean(report.isMachO);
+    if (report.kernelCode) { // absent from every item that is no kernel extension
+        writer.key("kernelCode");
+        writer.boolean(true);
+    }
     writer.endObject();
 }
 
@@ -173,13 +177,21 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
 {
     constexpr std::string_view kList = "architectures";
     constexpr std::string_view kFlag = "isMachO";
+    constexpr std::string_view kKernel = "kernelCode";
     ArchitectureReport report;
     bool hasList = false;
     bool hasFlag = false;
-    std::optional<Error> listFault;  // no array
-    std::optional<Error> flagFault;  // no Boolean
-    std::optional<Error> entryFault; // the first entry that names no architecture
+    std::optional<Error> listFault;   // no array
+    std::optional<Error> flagFault;   // no Boolean
+    std::optional<Error> entryFault;  // the first entry that names no architecture
+    std::optional<Error> kernelFault; // no Boolean
     const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        if (key == kKernel) {
+            kernelFault.reset();
+            if (reader.boolean(member, report.kernelCode) == json::Read::wrongType)
+                kernelFault = typeMismatch(keyText(kKernel), "Bool");
+            return afterRead(reader);
+        }
         if (key == kFlag) {
             hasFlag = true;
             flagFault.reset();
@@ -215,7 +227,7 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
         return keyNotFound(keyText(kList));
     if (!hasFlag)
         return keyNotFound(keyText(kFlag));
-    for (const auto &fault : {listFault, flagFault, entryFault}) {
+    for (const auto &fault : {listFault, flagFault, entryFault, kernelFault}) {
         if (fault)
             return *fault;
     }

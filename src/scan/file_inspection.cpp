@@ -13,6 +13,8 @@ std::optional<FileInspection> inspectFile(const ReadOnlyFile &file, SigningFacts
         inspection.architecture = std::move(*architectures);
     else
         inspection.damage = architectures.error().message;
+    if (inspection.architecture.neverRuns)
+        return std::nullopt;
     inspection.status = inspection.architecture.status();
     if (signing == SigningFacts::read && inspection.architecture.isMachO)
         inspection.signing = readSigningInfo(file);

@@ -37,8 +37,9 @@ struct DamagedMachOFile {
 // A bundle's embedded executables need only their status: their signatures are not read.
 enum class SigningFacts { read, skip };
 
-// Nothing when the file's first bytes are no Mach-O magic; a file whose header then cannot
-// be read is inspected as architecture ArchitectureReport::notMachO() (status unknown,
+// Nothing for a file that is no program: its first bytes are no Mach-O magic, or it holds
+// only code that never runs (object files, debug symbols). A file whose header cannot be
+// read is inspected as architecture ArchitectureReport::notMachO() (status unknown,
 // nothing of its signature read) with the reader's reason as its damage.
 std::optional<FileInspection> inspectFile(const ReadOnlyFile &file,
                                           SigningFacts signing = SigningFacts::read);

@@ -24,6 +24,14 @@ inline constexpr qint64 kFatArch64Size = 32;
 inline constexpr qint64 kMachHeaderSize = 28;
 inline constexpr qint64 kMachHeader64Size = 32;
 
+// Header file types (filetype) that tell what the code is for. Object files and debug
+// symbols are never loaded as a program; kernel extensions run in the kernel, which Rosetta
+// does not translate.
+inline constexpr qint64 kFileTypeOffset = 12;
+inline constexpr quint32 kFileTypeObject = 0x1;          // MH_OBJECT
+inline constexpr quint32 kFileTypeDebugSymbols = 0xA;    // MH_DSYM
+inline constexpr quint32 kFileTypeKernelExtension = 0xB; // MH_KEXT_BUNDLE
+
 // Load commands: every one starts with cmd and cmdsize.
 inline constexpr quint32 kLoadCommandHeaderSize = 8;
 inline constexpr quint32 kLoadCommandCodeSignature = 0x1D; // LC_CODE_SIGNATURE, 16 bytes

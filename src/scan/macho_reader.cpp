@@ -49,20 +49,44 @@ bool isThinMagic(quint32 magic)
            magic == kMachOCigam64;
 }
 
-// The first 12 bytes hold everything but the universal table: the magic, and either the
-// thin header's CPU type and subtype or the universal entry count.
-constexpr qint64 kHeadSize = 12;
+// The first 16 bytes hold everything but the universal table: the magic, and either the
+// thin header's CPU type, subtype and file type or the universal entry count.
+constexpr qint64 kHeadSize = 16;
+constexpr qint64 kThinHeadSize = 12; // without the file type
+
+// The file type of a thin header whose first bytes are these; nothing when they end before.
+std::optional<quint32> fileTypeIn(const QByteArray &header)
+{
+    if (header.size() < kFileTypeOffset + 4)
+        return std::nullopt;
+    // FE ED FA CE/CF in file order: a big-endian header.
+    const bool big = (bigEndian(header, 0) & ~1u) == kMachOMagic;
+    return big ? bigEndian(header, kFileTypeOffset) : littleEndian(header, kFileTypeOffset);
+}
+
+// The file type of a slice's header; nothing when the slice holds no readable thin header.
+std::optional<quint32> fileTypeOf(const ReadOnlyFile &file, const MachOSlice &slice)
+{
+    if (slice.fileType)
+        return slice.fileType;
+    const auto header = slice.size >= kFileTypeOffset + 4
+                            ? file.readExactly(slice.offset, kFileTypeOffset + 4)
+                            : std::nullopt;
+    if (!header || !isThinMagic(bigEndian(*header, 0)))
+        return std::nullopt;
+    return fileTypeIn(*header);
+}
 
 Result<MachOTable> readThin(const ReadOnlyFile &file, const QByteArray &head)
 {
-    if (head.size() < kHeadSize)
+    if (head.size() < kThinHeadSize)
         return malformed(QStringLiteral("mach_header extends past end of file"));
     // FE ED FA CE/CF in file order: a big-endian header.
     const bool big = (bigEndian(head, 0) & ~1u) == kMachOMagic;
     const quint32 cpuType = big ? bigEndian(head, 4) : littleEndian(head, 4);
     const quint32 subtype = big ? bigEndian(head, 8) : littleEndian(head, 8);
     MachOTable table;
-    table.slices.append({cpuType, subtype, 0, file.size()});
+    table.slices.append({cpuType, subtype, 0, file.size(), fileTypeIn(head)});
     return table;
 }
 
@@ -92,7 +116,7 @@ Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &hea
     const qint64 whole = entries->size() / entrySize;
     for (qint64 i = 0; i < whole; ++i) {
         const qint64 at = i * entrySize;
-        MachOSlice slice{bigEndian(*entries, at), bigEndian(*entries, at + 4), 0, 0};
+        MachOSlice slice{bigEndian(*entries, at), bigEndian(*entries, at + 4), 0, 0, {}};
         if (wide) {
             // Offsets and sizes past 2^63 turn negative and count as past the end.
             slice.offset =
@@ -266,10 +290,17 @@ Result<ArchitectureReport> readArchitectures(const ReadOnlyFile &file)
             return inside.error();
     }
     ArchitectureReport report{{}, true};
+    bool someSliceRuns = false;
     for (const MachOSlice &slice : table->slices) {
         if (const CPUArch arch = slice.arch(); !report.architectures.contains(arch))
             report.architectures.append(arch);
+        // A header that cannot be read counts as code that runs: nothing is passed over on
+        // a guess.
+        const auto type = fileTypeOf(file, slice);
+        someSliceRuns = someSliceRuns || (type != kFileTypeObject && type != kFileTypeDebugSymbols);
+        report.kernelCode = report.kernelCode || type == kFileTypeKernelExtension;
     }
+    report.neverRuns = !someSliceRuns;
     return report;
 }
 

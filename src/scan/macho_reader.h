@@ -21,6 +21,7 @@ struct MachOSlice {
     quint32 cpuSubtype = 0; // as stored, capability bits included
     qint64 offset = 0;      // from the start of the file
     qint64 size = 0;
+    std::optional<quint32> fileType; // of a thin file's header, as read with it
 
     CPUArch arch() const { return cpuArchFromMachO(cpuType, cpuSubtype); }
     bool operator==(const MachOSlice &) const = default;
@@ -67,7 +68,8 @@ bool hasMachOMagic(const ReadOnlyFile &file);
 bool hasMachOMagic(const QByteArray &firstBytes);
 
 // The architectures the header (or the universal table) lists, each once, in table
-// order; or why the file is not a Mach-O file this reader understands.
+// order, and what the slices' file types say of the code (kernel code, never run); or why
+// the file is not a Mach-O file this reader understands.
 Result<ArchitectureReport> readArchitectures(const ReadOnlyFile &file);
 // Never fails: anything unreadable or unrecognised gives ArchitectureReport::notMachO().
 ArchitectureReport analyzeExecutable(const ReadOnlyFile &file);

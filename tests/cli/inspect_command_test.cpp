@@ -54,7 +54,7 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
     test::signFixture(dir, u"Editor.app/Contents/MacOS/Editor"_qs, u"arm64"_qs,
                       test::developerIdArguments());
     const QString plugin = BundleBuilder(dir, u"Old.Component"_qs)
-                               .copyFixture(u"Contents/MacOS/Old"_qs, u"i386.o"_qs)
+                               .copyFixture(u"Contents/MacOS/Old"_qs, u"i386"_qs)
                                .path();
     const QString tool =
         dir.write(u"bin/tool"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));

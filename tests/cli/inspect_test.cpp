@@ -49,7 +49,7 @@ TEST(InspectCommandTest, PrintsLabelSummaryAndPathForEachFile)
     const Case cases[] = {
         {"arm64", "Nativ  arm64  %1"},
         {"x86_64", "Benötigt Rosetta  x86_64  %1"},
-        {"arm64e.o", "Nativ  arm64e  %1"},
+        {"arm64e", "Nativ  arm64e  %1"},
         {"universal-x86_64-arm64", "Nativ  x86_64 + arm64  %1"},
         {"universal-x86_64-i386", "Benötigt Rosetta  x86_64 + i386  %1"},
         {"universal-i386-armv7", "Nicht lauffähig  i386 + arm  %1"},

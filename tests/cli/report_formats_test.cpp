@@ -40,7 +40,7 @@ protected:
         test::testApplication();
         volume.application("Applications/Native.app", "arm64");
         volume.application("Applications/Intel.app", "x86_64");
-        const QString old = volume.machO("usr/local/bin/old", "i386.o");
+        const QString old = volume.machO("usr/local/bin/old", "i386");
         ::chmod(QFile::encodeName(old).constData(), 0755); // tools are found by their x bit
         volume.folder("Applications/Empty.app");           // no executable: status unknown
         volume.folder("Users/anna");

@@ -27,6 +27,25 @@ TEST(CompatibilityStatusTest, DerivesFromArchitectures)
         EXPECT_EQ(deriveStatus(c.architectures, c.isMachO), c.expected);
 }
 
+// Rosetta translates no kernel code: an Intel kernel extension cannot load at all.
+TEST(ArchitectureReportTest, KernelCodeWithoutAppleSiliconSliceCannotRun)
+{
+    const struct {
+        QList<CPUArch> architectures;
+        CompatibilityStatus expected;
+    } cases[] = {
+        {{CPUArch::x86_64}, CompatibilityStatus::incompatible},
+        {{CPUArch::x86_64, CPUArch::arm64e}, CompatibilityStatus::native},
+        {{CPUArch::i386}, CompatibilityStatus::incompatible},
+        {{}, CompatibilityStatus::unknown},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ((ArchitectureReport{c.architectures, true, true}).status(), c.expected);
+        EXPECT_EQ((ArchitectureReport{c.architectures, true, false}).status(),
+                  deriveStatus(c.architectures, true));
+    }
+}
+
 TEST(ArchitectureReportTest, SummaryText)
 {
     EXPECT_EQ((ArchitectureReport{{CPUArch::x86_64, CPUArch::arm64}, true}).summaryText(),

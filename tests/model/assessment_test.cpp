@@ -107,7 +107,8 @@ TEST(Recommendation, EveryVerdictAndAdviceForEveryInput)
                 SCOPED_TRACE(serializedName(status).toStdString() + (hidden ? " hidden" : "") +
                              (counterpart ? " counterpart" : ""));
                 const Expected &expected = expectedFor(status, hidden, counterpart);
-                const Recommendation made = Recommendation::make(status, hidden, counterpart);
+                const Recommendation made = Recommendation::make(
+                    status, hidden, counterpart, false, ArchitectureReport{{CPUArch::i386}, true});
                 EXPECT_EQ(made.urgency, expected.urgency);
                 EXPECT_EQ(made.verdict, QString::fromUtf8(expected.verdict));
                 EXPECT_EQ(made.advice, QString::fromUtf8(expected.advice));
@@ -118,6 +119,47 @@ TEST(Recommendation, EveryVerdictAndAdviceForEveryInput)
               Urgency::ready);
     EXPECT_EQ(Recommendation::make(CompatibilityStatus::needsRosetta, true, false).urgency,
               Urgency::breaksOnMacOS28);
+}
+
+// Code that cannot run is told by what it is: only 32-bit Intel and PowerPC code is said to be
+// that; 32-bit ARM, unknown CPUs and an Intel kernel extension have texts of their own.
+TEST(Recommendation, IncompatibleAdviceFitsTheCause)
+{
+    enum Cause { legacy, kernel, general };
+    const struct {
+        QList<CPUArch> architectures;
+        bool kernelCode;
+        Cause cause;
+    } cases[] = {
+        {{CPUArch::i386}, false, legacy},
+        {{CPUArch::ppc, CPUArch::ppc64}, false, legacy},
+        {{CPUArch::i386, CPUArch::ppc}, false, legacy},
+        {{CPUArch::arm}, false, general},
+        {{CPUArch::unknown}, false, general},
+        {{CPUArch::i386, CPUArch::arm}, false, general},
+        {{}, false, general}, // the status came from the helpers
+        {{CPUArch::x86_64}, true, kernel},
+        {{CPUArch::i386}, true, kernel},
+    };
+    const auto adviceFor = [](const QList<CPUArch> &architectures, bool kernelCode) {
+        const Recommendation made =
+            Recommendation::make(CompatibilityStatus::incompatible, false, false, false,
+                                 ArchitectureReport{architectures, true, kernelCode});
+        EXPECT_EQ(made.urgency, Urgency::alreadyBroken);
+        EXPECT_EQ(made.verdict, u"Läuft schon heute nicht auf diesem Mac"_qs);
+        return made.advice;
+    };
+    const QString texts[] = {adviceFor({CPUArch::i386}, false), adviceFor({CPUArch::x86_64}, true),
+                             adviceFor({CPUArch::arm}, false)};
+    EXPECT_TRUE(texts[legacy].startsWith(u"Nur als 32-Bit-Intel oder PowerPC vorhanden"_qs));
+    EXPECT_TRUE(texts[kernel].contains(u"Kernel-Erweiterung nur für Intel"_qs));
+    EXPECT_FALSE(texts[general].contains(u"32-Bit-Intel oder PowerPC"_qs));
+    EXPECT_NE(texts[kernel], texts[general]);
+    for (const auto &c : cases) {
+        const ArchitectureReport traced{c.architectures, true};
+        SCOPED_TRACE(traced.summaryText().toStdString() + (c.kernelCode ? " kernel" : ""));
+        EXPECT_EQ(adviceFor(c.architectures, c.kernelCode), texts[c.cause]);
+    }
 }
 
 TEST(StatusFilter, NamesTitlesSymbolsTints)

@@ -156,7 +156,10 @@ TEST(ScanItemJsonTest, RoundTripsFullAndMinimalRecords)
 {
     ScanItem nilId = minimalItem(); // the nil UUID is a valid id too
     nilId.id = QUuid();
-    for (const ScanItem &item : {fullItem(), minimalItem(), nilId}) {
+    ScanItem kext = minimalItem(); // the one kind of item that carries the kernel flag
+    kext.architecture = {{CPUArch::x86_64}, true, true};
+    kext.status = CompatibilityStatus::incompatible;
+    for (const ScanItem &item : {fullItem(), minimalItem(), nilId, kext}) {
         const auto decoded = decodeText(encodedText(item));
         ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
         EXPECT_EQ(*decoded, item);
@@ -315,6 +318,11 @@ TEST(ScanItemJsonTest, DecodingErrors)
                      {QStringLiteral("isMachO"), 1}},
          "isMachO"},
         {"architecture", QJsonObject{{QStringLiteral("architectures"), QJsonArray()}}, "isMachO"},
+        {"architecture",
+         QJsonObject{{QStringLiteral("architectures"), QJsonArray()},
+                     {QStringLiteral("isMachO"), true},
+                     {QStringLiteral("kernelCode"), QStringLiteral("yes")}},
+         "kernelCode"},
         // unknown enumeration values
         {"kind", QStringLiteral("plugin")},
         {"kind", QStringLiteral("Application")},
@@ -438,6 +446,7 @@ TEST(ScanItemTest, EqualityAndHashCoverEveryField)
         [](ScanItem &i) { i.path += QLatin1Char('x'); },
         [](ScanItem &i) { i.kind = ItemKind::other; },
         [](ScanItem &i) { i.architecture.isMachO = false; },
+        [](ScanItem &i) { i.architecture.kernelCode = true; },
         [](ScanItem &i) { i.status = CompatibilityStatus::unknown; },
         [](ScanItem &i) { i.rosettaHelpers.clear(); },
         [](ScanItem &i) { i.bundleIdentifier.reset(); },

@@ -44,7 +44,7 @@ TEST(BundleInspectorTest, IntelMainExecutableDecidesWhateverTheHelpers)
     const BundleBuilder app = BundleBuilder(dir, u"Legacy.app"_qs)
                                   .infoPlist(executableNamed(u"Legacy"_qs))
                                   .copyFixture(u"Contents/MacOS/Legacy"_qs, u"x86_64"_qs)
-                                  .copyFixture(u"Contents/Helpers/old"_qs, u"i386.o"_qs);
+                                  .copyFixture(u"Contents/Helpers/old"_qs, u"i386"_qs);
     const ScanItem item = inspectBundle(app.path(), ItemKind::application);
     EXPECT_EQ(item.status, CompatibilityStatus::needsRosetta);
     EXPECT_EQ(item.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
@@ -73,8 +73,8 @@ TEST(BundleInspectorTest, BundleWithoutExecutableTakesItsWorstHelper)
     const BundleBuilder plugin = BundleBuilder(dir, u"Effect.component"_qs)
                                      .infoPlist({{u"CFBundleName"_qs, u"Effect"_qs}})
                                      .mkdir(u"Contents/MacOS"_qs)
-                                     .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64.o"_qs)
-                                     .copyFixture(u"Contents/Resources/old"_qs, u"i386.o"_qs);
+                                     .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64"_qs)
+                                     .copyFixture(u"Contents/Resources/old"_qs, u"i386"_qs);
     const ScanItem item = inspectBundle(plugin.path(), ItemKind::audioPlugin);
     EXPECT_EQ(item.kind, ItemKind::audioPlugin);
     EXPECT_EQ(item.status, CompatibilityStatus::incompatible);
@@ -85,8 +85,8 @@ TEST(BundleInspectorTest, BundleWithoutExecutableTakesItsWorstHelper)
 
     // Intel-only helpers alone give needsRosetta; native ones are never listed.
     const BundleBuilder intel = BundleBuilder(dir, u"Intel.bundle"_qs)
-                                    .copyFixture(u"Contents/Resources/native"_qs, u"arm64.o"_qs)
-                                    .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64.o"_qs);
+                                    .copyFixture(u"Contents/Resources/native"_qs, u"arm64"_qs)
+                                    .copyFixture(u"Contents/Resources/intel"_qs, u"x86_64"_qs);
     const ScanItem intelItem = inspectBundle(intel.path(), ItemKind::systemExtension);
     EXPECT_EQ(intelItem.status, CompatibilityStatus::needsRosetta);
     EXPECT_EQ(intelItem.rosettaHelpers, QStringList{u"Contents/Resources/intel"_qs});
@@ -119,7 +119,7 @@ TEST(BundleInspectorTest, OnlyNativeHelpersGiveNoList)
         BundleBuilder(dir, u"Clean.app"_qs)
             .infoPlist(executableNamed(u"Clean"_qs))
             .copyFixture(u"Contents/MacOS/Clean"_qs, u"arm64"_qs)
-            .copyFixture(u"Contents/Helpers/a"_qs, u"arm64.o"_qs)
+            .copyFixture(u"Contents/Helpers/a"_qs, u"arm64"_qs)
             .copyFixture(u"Contents/Helpers/b"_qs, u"universal-x86_64-arm64"_qs)
             // A Java class file (CA FE BA BE, then version 52) is no universal file.
             .write(u"Contents/Resources/Main.class"_qs,
@@ -128,6 +128,36 @@ TEST(BundleInspectorTest, OnlyNativeHelpersGiveNoList)
     EXPECT_EQ(item.status, CompatibilityStatus::native);
     EXPECT_TRUE(item.rosettaHelpers.isEmpty()) << item.rosettaHelpers.join(u", ").toStdString();
     EXPECT_FALSE(item.hasHiddenRosettaDependency());
+}
+
+// Debug symbols and object files are read by debuggers and linkers, never loaded: an Intel
+// dSYM beside a native app changes nothing.
+TEST(BundleInspectorTest, CodeThatNeverRunsIsNoHelper)
+{
+    TempDir dir;
+    const BundleBuilder app =
+        BundleBuilder(dir, u"Native.app"_qs)
+            .infoPlist(executableNamed(u"Native"_qs))
+            .copyFixture(u"Contents/MacOS/Native"_qs, u"arm64"_qs)
+            .copyFixture(u"Contents/Resources/Native.dSYM/Contents/Resources/DWARF/Native"_qs,
+                         u"x86_64.dsym"_qs)
+            .copyFixture(u"Contents/Resources/sdk/lib/part.o"_qs, u"x86_64.o"_qs);
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application);
+    EXPECT_EQ(item.status, CompatibilityStatus::native);
+    EXPECT_TRUE(item.rosettaHelpers.isEmpty()) << item.rosettaHelpers.join(u", ").toStdString();
+}
+
+// Rosetta translates no kernel code: an Intel-only kernel extension cannot load at all.
+TEST(BundleInspectorTest, IntelKernelExtensionCannotRun)
+{
+    TempDir dir;
+    const BundleBuilder kext = BundleBuilder(dir, u"Driver.kext"_qs)
+                                   .infoPlist(executableNamed(u"Driver"_qs))
+                                   .copyFixture(u"Contents/MacOS/Driver"_qs, u"x86_64.kext"_qs);
+    const ScanItem item = inspectBundle(kext.path(), ItemKind::other);
+    EXPECT_EQ(item.status, CompatibilityStatus::incompatible);
+    EXPECT_TRUE(item.architecture.kernelCode);
+    EXPECT_EQ(item.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
 }
 
 // A Python wheel keeps its libraries in a hidden folder beside the package: code that runs.
@@ -369,7 +399,7 @@ TEST(BundleWalkTest, AnalysesAtMost4000MachOFilesButCountsAll)
 {
     TempDir dir;
     BundleBuilder big(dir, u"Big.bundle"_qs);
-    const QByteArray tiny = *test::readFile(test::fixturePath(u"x86_64.o"_qs));
+    const QByteArray tiny = *test::readFile(test::fixturePath(u"x86_64h"_qs));
     for (int i = 0; i < 5000; ++i)
         big.write(u"Contents/Resources/%1/tool%2"_qs.arg(i % 50).arg(i), tiny);
 
@@ -393,7 +423,7 @@ TEST(BundleWalkTest, FilesReadWhileResolvingStillCount)
     // A "property list" that is an Intel Mach-O file: read (and refused) as the list,
     // then analysed by the walk like any other file.
     const BundleBuilder odd =
-        BundleBuilder(dir, u"Odd.bundle"_qs).copyFixture(u"Contents/Info.plist"_qs, u"x86_64.o"_qs);
+        BundleBuilder(dir, u"Odd.bundle"_qs).copyFixture(u"Contents/Info.plist"_qs, u"x86_64"_qs);
     const ResolvedBundle bundle = resolved(odd.path());
     EXPECT_TRUE(bundle.info.isEmpty());
     EXPECT_EQ(walkBundle(bundle).helpers, QStringList{u"Contents/Info.plist"_qs});

@@ -46,6 +46,38 @@ TEST(ComponentItemTest, ToolThroughALinkKeepsTheLinksNameAndPath)
     EXPECT_TRUE(item->rosettaHelpers.isEmpty());
 }
 
+// What a file's header says its code is for: object files and debug symbols never run, so
+// they are no components; an Intel kernel extension cannot load at all.
+TEST(ComponentItemTest, OnlyCodeThatRunsIsAComponent)
+{
+    TempDir dir;
+    const struct {
+        const char *fixture;
+        std::optional<CompatibilityStatus> status; // nothing: no component
+        bool kernelCode;
+    } cases[] = {
+        {"x86_64.o", std::nullopt, false},
+        {"i386.o", std::nullopt, false},
+        {"x86_64.dsym", std::nullopt, false},
+        {"x86_64", CompatibilityStatus::needsRosetta, false},
+        {"x86_64.bundle", CompatibilityStatus::needsRosetta, false},
+        {"x86_64.dylib", CompatibilityStatus::needsRosetta, false},
+        {"i386", CompatibilityStatus::incompatible, false},
+        {"x86_64.kext", CompatibilityStatus::incompatible, true},
+        {"universal-x86_64-arm64-kext", CompatibilityStatus::native, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = copyFixture(dir, QLatin1String(c.fixture), QLatin1String(c.fixture));
+        const auto item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
+        ASSERT_EQ(item.has_value(), c.status.has_value());
+        if (!item)
+            continue;
+        EXPECT_EQ(item->status, *c.status);
+        EXPECT_EQ(item->architecture.kernelCode, c.kernelCode);
+    }
+}
+
 TEST(ComponentItemTest, LabelSigningAndNonMachOFiles)
 {
     TempDir dir;

@@ -73,7 +73,7 @@ TEST(MachOReaderTest, AgreesWithLipoOnEveryGeneratedFixture)
     const QDir folder(QStringLiteral(ARCHVANE_FIXTURE_DIR));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     // The fixtures this suite relies on are really there.
-    for (const char *expected : {"arm64", "x86_64", "arm64e.o", "i386.o", "armv7.o",
+    for (const char *expected : {"arm64", "x86_64", "arm64e", "i386", "armv7",
                                  "universal-x86_64-arm64", "universal-x86_64-x86_64h"})
         EXPECT_TRUE(names.contains(QLatin1String(expected))) << expected;
 
@@ -96,7 +96,7 @@ TEST(MachOReaderTest, GeneratedFixturesGiveTheirStatusAndSummary)
     };
     const Case cases[] = {
         {"arm64", "arm64", CompatibilityStatus::native},
-        {"arm64e.o", "arm64e", CompatibilityStatus::native},
+        {"arm64e", "arm64e", CompatibilityStatus::native},
         {"x86_64", "x86_64", CompatibilityStatus::needsRosetta},
         {"universal-x86_64-arm64", "x86_64 + arm64", CompatibilityStatus::native},
         {"universal-x86_64-i386", "x86_64 + i386", CompatibilityStatus::needsRosetta},

@@ -212,7 +212,7 @@ TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
 TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
 {
     // An Intel-only file is not hidden by a 32-bit one, nor by native ones.
-    volume.machO(QStringLiteral("mixed/a-old"), QStringLiteral("i386.o"));
+    volume.machO(QStringLiteral("mixed/a-old"), QStringLiteral("i386"));
     volume.machO(QStringLiteral("mixed/b-native"), QStringLiteral("arm64"));
     volume.machO(QStringLiteral("mixed/c-intel"), QStringLiteral("x86_64"));
     volume.machO(QStringLiteral("mixed/d-universal"), QStringLiteral("universal-x86_64-arm64"));
