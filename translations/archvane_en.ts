@@ -565,6 +565,10 @@ endpoint options of every command:
         <translation>not an Archvane report</translation>
     </message>
     <message>
+        <source>kein Bundle-Ordner; einen Ordner durchsucht „archvane-cli scan --path“</source>
+        <translation>no bundle folder; a folder is searched by “archvane-cli scan --path”</translation>
+    </message>
+    <message>
         <source>kein Speicher mehr</source>
         <translation>out of memory</translation>
     </message>

@@ -10,8 +10,11 @@
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
+#include "scan/macho_reader.h"
+#include "scan/package_scan.h"
 #include "settings/endpoints.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -76,6 +79,16 @@ std::optional<QString> readFailure(const QString &path)
     return std::nullopt;
 }
 
+// Why the Mach-O reader refuses a file that starts like Mach-O; nothing for any other file.
+std::optional<QString> machODamage(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    if (!file || !hasMachOMagic(*file))
+        return std::nullopt;
+    const auto architectures = readArchitectures(*file);
+    return architectures ? std::nullopt : std::optional(architectures.error().message);
+}
+
 } // namespace
 
 int runInspect(const QStringList &arguments)
@@ -107,7 +120,13 @@ int runInspect(const QStringList &arguments)
     QList<ScanItem> items;
     Reasons reasons;
     for (const QString &argument : parser.positionalArguments()) {
-        const QString path = QFileInfo(argument).absoluteFilePath();
+        // "Tab.app/", as tab completion types it, is Tab.app.
+        const QString path = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+        const auto fail = [&](const QString &why) {
+            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(argument)),
+                         qPrintable(why));
+            exitCode = kExitUsage;
+        };
         if (!fs::exists(path)) {
             std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument),
                          qPrintable(localized("Datei oder Ordner nicht vorhanden")));
@@ -116,7 +135,18 @@ int runInspect(const QStringList &arguments)
         }
         std::optional<ScanItem> item;
         if (fs::isDirectory(path)) {
+            // A bundle that cannot be read is not judged, as a file that cannot be read; a
+            // folder that is no bundle is for a folder scan, not judged by its first file.
+            if (const auto failure = readFailure(path)) {
+                fail(localized("nicht lesbar") + QStringLiteral(": ") + *failure);
+                continue;
+            }
             const ScanVolume volume; // this machine's own "/"
+            if (!isBundleFolder(volume, nativePath(path))) {
+                fail(localized("kein Bundle-Ordner; einen Ordner durchsucht "
+                               "„archvane-cli scan --path“"));
+                continue;
+            }
             const ResolvedBundle bundle = resolveBundle(volume, nativePath(path));
             item = inspectBundle(volume, bundle, bundleKindOf(path)); // the kind discovery gives it
             if (const auto architectures = mainExecutableArchitectures(bundle); !architectures)
@@ -124,13 +154,12 @@ int runInspect(const QStringList &arguments)
         } else
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
-            // A file that cannot be read is not judged at all: like a missing one, it makes
-            // the run fail, whatever --fail-on says.
+            // A file that cannot be read, or whose Mach-O header cannot, is not judged at all:
+            // like a missing one, it makes the run fail, whatever --fail-on says.
             if (const auto failure = readFailure(path)) {
-                std::fprintf(stderr, "%s: %s: %s: %s\n", kCommand,
-                             qPrintable(controlsEscaped(argument)),
-                             qPrintable(localized("nicht lesbar")), qPrintable(*failure));
-                exitCode = kExitUsage;
+                fail(localized("nicht lesbar") + QStringLiteral(": ") + *failure);
+            } else if (const auto damage = machODamage(path)) {
+                fail(localized("Mach-O-Datei nicht lesbar: %1", controlsEscaped(*damage)));
             } else {
                 std::fprintf(stderr, "%s: %s: %s\n", kCommand,
                              qPrintable(controlsEscaped(argument)),

@@ -3,6 +3,7 @@
 #include "model/status_order.h"
 #include "platform/folder_walk.h"
 #include "platform/strings.h"
+#include "scan/bundle_inspector.h"
 #include "scan/discovery.h"
 #include "scan/rooted_path.h"
 
@@ -49,6 +50,12 @@ bool isBundleFolder(QByteArrayView name)
     const QString text = QString::fromUtf8(name);
     return bundleKindOf(text) != ItemKind::other ||
            more.contains(QString::fromUtf8(name.sliced(dot + 1)).toLower());
+}
+
+QByteArray withoutExtension(QByteArrayView name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return (dot > 0 ? name.first(dot) : name).toByteArray();
 }
 
 // The Mach-O file an entry is, read from its open file (never through a link); one that
@@ -329,8 +336,11 @@ PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPat
         break;
     }
     const QByteArray folder = place.folder.isEmpty() ? topPath : place.folder;
-    return identity.value_or(
-        PackageIdentity{displayPath(nameOf(folder)), std::nullopt, std::nullopt});
+    // A bundle without a property list is named as the scan names it: without its extension.
+    const QByteArrayView name = nameOf(folder);
+    return identity.value_or(PackageIdentity{
+        displayPath(place.source == PackagePlace::bundle ? withoutExtension(name) : name),
+        std::nullopt, std::nullopt});
 }
 
 void report(const ScanProgressCallback &progress, const char *phase, int completed, int total)
@@ -340,6 +350,12 @@ void report(const ScanProgressCallback &progress, const char *phase, int complet
 }
 
 } // namespace
+
+bool isBundleFolder(const ScanVolume &volume, const QByteArray &path)
+{
+    return isBundleFolder(nameOf(path)) ||
+           volume.resolve(QByteArray(path + "/Contents/Info.plist")).has_value();
+}
 
 QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
                                      QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
@@ -417,6 +433,16 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         auto top = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
         if (!top) {
             unreadable.append(topPath);
+            continue;
+        }
+        if (isBundleFolder(volume, topPath)) {
+            // A bundle given as the folder is one package, judged as the scan judges the
+            // bundle: by its main executable, with the Intel parts as its helpers.
+            BundleWalk walk;
+            result.items.append(
+                inspectBundle(volume, resolveBundle(volume, topPath), ItemKind::package, &walk));
+            unreadable += walk.unreadableFolders;
+            result.damagedFiles += walk.damagedFiles;
             continue;
         }
         // Each file is tested as the walk meets it: a second pass over a list of paths would

@@ -25,6 +25,11 @@ struct FoundMachOFile {
     bool operator==(const FoundMachOFile &) const = default;
 };
 
+// Whether the folder at path (native, link-free, on the volume) is a bundle: its name has
+// the extension of one (those discovery knows, and those of bundles inside bundles), or it
+// holds Contents/Info.plist.
+bool isBundleFolder(const ScanVolume &volume, const QByteArray &path);
+
 // The Mach-O files below the open folder at path (by their first bytes, whatever their
 // names), in walk order. Hidden entries are walked too (.venv, node_modules/.pnpm), except
 // .git folders; links are never followed, so nothing outside the folder is read. Each

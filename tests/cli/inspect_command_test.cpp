@@ -99,6 +99,33 @@ TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
     EXPECT_EQ(lines.value(second + 1), u"    Kein Mach-O: no main executable found"_qs);
 }
 
+// inspect speaks as the scan does: a trailing slash changes nothing, a folder that is no
+// bundle is left to a folder scan, a damaged Mach-O file is named with the reader's reason.
+TEST(InspectCommandTest, FoldersAndDamagedFilesAsTheScanSeesThem)
+{
+    TempDir dir;
+    const QString app = BundleBuilder(dir, u"Tab.app"_qs)
+                            .infoPlist({{u"CFBundleExecutable"_qs, u"Tab"_qs}})
+                            .copyFixture(u"Contents/MacOS/Tab"_qs, u"x86_64"_qs)
+                            .path();
+    const QString folder = dir.file(u"tools"_qs);
+    dir.write(u"tools/intel"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
+    const QString damaged = dir.write(u"broken"_qs, QByteArray::fromHex("cafebabf00000040"));
+
+    const CliRun run = inspect({app + u"/"_qs, folder, damaged});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.startsWith(u"Benötigt Rosetta  x86_64  "_qs + app + u"\n"_qs))
+        << run.out.toStdString();
+    EXPECT_EQ(run.out.count(u"Benötigt Rosetta  "_qs), 1) << run.out.toStdString();
+    const QString expected =
+        u"archvane-cli inspect: "_qs + folder +
+        u": kein Bundle-Ordner; einen Ordner durchsucht „archvane-cli scan --path“\n"
+        u"archvane-cli inspect: "_qs +
+        damaged +
+        u": Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 is not between 1 and 63\n"_qs;
+    EXPECT_EQ(run.err.toStdString(), expected.toStdString());
+}
+
 // A path that is missing, or a file that cannot be read, is named on standard error with
 // the reason and fails the run with 2, also where --fail-on would have said 3; the other
 // paths are still reported.
@@ -113,6 +140,10 @@ TEST(InspectCommandTest, MissingOrUnreadablePathsAreUsageErrors)
     ::chmod(QFile::encodeName(tool).constData(), 0755);
     ::chmod(QFile::encodeName(intel).constData(), 0755);
     ::chmod(QFile::encodeName(locked).constData(), 0);
+    const QString lockedBundle = BundleBuilder(dir, u"Locked.app"_qs)
+                                     .copyFixture(u"Contents/MacOS/Locked"_qs, u"x86_64"_qs)
+                                     .path();
+    ::chmod(QFile::encodeName(lockedBundle).constData(), 0);
     struct Case {
         QStringList arguments;
         QString message;
@@ -121,6 +152,7 @@ TEST(InspectCommandTest, MissingOrUnreadablePathsAreUsageErrors)
     const Case cases[] = {
         {{dir.file(u"missing"_qs), tool}, u"missing: Datei oder Ordner nicht vorhanden"_qs},
         {{locked, tool}, unreadable},
+        {{lockedBundle, tool}, u"Locked.app: nicht lesbar: "_qs + test::systemErrorText(EACCES)},
         {{u"--fail-on"_qs, u"needs-attention"_qs, locked, intel, tool}, unreadable},
     };
     for (const Case &c : cases) {
@@ -132,6 +164,7 @@ TEST(InspectCommandTest, MissingOrUnreadablePathsAreUsageErrors)
                                      u"\n    Update-Quelle: Entwickler-Website\n"_qs))
             << run.out.toStdString();
     }
+    ::chmod(QFile::encodeName(lockedBundle).constData(), 0755); // for the clean-up
     EXPECT_EQ(inspect({}).exitCode, 2);
 }
 

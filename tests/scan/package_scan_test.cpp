@@ -42,6 +42,36 @@ protected:
     VolumeBuilder volume;
 };
 
+// A bundle given as the folder is judged as the scan judges it: one package, its main
+// executable deciding and its Intel parts as helpers, not one package per folder inside.
+// A bundle without a property list is named without its extension, as by the scan.
+TEST_F(PackageScanTest, ABundleIsOnePackageWithTheBundlesRules)
+{
+    volume.propertyList(QStringLiteral("Tab.app/Contents/Info.plist"),
+                        QStringLiteral("<key>CFBundleExecutable</key><string>Tab</string>"
+                                       "<key>CFBundleName</key><string>Tabs</string>"));
+    volume.machO(QStringLiteral("Tab.app/Contents/MacOS/Tab"), QStringLiteral("arm64"));
+    volume.machO(QStringLiteral("Tab.app/Contents/Frameworks/Old.dylib"), QStringLiteral("i386"));
+    volume.machO(QStringLiteral("Tab.app/Contents/Resources/helper"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral("Plain.plugin/Contents/MacOS/Plain"), QStringLiteral("x86_64"));
+    for (const QString &given : {dir.file(u"Tab.app"_qs), dir.file(u"Tab.app/"_qs)}) {
+        SCOPED_TRACE(given.toStdString());
+        const QList<ScanItem> items = scanFolders({given}, ScanLocations()).items;
+        ASSERT_EQ(items.size(), 1);
+        const ScanItem &item = items.first();
+        EXPECT_EQ(item.name, u"Tabs"_qs);
+        EXPECT_EQ(item.kind, ItemKind::package);
+        EXPECT_EQ(item.status, CompatibilityStatus::native); // the main executable decides
+        QStringList helpers = item.rosettaHelpers;
+        helpers.sort();
+        EXPECT_EQ(helpers, (QStringList{u"Contents/Frameworks/Old.dylib"_qs,
+                                        u"Contents/Resources/helper"_qs}));
+    }
+    const auto byName = scanByName();
+    EXPECT_TRUE(byName.contains(u"Plain"_qs)) << byName.keys().join(u", ").toStdString();
+    EXPECT_TRUE(byName.contains(u"Tabs"_qs));
+}
+
 // Metadata from anywhere: each unusable file leaves the package named after its folder.
 TEST_F(PackageScanTest, HostileMetadataNamesThePackageAfterItsFolder)
 {
