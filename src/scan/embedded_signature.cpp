@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace archvane {
@@ -38,8 +39,13 @@ quint32 be32(const QByteArray &bytes, qint64 at)
 struct BlobRange {
     quint32 type = 0;
     quint32 offset = 0;
+    quint32 magic = 0;
     quint32 length = 0;
 };
+
+// count bytes at offset of a super blob, asked for only inside it; nothing when they
+// cannot be read.
+using SignatureBytes = std::function<std::optional<QByteArray>(quint64 offset, quint64 count)>;
 
 // A NUL-terminated string at offset inside blob, not inside its fixed fields.
 std::optional<QString> blobString(const QByteArray &blob, quint32 offset, quint32 fixedSize)
@@ -77,28 +83,38 @@ std::optional<EmbeddedSignature> parseCodeDirectory(const QByteArray &blob)
     return signature;
 }
 
-} // namespace
-
-std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes)
+// The super blob of size bytes whose parts read gives: each part is asked for only after
+// what leads to it has been checked, so a header that claims megabytes costs its header.
+std::optional<EmbeddedSignature> parseSuperBlob(quint64 size, const SignatureBytes &read)
 {
-    if (bytes.size() < kSuperBlobHeaderSize || be32(bytes, 0) != kSuperBlobMagic)
+    if (size < kSuperBlobHeaderSize)
         return std::nullopt;
-    const quint32 length = be32(bytes, 4);
-    const quint32 count = be32(bytes, 8);
-    if (length < kSuperBlobHeaderSize || length > static_cast<quint64>(bytes.size()))
+    const auto header = read(0, kSuperBlobHeaderSize);
+    if (!header || be32(*header, 0) != kSuperBlobMagic)
+        return std::nullopt;
+    const quint32 length = be32(*header, 4);
+    const quint32 count = be32(*header, 8);
+    if (length < kSuperBlobHeaderSize || length > size)
         return std::nullopt;
     const quint64 indexEnd = kSuperBlobHeaderSize + quint64(count) * kIndexEntrySize;
     if (indexEnd > length)
         return std::nullopt;
+    const auto index = read(kSuperBlobHeaderSize, indexEnd - kSuperBlobHeaderSize);
+    if (!index)
+        return std::nullopt;
 
     QList<BlobRange> blobs;
     for (quint32 i = 0; i < count; ++i) {
-        const quint32 at = kSuperBlobHeaderSize + i * kIndexEntrySize;
-        BlobRange blob{be32(bytes, at), be32(bytes, at + 4), 0};
+        const quint32 at = i * kIndexEntrySize;
+        BlobRange blob{be32(*index, at), be32(*index, at + 4), 0};
         // A blob must lie after the index (never back over it) and inside the super blob.
         if (blob.offset < indexEnd || quint64(blob.offset) + kBlobHeaderSize > length)
             return std::nullopt;
-        blob.length = be32(bytes, blob.offset + 4);
+        const auto blobHeader = read(blob.offset, kBlobHeaderSize);
+        if (!blobHeader)
+            return std::nullopt;
+        blob.magic = be32(*blobHeader, 0);
+        blob.length = be32(*blobHeader, 4);
         if (blob.length < kBlobHeaderSize || quint64(blob.offset) + blob.length > length)
             return std::nullopt;
         blobs.append(blob);
@@ -111,26 +127,42 @@ std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes
             return std::nullopt;
     }
 
-    const auto slot = [&](quint32 type) -> std::optional<QByteArray> {
-        for (const BlobRange &blob : blobs) {
-            if (blob.type == type)
-                return bytes.mid(blob.offset, blob.length);
-        }
-        return std::nullopt;
+    const auto slot = [&](quint32 type) -> const BlobRange * {
+        const auto found =
+            std::find_if(blobs.cbegin(), blobs.cend(),
+                         [type](const BlobRange &blob) { return blob.type == type; });
+        return found == blobs.cend() ? nullptr : &*found;
     };
-    const auto directory = slot(kSlotCodeDirectory);
+    // A blob is read only when its magic is the one its slot needs.
+    const BlobRange *directoryBlob = slot(kSlotCodeDirectory);
+    if (!directoryBlob || directoryBlob->magic != kCodeDirectoryMagic)
+        return std::nullopt;
+    const BlobRange *wrapperBlob = slot(kSlotSignature);
+    if (wrapperBlob && wrapperBlob->magic != kBlobWrapperMagic)
+        return std::nullopt;
+    const auto directory = read(directoryBlob->offset, directoryBlob->length);
     if (!directory)
         return std::nullopt;
     auto signature = parseCodeDirectory(*directory);
     if (!signature)
         return std::nullopt;
     signature->codeDirectory = *directory;
-    if (const auto wrapper = slot(kSlotSignature)) {
-        if (be32(*wrapper, 0) != kBlobWrapperMagic)
+    if (wrapperBlob) {
+        const auto wrapper = read(wrapperBlob->offset, wrapperBlob->length);
+        if (!wrapper)
             return std::nullopt;
         signature->cms = wrapper->mid(kBlobHeaderSize);
     }
     return signature;
+}
+
+} // namespace
+
+std::optional<EmbeddedSignature> parseSignatureSuperBlob(const QByteArray &bytes)
+{
+    return parseSuperBlob(quint64(bytes.size()), [&bytes](quint64 offset, quint64 count) {
+        return std::optional(bytes.mid(qsizetype(offset), qsizetype(count)));
+    });
 }
 
 std::optional<EmbeddedSignature> readEmbeddedSignature(const ReadOnlyFile &file)
@@ -144,10 +176,9 @@ std::optional<EmbeddedSignature> readEmbeddedSignature(const ReadOnlyFile &file)
     const FileRange &range = **region;
     if (range.size < kSuperBlobHeaderSize || range.size > kMaxSignatureSize)
         return std::nullopt;
-    const auto bytes = file.readExactly(range.offset, range.size);
-    if (!bytes)
-        return std::nullopt;
-    return parseSignatureSuperBlob(*bytes);
+    return parseSuperBlob(quint64(range.size), [&](quint64 offset, quint64 count) {
+        return file.readExactly(range.offset + qint64(offset), qint64(count));
+    });
 }
 
 } // namespace archvane

@@ -217,9 +217,22 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
     if (commandsSize > slice.size - headerSize)
         return malformed(QStringLiteral("mach_header sizeofcmds %1 extends past end of slice")
                              .arg(hex(commandsSize)));
-    const auto commands = file.readExactly(slice.offset + headerSize, commandsSize);
-    if (!commands)
-        return malformed(QStringLiteral("load commands cannot be read"));
+    // The commands are read a block at a time as the walk over them needs: a sizeofcmds
+    // that claims megabytes costs the commands that are there, not what it claims.
+    constexpr qint64 kBlock = 64 * 1024;
+    QByteArray block;
+    qint64 blockAt = 0;
+    const auto field = [&](qint64 at) -> std::optional<quint32> {
+        if (at < blockAt || at + 4 > blockAt + block.size()) {
+            auto bytes = file.readExactly(slice.offset + headerSize + at,
+                                          std::min(kBlock, commandsSize - at));
+            if (!bytes)
+                return std::nullopt;
+            block = std::move(*bytes);
+            blockAt = at;
+        }
+        return u32(block, at - blockAt);
+    };
 
     std::optional<FileRange> signature;
     qint64 at = 0;
@@ -227,8 +240,12 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
         const QString command = QStringLiteral("load command %1").arg(i);
         if (at + kLoadCommandHeaderSize > commandsSize)
             return malformed(command + QLatin1String(" extends past sizeofcmds"));
-        const quint32 cmd = u32(*commands, at);
-        const quint32 cmdSize = u32(*commands, at + 4);
+        const auto cmdField = field(at);
+        const auto cmdSizeField = field(at + 4);
+        if (!cmdField || !cmdSizeField)
+            return malformed(QStringLiteral("load commands cannot be read"));
+        const quint32 cmd = *cmdField;
+        const quint32 cmdSize = *cmdSizeField;
         if (cmdSize < kLoadCommandHeaderSize)
             return malformed(command + QStringLiteral(" cmdsize %1 is less than %2")
                                            .arg(cmdSize)
@@ -242,8 +259,12 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
                                                           "than %2")
                                                .arg(cmdSize)
                                                .arg(kCodeSignatureCommandSize));
-            const qint64 dataOffset = u32(*commands, at + 8); // relative to the slice
-            const qint64 dataSize = u32(*commands, at + 12);
+            const auto offsetField = field(at + 8); // relative to the slice
+            const auto sizeField = field(at + 12);
+            if (!offsetField || !sizeField)
+                return malformed(QStringLiteral("load commands cannot be read"));
+            const qint64 dataOffset = *offsetField;
+            const qint64 dataSize = *sizeField;
             if (dataOffset > slice.size || dataSize > slice.size - dataOffset)
                 return malformed(command + QStringLiteral(" LC_CODE_SIGNATURE dataoff %1 datasize "
                                                           "%2 extends past end of slice")

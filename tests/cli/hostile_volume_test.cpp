@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,51 @@ void sixLibraryFolders(VolumeBuilder &volume, const QByteArray &record)
     }
 }
 
+// The signed Intel fixture with its LC_CODE_SIGNATURE claiming 64 MiB of zeros: a sparse
+// file of a few kilobytes on disk. Nothing in the region is a signature.
+QByteArray signatureClaiming64MiB()
+{
+    auto bytes = test::readFile(test::fixturePath(u"x86_64-adhoc"_qs)).value_or(QByteArray());
+    const auto u32 = [&bytes](qsizetype at) {
+        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    };
+    constexpr quint32 kCodeSignature = 0x1d;
+    constexpr quint32 kClaimed = 64 << 20;
+    qsizetype at = 32; // after the 64-bit header
+    for (quint32 i = 0; i < u32(16) && at + 16 <= bytes.size(); ++i, at += u32(at + 4)) {
+        if (u32(at) != kCodeSignature)
+            continue;
+        const quint32 offset = u32(at + 8);
+        qToLittleEndian(kClaimed, bytes.data() + at + 12);
+        bytes.truncate(offset);
+        return bytes;
+    }
+    ADD_FAILURE() << "the fixture has no LC_CODE_SIGNATURE";
+    return bytes;
+}
+
+// The signed Intel fixture claiming 16 MiB of load commands (zeros after its own), grown
+// sparse to hold them.
+QByteArray loadCommandsClaiming16MiB()
+{
+    auto bytes = test::readFile(test::fixturePath(u"x86_64-adhoc"_qs)).value_or(QByteArray());
+    qToLittleEndian(quint32((16 << 20) - 64), bytes.data() + 20); // sizeofcmds
+    return bytes;
+}
+
+// count hard links in folder to one file of bytes, grown to size (sparse) when larger.
+void hardLinks(VolumeBuilder &volume, const QString &folder, int count, const QByteArray &bytes,
+               qint64 size = 0)
+{
+    const QString first = volume.file(folder + u"/tool-0"_qs, bytes);
+    if (size > bytes.size()) {
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size));
+    }
+    for (int i = 1; i < count; ++i)
+        hardLink(first, volume.path(folder + u"/tool-%1"_qs.arg(i)));
+}
+
 // What a hostile volume costs the scan, against the same volume made of intact files: the
 // same items, and a peak resident size of the same order (the margin is far below what
 // reading the hostile files whole would take).
@@ -108,6 +154,25 @@ TEST(HostileVolumeTest, PeakMemoryStaysNearTheIntactVolumes)
         {"six records of 1.2 million names, one file hard-linked",
          [](VolumeBuilder &volume) { sixLibraryFolders(volume, "numfast/_core.so,,\n"); },
          [&](VolumeBuilder &volume) { sixLibraryFolders(volume, millionNames); },
+         {u"--path"_qs, u"/opt"_qs}},
+        {"200 hard links to a signature region of 64 MiB",
+         [](VolumeBuilder &volume) {
+             hardLinks(volume, u"opt/bin"_qs, 200,
+                       test::readFile(test::fixturePath(u"x86_64-adhoc"_qs)).value_or(""));
+         },
+         [](VolumeBuilder &volume) {
+             const QByteArray head = signatureClaiming64MiB();
+             hardLinks(volume, u"opt/bin"_qs, 200, head, head.size() + (64 << 20));
+         },
+         {u"--path"_qs, u"/opt"_qs}},
+        {"200 hard links to load commands of 16 MiB",
+         [](VolumeBuilder &volume) {
+             hardLinks(volume, u"opt/bin"_qs, 200,
+                       test::readFile(test::fixturePath(u"x86_64-adhoc"_qs)).value_or(""));
+         },
+         [](VolumeBuilder &volume) {
+             hardLinks(volume, u"opt/bin"_qs, 200, loadCommandsClaiming16MiB(), 17 << 20);
+         },
          {u"--path"_qs, u"/opt"_qs}},
     };
     for (const Case &c : cases) {
@@ -138,7 +203,7 @@ TEST(HostileVolumeTest, PeakMemoryStaysNearTheIntactVolumes)
             return lines;
         };
         EXPECT_EQ(namesAndStatuses(hostile.out), namesAndStatuses(intact.out));
-        EXPECT_LT(hostile.peakKiB, intact.peakKiB + 24 * 1024)
+        EXPECT_LT(hostile.peakKiB, intact.peakKiB + 8 * 1024)
             << "intact " << intact.peakKiB << " KiB";
     }
 }
