@@ -19,6 +19,22 @@
         <translation>--%1 %2: no such folder</translation>
     </message>
     <message>
+        <source>--root %1: kein Mac-Volume (weder System/Library/CoreServices/SystemVersion.plist noch Applications, Library oder Users)</source>
+        <translation>--root %1: no Mac volume (neither System/Library/CoreServices/SystemVersion.plist nor Applications, Library or Users)</translation>
+    </message>
+    <message>
+        <source>Liest das System-Volume %1 und das Daten-Volume %2 zusammen.</source>
+        <translation>Reading the System volume %1 and the Data volume %2 together.</translation>
+    </message>
+    <message>
+        <source>Nur das System-Volume %1: sein Daten-Volume („%1 - Data“) ist nicht daneben eingehängt, Programme und Benutzer fehlen.</source>
+        <translation>Only the System volume %1: its Data volume (“%1 - Data”) is not mounted beside it, so apps and users are missing.</translation>
+    </message>
+    <message>
+        <source>Nur das Daten-Volume %1: sein System-Volume ist nicht daneben eingehängt, die Angaben zum System fehlen.</source>
+        <translation>Only the Data volume %1: its System volume is not mounted beside it, so the facts of the system are missing.</translation>
+    </message>
+    <message>
         <source>--home %1: nicht im Volume von --root %2</source>
         <translation>--home %1: not inside the --root volume %2</translation>
     </message>
@@ -1115,6 +1131,8 @@ endpoint options of every command:
     <message>
         <source>In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.</source>
         <translation>There is no native code in %1. The list stays as it was.</translation>
+    </message>
+    <message>
         <source>%1 weicht vom Schema ab</source>
         <translation>%1 differs from the schema</translation>
     </message>

@@ -49,6 +49,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
     if (!error)
         error = locationOptions.read(parser);
     if (!error)
+        error = locationOptions.notAMacVolume();
+    if (!error)
         error = endpointOptions.read(parser);
     if (error) {
         std::fprintf(stderr, "archvane: %s\n", qPrintable(*error));

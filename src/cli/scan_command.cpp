@@ -143,6 +143,8 @@ int runScan(const QStringList &arguments)
         return usageError(kCommand, *error);
     if (const auto error = locationOptions.read(parser))
         return usageError(kCommand, *error);
+    if (const auto error = locationOptions.notAMacVolume(); error && !parser.isSet(paths))
+        return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))
         return usageError(kCommand, *error);
 
@@ -162,6 +164,14 @@ int runScan(const QStringList &arguments)
     if (!folders)
         return usageError(kCommand, folders.error().message);
     options.folders = *folders;
+
+    const ScanLocations &locations = locationOptions.locations();
+    const SystemInfo described = SystemInfo::describing(locations);
+    if (const QString note =
+            volumeHalvesText(described.volumeHalves, described.volumeName.value_or(QString()),
+                             described.dataVolumeName, localized);
+        !note.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(controlsEscaped(note)));
 
     TerminalProgress progress;
     ScanResult result = ScanEngine::scan(
@@ -185,8 +195,7 @@ int runScan(const QStringList &arguments)
     }
 
     // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
-    const ScanLocations &locations = locationOptions.locations();
-    reportOptions.setDescribedSystem(SystemInfo::describing(locations));
+    reportOptions.setDescribedSystem(described);
     const int delivered =
         reportOptions.deliver(kCommand, items, [&locations](const QList<ScanItem> &all) {
             return textReport(all, locations).toUtf8();

@@ -103,11 +103,15 @@ QString ScanLocations::onSystem(const QString &path) const
 {
     if (isDefaultRoot())
         return path;
-    const QString root = rootFolder();
-    if (path == root)
-        return QStringLiteral("/");
-    if (path.startsWith(root + QLatin1Char('/')))
-        return path.mid(root.size());
+    for (const QString &root :
+         {rootFolder(), dataRoot ? QDir::cleanPath(QDir(*dataRoot).absolutePath()) : QString()}) {
+        if (root.isEmpty())
+            continue;
+        if (path == root)
+            return QStringLiteral("/");
+        if (path.startsWith(root + QLatin1Char('/')))
+            return path.mid(root.size());
+    }
     return path;
 }
 

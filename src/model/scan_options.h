@@ -48,6 +48,9 @@ using ScanProgressCallback = std::function<void(const ScanProgress &)>;
 struct ScanLocations {
     QString root = QStringLiteral("/");
     std::optional<QString> home; // none: the current user's home when root is "/"
+    // The Data volume of a split Mac disk, mounted beside the System volume at root: the
+    // scan reads both.
+    std::optional<QString> dataRoot{};
 
     // The folder that stands for "/" on this machine, and the user's home folder (if any).
     QString rootFolder() const;
@@ -55,7 +58,7 @@ struct ScanLocations {
     // An absolute path of the scanned system, as a path on this machine.
     QString underRoot(const QString &systemPath) const;
     // The other way: a path on this machine as the scanned system sees it ("/Applications/…"
-    // for one below the root); a path outside the root stays as it is.
+    // for one below the root or the data root); a path outside them stays as it is.
     QString onSystem(const QString &path) const;
     bool isDefaultRoot() const { return rootFolder() == QLatin1String("/"); }
 

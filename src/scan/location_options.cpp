@@ -1,6 +1,8 @@
 #include "scan/location_options.h"
 
+#include "platform/control_characters.h"
 #include "platform/strings.h"
+#include "scan/split_volume.h"
 
 #include <QFileInfo>
 
@@ -55,13 +57,28 @@ std::optional<QString> LocationOptions::read(const QCommandLineParser &parser)
         else
             m_locations.home = *folder;
     }
+    if (parser.isSet(m_root)) {
+        m_rootGiven = parser.value(m_root);
+        m_locations = withOtherHalf(m_locations);
+    }
     // Everything a scan reads is looked up inside the volume, so a home folder elsewhere
     // would be searched for nothing.
     if (parser.isSet(m_root) && parser.isSet(m_home) &&
-        !isInside(*m_locations.home, m_locations.root))
+        !isInside(*m_locations.home, m_locations.root) &&
+        !(m_locations.dataRoot && isInside(*m_locations.home, *m_locations.dataRoot)))
         return localized("--home %1: nicht im Volume von --root %2")
             .arg(parser.value(m_home), parser.value(m_root));
     return std::nullopt;
+}
+
+std::optional<QString> LocationOptions::notAMacVolume() const
+{
+    if (!m_rootGiven || isMacVolume(m_locations))
+        return std::nullopt;
+    return localized("--root %1: kein Mac-Volume (weder "
+                     "System/Library/CoreServices/SystemVersion.plist noch Applications, Library "
+                     "oder Users)",
+                     controlsEscaped(*m_rootGiven));
 }
 
 } // namespace archvane

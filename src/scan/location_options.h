@@ -17,9 +17,13 @@ public:
     LocationOptions();
 
     void addTo(QCommandLineParser &parser) const;
-    // Takes the values after parsing: each given folder must exist and is made absolute.
-    // The message of a usage error, or nothing.
+    // Takes the values after parsing: each given folder must exist and is made absolute; a
+    // root is joined by the other half of a split disk mounted beside it. The message of a
+    // usage error, or nothing.
     std::optional<QString> read(const QCommandLineParser &parser);
+    // After read: the message when the given root holds nothing of a Mac, where a scan of
+    // its fixed places would find nothing (a folder scan below a root needs no Mac).
+    std::optional<QString> notAMacVolume() const;
 
     const ScanLocations &locations() const { return m_locations; }
 
@@ -27,6 +31,7 @@ private:
     QCommandLineOption m_root;
     QCommandLineOption m_home;
     ScanLocations m_locations;
+    std::optional<QString> m_rootGiven; // as the user typed it
 };
 
 } // namespace archvane

@@ -246,6 +246,18 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
 {
     if (!options.folders.isEmpty())
         return scanFolders(options.folders, locations, std::move(stop), progress);
+    if (locations.dataRoot) {
+        // A split disk: each half is a volume of its own, looked up from its own root; the
+        // users' homes are on the Data volume.
+        ScanResult result = scan(options, ScanLocations{locations.root, std::nullopt}, stop,
+                                 progress, objectFinished, bundleWorkers);
+        ScanResult data = scan(options, ScanLocations{*locations.dataRoot, locations.home}, stop,
+                               progress, objectFinished, bundleWorkers);
+        result.items.append(std::move(data.items));
+        result.unreadableFolders.append(std::move(data.unreadableFolders));
+        sortForDisplay(result.items);
+        return result;
+    }
     const ScanVolume volume(locations);
     // Discover: always runs to its end; a stop request is seen between objects only.
     ScanCandidates candidates = discoverCandidates(options, volume);

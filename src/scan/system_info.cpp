@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/property_list.h"
 #include "scan/rooted_path.h"
+#include "scan/split_volume.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -109,15 +110,24 @@ SystemInfo SystemInfo::ofVolume(const ScanLocations &locations)
     SystemInfo info;
     info.processorKnown = false;
     info.volumeName = QFileInfo(locations.rootFolder()).fileName();
+    info.volumeHalves = volumeHalvesOf(locations);
     // Links are followed inside the volume only, so nothing outside it counts.
     const ScanVolume volume(locations);
-    for (const QString &path : rosettaPaths()) {
-        if (volume.resolve(nativePath(locations.underRoot(path)))) {
-            info.rosettaInstalled = true;
-            break;
+    const auto hasRosetta = [](const ScanVolume &half) {
+        for (const QString &path : rosettaPaths()) {
+            if (half.resolve(nativePath(half.locations().underRoot(path))))
+                return true;
         }
+        return false;
+    };
+    info.rosettaInstalled = hasRosetta(volume);
+    if (locations.dataRoot) {
+        info.dataVolumeName = QFileInfo(*locations.dataRoot).fileName();
+        info.rosettaInstalled =
+            info.rosettaInstalled ||
+            hasRosetta(ScanVolume(ScanLocations{*locations.dataRoot, std::nullopt}));
     }
-    info.osVersion = volumeVersionText(volume);
+    info.osVersion = volumeVersionText(volume); // the System volume's
     return info;
 }
 

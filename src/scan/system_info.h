@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_options.h"
+#include "model/volume_halves.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,15 @@ struct SystemInfo {
     std::optional<OtherHost> otherHost;
     // The name of the scanned volume ("Macintosh HD"); none for this machine.
     std::optional<QString> volumeName;
+    // The halves of a split disk the scan reads, and the Data volume's name when both.
+    VolumeHalves volumeHalves = VolumeHalves::whole;
+    std::optional<QString> dataVolumeName{};
 
     // Probes this machine afresh: the processor, Rosetta and the version text. Cannot fail.
     static SystemInfo current();
     // The Mac of the volume below the root: its macOS version from the volume's
     // System/Library/CoreServices/SystemVersion.plist and Rosetta from the volume's own
-    // Rosetta paths, each looked up below the root. Cannot fail.
+    // Rosetta paths, each looked up below the root (and the data root). Cannot fail.
     static SystemInfo ofVolume(const ScanLocations &locations);
     // What a scan of these locations describes: this machine for "/", else the volume.
     static SystemInfo describing(const ScanLocations &locations);

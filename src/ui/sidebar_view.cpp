@@ -1,6 +1,7 @@
 #include "ui/sidebar_view.h"
 
 #include "coordinator/scan_coordinator.h"
+#include "model/volume_halves.h"
 #include "ui/brand.h"
 #include "ui/model_presentation.h"
 #include "ui/toolkit/card.h"
@@ -159,6 +160,18 @@ void SidebarView::addSystemSection()
     if (system.volumeName)
         addLine(u"system:volume"_s, u"externaldrive"_s,
                 viewText("Volume „%1“", *system.volumeName));
+    // Which halves of a split disk are read; a missing half is a warning.
+    if (const QString halves =
+            volumeHalvesText(system.volumeHalves, system.volumeName.value_or(QString()),
+                             system.dataVolumeName, viewText);
+        !halves.isEmpty()) {
+        auto *note = new StyledLabel(halves, TextStyle::caption,
+                                     system.volumeHalves == VolumeHalves::both ? Tint::secondary
+                                                                               : Tint::orange);
+        note->setObjectName(u"system:volumeHalves"_s);
+        note->setWordWrap(true);
+        lines->addWidget(note);
+    }
     if (system.otherHost)
         addLine(
             u"system:processor"_s, u"desktopcomputer"_s,

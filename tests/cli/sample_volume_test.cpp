@@ -1,6 +1,7 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,21 @@
 
 namespace archvane {
 namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
 
 QString runTool(const QString &program, const QStringList &arguments)
 {
@@ -125,6 +141,57 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
               1);
     EXPECT_EQ(report.count(QStringLiteral("/usr/local/libexec/backupd\n")), 1);
     EXPECT_EQ(report.count(QStringLiteral("/opt/homebrew/bin/wget\n")), 1);
+}
+
+// A Mac disk attached to another computer: the System volume and "NAME - Data" beside it.
+TEST(SampleVolumeTest, SplitDiskIsReadAsOneMacFromEitherHalf)
+{
+    test::TempDir dir;
+    const QString system = dir.file(QStringLiteral("Mac"));
+    const QString data = system + QStringLiteral(" - Data");
+    runTool(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
+            {system, QStringLiteral("--split"), QStringLiteral("--signer"),
+             QStringLiteral(ARCHVANE_BINARY_DIR "/tools/fixture-signer/archvane-fixture-sign")});
+    const QString cli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
+    const auto scan = [&](const QString &root, QStringList more = {}) {
+        return run(cli, QStringList{QStringLiteral("--language"), QStringLiteral("en"),
+                                    QStringLiteral("scan"), QStringLiteral("--root"), root,
+                                    QStringLiteral("--system-apps")} +
+                            more);
+    };
+    const QString both = QStringLiteral(
+        "archvane-cli scan: Reading the System volume Mac and the Data volume Mac - Data "
+        "together.\n");
+    for (const QString &root : {system, data}) {
+        SCOPED_TRACE(root.toStdString());
+        const ToolRun table = scan(root, {QStringLiteral("--home"), data + "/Users/anna"});
+        ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+        EXPECT_EQ(table.err, both);
+        // The system's own apps from the one half, the installed ones and the user's from the
+        // other, each path as the Mac sees it.
+        EXPECT_FALSE(
+            rowOf(table.out, "Calculator", "System/Applications/Calculator.app").isEmpty());
+        EXPECT_FALSE(rowOf(table.out, "Pixel Studio", "Applications/Pixel Studio.app").isEmpty());
+        EXPECT_FALSE(
+            rowOf(table.out, "Photo Lab", "Users/anna/Applications/Photo Lab.app").isEmpty());
+        EXPECT_FALSE(table.out.contains(dir.path()));
+    }
+
+    // One half alone: scanned, with a warning that names what is missing.
+    ASSERT_TRUE(QDir().rename(data, dir.file(QStringLiteral("Elsewhere"))));
+    const ToolRun systemAlone = scan(system);
+    EXPECT_EQ(systemAlone.exitCode, 0);
+    EXPECT_TRUE(systemAlone.err.contains(QStringLiteral("Only the System volume Mac")))
+        << systemAlone.err.toStdString();
+    EXPECT_FALSE(
+        rowOf(systemAlone.out, "Calculator", "System/Applications/Calculator.app").isEmpty());
+    ASSERT_TRUE(QDir().rename(system, dir.file(QStringLiteral("Away"))));
+    ASSERT_TRUE(QDir().rename(dir.file(QStringLiteral("Elsewhere")), data));
+    const ToolRun dataAlone = scan(data);
+    EXPECT_EQ(dataAlone.exitCode, 0);
+    EXPECT_TRUE(dataAlone.err.contains(QStringLiteral("Only the Data volume Mac - Data")))
+        << dataAlone.err.toStdString();
+    EXPECT_FALSE(rowOf(dataAlone.out, "Pixel Studio", "Applications/Pixel Studio.app").isEmpty());
 }
 
 } // namespace

@@ -240,6 +240,20 @@ TEST_F(ScanCommandTest, UsageErrorsExitWithTwo)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+    // A folder that holds nothing of a Mac gives no empty all-clear, not even with --fail-on;
+    // a folder scan below it needs no Mac.
+    const QString notAMac = dir.file("usr/local");
+    const CliRun wrongVolume =
+        runCli({"--root", notAMac, "--fail-on", "needs-attention", "--format", "summary"});
+    EXPECT_EQ(wrongVolume.exitCode, 2);
+    EXPECT_TRUE(wrongVolume.err.startsWith(
+        QStringLiteral("archvane-cli scan: --root %1: kein Mac-Volume").arg(notAMac)))
+        << wrongVolume.err.toStdString();
+    EXPECT_TRUE(wrongVolume.out.isEmpty());
+    const CliRun below = runCli({"--root", notAMac, "--path", "/bin"});
+    EXPECT_EQ(below.exitCode, 0) << below.err.toStdString();
+    EXPECT_TRUE(below.out.contains(QStringLiteral("Benötigt Rosetta: 1")))
+        << below.out.toStdString();
 }
 
 TEST_F(ScanCommandTest, ShowsAProgressBarOnATerminal)

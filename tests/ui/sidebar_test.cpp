@@ -116,6 +116,47 @@ TEST(SidebarTest, AScannedVolumeIsDescribedByItsOwnFiles)
     }
 }
 
+TEST(SidebarTest, ASplitDiskSaysWhichHalvesAreRead)
+{
+    const struct {
+        const char *label;
+        bool withData;
+        bool withSystem;
+        const char *root;
+        const char *note;
+    } cases[] = {
+        {"both halves", true, true, "Mac",
+         "Liest das System-Volume Mac und das Daten-Volume Mac - Data zusammen."},
+        {"the System volume alone", false, true, "Mac",
+         "Nur das System-Volume Mac: sein Daten-Volume („Mac - Data“) ist nicht daneben "
+         "eingehängt, Programme und Benutzer fehlen."},
+        {"the Data volume alone", true, false, "Mac - Data",
+         "Nur das Daten-Volume Mac - Data: sein System-Volume ist nicht daneben eingehängt, die "
+         "Angaben zum System fehlen."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempDir dir;
+        if (c.withSystem) {
+            dir.write(u"Mac/System/Library/CoreServices/SystemVersion.plist"_s,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>ProductVersion</key><string>14.5</string></dict></plist>\n");
+            dir.write(u"Mac/usr/share/firmlinks"_s, "/Users\tUsers\n");
+        }
+        if (c.withData)
+            dir.mkdir(u"Mac - Data/Users/anna"_s);
+        ScanLocations locations;
+        locations.root = dir.file(QString::fromUtf8(c.root));
+        if (c.withData && c.withSystem)
+            locations.dataRoot = dir.file(u"Mac - Data"_s); // as --root pairs them
+        UiHarness harness({}, std::nullopt, UiHarness::DiskAccess::granted, locations);
+        SidebarView sidebar(harness.coordinator());
+        auto *note = sidebar.findChild<StyledLabel *>(u"system:volumeHalves"_s);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+    }
+}
+
 TEST(SidebarTest, StatusRowsCountAllItemsAndLogEachChangeOnce)
 {
     UiHarness harness;
