@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "platform/control_characters.h"
 #include "platform/strings.h"
 
 #include <cstdio>
@@ -102,7 +103,7 @@ void printCommandHelp(const QCommandLineParser &parser, const char *command,
 
 int usageError(const char *command, const QString &message)
 {
-    std::fprintf(stderr, "%s: %s\n", command, qPrintable(message));
+    std::fprintf(stderr, "%s: %s\n", command, qPrintable(controlsEscaped(message)));
     std::fprintf(stderr, "%s\n",
                  qPrintable(localized("„%1 --help“ zeigt die Optionen.", QLatin1String(command))));
     return kExitUsage;

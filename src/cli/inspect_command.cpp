@@ -128,7 +128,7 @@ int runInspect(const QStringList &arguments)
             exitCode = kExitUsage;
         };
         if (!fs::exists(path)) {
-            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(argument),
+            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(argument)),
                          qPrintable(localized("Datei oder Ordner nicht vorhanden")));
             exitCode = kExitUsage;
             continue;

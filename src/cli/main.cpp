@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/scan_report.h"
+#include "platform/control_characters.h"
 #include "platform/strings.h"
 #include "settings/endpoints.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     archvane::setStartupLanguage(language.language);
     archvane::installQtTranslations(language.language);
     if (language.error) {
-        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(*language.error));
+        std::fprintf(stderr, "archvane-cli: %s\n",
+                     qPrintable(archvane::controlsEscaped(*language.error)));
         return archvane::cli::kExitUsage;
     }
     // The endpoint options may also stand before the command; from the command on, every
@@ -92,7 +94,7 @@ int main(int argc, char *argv[])
     if (!error)
         error = endpointOptions.read(parser);
     if (error) {
-        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(*error));
+        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(archvane::controlsEscaped(*error)));
         printUsage(stderr);
         return archvane::cli::kExitUsage;
     }
@@ -109,7 +111,8 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("summarize"))
         return archvane::cli::runSummarize(arguments);
     std::fprintf(stderr, "archvane-cli: %s\n",
-                 qPrintable(archvane::localized("unbekannter Befehl „%1“", command)));
+                 qPrintable(archvane::localized("unbekannter Befehl „%1“",
+                                                archvane::controlsEscaped(command))));
     printUsage(stderr);
     return archvane::cli::kExitUsage;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "persistence/inventory.h"
+#include "platform/control_characters.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/strings.h"
@@ -108,7 +109,8 @@ int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
 {
     const auto report = render(items, text);
     if (!report) {
-        std::fprintf(stderr, "%s: %s\n", command, qPrintable(report.error().message));
+        std::fprintf(stderr, "%s: %s\n", command,
+                     qPrintable(controlsEscaped(report.error().message)));
         return kExitFailure;
     }
     return write(command, *report, m_failOnNeedsAttention && countNeedingAttention(items) > 0);
@@ -122,8 +124,8 @@ int ReportOptions::write(const char *command, const QByteArray &report, bool nee
         const QString what = m_output
                                  ? localized("%1 kann nicht geschrieben werden", *m_output)
                                  : localized("Die Standardausgabe kann nicht geschrieben werden");
-        std::fprintf(stderr, "%s: %s: %s\n", command, qPrintable(what),
-                     qPrintable(written.error().message));
+        std::fprintf(stderr, "%s: %s: %s\n", command, qPrintable(controlsEscaped(what)),
+                     qPrintable(controlsEscaped(written.error().message)));
         return kExitFailure;
     }
     return m_failOnNeedsAttention && needsAttention ? kExitNeedsAttention : kExitOk;

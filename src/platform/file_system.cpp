@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include "platform/control_characters.h"
 #include "platform/strings.h"
 #include "platform/unique_fd.h"
 
@@ -54,8 +55,9 @@ std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name,
 {
     auto bytes = file.readToEnd(maxBytes, spareBytes);
     if (!bytes) {
-        const QString line = QStringLiteral("%1: not read, %2\n")
-                                 .arg(QDir::toNativeSeparators(name), bytes.error().message);
+        const QString line =
+            QStringLiteral("%1: not read, %2\n")
+                .arg(controlsEscaped(QDir::toNativeSeparators(name)), bytes.error().message);
         std::fputs(line.toLocal8Bit().constData(), stderr);
         return std::nullopt;
     }

@@ -1,3 +1,5 @@
+#include "platform/control_characters.h"
+#include "support/cli_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/volume_builder.h"
@@ -205,6 +207,51 @@ TEST(HostileVolumeTest, PeakMemoryStaysNearTheIntactVolumes)
         EXPECT_EQ(namesAndStatuses(hostile.out), namesAndStatuses(intact.out));
         EXPECT_LT(hostile.peakKiB, intact.peakKiB + 8 * 1024)
             << "intact " << intact.peakKiB << " KiB";
+    }
+}
+
+// Names from a scanned volume or the command line hold escape sequences and bells: every line
+// on standard error shows them escaped, so none reaches the terminal.
+TEST(StandardErrorTest, EveryLineEscapesWhatItQuotes)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    const QString hostile = u"Evil\x1b]0;owned\x07\x9b"_qs;
+    const QString plist =
+        volume.application(u"Applications/"_qs + hostile + u".app"_qs, u"x86_64"_qs) +
+        u"/Contents/Info.plist"_qs;
+    {
+        QFile grown(plist);
+        ASSERT_TRUE(grown.open(QIODevice::ReadWrite) && grown.resize(qint64(16) << 20));
+    }
+    volume.file(u"opt/lib/"_qs + hostile + u".so"_qs, QByteArray::fromHex("cffaedfe07000001"));
+    const QStringList scan{
+        u"scan"_qs,     u"--root"_qs, dir.path(), u"--home"_qs, volume.folder(u"Users/anna"_qs),
+        u"--format"_qs, u"json"_qs};
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a property list over its limit", scan, 0},
+        {"a damaged Mach-O file", scan + QStringList{u"--path"_qs, u"/opt/lib"_qs}, 0},
+        {"an output that cannot be written",
+         scan + QStringList{u"--output"_qs, dir.file(u"missing/"_qs + hostile)}, 1},
+        {"an unexpected argument", scan + QStringList{hostile}, 2},
+        {"a file to inspect that is not there", {u"inspect"_qs, dir.file(hostile)}, 2},
+        {"a bundle to inspect whose property list is over its limit",
+         {u"inspect"_qs, dir.file(u"Applications/"_qs + hostile + u".app"_qs)},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::CliRun run = test::runCli(c.arguments, u"en"_qs);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(u"Evil\\x1b]0;owned\\x07\\x9b"_qs)) << run.err.toStdString();
+        for (const QChar character : run.err)
+            EXPECT_TRUE(character == u'\n' || !isControlCharacter(character))
+                << "U+" << std::hex << int(character.unicode());
     }
 }
 
