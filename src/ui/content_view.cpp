@@ -38,9 +38,11 @@ namespace {
 struct ColumnWidths {
     int minimum, ideal, maximum;
 };
-constexpr ColumnWidths kSidebarWidths{220, 240, 300};
-constexpr ColumnWidths kContentWidths{560, 760, QWIDGETSIZE_MAX};
-constexpr ColumnWidths kDetailWidths{300, 360, 460};
+// At the default size the table's columns need about 900 px: the side columns start a little
+// below their comfortable widths so the verdicts and the vendors both fit.
+constexpr ColumnWidths kSidebarWidths{220, 230, 300};
+constexpr ColumnWidths kContentWidths{560, 900, QWIDGETSIZE_MAX};
+constexpr ColumnWidths kDetailWidths{300, 310, 460};
 
 void applyWidths(QWidget *column, const ColumnWidths &widths)
 {
@@ -174,6 +176,36 @@ void ContentView::buildToolbar()
     }
     m_toolbarFocus = new FocusGroup(Qt::Horizontal, this);
     m_toolbarFocus->setMembers(items);
+    toolbar->installEventFilter(this);
+}
+
+// The width the items need with their titles beside the symbols, in the current language.
+void ContentView::measureToolbar()
+{
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbarTitlesWidth = m_toolbar->sizeHint().width();
+    fitToolbar();
+}
+
+// Where the titles do not fit, the items show their symbols only (the titles stay their
+// tooltips and accessible names): the search field never goes into an overflow menu.
+void ContentView::fitToolbar()
+{
+    const Qt::ToolButtonStyle style = m_toolbar->width() >= m_toolbarTitlesWidth
+                                          ? Qt::ToolButtonTextBesideIcon
+                                          : Qt::ToolButtonIconOnly;
+    if (m_toolbar->toolButtonStyle() == style)
+        return;
+    m_toolbar->setToolButtonStyle(style);
+    m_export->setToolButtonStyle(style);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbar && event->type() == QEvent::Resize)
+        fitToolbar();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ContentView::buildMenus()
@@ -221,6 +253,7 @@ void ContentView::retranslate()
     m_fileMenu->setTitle(viewText("Datei"));
     m_quit->setText(viewText("Archvane beenden"));
     assignMnemonics(menuBar());
+    measureToolbar();
 }
 
 void ContentView::updateEnabledStates()

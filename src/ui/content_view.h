@@ -70,12 +70,15 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
     void buildMenus();
     void retranslate();
     void updateEnabledStates();
+    void measureToolbar();
+    void fitToolbar();
     void runStartupTask();
     void setShowWelcome(bool show);
     void searchEdited(const QString &text);
@@ -104,6 +107,7 @@ private:
     QAction *m_settings = nullptr;
     QLineEdit *m_search = nullptr;
     FocusGroup *m_toolbarFocus = nullptr;
+    int m_toolbarTitlesWidth = 0; // what the toolbar needs with the items' titles
     QMenu *m_fileMenu = nullptr;
     QAction *m_quit = nullptr;
     QMenu *m_viewMenu = nullptr;

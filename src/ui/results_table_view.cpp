@@ -27,18 +27,25 @@ struct ColumnWidth {
 };
 
 // Minimum and ideal widths per column; the version column has a fixed width. The verdict
-// wraps to two lines, so it can be narrower than the others.
-constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {165, 290}, {120, 150},
+// wraps to two lines, so at its last it can be narrower than its own minimum.
+constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {230, 290}, {120, 150},
                                          {100, 150}, {80, 80},   {120, 160}};
+constexpr int kNarrowestVerdict = 165;
+
+// One step of giving way: the columns shrink together towards these widths.
+struct GiveWay {
+    QList<std::pair<int, int>> columnFloors; // column, width it gives way to
+};
 
 // When the row is narrower than the ideal widths, the columns give way in this order, each
-// group down to its minimums before the next one gives anything: the verdict first, then
-// name and architecture, last vendor and update source, whose short texts would otherwise
-// be cut off.
-const QList<QList<int>> kGiveWayOrder = {
-    {ResultsTableModel::assessmentColumn},
-    {ResultsTableModel::nameColumn, ResultsTableModel::architectureColumn},
-    {ResultsTableModel::vendorColumn, ResultsTableModel::updateColumn},
+// step down to its floors before the next one gives anything: the verdict to its minimum
+// first, then name and architecture, then vendor and update source, whose short texts would
+// otherwise be cut off, and last the verdict below its minimum.
+const QList<GiveWay> kGiveWayOrder = {
+    {{{ResultsTableModel::assessmentColumn, 230}}},
+    {{{ResultsTableModel::nameColumn, 180}, {ResultsTableModel::architectureColumn, 120}}},
+    {{{ResultsTableModel::vendorColumn, 100}, {ResultsTableModel::updateColumn, 120}}},
+    {{{ResultsTableModel::assessmentColumn, kNarrowestVerdict}}},
 };
 
 } // namespace
@@ -151,15 +158,15 @@ void ResultsTableView::fitColumns()
         sizes[column] = kColumnWidths[column].ideal;
         excess += sizes[column];
     }
-    for (const QList<int> &group : kGiveWayOrder) {
+    for (const GiveWay &step : kGiveWayOrder) {
         if (excess <= 0)
             break;
         int room = 0;
-        for (int column : group)
-            room += kColumnWidths[column].ideal - kColumnWidths[column].minimum;
+        for (const auto &[column, floor] : step.columnFloors)
+            room += qMax(0, sizes[column] - floor);
         const int given = qMin(excess, room);
-        for (int column : group) {
-            const int own = kColumnWidths[column].ideal - kColumnWidths[column].minimum;
+        for (const auto &[column, floor] : step.columnFloors) {
+            const int own = qMax(0, sizes[column] - floor);
             sizes[column] -= room > 0 ? own * given / room : 0;
         }
         excess -= given;
@@ -263,7 +270,9 @@ void ResultsTableView::keepMinimumWidth(int column, int, int newSize)
 {
     if (column == ResultsTableModel::columnCount_ - 1)
         return; // sized by fitColumns
-    const int minimum = kColumnWidths[column].minimum;
+    const int minimum = column == ResultsTableModel::assessmentColumn
+                            ? kNarrowestVerdict
+                            : kColumnWidths[column].minimum;
     if (newSize < minimum)
         m_table->horizontalHeader()->resizeSection(column, minimum);
 }

@@ -199,13 +199,17 @@ PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbo
 {
     auto *button = new PlainButton;
     button->setObjectName(name);
+    // As narrow as the column: the title gives way, not the count.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     button->setProperty("active", active);
     button->setBackground(rowLook(active));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(6);
     row->addWidget(new SymbolView(symbol, Tint(tint), 15));
+    // A long name is cut short: the count stays in view.
     auto *label = new StyledLabel(title, TextStyle::body);
+    label->setElided();
     row->addWidget(label, 1);
     auto *number = new StyledLabel(QString::number(count), TextStyle::callout, Tint::secondary);
     number->setObjectName(u"count"_s);

@@ -101,8 +101,8 @@ TEST(ContentViewTest, WindowTitleSizesAndColumns)
     }
     window.view.show();
     const QList<int> sizes = columns->sizes();
-    EXPECT_EQ(sizes[0], 240);
-    EXPECT_EQ(sizes[2], 360);
+    EXPECT_EQ(sizes[0], 230);
+    EXPECT_EQ(sizes[2], 310);
 }
 
 TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)

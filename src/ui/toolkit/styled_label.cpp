@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QStyle>
 
 namespace archvane {
 
@@ -31,11 +33,69 @@ void StyledLabel::setSelectable()
     setCursor(Qt::IBeamCursor);
 }
 
+void StyledLabel::setElided(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    setWordWrap(false);
+    updateGeometry();
+    updateElision();
+}
+
+void StyledLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    updateElision();
+}
+
+QSize StyledLabel::minimumSizeHint() const
+{
+    const QSize own = QLabel::minimumSizeHint();
+    if (m_elideMode == Qt::ElideNone)
+        return own;
+    const QMargins margins = contentsMargins();
+    return {qMin(own.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mmm…")) +
+                                  margins.left() + margins.right()),
+            own.height()};
+}
+
 void StyledLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
         applyTint();
+    if (event->type() == QEvent::FontChange)
+        updateElision();
+}
+
+void StyledLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateElision();
+}
+
+void StyledLabel::paintEvent(QPaintEvent *event)
+{
+    if (m_elideMode == Qt::ElideNone) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(),
+                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), m_shown, foregroundRole());
+}
+
+void StyledLabel::updateElision()
+{
+    if (m_elideMode == Qt::ElideNone)
+        return;
+    const QString shown =
+        fontMetrics().elidedText(text(), m_elideMode, qMax(0, contentsRect().width()));
+    if (shown == m_shown && toolTip() == (shown != text() ? text() : QString()))
+        return;
+    m_shown = shown;
+    setToolTip(m_shown != text() ? text() : QString());
+    update();
 }
 
 void StyledLabel::applyTint()
