@@ -27,22 +27,20 @@ void addPairs(const QHash<QString, GroupStatuses> &groups, QSet<QString> &keys)
     }
 }
 
-// Calls use with each name an item is known by, until it returns true: its own, and for a
-// Homebrew formula also those of the tools it installs (bin/gls of coreutils is the same
-// tool as a native gls). True when a call did.
-template <typename Use> bool anyNameOf(const ScanItem &item, const Use &use)
+// The names of the tools a Homebrew formula installs in bin or sbin (bin/gls of coreutils is
+// the same tool as a native gls); none for any other item.
+QStringList toolNamesOf(const ScanItem &item)
 {
-    if (use(item.name))
-        return true;
+    QStringList names;
     if (item.updateSource != UpdateSource::homebrew)
-        return false;
+        return names;
     for (const QString &file : item.rosettaHelpers) {
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         const QStringView folder = QStringView(file).left(std::max<qsizetype>(slash, 0));
-        if ((folder == u"bin" || folder == u"sbin") && use(file.mid(slash + 1)))
-            return true;
+        if (folder == u"bin" || folder == u"sbin")
+            names.append(file.mid(slash + 1));
     }
-    return false;
+    return names;
 }
 
 } // namespace
@@ -65,10 +63,9 @@ NativeCounterparts NativeCounterparts::fromItems(const QList<ScanItem> &items)
     for (const ScanItem &item : items) {
         if (item.bundleIdentifier)
             byIdentifier[bundleIdentifierKey(*item.bundleIdentifier)].add(item.status);
-        anyNameOf(item, [&](const QString &name) {
-            byNameAndKind[nameKindKey(name, item.kind)].add(item.status);
-            return false;
-        });
+        byNameAndKind[nameKindKey(item.name, item.kind)].add(item.status);
+        for (const QString &tool : toolNamesOf(item))
+            byNameAndKind[nameKindKey(tool, item.kind)].add(item.status);
     }
     NativeCounterparts counterparts;
     addPairs(byIdentifier, counterparts.m_keys);
@@ -80,8 +77,15 @@ bool NativeCounterparts::hasNativeCounterpart(const ScanItem &item) const
 {
     if (item.bundleIdentifier && m_keys.contains(bundleIdentifierKey(*item.bundleIdentifier)))
         return true;
-    return anyNameOf(
-        item, [&](const QString &name) { return m_keys.contains(nameKindKey(name, item.kind)); });
+    const auto paired = [&](const QString &name) {
+        return m_keys.contains(nameKindKey(name, item.kind));
+    };
+    if (paired(item.name))
+        return true;
+    // A formula is replaced only when every tool it installs is: one native tool of the same
+    // name stands in for that tool, not for the rest of the formula.
+    const QStringList tools = toolNamesOf(item);
+    return !tools.isEmpty() && std::all_of(tools.begin(), tools.end(), paired);
 }
 
 Urgency NativeCounterparts::urgency(const ScanItem &item) const

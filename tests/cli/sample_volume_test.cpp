@@ -115,7 +115,8 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
     }
     for (const auto &[name, path, urgency] :
          {std::tuple{"wget", "usr/local/Cellar/wget/1.21.4", "Native verfügbar"},
-          std::tuple{"coreutils", "usr/local/Cellar/coreutils/9.4", "Native verfügbar"},
+          // The native gls stands in for gls only, not for gcat and the rest of coreutils.
+          std::tuple{"coreutils", "usr/local/Cellar/coreutils/9.4", "Benötigt Rosetta 2"},
           std::tuple{"openssl@3", "usr/local/Cellar/openssl@3/3.2.0", "Benötigt Rosetta 2"}}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(rowOf(report, QString::fromUtf8(name), QString::fromUtf8(path))

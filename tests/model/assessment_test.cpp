@@ -322,14 +322,17 @@ TEST(NativeCounterparts, AHomebrewFormulaIsKnownByItsBinAndSbinTools)
         {"libexec/bin/tool", UpdateSource::homebrew, false},
         {"tool", UpdateSource::homebrew, false},
         {"bin/tool", UpdateSource::unknown, false}, // only a formula is known by its tools
+        // One native tool stands in for that tool, not for the others of the formula.
+        {"bin/tool bin/other", UpdateSource::homebrew, false},
+        {"bin/tool sbin/tool", UpdateSource::homebrew, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.installed);
         ScanItem formula = makeItem(QStringLiteral("toolkit"), CompatibilityStatus::needsRosetta,
                                     std::nullopt, ItemKind::commandLineTool);
         formula.updateSource = c.source;
-        formula.rosettaHelpers = {QStringLiteral("lib/libtool.dylib"),
-                                  QString::fromLatin1(c.installed)};
+        formula.rosettaHelpers = QStringList{QStringLiteral("lib/libtool.dylib")} +
+                                 QString::fromLatin1(c.installed).split(u' ');
         const auto counterparts = NativeCounterparts::fromItems({nativeTool, formula});
         EXPECT_EQ(counterparts.hasNativeCounterpart(formula), c.pairs);
         EXPECT_EQ(counterparts.recommendation(formula).urgency,

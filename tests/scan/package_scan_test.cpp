@@ -368,7 +368,8 @@ TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
                              item.path.mid(dir.path().size() + 1), item.rosettaHelpers.join(u',')));
     }
     EXPECT_EQ(rows, (QStringList{
-                        u"coreutils 9.4 homebrew Native verfügbar usr/local/Cellar/coreutils/9.4 "
+                        // One native gls stands in for gls, not for the whole of coreutils.
+                        u"coreutils 9.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/coreutils/9.4 "
                         "[bin/gcat,bin/gls,lib/libcore.dylib]"_qs,
                         u"own-tool - unsigned Benötigt Rosetta 2 usr/local/bin/own-tool []"_qs,
                         u"wget 1.21.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/wget/1.21.4 "
