@@ -143,6 +143,10 @@ void hardLinks(VolumeBuilder &volume, const QString &folder, int count, const QB
 // reading the hostile files whole would take).
 TEST(HostileVolumeTest, PeakMemoryStaysNearTheIntactVolumes)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer freed memory stays in its quarantine, so the peak "
+                    "measures the sanitizer, not the scan";
+#endif
     QByteArray millionNames = "numfast/_core.so,,\n";
     for (int n = 0; millionNames.size() < (8 << 20) - 16; ++n)
         millionNames += 'n' + QByteArray::number(n) + '\n';
