@@ -63,6 +63,10 @@
         <translation>--jobs %1: a number from 1 to 64</translation>
     </message>
     <message>
+        <source>--language braucht einen Wert: de oder en</source>
+        <translation>--language needs a value: de or en</translation>
+    </message>
+    <message>
         <source>--language %1: keine bekannte Sprache (de oder en)</source>
         <translation>--language %1: not a known language (de or en)</translation>
     </message>

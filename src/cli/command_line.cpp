@@ -61,15 +61,17 @@ LanguageChoice chooseLanguage(const QStringList &arguments, const QProcessEnviro
             value = argument.mid(kLanguageOption.size() + 1);
         if (!value)
             continue;
-        if (const auto language = knownLanguage(*value)) {
+        const StringTable words(choice.language);
+        if (value->isEmpty())
+            choice.error = words.text(QT_TR_NOOP("--language braucht einen Wert: de oder en"));
+        else if (const auto language = knownLanguage(*value))
             choice.language = *language;
-        } else {
-            StringTable words(choice.language);
+        else
             choice.error =
                 words.text(QT_TR_NOOP("--language %1: keine bekannte Sprache (de oder en)"))
                     .arg(*value);
-        }
-        return choice;
+        if (choice.error) // the first fault is the one told
+            return choice;
     }
     return choice;
 }

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/strings.h"
+#include "platform/terminal.h"
 
 #include <QSysInfo>
 
@@ -76,6 +77,11 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
         m_failOnNeedsAttention = true;
     }
     return std::nullopt;
+}
+
+std::optional<int> ReportOptions::terminalWidth() const
+{
+    return m_output ? std::nullopt : terminalColumns(STDOUT_FILENO);
 }
 
 QString ReportOptions::formatNames() const

@@ -38,6 +38,9 @@ public:
     void setDescribedSystem(SystemInfo system) { m_describedSystem = std::move(system); }
 
     ReportFormat format() const { return m_format; }
+    // The width of the terminal the report goes to; nothing for a file or a pipe, which
+    // get the whole table.
+    std::optional<int> terminalWidth() const;
     bool failsOnNeedsAttention() const { return m_failOnNeedsAttention; }
 
 private:

@@ -196,9 +196,10 @@ int runScan(const QStringList &arguments)
 
     // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
     reportOptions.setDescribedSystem(described);
-    const int delivered =
-        reportOptions.deliver(kCommand, items, [&locations](const QList<ScanItem> &all) {
-            return textReport(all, locations).toUtf8();
+    const int delivered = reportOptions.deliver(
+        kCommand, items,
+        [&locations, width = reportOptions.terminalWidth()](const QList<ScanItem> &all) {
+            return textReport(all, locations, width).toUtf8();
         });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&

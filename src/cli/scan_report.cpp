@@ -3,6 +3,9 @@
 #include "model/native_counterparts.h"
 #include "platform/control_characters.h"
 #include "platform/strings.h"
+#include "platform/terminal.h"
+
+#include <QMap>
 
 #include <algorithm>
 #include <array>
@@ -28,21 +31,82 @@ qsizetype countWithStatus(const QList<ScanItem> &items, CompatibilityStatus stat
                          [&](const ScanItem &item) { return item.status == status; });
 }
 
-QStringList textRow(const ScanItem &item, const NativeCounterparts &counterparts, bool withUpdates,
+// The assessment where it says more than the status: a native app with Intel parts, an
+// Intel copy of which a native one is installed. Elsewhere it repeats the status.
+QString assessmentBeyondStatus(const Recommendation &recommendation)
+{
+    switch (recommendation.urgency) {
+    case Urgency::partiallyAffected:
+    case Urgency::switchToNative:
+        return recommendation.verdict;
+    case Urgency::breaksOnMacOS28:
+    case Urgency::ready:
+    case Urgency::alreadyBroken:
+    case Urgency::unknown:
+        break;
+    }
+    return QString();
+}
+
+// Which columns besides the fixed ones the table has: the update column once checks have
+// run (scan --check-updates), the assessment where one item has more to say than its status.
+struct TextColumns {
+    bool assessment = false;
+    bool updates = false;
+};
+
+QStringList textRow(const ScanItem &item, const QString &assessment, TextColumns columns,
                     const ScanLocations &locations)
 {
-    const Recommendation recommendation = counterparts.recommendation(item);
-    QStringList row{displayLabel(item.status),
-                    item.name,
-                    displayName(item.kind),
+    QStringList row{displayLabel(item.status), item.name, displayName(item.kind),
                     item.architecture.summaryText(),
-                    item.vendor.value_or(QStringLiteral("\u2014")),
-                    title(recommendation.urgency),
-                    recommendation.verdict};
-    if (withUpdates)
+                    item.vendor.value_or(QStringLiteral("\u2014"))};
+    if (columns.assessment)
+        row.append(assessment);
+    if (columns.updates)
         row.append(item.updateResult.displayText());
     row.append(locations.onSystem(item.path));
     return row;
+}
+
+const QString kNoteIndent = QStringLiteral("    ");
+
+int widestLine(const QString &text)
+{
+    int widest = 0;
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        widest = std::max(widest, terminalCells(line));
+    return widest;
+}
+
+// The aligned table of the items; with a width, the path, the vendor, the assessment, the
+// kind and the path once more are shortened (in that order, each only as far as needed)
+// to fit it.
+QString textTable(const QList<ScanItem> &items, const QStringList &assessments, TextColumns columns,
+                  const ScanLocations &locations, std::optional<int> width)
+{
+    QStringList header{localized("Status"), localized("Name"), localized("Art"),
+                       localized("Architekturen"), localized("Hersteller")};
+    const qsizetype kindColumn = 2;
+    const qsizetype vendorColumn = 4;
+    if (columns.assessment)
+        header.append(localized("Einschätzung"));
+    if (columns.updates)
+        header.append(localized("Update"));
+    header.append(localized("Pfad"));
+    QList<QStringList> rows{header};
+    for (qsizetype index = 0; index < items.size(); ++index)
+        rows.append(textRow(items[index], assessments[index], columns, locations));
+    if (!width)
+        return alignedTable(rows);
+    const qsizetype pathColumn = header.size() - 1;
+    TableFit fit{*width,
+                 {{pathColumn, TableFit::Cut::middle, 16}, {vendorColumn, TableFit::Cut::end, 6}}};
+    if (columns.assessment)
+        fit.order.append({vendorColumn + 1, TableFit::Cut::end, 12});
+    fit.order.append({kindColumn, TableFit::Cut::end, 9});
+    fit.order.append({pathColumn, TableFit::Cut::middle, 10});
+    return alignedTable(rows, fit);
 }
 
 // "needsAttention=N native=N needsRosetta=N incompatible=N unknown=N items=N": fixed
@@ -60,30 +124,39 @@ QString summaryLine(const QList<ScanItem> &items)
 
 } // namespace
 
-QString textReport(const QList<ScanItem> &items, const ScanLocations &locations)
+QString textReport(const QList<ScanItem> &items, const ScanLocations &locations,
+                   std::optional<int> width)
 {
-    // The update column only once checks have run (scan --check-updates).
-    const bool withUpdates = std::any_of(items.begin(), items.end(), [](const ScanItem &item) {
-        return item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
-    });
-    QStringList header{localized("Status"),      localized("Name"),
-                       localized("Art"),         localized("Architekturen"),
-                       localized("Hersteller"),  localized("Dringlichkeit"),
-                       localized("Einschätzung")};
-    if (withUpdates)
-        header.append(localized("Update"));
-    header.append(localized("Pfad"));
-    QList<QStringList> rows{header};
     const auto counterparts = NativeCounterparts::fromItems(items);
-    for (const ScanItem &item : items)
-        rows.append(textRow(item, counterparts, withUpdates, locations));
-
+    QStringList assessments;
+    TextColumns columns;
+    for (const ScanItem &item : items) {
+        assessments.append(assessmentBeyondStatus(counterparts.recommendation(item)));
+        columns.assessment = columns.assessment || !assessments.last().isEmpty();
+        columns.updates =
+            columns.updates || item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
+    }
+    QString table = textTable(items, assessments, columns, locations, width);
+    if (width && columns.assessment && widestLine(table) > *width) {
+        // Too narrow for the assessment beside the rest: it goes on a line under its row.
+        columns.assessment = false;
+        const QStringList lines =
+            textTable(items, assessments, columns, locations, width).split(u'\n');
+        table.clear();
+        for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
+            table += lines[line] + u'\n';
+            if (line > 0 && !assessments[line - 1].isEmpty())
+                table += kNoteIndent +
+                         elidedAtEnd(assessments[line - 1], *width - int(kNoteIndent.size())) +
+                         u'\n';
+        }
+    }
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {
         counts.append(displayLabel(status) + QStringLiteral(": ") +
                       QString::number(countWithStatus(items, status)));
     }
-    return alignedTable(rows) + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
+    return table + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
            QLatin1Char('\n');
 }
 
@@ -117,27 +190,57 @@ QList<ReportFormat> tableReportFormats()
     return formats;
 }
 
-QString alignedTable(const QList<QStringList> &rows)
+QString alignedTable(const QList<QStringList> &rows, const std::optional<TableFit> &fit)
 {
+    constexpr int kGap = 2;
     // Cells hold names from the volume: shown escaped, a control character can neither
     // command the terminal nor break the line.
     QList<QStringList> cells = rows;
-    QList<qsizetype> widths;
+    QList<int> widths;
     for (QStringList &row : cells) {
         widths.resize(std::max(widths.size(), row.size()));
         for (qsizetype column = 0; column < row.size(); ++column) {
             row[column] = controlsEscaped(row[column]);
-            widths[column] = std::max(widths[column], row[column].size());
+            widths[column] = std::max(widths[column], terminalCells(row[column]));
+        }
+    }
+    if (fit && !widths.isEmpty()) {
+        int excess = kGap * int(widths.size() - 1) - fit->width;
+        for (const int width : widths)
+            excess += width;
+        // How each column is cut: by the last entry that shrank it.
+        QMap<qsizetype, TableFit::Cut> cuts;
+        for (const TableFit::Shrinkable &shrinkable : fit->order) {
+            if (excess <= 0)
+                break;
+            if (shrinkable.column >= widths.size())
+                continue;
+            int &width = widths[shrinkable.column];
+            const int cut = std::min(excess, width - shrinkable.minimum);
+            if (cut <= 0)
+                continue;
+            width -= cut;
+            excess -= cut;
+            cuts.insert(shrinkable.column, shrinkable.cut);
+        }
+        for (QStringList &row : cells) {
+            for (auto cut = cuts.cbegin(); cut != cuts.cend(); ++cut) {
+                if (cut.key() >= row.size())
+                    continue;
+                QString &cell = row[cut.key()];
+                const int width = widths[cut.key()];
+                cell = cut.value() == TableFit::Cut::middle ? elidedInMiddle(cell, width)
+                                                            : elidedAtEnd(cell, width);
+            }
         }
     }
     QString text;
     for (const QStringList &row : cells) {
         QString line;
         for (qsizetype column = 0; column < row.size(); ++column) {
-            if (column + 1 == row.size())
-                line += row[column];
-            else
-                line += row[column].leftJustified(widths[column]) + QStringLiteral("  ");
+            line += row[column];
+            if (column + 1 < row.size())
+                line += QString(widths[column] - terminalCells(row[column]) + kGap, u' ');
         }
         text += line + QLatin1Char('\n');
     }

@@ -32,13 +32,33 @@ QList<ReportFormat> tableReportFormats();
 // the JSON serializer fails. Not for the inventory, which is a database file.
 std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format);
 
-// The table for people: one row per item, then the count of each status. Paths are shown
-// as the scanned system sees them.
-QString textReport(const QList<ScanItem> &items, const ScanLocations &locations = {});
+// How a table is made to fit a terminal of `width` cells: the columns given shrink, one
+// after the other and each to no less than its minimum (a column may come again with a
+// lower one), by leaving out the middle or the end of their cells (the heading too). What
+// identifies an item is in none of them, so a table that still does not fit is wider than the
+// terminal.
+struct TableFit {
+    enum class Cut { middle, end };
+    struct Shrinkable {
+        qsizetype column;
+        Cut cut;
+        int minimum;
+    };
+    int width = 0;
+    QList<Shrinkable> order;
+};
 
-// Columns padded to their widest cell, one line each; the last column is not padded.
-// Control characters in a cell are shown as escapes ("\x1b").
-QString alignedTable(const QList<QStringList> &rows);
+// The table for people: one row per item, then the count of each status. Paths are shown
+// as the scanned system sees them. With a width (a terminal's), the path and then the
+// vendor, the assessment and the kind are shortened to fit, and where that is not enough
+// the assessment goes under its row; without one every cell is whole.
+QString textReport(const QList<ScanItem> &items, const ScanLocations &locations = {},
+                   std::optional<int> width = std::nullopt);
+
+// Columns padded to their widest cell as a terminal shows it (terminalCells), one line
+// each; the last column is not padded. Control characters in a cell are shown as escapes
+// ("\x1b").
+QString alignedTable(const QList<QStringList> &rows, const std::optional<TableFit> &fit = {});
 
 // The items that have to be dealt with before macOS 28 (urgency breaksOnMacOS28 or
 // partiallyAffected), judged against the native copies in the same list.

@@ -91,10 +91,15 @@ TEST(CliLanguageTest, AnUnknownLanguageIsAUsageErrorInTheEnvironmentsLanguage)
     EXPECT_EQ(german.exitCode, 2);
     EXPECT_TRUE(german.err.contains(u"--language fr: keine bekannte Sprache (de oder en)"_s))
         << german.err.toStdString();
-    const CliRun english = runIn({}, {u"scan"_s, u"--language"_s});
-    EXPECT_EQ(english.exitCode, 2);
-    EXPECT_TRUE(english.err.contains(u"--language : not a known language (de or en)"_s))
-        << english.err.toStdString();
+    // Without a value, wherever it stands, it says which values it takes.
+    for (const QStringList &options :
+         {QStringList{u"scan"_s, u"--language"_s}, QStringList{u"--language="_s},
+          QStringList{u"--language"_s, u"en"_s, u"scan"_s, u"--language"_s}}) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const CliRun english = runIn({}, options);
+        EXPECT_EQ(english.exitCode, 2);
+        EXPECT_EQ(english.err.toStdString(), "archvane-cli: --language needs a value: de or en\n");
+    }
 }
 
 // The description of each option in a command's help ("--root": "Scan the volume …"),
@@ -171,8 +176,8 @@ TEST_F(CliReportLanguageTest, TheTableIsInOneLanguageAndTheFixedFormsInNone)
     ASSERT_EQ(english.exitCode, 0) << english.err.toStdString();
     const QStringList lines = english.outText().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << english.outText().toStdString();
-    EXPECT_TRUE(lines[0].contains(QRegularExpression(u"^Status +Name +Kind +Architectures +"
-                                                     "Vendor +Urgency +Assessment +Path$"_s)))
+    EXPECT_TRUE(lines[0].contains(
+        QRegularExpression(u"^Status +Name +Kind +Architectures +Vendor +Path$"_s)))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(u"Needs Rosetta "_s)) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(u"  /Applications/Intel.app"_s)) << lines[1].toStdString();

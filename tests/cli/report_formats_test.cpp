@@ -210,31 +210,30 @@ TEST_F(ReportFormatsTest, AStandardOutputThatTakesNothingFails)
             .contains(u"cannot write the standard output: " + test::systemErrorText(ENOSPC)));
 }
 
-TEST_F(ReportFormatsTest, TextTableShowsUrgencyAndVerdict)
+// Each fact once: the status, and the assessment only where it says more than the status
+// (here, an Intel app of which a native copy is installed).
+TEST_F(ReportFormatsTest, TextTableShowsEachFactOnce)
 {
     const CliRun run = runCli(scanArguments({}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 5);
-    EXPECT_TRUE(
-        lines[0].contains(QRegularExpression(QStringLiteral("Dringlichkeit +Einschätzung +Pfad$"))))
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("Hersteller +Pfad$"))))
         << lines[0].toStdString();
-    struct Row {
-        const char *path;
-        const char *urgencyAndVerdict;
-    };
-    const Row rows[] = {
-        {"Applications/Native.app", "Bereit +Bereit – läuft dauerhaft nativ"},
-        {"Applications/Intel.app", "Benötigt Rosetta 2 +Benötigt Rosetta 2"},
-        {"usr/local/bin/old", "Läuft schon heute nicht +Läuft schon heute nicht auf diesem Mac"},
-        {"Applications/Empty.app", "Unklar +Konnte nicht eindeutig geprüft werden"},
-    };
-    for (const Row &row : rows) {
-        const QRegularExpression pattern(
-            QString::fromUtf8(row.urgencyAndVerdict) + QStringLiteral(" +") +
-            QRegularExpression::escape(u'/' + QLatin1String(row.path)) + QLatin1Char('$'));
-        EXPECT_EQ(lines.filter(pattern).size(), 1) << row.path;
-    }
+    for (const char *repeated :
+         {"Benötigt Rosetta 2", "Bereit", "Läuft schon heute nicht", "Konnte nicht eindeutig"})
+        EXPECT_FALSE(run.out.contains(repeated)) << repeated;
+
+    volume.application("Users/anna/Applications/Intel.app", "arm64");
+    const CliRun paired = runCli(scanArguments({}));
+    lines = QString::fromUtf8(paired.out).split(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        lines[0].contains(QRegularExpression(QStringLiteral("Hersteller +Einschätzung +Pfad$"))))
+        << lines[0].toStdString();
+    const QRegularExpression intel(
+        QStringLiteral("^Benötigt Rosetta .*  Intel-Version – native Version ist bereits "
+                       "installiert +/Applications/Intel.app$"));
+    EXPECT_EQ(lines.filter(intel).size(), 1) << paired.out.toStdString();
 }
 
 // Names on a volume may hold control characters; the text forms show them as escapes, so
@@ -292,7 +291,8 @@ TEST_F(ReportFormatsTest, FailOnNeedsAttentionExitsWithThreeAfterTheReport)
     volume.application("Users/anna/Applications/Intel.app", "arm64");
     const CliRun paired = runCli(scanArguments(failOn));
     EXPECT_EQ(paired.exitCode, 0) << paired.out.toStdString();
-    EXPECT_TRUE(paired.out.contains("Native verfügbar")) << paired.out.toStdString();
+    EXPECT_TRUE(paired.out.contains("Intel-Version – native Version ist bereits installiert"))
+        << paired.out.toStdString();
     EXPECT_EQ(runCli(scanArguments({})).exitCode, 0) << "without --fail-on";
 }
 

@@ -113,15 +113,17 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
                                   QStringLiteral("  ")))
             << line.toStdString();
     }
-    for (const auto &[name, path, urgency] :
-         {std::tuple{"wget", "usr/local/Cellar/wget/1.21.4", "Native verfügbar"},
+    // The one with a native formula beside it says so; the others only need Rosetta.
+    for (const auto &[name, path, nativeBeside] :
+         {std::tuple{"wget", "usr/local/Cellar/wget/1.21.4", true},
           // The native gls stands in for gls only, not for gcat and the rest of coreutils.
-          std::tuple{"coreutils", "usr/local/Cellar/coreutils/9.4", "Benötigt Rosetta 2"},
-          std::tuple{"openssl@3", "usr/local/Cellar/openssl@3/3.2.0", "Benötigt Rosetta 2"}}) {
+          std::tuple{"coreutils", "usr/local/Cellar/coreutils/9.4", false},
+          std::tuple{"openssl@3", "usr/local/Cellar/openssl@3/3.2.0", false}}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(rowOf(report, QString::fromUtf8(name), QString::fromUtf8(path))
-                        .contains(QStringLiteral("  ") + QString::fromUtf8(urgency) +
-                                  QStringLiteral("  ")));
+        EXPECT_EQ(rowOf(report, QString::fromUtf8(name), QString::fromUtf8(path))
+                      .contains(QStringLiteral(
+                          "  Intel-Version – native Version ist bereits installiert  ")),
+                  nativeBeside);
     }
     // A formula's tools are its item; a formula without Mach-O files has none.
     for (const char *linked :
