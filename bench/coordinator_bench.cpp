@@ -269,7 +269,7 @@ public:
             const auto large = sizes.find(std::to_string(kLargeItemCount));
             if (small == sizes.end() || large == sizes.end())
                 continue;
-            std::printf("%-34s %12.3f %12.3f %8.2f\n", name.c_str(), small->second, large->second,
+            std::printf("%-34s %12.4f %12.4f %8.2f\n", name.c_str(), small->second, large->second,
                         large->second / small->second);
         }
         QFile load(u"/proc/loadavg"_s);

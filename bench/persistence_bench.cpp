@@ -1,6 +1,7 @@
-// Cache save and load, each against its reference in the same rounds (an atomic write of
-// the same bytes, a simdjson parse of the same text), the three report builders and the
-// inventory for a large scan result.
+// Cache save and load, each against its references in the same rounds (the save against
+// writing the same bytes to a new file and renaming it, with and without fsync, and its
+// encoding alone against the write without fsync; the load against a simdjson parse of the
+// same text), the three report builders and the inventory for a large scan result.
 #include "cached_scan_result.h"
 #include "persistence/inventory.h"
 #include "persistence/report_export.h"
@@ -13,7 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <simdjson.h>
 #include <unistd.h>
 
@@ -22,11 +25,15 @@ namespace {
 using namespace archvane;
 
 constexpr int kItems = 20000;
+constexpr int kLargeItems = 100000;
 
-const QList<ScanItem> &items()
+const QList<ScanItem> &items(int count = kItems)
 {
-    static const QList<ScanItem> list = bench::cachedScanResult(kItems);
-    return list;
+    static std::map<int, QList<ScanItem>> lists;
+    auto found = lists.find(count);
+    if (found == lists.end())
+        found = lists.emplace(count, bench::cachedScanResult(count)).first;
+    return found->second;
 }
 
 const QDateTime kScannedAt = QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC);
@@ -38,9 +45,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The reference of a save: the same bytes written to a new file in the same folder,
-// flushed to disk and renamed over the old one.
-bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes)
+// The references of a save: the same bytes written to a new file in the same folder and
+// renamed over the old one, once flushed to disk first (what the save does) and once not
+// (what the encoding is compared with: the disk's own time left out).
+bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes, bool flush)
 {
     const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".reference"));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -48,38 +56,52 @@ bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes)
         return false;
     const bool written =
         ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() &&
-        ::fsync(fd) == 0;
+        (!flush || ::fsync(fd) == 0);
     ::close(fd);
     return written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-// Each round saves once and writes the same bytes once, so both see the same machine.
+// Each round saves once, encodes once and writes the same bytes twice (with and without
+// fsync), so all four see the same machine.
 void CacheSave(benchmark::State &state)
 {
+    const QList<ScanItem> &list = items(int(state.range(0)));
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Archvane/scan-cache-v1.json");
     const ScanCacheStore store(file);
-    store.save(items(), ScanOptions(), kScannedAt);
-    const QByteArray bytes = encodeSnapshot({1, kScannedAt, ScanOptions(), items()});
+    store.save(list, ScanOptions(), kScannedAt);
+    const QByteArray bytes = encodeSnapshot({1, kScannedAt, ScanOptions(), list});
     double save = 0;
+    double encode = 0;
     double write = 0;
+    double flushedWrite = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        store.save(items(), ScanOptions(), kScannedAt);
+        store.save(list, ScanOptions(), kScannedAt);
         const double saved = secondsSince(start);
         start = Clock::now();
-        if (!writeAtomicallyByHand(file, bytes))
+        benchmark::DoNotOptimize(encodeSnapshot({1, kScannedAt, ScanOptions(), list}));
+        encode += secondsSince(start);
+        start = Clock::now();
+        if (!writeAtomicallyByHand(file, bytes, false))
             state.SkipWithError("the reference write failed");
         write += secondsSince(start);
+        start = Clock::now();
+        if (!writeAtomicallyByHand(file, bytes, true))
+            state.SkipWithError("the reference write failed");
+        flushedWrite += secondsSince(start);
         save += saved;
         state.SetIterationTime(saved);
     }
-    state.counters["items"] = kItems;
+    const double rounds = double(state.iterations());
     state.counters["MB"] = bytes.size() / 1e6;
-    state.counters["write_ms"] = 1e3 * write / state.iterations();
-    state.counters["ratio"] = save / write;
+    state.counters["encode_ms"] = 1e3 * encode / rounds;
+    state.counters["write_ms"] = 1e3 * write / rounds;
+    state.counters["fsync_write_ms"] = 1e3 * flushedWrite / rounds;
+    state.counters["save/fsync_write"] = save / flushedWrite;
+    state.counters["encode/write"] = encode / write;
 }
-BENCHMARK(CacheSave)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CacheSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(kItems)->Arg(kLargeItems);
 
 // Each round loads once (read and decode) and parses the same bytes once into a simdjson
 // DOM document.
@@ -158,6 +180,20 @@ void InventoryWrite(benchmark::State &state)
 }
 BENCHMARK(InventoryWrite)->Unit(benchmark::kMillisecond);
 
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("unknown");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    std::printf("load average at start: %s\n", loadAverage().constData());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("load average at end: %s\n", loadAverage().constData());
+    return 0;
+}

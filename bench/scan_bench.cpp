@@ -6,12 +6,13 @@
 //     with its default bundle workers) against a process that only walks the floor (this
 //     program with --floor-walk);
 //   - in this process: the scan engine with 1, 2 and 4 bundle workers against the floor
-//     walk on this thread.
+//     walk on this thread, and with 4 workers also against the same floor walked by four
+//     threads (several folders at once), the least four workers must do.
 // Prints the figures; run through bench/scan, which builds the volumes.
 //
 //   archvane-bench-scan VOLUME [--repeat N]
 //   archvane-bench-scan TREE --path [--repeat N]   (`scan --path TREE`; bench/folder-scan)
-//   archvane-bench-scan --floor-walk VOLUME
+//   archvane-bench-scan --floor-walk VOLUME [THREADS]
 
 #include "scan/package_scan.h"
 #include "scan/scan_engine.h"
@@ -23,15 +24,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -87,6 +92,103 @@ FloorCount floorWalk(const std::string &root)
     if (fd >= 0)
         floorWalk(fd, count);
     return count;
+}
+
+// The same floor walked by several threads: each takes an open folder from a shared queue,
+// describes its entries, reads its regular files and queues its subfolders.
+class ParallelFloorWalk {
+public:
+    FloorCount walk(const std::string &root, int threads)
+    {
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        m_folders = {fd};
+        m_busy = 0;
+        std::vector<std::thread> walkers;
+        std::vector<FloorCount> counts(static_cast<size_t>(threads));
+        for (int i = 0; i < threads; ++i)
+            walkers.emplace_back([this, &count = counts[static_cast<size_t>(i)]] { run(count); });
+        for (std::thread &walker : walkers)
+            walker.join();
+        FloorCount total;
+        for (const FloorCount &count : counts) {
+            total.entries += count.entries;
+            total.regularFiles += count.regularFiles;
+        }
+        return total;
+    }
+
+private:
+    void run(FloorCount &count)
+    {
+        while (true) {
+            int folder = -1;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_folders.empty() || m_busy == 0; });
+                if (m_folders.empty())
+                    return; // nothing queued and nobody left to queue more
+                folder = m_folders.back();
+                m_folders.pop_back();
+                ++m_busy;
+            }
+            std::vector<int> subfolders;
+            walkFolder(folder, count, subfolders);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_folders.insert(m_folders.end(), subfolders.begin(), subfolders.end());
+                --m_busy;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    static void walkFolder(int folder, FloorCount &count, std::vector<int> &subfolders)
+    {
+        DIR *dir = ::fdopendir(folder);
+        if (!dir) {
+            ::close(folder);
+            return;
+        }
+        while (const dirent *entry = ::readdir(dir)) {
+            const char *name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            struct stat info {};
+            if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            ++count.entries;
+            if (S_ISDIR(info.st_mode)) {
+                const int child =
+                    ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (child >= 0)
+                    subfolders.push_back(child);
+            } else if (S_ISREG(info.st_mode)) {
+                ++count.regularFiles;
+                const int fd =
+                    ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                if (fd >= 0) {
+                    char magic[4];
+                    [[maybe_unused]] const ssize_t n = ::read(fd, magic, sizeof magic);
+                    ::close(fd);
+                }
+            }
+        }
+        ::closedir(dir);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_folders; // open, not yet walked
+    int m_busy = 0;             // walkers inside a folder, who may still queue more
+};
+
+FloorCount floorWalk(const std::string &root, int threads)
+{
+    if (threads <= 1)
+        return floorWalk(root);
+    return ParallelFloorWalk().walk(root, threads);
 }
 
 double seconds(const timeval &time)
@@ -181,8 +283,8 @@ struct Pairs {
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--floor-walk") == 0) {
-        floorWalk(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--floor-walk") == 0) {
+        floorWalk(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -207,18 +309,22 @@ int main(int argc, char *argv[])
         // A folder scan of the tree: the whole process, then the walk in this process.
         Pairs whole;
         Pairs inProcess;
+        Pairs againstFour;
         qsizetype packages = 0;
         for (int round = 0; round < repeat; ++round) {
             whole.floor.push_back(runProcess({self, "--floor-walk", root}));
             whole.scan.push_back(
                 runProcess({ARCHVANE_CLI_PATH, "scan", "--path", root, "--format", "json"}));
             inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+            againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
             inProcess.scan.push_back(measure([&] {
                 packages = archvane::scanFolders({volume}, archvane::ScanLocations()).items.size();
             }));
+            againstFour.scan.push_back(inProcess.scan.back());
         }
         whole.print("cli scan --path", count.entries);
         inProcess.print("scanFolders", count.entries);
+        againstFour.print("scanFolders / 4-thread floor", count.entries);
         std::printf("packages %lld\n", static_cast<long long>(packages));
         return 0;
     }
@@ -231,11 +337,18 @@ int main(int argc, char *argv[])
         if (*jobs)
             command.insert(command.end(), {"--jobs", jobs});
         Pairs whole;
+        Pairs againstFour;
         for (int round = 0; round < repeat; ++round) {
             whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+            if (!*jobs)
+                againstFour.floor.push_back(runProcess({self, "--floor-walk", root, "4"}));
             whole.scan.push_back(runProcess(command));
+            if (!*jobs)
+                againstFour.scan.push_back(whole.scan.back());
         }
         whole.print(*jobs ? "cli --jobs 1" : "cli (default jobs)", count.entries);
+        if (!*jobs)
+            againstFour.print("cli / 4-thread floor", count.entries);
     }
 
     // Every group, the system's applications and the home folder too, in this process.
@@ -245,16 +358,23 @@ int main(int argc, char *argv[])
     qsizetype items = 0;
     for (const int workers : {1, 2, 4}) {
         Pairs inProcess;
+        Pairs againstFour;
         for (int round = 0; round < repeat; ++round) {
             inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+            if (workers == 4)
+                againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
             inProcess.scan.push_back(measure([&] {
                 items = archvane::ScanEngine::scan(options, locations, {}, {}, {}, workers)
                             .items.size();
             }));
+            if (workers == 4)
+                againstFour.scan.push_back(inProcess.scan.back());
         }
         const std::string what =
             "engine, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : "");
         inProcess.print(what.c_str(), count.entries);
+        if (workers == 4)
+            againstFour.print("engine, 4 / 4-thread floor", count.entries);
     }
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -1,12 +1,12 @@
 // The desktop app's start: time from the start of the process's main to its first frame
-// with and without a cache of 20,000 items, the time until the cached items are on
-// screen, and the peak memory of each; then the UI thread's work after a scan of 20,000
-// items finished: the hand-over of the new list, the frame that shows it (against a frame
-// of the same window before) and the longest stall. Each figure comes from a fresh process (this
-// program started again as its own child, on the offscreen platform), the two start-ups
+// with and without a cache of 20,000 (then 100,000) items, the time until the cached items
+// are on screen, and the peak memory of each and per item; then the UI thread's work after
+// a scan of as many items finished: the hand-over of the new list, the frame that shows it (against
+// a frame of the same window before) and the longest stall. Each figure comes from a fresh process
+// (this program started again as its own child, on the offscreen platform), the two start-ups
 // alternating round by round.
 //
-//   archvane-bench-startup [--rounds N]      (default 5; the offscreen platform)
+//   archvane-bench-startup [--rounds N] [--items N]...  (default 5 rounds, 20000 and 100000)
 #include "cached_scan_result.h"
 #include "coordinator/scan_coordinator.h"
 #include "persistence/scan_cache_store.h"
@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -47,7 +49,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kItems = 20000;
+// The list size of a child, from its command line.
+int listSize = 20000;
 using Clock = std::chrono::steady_clock;
 // Taken first thing in main: the child's figures count from there.
 Clock::time_point processStart;
@@ -57,8 +60,20 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The child's own peak. Linux starts ru_maxrss after exec at the peak of the image the
+// parent's fork copied, so a large parent would show in every child; VmHWM counts this
+// program's image only.
 long peakRssKilobytes()
 {
+#ifdef __linux__
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+#endif
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -170,8 +185,8 @@ int startChild()
 // The reference is the whole window painted anew before the first scan (empty list).
 int scanChild()
 {
-    const std::array<QList<ScanItem>, 2> results{bench::cachedScanResult(kItems),
-                                                 bench::cachedScanResult(kItems)};
+    const std::array<QList<ScanItem>, 2> results{bench::cachedScanResult(listSize),
+                                                 bench::cachedScanResult(listSize)};
     std::atomic<int> scans = 0;
     std::atomic<bool> returned = false;
     App app([&](const ScanOptions &, const ScanLocations &, std::stop_token,
@@ -245,7 +260,7 @@ struct Figures {
 };
 
 // Runs this program as a child in mode with the data folder, and reads its figures.
-Figures runChild(const char *self, const char *mode, const QString &data)
+Figures runChild(const char *self, const char *mode, const QString &data, int items)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -267,8 +282,9 @@ Figures runChild(const char *self, const char *mode, const QString &data)
     for (std::string &entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::string count = std::to_string(items);
     char *argv[] = {const_cast<char *>(self), const_cast<char *>("--child"),
-                    const_cast<char *>(mode), nullptr};
+                    const_cast<char *>(mode), count.data(), nullptr};
     pid_t pid = -1;
     const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -297,15 +313,23 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int parent(const char *self, int rounds)
+QByteArray loadAverage()
 {
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("unknown");
+}
+
+int parent(const char *self, int rounds, int items)
+{
+    listSize = items;
+    std::printf("\n%d items, load average %s\n", listSize, loadAverage().constData());
     QTemporaryDir empty;
     QTemporaryDir cached;
     if (!empty.isValid() || !cached.isValid())
         return 1;
     QDir(cached.path()).mkpath(u"Archvane"_s);
     ScanCacheStore(cached.path() + u"/Archvane/scan-cache-v1.json"_s)
-        .save(bench::cachedScanResult(kItems), ScanOptions(),
+        .save(bench::cachedScanResult(listSize), ScanOptions(),
               QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC));
 
     std::printf("%-6s %12s %12s %8s %14s %12s %12s\n", "round", "frame empty", "frame cache",
@@ -315,14 +339,14 @@ int parent(const char *self, int rounds)
         // The two start-ups alternate which goes first.
         Figures withCache, withoutCache;
         if (round % 2) {
-            withoutCache = runChild(self, "start", empty.path());
-            withCache = runChild(self, "start", cached.path());
+            withoutCache = runChild(self, "start", empty.path(), listSize);
+            withCache = runChild(self, "start", cached.path(), listSize);
         } else {
-            withCache = runChild(self, "start", cached.path());
-            withoutCache = runChild(self, "start", empty.path());
+            withCache = runChild(self, "start", cached.path(), listSize);
+            withoutCache = runChild(self, "start", empty.path(), listSize);
         }
-        if (withCache.value("items") != kItems) {
-            std::fprintf(stderr, "the cached start did not show %d items\n", kItems);
+        if (withCache.value("items") != listSize) {
+            std::fprintf(stderr, "the cached start did not show %d items\n", listSize);
             return 1;
         }
         emptyFrames.push_back(withoutCache.value("frame_ms"));
@@ -338,6 +362,8 @@ int parent(const char *self, int rounds)
     std::printf("%-6s %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", "median",
                 median(emptyFrames), median(cachedFrames), median(ratios), median(shown),
                 median(emptyRss), median(cachedRss));
+    std::printf("memory per item (peak with the cache less peak without): %.2f KB\n",
+                (median(cachedRss) - median(emptyRss)) * 1024.0 / listSize);
 
     std::printf("\nafter a scan   %13s %14s %13s %17s\n", "hand-over", "frame before",
                 "frame after", "longest stall");
@@ -345,9 +371,9 @@ int parent(const char *self, int rounds)
     std::array<std::vector<double>, 2> handOvers, paints, stalls;
     for (int round = 1; round <= rounds; ++round) {
         const QTemporaryDir fresh; // each scan saves its result into the cache of its folder
-        const Figures scan = runChild(self, "scan", fresh.path());
-        if (scan.value("rows_1") != kItems || scan.value("rows_2") != kItems) {
-            std::fprintf(stderr, "the scans did not show %d rows\n", kItems);
+        const Figures scan = runChild(self, "scan", fresh.path(), listSize);
+        if (scan.value("rows_1") != listSize || scan.value("rows_2") != listSize) {
+            std::fprintf(stderr, "the scans did not show %d rows\n", listSize);
             return 1;
         }
         paintsBefore.push_back(scan.value("paint_before_ms"));
@@ -365,6 +391,7 @@ int parent(const char *self, int rounds)
         std::printf("median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms\n", which ? "2nd" : "1st",
                     median(handOvers[which]), median(paintsBefore), median(paints[which]),
                     median(stalls[which]));
+    std::printf("load average at end: %s\n", loadAverage().constData());
     return 0;
 }
 
@@ -374,8 +401,9 @@ int main(int argc, char *argv[])
 {
     processStart = Clock::now();
     // A child is the app with its window; the parent needs no window system.
-    const std::string mode = argc == 3 && std::string(argv[1]) == "--child" ? argv[2] : "";
+    const std::string mode = argc == 4 && std::string(argv[1]) == "--child" ? argv[2] : "";
     if (!mode.empty()) {
+        listSize = std::atoi(argv[3]);
         QApplication application(argc, argv);
         QApplication::setOrganizationName(u"Archvane"_s);
         QApplication::setApplicationName(u"Archvane"_s);
@@ -384,7 +412,18 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption rounds(u"rounds"_s, u"Rounds of each measurement."_s, u"N"_s, u"5"_s);
+    const QCommandLineOption items(u"items"_s, u"List size (repeatable)."_s, u"N"_s);
     parser.addOption(rounds);
+    parser.addOption(items);
     parser.process(application);
-    return parent(argv[0], std::max(1, parser.value(rounds).toInt()));
+    QStringList sizes = parser.values(items);
+    if (sizes.isEmpty())
+        sizes = {u"20000"_s, u"100000"_s};
+    for (const QString &size : sizes) {
+        if (const int code = parent(argv[0], std::max(1, parser.value(rounds).toInt()),
+                                    std::max(1, size.toInt()));
+            code != 0)
+            return code;
+    }
+    return 0;
 }

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 using namespace archvane;
@@ -103,10 +105,18 @@ public:
     }
 
 private:
+    // A scan the window may start (a first launch does) never touches the disk and never
+    // replaces the list: it waits until it is stopped.
     static ScanCoordinatorSetup setup()
     {
         ScanCoordinatorSetup setup;
         setup.launchArguments = {};
+        setup.scan = [](const ScanOptions &, const ScanLocations &, std::stop_token stop,
+                        const ScanProgressCallback &) {
+            while (!stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return QList<ScanItem>();
+        };
         return setup;
     }
 
@@ -154,6 +164,7 @@ int main(int argc, char **argv)
     const int rounds = std::max(1, parser.value(u"rounds"_s).toInt());
     const int items = std::max(1000, parser.value(u"items"_s).toInt());
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each round as it ends
     std::printf("load average at start: %s\n", loadAverage().constData());
     Bench bench;
     const std::array<int, 3> counts{1, 100, 1000};
