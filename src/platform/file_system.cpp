@@ -68,12 +68,16 @@ namespace {
 
 Error systemError(int error) { return Error{QString::fromLocal8Bit(std::strerror(error))}; }
 
-constexpr qsizetype kTemporarySuffix = 6; // "NAME." and six letters or digits
+// "NAME.archvane-" and six letters or digits: a name no file of the user's has by chance
+// (report.json.backup is theirs), as the leftovers are removed beside any file written.
+constexpr char kTemporaryInfix[] = ".archvane-";
+constexpr qsizetype kTemporarySuffix = 6;
 
 bool isTemporaryOf(const QString &entry, const QString &name)
 {
-    if (entry.size() != name.size() + 1 + kTemporarySuffix || !entry.startsWith(name) ||
-        entry[name.size()] != QLatin1Char('.'))
+    const qsizetype infix = sizeof kTemporaryInfix - 1;
+    if (entry.size() != name.size() + infix + kTemporarySuffix || !entry.startsWith(name) ||
+        QStringView(entry).sliced(name.size(), infix) != QLatin1String(kTemporaryInfix))
         return false;
     return std::all_of(entry.end() - kTemporarySuffix, entry.end(), [](QChar c) {
         return c.unicode() < 0x80 && std::isalnum(static_cast<unsigned char>(c.unicode()));
@@ -82,6 +86,7 @@ bool isTemporaryOf(const QString &entry, const QString &name)
 
 // A replacement holds a lock on its temporary file until the file is renamed; a temporary
 // file nobody holds was left by one that did not finish (the lock ends with its process).
+// Only this user's regular files are taken for leftovers.
 void removeLeftovers(const QString &path)
 {
     const QFileInfo file(path);
@@ -94,7 +99,7 @@ void removeLeftovers(const QString &path)
             ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(leftover.constData());
     }
 }
@@ -106,7 +111,7 @@ UniqueFd createTemporary(const QString &target, mode_t mode, QByteArray &name)
     static const char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = native(target) + '.';
+        name = native(target) + kTemporaryInfix;
         for (qsizetype i = 0; i < kTemporarySuffix; ++i)
             name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
         // O_EXCL also refuses a planted link.
@@ -146,8 +151,7 @@ Result<void> writeAtomically(const QString &path, const QByteArray &data, Replac
         target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
         exists = ::stat(native(target).constData(), &info) == 0;
     }
-    if (replace == Replace::ownFile)
-        removeLeftovers(target);
+    removeLeftovers(target);
 
     // The replaced file's permission bits, 0666 for a new one; the umask takes its part.
     const mode_t mode = exists && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0666;

@@ -35,13 +35,14 @@ enum class Replace {
     // replaced, the link kept.
     namedFile,
     // A file of the program's own in its own folder: a symbolic link at the path is refused
-    // (an error), and the temporary files that interrupted replacements of it left in the
-    // folder are removed first.
+    // (an error).
     ownFile,
 };
 // Replaces the file atomically: the bytes go to a temporary file in the same folder
-// ("NAME.XXXXXX"), flushed to disk and renamed over the file, whose permissions it keeps.
-// A failure leaves the file as it was and names its reason.
+// ("NAME.archvane-XXXXXX"), flushed to disk and renamed over the file, whose permissions it
+// keeps. The temporary files of this user that interrupted replacements of the same file
+// left, and no running one holds, are removed first. A failure leaves the file as it was
+// and names its reason.
 Result<void> writeAtomically(const QString &path, const QByteArray &data,
                              Replace replace = Replace::namedFile);
 // Creates the file when missing, then appends the bytes at its end. A symbolic link at the

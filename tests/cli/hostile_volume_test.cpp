@@ -1,12 +1,15 @@
 #include "platform/control_characters.h"
 #include "support/cli_run.h"
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/volume_builder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@ namespace archvane {
 namespace {
 
 using test::TempDir;
+
+const QString kCli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
 using test::VolumeBuilder;
 
 // One run of archvane-cli: its exit code, its report and its peak resident size.
@@ -256,6 +261,51 @@ TEST(StandardErrorTest, EveryLineEscapesWhatItQuotes)
         for (const QChar character : run.err)
             EXPECT_TRUE(character == u'\n' || !isControlCharacter(character))
                 << "U+" << std::hex << int(character.unicode());
+    }
+}
+
+// A report or inventory whose writer was killed at its rename leaves its temporary copy; the
+// next complete write to the same path removes it, and leaves the user's own files alone.
+TEST(InterruptedWriteTest, TheNextWriteRemovesWhatAKilledOneLeft)
+{
+    for (const char *format : {"json", "sqlite"}) {
+        SCOPED_TRACE(format);
+        TempDir dir;
+        VolumeBuilder volume(dir);
+        volume.application(u"Applications/Intel.app"_qs, u"x86_64"_qs);
+        const QString folder = volume.folder(u"reports"_qs);
+        const QString report = folder + u"/inventory"_qs;
+        volume.file(u"reports/inventory.backup"_qs, "the user's own");
+        volume.file(u"reports/inventory.1"_qs, "the user's own");
+        const QStringList arguments{u"--language"_qs,
+                                    u"en"_qs,
+                                    u"scan"_qs,
+                                    u"--root"_qs,
+                                    dir.path(),
+                                    u"--home"_qs,
+                                    volume.folder(u"Users/anna"_qs),
+                                    u"--format"_qs,
+                                    QString::fromLatin1(format),
+                                    u"--output"_qs,
+                                    report};
+        QProcessEnvironment killed = QProcessEnvironment::systemEnvironment();
+        killed.insert(u"LD_PRELOAD"_qs, QStringLiteral(ARCHVANE_KILL_AT_RENAME));
+        killed.insert(u"ARCHVANE_KILL_AT_RENAME_TO"_qs, report);
+        killed.insert(u"ASAN_OPTIONS"_qs, u"verify_asan_link_order=0"_qs);
+        const QStringList users{u"inventory.1"_qs, u"inventory.backup"_qs};
+        for (int round = 0; round < 3; ++round) {
+            const test::ProgramRun cut = test::runProgram(kCli, arguments, 60000, killed);
+            EXPECT_EQ(cut.exitCode, -1) << "killed at its rename";
+        }
+        // Each write removes what the ones before it left: one copy is there, the last one's.
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.size(), 3) << left.join(u' ').toStdString();
+
+        const test::ProgramRun whole = test::runProgram(kCli, arguments);
+        ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{u"inventory"_qs} + users));
+        EXPECT_EQ(test::readFile(folder + u"/inventory.backup"_qs), "the user's own");
     }
 }
 

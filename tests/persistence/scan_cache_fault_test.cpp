@@ -238,11 +238,14 @@ TEST(ScanCacheFaultTest, TheNextSaveRemovesWhatInterruptedSavesLeft)
     test::TempDir dir;
     const QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
     const ScanCacheStore store(cacheFile);
-    for (const char *name : {"scan-cache-v1.json.AbC123", "scan-cache-v1.json.zz9XY0"})
+    for (const char *name :
+         {"scan-cache-v1.json.archvane-AbC123", "scan-cache-v1.json.archvane-zz9XY0"})
         dir.write(QStringLiteral("Archvane/") + QLatin1String(name), "{\"schemaVer");
-    for (const char *name : {"scan-cache-v1.json.notes", "stability.log", "other.json.AbC123"})
+    for (const char *name : {"scan-cache-v1.json.notes", "scan-cache-v1.json.AbC123",
+                             "stability.log", "other.json.archvane-AbC123"})
         dir.write(QStringLiteral("Archvane/") + QLatin1String(name), "not ours");
-    const QString held = dir.write(QStringLiteral("Archvane/scan-cache-v1.json.Held00"), "");
+    const QString held =
+        dir.write(QStringLiteral("Archvane/scan-cache-v1.json.archvane-Held00"), "");
     const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -250,11 +253,12 @@ TEST(ScanCacheFaultTest, TheNextSaveRemovesWhatInterruptedSavesLeft)
     const auto snapshot = test::numberedSnapshot(1);
     store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
     ::close(holder);
-    EXPECT_EQ(
-        folderEntries(cacheFile),
-        (QStringList{QStringLiteral("other.json.AbC123"), QStringLiteral("scan-cache-v1.json"),
-                     QStringLiteral("scan-cache-v1.json.Held00"),
-                     QStringLiteral("scan-cache-v1.json.notes"), QStringLiteral("stability.log")}));
+    EXPECT_EQ(folderEntries(cacheFile),
+              (QStringList{
+                  QStringLiteral("other.json.archvane-AbC123"),
+                  QStringLiteral("scan-cache-v1.json"), QStringLiteral("scan-cache-v1.json.AbC123"),
+                  QStringLiteral("scan-cache-v1.json.archvane-Held00"),
+                  QStringLiteral("scan-cache-v1.json.notes"), QStringLiteral("stability.log")}));
     EXPECT_EQ(store.load(), snapshot);
 }
 
