@@ -1090,6 +1090,10 @@ endpoint options of every command:
         <translation>Open the Terminal app, type this command and press Return. Then type the letter A to accept the licence:</translation>
     </message>
     <message>
+        <source>Übrig gebliebene Versionen</source>
+        <translation>Left-over versions</translation>
+    </message>
+    <message>
         <source>übersprungen</source>
         <translation>skipped</translation>
     </message>

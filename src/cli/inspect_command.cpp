@@ -53,6 +53,9 @@ QString describe(const ScanItem &item, const Recommendation &recommendation, con
     if (item.teamIdentifier)
         fact(QT_TR_NOOP("Team-ID"), *item.teamIdentifier);
     fact(QT_TR_NOOP("Update-Quelle"), displayName(item.updateSource));
+    if (!item.leftoverVersions.isEmpty())
+        fact(QT_TR_NOOP("Übrig gebliebene Versionen"),
+             item.leftoverVersions.join(QStringLiteral(", ")));
     for (const QString &helper : item.rosettaHelpers)
         fact(QT_TR_NOOP("Intel-Komponente"), helper);
     fact(QT_TR_NOOP("Dringlichkeit"), title(recommendation.urgency));

@@ -22,7 +22,8 @@ size_t qHash(const ScanItem &item, size_t seed)
         seed = hashOptional(*text, seed);
     seed = hashOptional(item.sizeOnDisk, seed);
     seed = hashOptional(item.lastModified, seed);
-    return qHashMulti(seed, static_cast<int>(item.updateSource), item.updateResult);
+    return qHashMulti(seed, static_cast<int>(item.updateSource), item.updateResult,
+                      item.leftoverVersions);
 }
 
 } // namespace archvane

@@ -35,6 +35,9 @@ struct ScanItem {
     UpdateSource updateSource = UpdateSource::unknown;
     std::optional<QString> sparkleFeedURL{};
     UpdateCheckResult updateResult{};
+    // Other installed versions of the same software left beside the one in use (a Homebrew
+    // formula's older kegs, kept until a clean-up).
+    QStringList leftoverVersions{};
 
     // A native object that still carries embedded parts that cannot run natively.
     bool hasHiddenRosettaDependency() const
@@ -45,7 +48,7 @@ struct ScanItem {
     bool operator==(const ScanItem &) const = default;
 };
 
-// Over all eighteen fields, like equality.
+// Over all nineteen fields, like equality.
 size_t qHash(const ScanItem &item, size_t seed = 0);
 
 } // namespace archvane

@@ -156,6 +156,14 @@ std::optional<QDateTime> dateFromIsoText(const QString &text)
     return date.toUTC();
 }
 
+void writeStrings(json::Writer &writer, const QStringList &texts)
+{
+    writer.beginArray();
+    for (const QString &text : texts)
+        writer.string(text);
+    writer.endArray();
+}
+
 void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &report)
 {
     writer.beginObject();
@@ -350,10 +358,7 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     writer.key("status");
     writer.string(serializedName(item.status));
     writer.key("rosettaHelpers");
-    writer.beginArray();
-    for (const QString &helper : item.rosettaHelpers)
-        writer.string(helper);
-    writer.endArray();
+    writeStrings(writer, item.rosettaHelpers);
     putOptional("bundleIdentifier", item.bundleIdentifier);
     putOptional("version", item.version);
     putOptional("buildNumber", item.buildNumber);
@@ -373,6 +378,10 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     putOptional("sparkleFeedURL", item.sparkleFeedURL);
     writer.key("updateResult");
     writeUpdateCheckResult(writer, item.updateResult);
+    if (!item.leftoverVersions.isEmpty()) { // absent from every item without any
+        writer.key("leftoverVersions");
+        writeStrings(writer, item.leftoverVersions);
+    }
     writer.endObject();
 }
 
@@ -399,6 +408,7 @@ enum ItemField {
     fUpdateSource,
     fSparkleFeedURL,
     fUpdateResult,
+    fLeftoverVersions,
     kItemFields
 };
 struct ItemMember {
@@ -424,6 +434,7 @@ constexpr std::array<ItemMember, kItemFields> kItemMembers{{
     {"updateSource", true},
     {"sparkleFeedURL", false},
     {"updateResult", true},
+    {"leftoverVersions", false},
 }};
 
 template <typename T> Result<void> take(Result<T> result, T &into)
@@ -431,6 +442,27 @@ template <typename T> Result<void> take(Result<T> result, T &into)
     if (!result)
         return result.error();
     into = std::move(result).value();
+    return {};
+}
+
+// An array of texts; the first fault, if any.
+Result<void> readStrings(json::Reader &reader, json::Value value, std::string_view key,
+                         QStringList &texts)
+{
+    texts.clear();
+    std::optional<Error> fault;
+    const json::Read read = reader.elements(value, [&](json::Value entry) {
+        QString text;
+        if (reader.string(entry, text) == json::Read::ok)
+            texts.append(text);
+        else if (!fault)
+            fault = typeMismatch(keyText(key), "String");
+        return afterRead(reader);
+    });
+    if (read == json::Read::wrongType)
+        return typeMismatch(keyText(key), "Array");
+    if (fault)
+        return *fault;
     return {};
 }
 
@@ -453,23 +485,8 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
     case fStatus:
         return readEnum<CompatibilityStatus>(reader, value, key, &compatibilityStatusFromSerialized,
                                              item.status);
-    case fRosettaHelpers: {
-        item.rosettaHelpers.clear();
-        std::optional<Error> fault;
-        const json::Read read = reader.elements(value, [&](json::Value helper) {
-            QString text;
-            if (reader.string(helper, text) == json::Read::ok)
-                item.rosettaHelpers.append(text);
-            else if (!fault)
-                fault = typeMismatch(keyText(key), "String");
-            return afterRead(reader);
-        });
-        if (read == json::Read::wrongType)
-            return typeMismatch(keyText(key), "Array");
-        if (fault)
-            return *fault;
-        return {};
-    }
+    case fRosettaHelpers:
+        return readStrings(reader, value, key, item.rosettaHelpers);
     case fBundleIdentifier:
         return readOptionalString(reader, value, key, item.bundleIdentifier);
     case fVersion:
@@ -516,6 +533,8 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
         return readOptionalString(reader, value, key, item.sparkleFeedURL);
     case fUpdateResult:
         return take(decodeUpdateCheckResult(reader, value), item.updateResult);
+    case fLeftoverVersions:
+        return readStrings(reader, value, key, item.leftoverVersions);
     case kItemFields:
         break;
     }

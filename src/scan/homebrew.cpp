@@ -3,12 +3,87 @@
 #include "platform/folder_walk.h"
 #include "scan/package_scan.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace archvane {
 namespace {
 
 std::optional<fs::FolderHandle::Found> onVolume(const ScanVolume &volume, const char *systemPath)
 {
     return volume.find(nativePath(volume.locations().underRoot(QLatin1String(systemPath))));
+}
+
+// Version folder names in their order: runs of digits by their number (1.9 before 1.21),
+// everything else by its characters.
+bool versionBefore(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            const auto digits = [](const QString &text, qsizetype &at) {
+                while (at < text.size() && text.at(at) == u'0')
+                    ++at; // leading zeros say nothing of the number
+                const qsizetype start = at;
+                while (at < text.size() && text.at(at).isDigit())
+                    ++at;
+                return QStringView(text).sliced(start, at - start);
+            };
+            const QStringView left = digits(a, i);
+            const QStringView right = digits(b, j);
+            if (left.size() != right.size())
+                return left.size() < right.size();
+            if (const int order = left.compare(right); order != 0)
+                return order < 0;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+QByteArrayView nameOf(QByteArrayView path) { return path.sliced(path.lastIndexOf('/') + 1); }
+
+// The kegs grouped by formula, in the order of each formula's first keg: the one its opt
+// link leads to stands for it, else the highest version; the others are its leftovers.
+QList<HomebrewKeg> formulaeInUse(const ScanVolume &volume, const QList<HomebrewKeg> &kegs)
+{
+    QList<HomebrewKeg> formulae;
+    QHash<QString, qsizetype> byFormula;
+    for (const HomebrewKeg &keg : kegs) {
+        const auto known = byFormula.constFind(keg.formula);
+        if (known == byFormula.cend()) {
+            byFormula.insert(keg.formula, formulae.size());
+            formulae.append(keg);
+            continue;
+        }
+        HomebrewKeg &formula = formulae[*known];
+        if (versionBefore(formula.version, keg.version)) {
+            formula.leftovers.append(formula.path);
+            formula.path = keg.path;
+            formula.version = keg.version;
+        } else {
+            formula.leftovers.append(keg.path);
+        }
+    }
+    for (HomebrewKeg &formula : formulae) {
+        if (formula.leftovers.isEmpty())
+            continue;
+        const auto linked = volume.resolve(nativePath(
+            volume.locations().underRoot(QStringLiteral("/usr/local/opt/") + formula.formula)));
+        if (!linked || !formula.leftovers.contains(*linked))
+            continue;
+        formula.leftovers.removeOne(*linked);
+        formula.leftovers.append(formula.path);
+        formula.path = *linked;
+        formula.version = displayPath(nameOf(*linked));
+    }
+    return formulae;
 }
 
 } // namespace
@@ -25,7 +100,7 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume, QByteArrayLis
             unreadable->append(cellarPath);
         return {};
     }
-    QList<HomebrewKeg> kegs;
+    QList<HomebrewKeg> kegs; // one per installed version, in listing order
     // Level 1: the formulae, level 2: their installed versions. A link in the Cellar is no keg.
     fs::walkFolder(
         *folder,
@@ -37,11 +112,12 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume, QByteArrayLis
             const QByteArrayView relative = entry.relativePath();
             kegs.append({cellarPath + '/' + relative.toByteArray(),
                          displayPath(relative.first(relative.indexOf('/'))),
-                         displayPath(entry.name())});
+                         displayPath(entry.name()),
+                         {}});
             return fs::WalkAction::SkipDescendants;
         },
         notingUnreadableBelow(cellarPath, unreadable));
-    return kegs;
+    return formulaeInUse(volume, kegs);
 }
 
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
@@ -57,6 +133,9 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
     ScanItem item = packageItem(keg.path, PackageIdentity{keg.formula, keg.version, std::nullopt},
                                 ItemKind::commandLineTool, files);
     item.updateSource = UpdateSource::homebrew;
+    for (const QByteArray &leftover : keg.leftovers)
+        item.leftoverVersions.append(displayPath(nameOf(leftover)));
+    std::sort(item.leftoverVersions.begin(), item.leftoverVersions.end(), versionBefore);
     return item;
 }
 

@@ -13,24 +13,28 @@
 
 namespace archvane {
 
-// One installed version of a formula of the Homebrew under /usr/local: the Homebrew of
-// an Intel Mac (on Apple Silicon the native one lives under /opt/homebrew).
+// A formula of the Homebrew under /usr/local (the Homebrew of an Intel Mac; on Apple
+// Silicon the native one lives under /opt/homebrew) by the installed version in use.
 struct HomebrewKeg {
     QByteArray path; // /usr/local/Cellar/<formula>/<version> on this machine, link-free
     QString formula;
     QString version;
+    QByteArrayList leftovers; // the formula's other installed versions' kegs, link-free
 
     bool operator==(const HomebrewKeg &) const = default;
 };
 
-// The kegs of /usr/local/Cellar when /usr/local/Homebrew is there (on the scanned volume),
-// in listing order; nothing otherwise. Folders of the Cellar that cannot be read are
-// appended to unreadable.
+// The formulae of /usr/local/Cellar when /usr/local/Homebrew is there (on the scanned
+// volume), in listing order, one keg each: the version /usr/local/opt/<formula> links to,
+// else the highest; the others are its leftovers (several versions stay side by side until
+// a clean-up). Nothing without /usr/local/Homebrew. Folders of the Cellar that cannot be
+// read are appended to unreadable.
 QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume,
                                          QByteArrayList *unreadable = nullptr);
 
-// The formula as one command-line tool item: named after its Cellar folders, its Mach-O
-// files as the files of a package, updated by Homebrew. Nothing when it holds no Mach-O
+// The formula as one command-line tool item: named after its Cellar folders, the Mach-O
+// files of the keg in use as the files of a package, the leftovers' versions listed,
+// updated by Homebrew. Nothing when it holds no Mach-O
 // file (a formula of scripts). Its damaged Mach-O files are appended to damaged.
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
                                     QByteArrayList *unreadable = nullptr,

@@ -203,6 +203,8 @@ bool CandidateInspection::inspectFormulae(const QList<HomebrewKeg> &formulae)
         QByteArrayList unreadable;
         if (auto item = formulaItem(m_volume, keg, &unreadable, &m_result.damagedFiles)) {
             m_kegs.insert(keg.path);
+            for (const QByteArray &leftover : keg.leftovers)
+                m_kegs.insert(leftover); // a tool still linked into one is the formula's
             m_listed.insert(keg.path);
             m_result.items.append(std::move(*item));
         }

@@ -249,6 +249,9 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
         const QString build = item.buildNumber ? u" ("_s + *item.buildNumber + u")"_s : QString();
         addFactRow(facts, viewText("Version"), *item.version + build);
     }
+    if (!item.leftoverVersions.isEmpty())
+        addFactRow(facts, viewText("Übrig gebliebene Versionen"),
+                   item.leftoverVersions.join(u", "_s));
     if (item.categoryDescription)
         addFactRow(facts, viewText("Kategorie / Nutzung"), *item.categoryDescription);
     addFactRow(facts, viewText("Größe"),

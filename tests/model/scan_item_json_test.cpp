@@ -159,6 +159,7 @@ TEST(ScanItemJsonTest, RoundTripsFullAndMinimalRecords)
     ScanItem kext = minimalItem(); // the one kind of item that carries the kernel flag
     kext.architecture = {{CPUArch::x86_64}, true, true};
     kext.status = CompatibilityStatus::incompatible;
+    kext.leftoverVersions = {u"1.0"_qs, u"1.1"_qs};
     for (const ScanItem &item : {fullItem(), minimalItem(), nilId, kext}) {
         const auto decoded = decodeText(encodedText(item));
         ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
@@ -311,6 +312,8 @@ TEST(ScanItemJsonTest, DecodingErrors)
         {"path", QJsonArray()},
         {"rosettaHelpers", QStringLiteral("a")},
         {"rosettaHelpers", QJsonArray{QStringLiteral("a"), 1}},
+        {"leftoverVersions", QStringLiteral("1.0")},
+        {"leftoverVersions", QJsonArray{QStringLiteral("1.0"), 1}},
         {"architecture", QJsonArray()},
         {"architecture", QJsonObject{{QStringLiteral("isMachO"), true}}},
         {"architecture",
@@ -447,6 +450,7 @@ TEST(ScanItemTest, EqualityAndHashCoverEveryField)
         [](ScanItem &i) { i.kind = ItemKind::other; },
         [](ScanItem &i) { i.architecture.isMachO = false; },
         [](ScanItem &i) { i.architecture.kernelCode = true; },
+        [](ScanItem &i) { i.leftoverVersions = {u"0.9"_qs}; },
         [](ScanItem &i) { i.status = CompatibilityStatus::unknown; },
         [](ScanItem &i) { i.rosettaHelpers.clear(); },
         [](ScanItem &i) { i.bundleIdentifier.reset(); },

@@ -341,6 +341,14 @@ TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
     volume.machO(cellar + QStringLiteral("jq/1.7/bin/jq"),
                  QStringLiteral("universal-x86_64-arm64"));
     volume.script(cellar + QStringLiteral("scripts-only/1.0/bin/tool"));
+    // Versions side by side until a clean-up: the one opt links to is in use (even when it
+    // is older), else the highest; the others are left over.
+    volume.machO(cellar + QStringLiteral("coreutils/9.3/bin/gls"), QStringLiteral("x86_64"));
+    volume.link(QStringLiteral("usr/local/opt/coreutils"),
+                QStringLiteral("../Cellar/coreutils/9.4"));
+    volume.machO(cellar + QStringLiteral("jq/1.6/bin/jq"), QStringLiteral("x86_64"));
+    volume.link(QStringLiteral("usr/local/opt/jq"), QStringLiteral("../Cellar/jq/1.6"));
+    volume.machO(cellar + QStringLiteral("wget/1.9.1/bin/wget"), QStringLiteral("x86_64"));
     for (const char *tool : {"wget", "gls", "gcat", "jq"}) {
         const QString name = QLatin1String(tool);
         const QString formula = name == u"gls"_qs || name == u"gcat"_qs ? u"coreutils/9.4"_qs
@@ -362,23 +370,25 @@ TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
     QStringList rows;
     for (const ScanItem &item : items) {
         const Recommendation recommendation = counterparts.recommendation(item);
-        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6]")
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6] {%7}")
                         .arg(item.name, item.version.value_or(u"-"_qs),
                              serializedName(item.updateSource), title(recommendation.urgency),
-                             item.path.mid(dir.path().size() + 1), item.rosettaHelpers.join(u',')));
+                             item.path.mid(dir.path().size() + 1), item.rosettaHelpers.join(u','),
+                             item.leftoverVersions.join(u',')));
     }
-    EXPECT_EQ(rows, (QStringList{
-                        // One native gls stands in for gls, not for the whole of coreutils.
-                        u"coreutils 9.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/coreutils/9.4 "
-                        "[bin/gcat,bin/gls,lib/libcore.dylib]"_qs,
-                        u"own-tool - unsigned Benötigt Rosetta 2 usr/local/bin/own-tool []"_qs,
-                        u"wget 1.21.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/wget/1.21.4 "
-                        "[bin/wget]"_qs,
-                        u"gls - developerID Bereit opt/homebrew/bin/gls []"_qs,
-                        u"jq 1.7 homebrew Bereit usr/local/Cellar/jq/1.7 []"_qs,
-                    }))
+    EXPECT_EQ(rows,
+              (QStringList{
+                  // One native gls stands in for gls, not for the whole of coreutils.
+                  u"coreutils 9.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/coreutils/9.4 "
+                  "[bin/gcat,bin/gls,lib/libcore.dylib] {9.3}"_qs,
+                  u"jq 1.6 homebrew Benötigt Rosetta 2 usr/local/Cellar/jq/1.6 [bin/jq] {1.7}"_qs,
+                  u"own-tool - unsigned Benötigt Rosetta 2 usr/local/bin/own-tool [] {}"_qs,
+                  u"wget 1.21.4 homebrew Benötigt Rosetta 2 usr/local/Cellar/wget/1.21.4 "
+                  "[bin/wget] {1.9.1}"_qs,
+                  u"gls - developerID Bereit opt/homebrew/bin/gls [] {}"_qs,
+              }))
         << rows.join(u'\n').toStdString();
-    const ScanItem &wget = items[2];
+    const ScanItem &wget = items[3];
     EXPECT_TRUE(counterparts.recommendation(wget).advice.contains(u"/opt/homebrew"_qs));
     EXPECT_EQ(counterparts.recommendation(wget).verdict, u"Benötigt Rosetta 2"_qs);
 
