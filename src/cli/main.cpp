@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -75,6 +76,9 @@ int main(int argc, char *argv[])
         QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
     archvane::setStartupLanguage(language.language);
     archvane::installQtTranslations(language.language);
+    // Dates and the order of names follow the language too, not the environment's locale
+    // (LANG=C would sort "Zebra" before "agentctl" and write dates in no language).
+    QLocale::setDefault(QLocale(language.language));
     if (language.error) {
         std::fprintf(stderr, "archvane-cli: %s\n",
                      qPrintable(archvane::controlsEscaped(*language.error)));

@@ -170,6 +170,45 @@ protected:
     test::VolumeBuilder volume;
 };
 
+// The Markdown report's date is written in the chosen language, and its names are in the
+// same order whatever locale the environment has.
+TEST_F(CliReportLanguageTest, TheMarkdownDateFollowsTheLanguageAndItsOrderNoLocale)
+{
+    for (const char *name : {"Zebra", "agentctl", "\u00c9mile", "\u00e4rger"})
+        volume.application(u"Applications/"_s + QString::fromUtf8(name) + u".app"_s, "x86_64");
+    const auto report = [&](const char *language, const char *locale) {
+        return runIn({{u"LC_ALL"_s, QLatin1String(locale)}, {u"TZ"_s, u"UTC"_s}},
+                     QStringList{u"--language"_s, QLatin1String(language)} +
+                         scan({u"--format"_s, u"md"_s}))
+            .outText();
+    };
+    const struct {
+        const char *language;
+        const char *dateLine;
+    } languages[] = {
+        {"de", R"(^Erstellt am \d{1,2}\. [A-Z][a-zä]{2,3}\.? \d{4} \d{2}:\d{2}$)"},
+        {"en", R"(^Erstellt am [A-Z][a-z]{2} \d{1,2}, \d{4} \d{1,2}:\d{2}\s[AP]M$)"},
+    };
+    const QRegularExpression dateLine(u"^Erstellt am .*$"_s, QRegularExpression::MultilineOption);
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        const QString reference = report(l.language, "C.UTF-8");
+        const QString date = dateLine.match(reference).captured(0);
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(l.dateLine)).match(date).hasMatch())
+            << date.toStdString();
+        const QString names = reference.section(u"## "_s, 1);
+        EXPECT_LT(names.indexOf(u"agentctl"_s), names.indexOf(u"\u00e4rger"_s));
+        EXPECT_LT(names.indexOf(u"\u00e4rger"_s), names.indexOf(u"\u00c9mile"_s));
+        EXPECT_LT(names.indexOf(u"\u00c9mile"_s), names.indexOf(u"Intel"_s));
+        EXPECT_LT(names.indexOf(u"Intel"_s), names.indexOf(u"Zebra"_s));
+        for (const char *locale : {"de_DE.UTF-8", "sv_SE.UTF-8", "POSIX"}) {
+            SCOPED_TRACE(locale);
+            EXPECT_EQ(report(l.language, locale).section(u"## "_s, 1).toStdString(),
+                      names.toStdString());
+        }
+    }
+}
+
 TEST_F(CliReportLanguageTest, TheTableIsInOneLanguageAndTheFixedFormsInNone)
 {
     const CliRun english = runCli(scan({}), u"en"_s);

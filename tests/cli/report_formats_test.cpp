@@ -87,9 +87,11 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
     const CliRun md = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("md")}));
     const QDateTime after = QDateTime::currentDateTime();
     ASSERT_EQ(md.exitCode, 0) << md.err.toStdString();
-    // The date line has minutes only: the run may cross a minute.
-    const QString expectedBefore = markdownReport(items, before);
-    const QString expectedAfter = markdownReport(items, after);
+    // The date line has minutes only: the run may cross a minute. It is in the locale of
+    // the CLI's language (German here).
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString expectedBefore = markdownReport(items, before, german);
+    const QString expectedAfter = markdownReport(items, after, german);
     const QString actual = QString::fromUtf8(md.out);
     EXPECT_TRUE(actual == expectedBefore || actual == expectedAfter) << actual.toStdString();
 }
