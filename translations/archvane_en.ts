@@ -27,6 +27,10 @@
         <translation>Reading the System volume %1 and the Data volume %2 together.</translation>
     </message>
     <message>
+        <source>Mach-O-Datei, deren Code nie ausgeführt wird (Objektdatei oder Debug-Symbole)</source>
+        <translation>Mach-O file whose code is never run (object file or debug symbols)</translation>
+    </message>
+    <message>
         <source>Nur das System-Volume %1: sein Daten-Volume („%1 - Data“) ist nicht daneben eingehängt, Programme und Benutzer fehlen.</source>
         <translation>Only the System volume %1: its Data volume (“%1 - Data”) is not mounted beside it, so apps and users are missing.</translation>
     </message>

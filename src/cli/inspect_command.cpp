@@ -83,13 +83,13 @@ std::optional<QString> readFailure(const QString &path)
 }
 
 // Why the Mach-O reader refuses a file that starts like Mach-O; nothing for any other file.
-std::optional<QString> machODamage(const QString &path)
+// What the Mach-O reader says of a file that starts like Mach-O; nothing for any other file.
+std::optional<Result<ArchitectureReport>> machOHeader(const QString &path)
 {
     const auto file = ReadOnlyFile::open(path);
     if (!file || !hasMachOMagic(*file))
         return std::nullopt;
-    const auto architectures = readArchitectures(*file);
-    return architectures ? std::nullopt : std::optional(architectures.error().message);
+    return readArchitectures(*file);
 }
 
 } // namespace
@@ -161,12 +161,16 @@ int runInspect(const QStringList &arguments)
             // like a missing one, it makes the run fail, whatever --fail-on says.
             if (const auto failure = readFailure(path)) {
                 fail(localized("nicht lesbar") + QStringLiteral(": ") + *failure);
-            } else if (const auto damage = machODamage(path)) {
-                fail(localized("Mach-O-Datei nicht lesbar: %1", controlsEscaped(*damage)));
+            } else if (const auto header = machOHeader(path); header && !*header) {
+                fail(localized("Mach-O-Datei nicht lesbar: %1",
+                               controlsEscaped(header->error().message)));
             } else {
+                // An object file or debug symbols: Mach-O, but never run, so nothing to judge.
+                const char *what = header ? QT_TR_NOOP("Mach-O-Datei, deren Code nie ausgeführt "
+                                                       "wird (Objektdatei oder Debug-Symbole)")
+                                          : QT_TR_NOOP("keine Mach-O-Datei");
                 std::fprintf(stderr, "%s: %s: %s\n", kCommand,
-                             qPrintable(controlsEscaped(argument)),
-                             qPrintable(localized("keine Mach-O-Datei")));
+                             qPrintable(controlsEscaped(argument)), qPrintable(localized(what)));
             }
             continue;
         }

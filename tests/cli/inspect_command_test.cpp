@@ -111,8 +111,10 @@ TEST(InspectCommandTest, FoldersAndDamagedFilesAsTheScanSeesThem)
     const QString folder = dir.file(u"tools"_qs);
     dir.write(u"tools/intel"_qs, *test::readFile(test::fixturePath(u"x86_64"_qs)));
     const QString damaged = dir.write(u"broken"_qs, QByteArray::fromHex("cafebabf00000040"));
+    const QString symbols = dir.write(u"Tab.dSYM/Contents/Resources/DWARF/Tab"_qs,
+                                      *test::readFile(test::fixturePath(u"x86_64.dsym"_qs)));
 
-    const CliRun run = inspect({app + u"/"_qs, folder, damaged});
+    const CliRun run = inspect({app + u"/"_qs, folder, damaged, symbols});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.startsWith(u"Benötigt Rosetta  x86_64  "_qs + app + u"\n"_qs))
         << run.out.toStdString();
@@ -122,7 +124,9 @@ TEST(InspectCommandTest, FoldersAndDamagedFilesAsTheScanSeesThem)
         u": kein Bundle-Ordner; einen Ordner durchsucht „archvane-cli scan --path“\n"
         u"archvane-cli inspect: "_qs +
         damaged +
-        u": Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 is not between 1 and 63\n"_qs;
+        u": Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 is not between 1 and 63\n"_qs +
+        u"archvane-cli inspect: "_qs + symbols +
+        u": Mach-O-Datei, deren Code nie ausgeführt wird (Objektdatei oder Debug-Symbole)\n"_qs;
     EXPECT_EQ(run.err.toStdString(), expected.toStdString());
 }
 
