@@ -54,7 +54,10 @@ QByteArray generatedReport(int machine, int items)
     QList<ScanItem> list;
     for (int i = 0; i < items; ++i)
         list.append(generatedItem(random.bounded(3000), random.bounded(3)));
-    return *jsonReport(list);
+    ScanContext scan;
+    scan.machine.hostName = QStringLiteral("mac-%1").arg(machine);
+    scan.unreadFolders.emplace();
+    return *jsonReport(list, scan);
 }
 
 double secondsOf(const QElapsedTimer &timer)

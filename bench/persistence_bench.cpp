@@ -149,14 +149,14 @@ BENCHMARK(CsvReport)->Unit(benchmark::kMillisecond);
 void JsonReport(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(jsonReport(items(), kScannedAt));
+        benchmark::DoNotOptimize(jsonReport(items(), {{}, kScannedAt, QStringList()}));
 }
 BENCHMARK(JsonReport)->Unit(benchmark::kMillisecond);
 
 void MarkdownReport(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(markdownReport(items(), kScannedAt));
+        benchmark::DoNotOptimize(markdownReport(items(), {{}, kScannedAt, QStringList()}));
 }
 BENCHMARK(MarkdownReport)->Unit(benchmark::kMillisecond);
 
@@ -165,12 +165,8 @@ void InventoryWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/inventory.sqlite");
-    const InventoryFacts facts{QStringLiteral("host"),
-                               QStringLiteral("14.5"),
-                               QStringLiteral("appleSilicon"),
-                               true,
-                               kScannedAt,
-                               QStringLiteral("1.0.0")};
+    const InventoryFacts facts{QStringLiteral("14.5"), QStringLiteral("appleSilicon"), true,
+                               QStringLiteral("1.0.0"), ScanContext{{}, kScannedAt, QStringList()}};
     for (auto _ : state) {
         const auto database = inventoryDatabase(items(), facts);
         if (!database || !fs::writeOutput(path, *database))

@@ -38,5 +38,19 @@
             <numerusform>mehr als %n Objekte</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Unvollständig: %n Ordner nicht lesbar, ihr Inhalt fehlt</source>
+        <translation>
+            <numerusform>Unvollständig: %n Ordner nicht lesbar, sein Inhalt fehlt</numerusform>
+            <numerusform>Unvollständig: %n Ordner nicht lesbar, ihr Inhalt fehlt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mehr als %n nicht lesbare Ordner</source>
+        <translation>
+            <numerusform>mehr als %n nicht lesbarer Ordner</numerusform>
+            <numerusform>mehr als %n nicht lesbare Ordner</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

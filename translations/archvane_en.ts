@@ -894,8 +894,8 @@ endpoint options of every command:
         <translation>Open settings – language, appearance &amp; legal (%1)</translation>
     </message>
     <message>
-        <source>Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht</source>
-        <translation>Export the result – as CSV, JSON or a Markdown report</translation>
+        <source>Ergebnis exportieren – als CSV, JSON, Markdown-Bericht oder NDJSON</source>
+        <translation>Export the result – as CSV, JSON, a Markdown report or NDJSON</translation>
     </message>
     <message>
         <source>Erneut scannen</source>
@@ -1167,6 +1167,44 @@ endpoint options of every command:
     <message>
         <source>Archvane beenden</source>
         <translation>Quit Archvane</translation>
+    </message>
+    <message>
+        <source>Den Rechner im Bericht NAME nennen statt wie er sich selbst nennt.</source>
+        <translation>Name the machine NAME in the report instead of what it calls itself.</translation>
+    </message>
+    <message>
+        <source>--machine-name: der Name ist leer</source>
+        <translation>--machine-name: the name is empty</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unvollständig: %n Ordner nicht lesbar, ihr Inhalt fehlt</source>
+        <translation>
+            <numerusform>Incomplete: %n folder could not be read, its contents are missing</numerusform>
+            <numerusform>Incomplete: %n folders could not be read, their contents are missing</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>derselbe Rechner wie %1 (%2), einmal gezählt</source>
+        <translation>the same machine as %1 (%2), counted once</translation>
+    </message>
+    <message>
+        <source>Schemaversion %1, bekannt bis %2</source>
+        <translation>schema version %1, known up to %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>mehr als %n nicht lesbare Ordner</source>
+        <translation>
+            <numerusform>more than %n unread folder</numerusform>
+            <numerusform>more than %n unread folders</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>die Tabelle scan widerspricht den nicht lesbaren Ordnern</source>
+        <translation>the table scan contradicts the unread folders</translation>
+    </message>
+    <message>
+        <source>Als NDJSON exportieren …</source>
+        <translation>Export as NDJSON …</translation>
     </message>
 </context>
 </TS>

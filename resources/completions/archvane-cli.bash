@@ -8,22 +8,22 @@ _archvane_cli() {
   case $prev in
     --format)
       if [ "$command" = scan ]; then
-        COMPREPLY=($(compgen -W "text csv json md summary sqlite" -- "$cur"))
+        COMPREPLY=($(compgen -W "text csv json md ndjson summary sqlite" -- "$cur"))
       else
-        COMPREPLY=($(compgen -W "text csv json md" -- "$cur"))
+        COMPREPLY=($(compgen -W "text csv json md ndjson" -- "$cur"))
       fi
       return ;;
     --fail-on) COMPREPLY=($(compgen -W "needs-attention" -- "$cur")); return ;;
     --language) COMPREPLY=($(compgen -W "de en" -- "$cur")); return ;;
     --root|--home|--path) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --store-endpoint|--maker-site|--jobs) return ;;
+    --store-endpoint|--maker-site|--jobs|--machine-name) return ;;
   esac
   local report="--format --output --fail-on --language --help"
   case $command in
     scan)
       COMPREPLY=($(compgen -W "$report --root --home --path --system-apps --no-applications --no-tools
-        --no-services --no-plugins --no-extensions --check-updates --jobs" -- "$cur")) ;;
+        --no-services --no-plugins --no-extensions --check-updates --jobs --machine-name" -- "$cur")) ;;
     inspect|summarize)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$report" -- "$cur"))

@@ -7,8 +7,8 @@ complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -a summa
 complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -l store-endpoint -x -d 'Root of the store lookup service'
 complete -c archvane-cli -n "not __fish_seen_subcommand_from $commands" -l maker-site -x -d 'Root of the maker web site'
 
-complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l format -x -a 'text csv json md summary sqlite' -d 'Report format'
-complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -l format -x -a 'text csv json md' -d 'Report format'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l format -x -a 'text csv json md ndjson summary sqlite' -d 'Report format'
+complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -l format -x -a 'text csv json md ndjson' -d 'Report format'
 complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l output -r -F -d 'Write the report to FILE'
 complete -c archvane-cli -n "__fish_seen_subcommand_from $commands" -l fail-on -x -a needs-attention -d 'Exit with 3 when an item needs attention'
 complete -c archvane-cli -l language -x -a 'de en' -d 'The language of the output'
@@ -26,3 +26,4 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-plugins -d 
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-extensions -d 'Leave out preference panes, plug-ins and extensions'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l check-updates -d 'Ask the store and the appcasts for newer versions'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l jobs -x -d 'Inspect bundles on N threads'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l machine-name -x -d 'Name the machine in the report'

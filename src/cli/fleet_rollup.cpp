@@ -19,9 +19,10 @@ QString softwareKey(const ScanItem &item)
 
 } // namespace
 
-MachineSummary summarizeMachine(const QString &machine, const QList<ScanItem> &items)
+MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
+                                const QList<ScanItem> &items)
 {
-    MachineSummary summary{machine, {}, {}};
+    MachineSummary summary{machine, machineKey, {}, {}};
     const auto counterparts = NativeCounterparts::fromItems(items);
     QSet<QString> native;
     for (const ScanItem &item : items) {
@@ -37,20 +38,20 @@ MachineSummary summarizeMachine(const QString &machine, const QList<ScanItem> &i
     return summary;
 }
 
-int FleetRollup::machineId(const QString &machine)
+int FleetRollup::machineId(const MachineSummary &summary)
 {
-    const auto found = m_machineIds.constFind(machine);
+    const auto found = m_machineIds.constFind(summary.machineKey);
     if (found != m_machineIds.cend())
         return *found;
     const int id = static_cast<int>(m_machineNames.size());
-    m_machineIds.insert(machine, id);
-    m_machineNames.append(machine);
+    m_machineIds.insert(summary.machineKey, id);
+    m_machineNames.append(summary.machine);
     return id;
 }
 
 void FleetRollup::add(const MachineSummary &summary)
 {
-    const int id = machineId(summary.machine);
+    const int id = machineId(summary);
     for (const QString &key : summary.fullyNative)
         m_entries[key].nativeVersionExists = true;
     for (const MachineSummary::Finding &finding : summary.needingAttention) {

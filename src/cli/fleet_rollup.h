@@ -25,13 +25,15 @@ struct MachineSummary {
         CompatibilityStatus status = CompatibilityStatus::unknown;
         Urgency urgency = Urgency::unknown;
     };
-    QString machine;
+    QString machine;    // its name
+    QString machineKey; // what tells it from the others (MachineReport::machineKey)
     QList<Finding> needingAttention;
     QStringList fullyNative; // keys of software with a copy that is native without Intel parts
 };
 
 // Judges each item against the native copies on the same machine, as the scan report does.
-MachineSummary summarizeMachine(const QString &machine, const QList<ScanItem> &items);
+MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
+                                const QList<ScanItem> &items);
 
 // One row of the roll-up: a piece of software that needs attention on at least one machine.
 struct SoftwareRollup {
@@ -45,7 +47,7 @@ struct SoftwareRollup {
     bool nativeVersionExists = false;                          // some machine runs it fully native
 };
 
-// Gathers the machines' summaries, in any order; a machine named twice counts once.
+// Gathers the machines' summaries, in any order; a machine (by its key) given twice counts once.
 class FleetRollup {
 public:
     void add(const MachineSummary &summary);
@@ -65,7 +67,7 @@ private:
         Urgency urgency = Urgency::unknown;
         bool nativeVersionExists = false;
     };
-    int machineId(const QString &machine);
+    int machineId(const MachineSummary &summary);
 
     QHash<QString, int> m_machineIds;
     QStringList m_machineNames;

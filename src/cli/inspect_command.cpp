@@ -176,8 +176,8 @@ int runInspect(const QStringList &arguments)
         }
         items.append(*item);
     }
-    const int delivered =
-        reportOptions.deliver(kCommand, items, [&reasons](const QList<ScanItem> &all) {
+    const int delivered = reportOptions.deliver(
+        kCommand, items, [&reasons](const QList<ScanItem> &all, const ScanContext &) {
             return describeAll(all, reasons);
         });
     return exitCode != kExitOk ? exitCode : delivered;

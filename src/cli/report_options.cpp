@@ -8,8 +8,6 @@
 #include "platform/strings.h"
 #include "platform/terminal.h"
 
-#include <QSysInfo>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,20 +16,16 @@ namespace {
 
 constexpr const char *kNeedsAttention = "needs-attention";
 
-// The inventory's scan row: the machine that ran the scan by its host name, and the system
-// the items were found on (a volume below a root does not tell its processor).
-InventoryFacts scanFacts(const SystemInfo &system)
+// The inventory's scan row: the system the items were found on (a volume below a root does
+// not tell its processor), and the scan's machine, time and unread folders.
+InventoryFacts scanFacts(const SystemInfo &system, const ScanContext &context)
 {
     QString processor = QStringLiteral("unknown");
     if (system.processorKnown)
         processor =
             system.isAppleSilicon ? QStringLiteral("appleSilicon") : QStringLiteral("intel");
-    return {QSysInfo::machineHostName(),
-            system.osVersion,
-            processor,
-            system.rosettaInstalled,
-            QDateTime::currentDateTimeUtc(),
-            QStringLiteral(ARCHVANE_VERSION)};
+    return {system.osVersion, processor, system.rosettaInstalled, QStringLiteral(ARCHVANE_VERSION),
+            context};
 }
 
 } // namespace
@@ -96,16 +90,21 @@ Result<QByteArray> ReportOptions::render(const QList<ScanItem> &items,
                                          const TextRenderer &text) const
 {
     const QString failed = localized("Der Bericht konnte nicht erzeugt werden");
+    const SystemInfo system = m_describedSystem ? *m_describedSystem : SystemInfo::current();
+    ScanContext context;
+    if (m_context)
+        context = *m_context;
+    else
+        context.machine = system.machine;
     if (m_format.kind == ReportFormat::Kind::sqlite) {
-        auto database =
-            inventoryDatabase(items, scanFacts(m_describedSystem.value_or(SystemInfo::current())));
+        auto database = inventoryDatabase(items, scanFacts(system, context));
         if (!database)
             return Error{failed + QStringLiteral(": ") + database.error().message};
         return database;
     }
     if (m_format.kind == ReportFormat::Kind::text && text)
-        return text(items);
-    if (auto report = renderScanReport(items, m_format))
+        return text(items, context);
+    if (auto report = renderScanReport(items, m_format, context))
         return std::move(*report);
     return Error{failed};
 }

@@ -23,7 +23,7 @@ public:
     std::optional<QString> read(const QCommandLineParser &parser);
 
     // A command's own form of the text format.
-    using TextRenderer = std::function<QByteArray(const QList<ScanItem> &)>;
+    using TextRenderer = std::function<QByteArray(const QList<ScanItem> &, const ScanContext &)>;
 
     // Writes the report to standard output or to the output file (the inventory only
     // there), and returns the command's exit code: kExitNeedsAttention after a written
@@ -34,8 +34,13 @@ public:
     // writes through here: standard output, or the output file by fs::writeOutput.
     int write(const char *command, const QByteArray &report, bool needsAttention) const;
 
-    // The system the reported items were found on, for the inventory; this machine unless set.
-    void setDescribedSystem(SystemInfo system) { m_describedSystem = std::move(system); }
+    // The system the reported items were found on, and what the report tells of the scan
+    // (its machine, time, unread folders); this machine, now, completeness untold unless set.
+    void setDescribedSystem(SystemInfo system, ScanContext context)
+    {
+        m_describedSystem = std::move(system);
+        m_context = std::move(context);
+    }
 
     ReportFormat format() const { return m_format; }
     // The width of the terminal the report goes to; nothing for a file or a pipe, which
@@ -55,6 +60,7 @@ private:
     std::optional<QString> m_output;
     bool m_failOnNeedsAttention = false;
     std::optional<SystemInfo> m_describedSystem;
+    std::optional<ScanContext> m_context;
 };
 
 } // namespace archvane::cli

@@ -55,6 +55,30 @@ QString csvRollup(const QList<SoftwareRollup> &rows)
     return text;
 }
 
+void writeSoftware(json::Writer &writer, const SoftwareRollup &row)
+{
+    writer.beginObject();
+    writer.key(u"bundleIdentifier");
+    writer.stringOrNull(row.bundleIdentifier);
+    writer.key(u"machineCount");
+    writer.integer(row.machines.size());
+    writer.key(u"machines");
+    writer.strings(row.machines);
+    writer.key(u"name");
+    writer.string(row.name);
+    writer.key(u"nativeVersionExists");
+    writer.boolean(row.nativeVersionExists);
+    writer.key(u"status");
+    writer.string(serializedName(row.status));
+    writer.key(u"urgency");
+    writer.string(serializedName(row.urgency));
+    writer.key(u"vendor");
+    writer.stringOrNull(row.vendor);
+    writer.key(u"versions");
+    writer.strings(row.versions);
+    writer.endObject();
+}
+
 // Keys in ascending order, indented, slashes escaped: the JSON report's form.
 QByteArray jsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
                       const QDateTime &generatedAt)
@@ -67,33 +91,36 @@ QByteArray jsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
     writer.integer(machineCount);
     writer.key(u"software");
     writer.beginArray();
-    for (const SoftwareRollup &row : rows) {
-        writer.beginObject();
-        writer.key(u"bundleIdentifier");
-        writer.stringOrNull(row.bundleIdentifier);
-        writer.key(u"machineCount");
-        writer.integer(row.machines.size());
-        writer.key(u"machines");
-        writer.strings(row.machines);
-        writer.key(u"name");
-        writer.string(row.name);
-        writer.key(u"nativeVersionExists");
-        writer.boolean(row.nativeVersionExists);
-        writer.key(u"status");
-        writer.string(serializedName(row.status));
-        writer.key(u"urgency");
-        writer.string(serializedName(row.urgency));
-        writer.key(u"vendor");
-        writer.stringOrNull(row.vendor);
-        writer.key(u"versions");
-        writer.strings(row.versions);
-        writer.endObject();
-    }
+    for (const SoftwareRollup &row : rows)
+        writeSoftware(writer, row);
     writer.endArray();
     writer.key(u"tool");
     writer.string(u"Archvane");
     writer.endObject();
     return writer.take();
+}
+
+// One software row per line, with the roll-up's time and machine count in each.
+QByteArray ndjsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
+                        const QDateTime &generatedAt)
+{
+    QByteArray lines;
+    for (const SoftwareRollup &row : rows) {
+        json::Writer writer;
+        writer.beginObject();
+        writer.key(u"generatedAt");
+        writer.string(isoDateText(generatedAt));
+        writer.key(u"machineCount");
+        writer.integer(machineCount);
+        writer.key(u"software");
+        writeSoftware(writer, row);
+        writer.key(u"tool");
+        writer.string(u"Archvane");
+        writer.endObject();
+        lines += writer.take();
+        lines += '\n';
+    }
+    return lines;
 }
 
 QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount)
@@ -137,6 +164,8 @@ QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCoun
             return jsonRollup(rows, machineCount, generatedAt);
         case ExportFormat::markdown:
             return markdownRollup(rows, machineCount).toUtf8();
+        case ExportFormat::ndjson:
+            return ndjsonRollup(rows, machineCount, generatedAt);
         }
     }
     return textRollup(rows, machineCount).toUtf8();

@@ -123,10 +123,14 @@ int runScan(const QStringList &arguments)
                   "der Bericht ist derselbe.",
                   QString::number(kMaxDefaultBundleWorkers)),
         QStringLiteral("N"));
+    const QCommandLineOption machineName(
+        QStringLiteral("machine-name"),
+        localized("Den Rechner im Bericht NAME nennen statt wie er sich selbst nennt."),
+        QStringLiteral("NAME"));
     parser.addOptions({help, languageOption(), paths});
     for (const auto &[group, option] : groupSwitches)
         parser.addOption(option);
-    parser.addOptions({checkUpdates, jobs});
+    parser.addOptions({checkUpdates, jobs, machineName});
     ReportOptions reportOptions(
         tableReportFormats() +
         QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
@@ -147,6 +151,9 @@ int runScan(const QStringList &arguments)
         return usageError(kCommand, *error);
     if (const auto error = endpointOptions.read(parser))
         return usageError(kCommand, *error);
+
+    if (parser.isSet(machineName) && parser.value(machineName).trimmed().isEmpty())
+        return usageError(kCommand, localized("--machine-name: der Name ist leer"));
 
     int workers = defaultBundleWorkers();
     if (parser.isSet(jobs)) {
@@ -195,12 +202,20 @@ int runScan(const QStringList &arguments)
     }
 
     // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
-    reportOptions.setDescribedSystem(described);
-    const int delivered = reportOptions.deliver(
-        kCommand, items,
-        [&locations, width = reportOptions.terminalWidth()](const QList<ScanItem> &all) {
-            return textReport(all, locations, width).toUtf8();
-        });
+    ScanContext context;
+    context.machine = described.machine;
+    if (parser.isSet(machineName))
+        context.machine.givenName = parser.value(machineName).trimmed();
+    context.unreadFolders.emplace();
+    for (const QString &folder : result.unreadableFolders)
+        context.unreadFolders->append(locations.onSystem(folder));
+    reportOptions.setDescribedSystem(described, std::move(context));
+    const int delivered =
+        reportOptions.deliver(kCommand, items,
+                              [&locations, width = reportOptions.terminalWidth()](
+                                  const QList<ScanItem> &all, const ScanContext &scan) {
+                                  return textReport(all, scan, locations, width).toUtf8();
+                              });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&
         (!result.unreadableFolders.isEmpty() || !result.damagedFiles.isEmpty()))

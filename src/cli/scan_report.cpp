@@ -2,6 +2,7 @@
 
 #include "model/native_counterparts.h"
 #include "platform/control_characters.h"
+#include "platform/json.h"
 #include "platform/strings.h"
 #include "platform/terminal.h"
 
@@ -109,9 +110,18 @@ QString textTable(const QList<ScanItem> &items, const QStringList &assessments, 
     return alignedTable(rows, fit);
 }
 
-// "needsAttention=N native=N needsRosetta=N incompatible=N unknown=N items=N": fixed
-// names, the same in every language, for scripts.
-QString summaryLine(const QList<ScanItem> &items)
+// A JSON string: quoted, with quotes, backslashes and control characters escaped, so a
+// name with spaces stays one value of the line.
+QString quoted(const QString &text)
+{
+    json::Writer writer;
+    writer.string(text);
+    return QString::fromUtf8(writer.take());
+}
+
+// "needsAttention=N native=N needsRosetta=N incompatible=N unknown=N items=N incomplete=0|1
+// machine="NAME"": fixed names, the same in every language, for scripts.
+QString summaryLine(const QList<ScanItem> &items, const ScanContext &context)
 {
     QString line = QStringLiteral("needsAttention=%1").arg(countNeedingAttention(items));
     for (CompatibilityStatus status : allCompatibilityStatuses()) {
@@ -119,13 +129,15 @@ QString summaryLine(const QList<ScanItem> &items)
                     .arg(serializedName(status))
                     .arg(countWithStatus(items, status));
     }
-    return line + QStringLiteral(" items=%1\n").arg(items.size());
+    line += QStringLiteral(" items=%1").arg(items.size());
+    line += QStringLiteral(" incomplete=%1").arg(context.complete() == false ? 1 : 0);
+    return line + QStringLiteral(" machine=") + quoted(context.machine.name()) + QLatin1Char('\n');
 }
 
 } // namespace
 
-QString textReport(const QList<ScanItem> &items, const ScanLocations &locations,
-                   std::optional<int> width)
+QString textReport(const QList<ScanItem> &items, const ScanContext &context,
+                   const ScanLocations &locations, std::optional<int> width)
 {
     const auto counterparts = NativeCounterparts::fromItems(items);
     QStringList assessments;
@@ -156,8 +168,15 @@ QString textReport(const QList<ScanItem> &items, const ScanLocations &locations,
         counts.append(displayLabel(status) + QStringLiteral(": ") +
                       QString::number(countWithStatus(items, status)));
     }
-    return table + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) +
-           QLatin1Char('\n');
+    QString text =
+        table + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) + QLatin1Char('\n');
+    if (const QString machine = context.machine.name(); !machine.isEmpty())
+        text += localized("Rechner: %1", controlsEscaped(machine)) + QLatin1Char('\n');
+    if (context.complete() == false)
+        text += localized("Unvollständig: %n Ordner nicht lesbar, ihr Inhalt fehlt", nullptr,
+                          int(context.unreadFolders->size())) +
+                QLatin1Char('\n');
+    return text;
 }
 
 std::optional<ReportFormat> reportFormatFromName(const QString &name)
@@ -247,18 +266,19 @@ QString alignedTable(const QList<QStringList> &rows, const std::optional<TableFi
     return text;
 }
 
-std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format)
+std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format,
+                                           const ScanContext &context)
 {
     switch (format.kind) {
     case ReportFormat::Kind::exported:
-        return exportBytes(items, format.exported);
+        return exportBytes(items, format.exported, context);
     case ReportFormat::Kind::summary:
-        return summaryLine(items).toUtf8();
+        return summaryLine(items, context).toUtf8();
     case ReportFormat::Kind::text:
     case ReportFormat::Kind::sqlite:
         break;
     }
-    return textReport(items).toUtf8();
+    return textReport(items, context).toUtf8();
 }
 
 qsizetype countNeedingAttention(const QList<ScanItem> &items)

@@ -3,6 +3,7 @@
 #include "model/scan_item.h"
 #include "model/scan_options.h"
 #include "persistence/report_formats.h"
+#include "persistence/scan_context.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,7 +31,8 @@ QList<ReportFormat> tableReportFormats();
 
 // The whole result in the given form, ready to be written as it is; nothing only when
 // the JSON serializer fails. Not for the inventory, which is a database file.
-std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format);
+std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportFormat format,
+                                           const ScanContext &context);
 
 // How a table is made to fit a terminal of `width` cells: the columns given shrink, one
 // after the other and each to no less than its minimum (a column may come again with a
@@ -48,12 +50,13 @@ struct TableFit {
     QList<Shrinkable> order;
 };
 
-// The table for people: one row per item, then the count of each status. Paths are shown
-// as the scanned system sees them. With a width (a terminal's), the path and then the
-// vendor, the assessment and the kind are shortened to fit, and where that is not enough
-// the assessment goes under its row; without one every cell is whole.
-QString textReport(const QList<ScanItem> &items, const ScanLocations &locations = {},
-                   std::optional<int> width = std::nullopt);
+// The table for people: one row per item, then the count of each status, the machine, and
+// a line when folders could not be read. Paths are shown as the scanned system sees them.
+// With a width (a terminal's), the path and then the vendor, the assessment and the kind
+// are shortened to fit, and where that is not enough the assessment goes under its row;
+// without one every cell is whole.
+QString textReport(const QList<ScanItem> &items, const ScanContext &context,
+                   const ScanLocations &locations = {}, std::optional<int> width = std::nullopt);
 
 // Columns padded to their widest cell as a terminal shows it (terminalCells), one line
 // each; the last column is not padded. Control characters in a cell are shown as escapes

@@ -32,10 +32,37 @@ struct LoadedFile {
     QString failure;
 };
 
+struct MachineSeen {
+    qsizetype index = 0; // of the file
+    QString key;
+    QString name;
+    bool operator<(const MachineSeen &other) const { return index < other.index; }
+};
+
 struct Gathered {
     FleetRollup rollup;
     std::vector<std::pair<qsizetype, QString>> failures; // file index, reason
+    std::vector<MachineSeen> machines;
 };
+
+// Names each file that is of a machine an earlier file was already of: counted once, but an
+// administrator who meant two machines learns that their reports do not tell them apart.
+void reportRepeatedMachines(std::vector<MachineSeen> machines, const QStringList &files)
+{
+    std::sort(machines.begin(), machines.end());
+    QHash<QString, qsizetype> first;
+    for (const MachineSeen &seen : machines) {
+        const auto earlier = first.constFind(seen.key);
+        if (earlier == first.cend()) {
+            first.insert(seen.key, seen.index);
+            continue;
+        }
+        std::fprintf(
+            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(files[seen.index])),
+            qPrintable(localized("derselbe Rechner wie %1 (%2), einmal gezählt")
+                           .arg(controlsEscaped(files[*earlier]), controlsEscaped(seen.name))));
+    }
+}
 
 } // namespace
 
@@ -82,16 +109,20 @@ int runSummarize(const QStringList &arguments)
             LoadedFile loaded{index, std::nullopt, {}};
             const auto report = loadMachineReport(files[index]);
             if (report)
-                loaded.summary = summarizeMachine(report->machine, report->items);
+                loaded.summary =
+                    summarizeMachine(report->machine, report->machineKey, report->items);
             else
                 loaded.failure = report.error().message;
             return loaded;
         },
         [](Gathered &into, const LoadedFile &loaded) {
-            if (loaded.summary)
+            if (loaded.summary) {
                 into.rollup.add(*loaded.summary);
-            else
+                into.machines.push_back(
+                    {loaded.index, loaded.summary->machineKey, loaded.summary->machine});
+            } else {
                 into.failures.emplace_back(loaded.index, loaded.failure);
+            }
         },
         QtConcurrent::UnorderedReduce);
 
@@ -102,6 +133,7 @@ int runSummarize(const QStringList &arguments)
     };
     for (const auto &[path, reason] : inputs.unreadable)
         skipped(path, reason);
+    reportRepeatedMachines(std::move(gathered.machines), files);
     std::sort(gathered.failures.begin(), gathered.failures.end());
     for (const auto &[index, reason] : gathered.failures)
         skipped(files[index], reason);

@@ -33,9 +33,10 @@ void ItemActions::openTerminal() { m_platform.openTerminal(); }
 
 void ItemActions::copyToPasteboard(const QString &text) { m_platform.copyToClipboard(text); }
 
-void ItemActions::exportReport(const QList<ScanItem> &items, ExportFormat format)
+void ItemActions::exportReport(const QList<ScanItem> &items, ExportFormat format,
+                               const ScanContext &context)
 {
-    if (const std::optional<QByteArray> report = exportBytes(items, format))
+    if (const std::optional<QByteArray> report = exportBytes(items, format, context))
         saveThroughPanel(*report, defaultExportName(format));
 }
 

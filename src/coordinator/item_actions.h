@@ -26,7 +26,8 @@ public:
     void copyToPasteboard(const QString &text);
     // The report of the items through the save panel with the format's default name. The
     // caller passes the whole list, never the filtered one.
-    void exportReport(const QList<ScanItem> &items, ExportFormat format);
+    void exportReport(const QList<ScanItem> &items, ExportFormat format,
+                      const ScanContext &context);
     // The text's UTF-8 bytes through the save panel, replacing the chosen file whole (a failed
     // write leaves it as it was).
     void saveExport(const QString &text, const QString &defaultName);

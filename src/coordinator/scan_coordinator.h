@@ -64,10 +64,14 @@ public:
     // or the chooser was cancelled).
     void scanFolders();
     void loadUITestSeedIfRequested();
-    // The report of the whole list, whatever the filters, through the save panel.
+    // The report of the whole list, whatever the filters, through the save panel. The app
+    // keeps no record of the folders a scan could not read, so its reports claim nothing
+    // about completeness.
     void exportReport(ExportFormat format)
     {
-        m_itemActions.exportReport(m_results.items(), format);
+        ScanContext context;
+        context.machine = m_systemInfo.machine;
+        m_itemActions.exportReport(m_results.items(), format, context);
     }
     // Replaces the list as a whole, with its hooks (a result that came from elsewhere).
     void setItems(const QList<ScanItem> &items) { m_results.setItems(items); }

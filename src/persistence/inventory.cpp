@@ -18,7 +18,16 @@ namespace {
 
 constexpr const char *kSchema = R"sql(
 CREATE TABLE scan (
-  hostName TEXT NOT NULL,
+  schemaVersion INTEGER NOT NULL,
+  machineName TEXT NOT NULL,
+  computerName TEXT,
+  hostName TEXT,
+  localHostName TEXT,
+  hardwareUUID TEXT,
+  serialNumber TEXT,
+  machineId TEXT,
+  givenName TEXT,
+  complete INTEGER,
   osVersion TEXT NOT NULL,
   processor TEXT NOT NULL,
   rosettaInstalled INTEGER NOT NULL,
@@ -52,6 +61,9 @@ CREATE TABLE helpers (
   path TEXT NOT NULL
 );
 CREATE INDEX helpers_by_item ON helpers (itemId);
+CREATE TABLE unreadFolders (
+  path TEXT NOT NULL
+);
 )sql";
 
 struct DatabaseCloser {
@@ -100,21 +112,44 @@ bool stepDone(sqlite3_stmt *statement)
 
 Result<void> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizetype itemCount)
 {
-    auto insert = prepare(db, "INSERT INTO scan (hostName, osVersion, processor, "
-                              "rosettaInstalled, scannedAt, toolVersion, itemCount) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    auto insert = prepare(db, "INSERT INTO scan (schemaVersion, machineName, computerName, "
+                              "hostName, localHostName, hardwareUUID, serialNumber, machineId, "
+                              "givenName, complete, osVersion, processor, rosettaInstalled, "
+                              "scannedAt, toolVersion, itemCount) VALUES (?1, ?2, ?3, ?4, ?5, "
+                              "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    auto insertFolder = prepare(db, "INSERT INTO unreadFolders (path) VALUES (?1)");
     if (!insert)
         return insert.error();
+    if (!insertFolder)
+        return insertFolder.error();
     sqlite3_stmt *statement = insert->get();
-    bindText(statement, 1, facts.hostName);
-    bindText(statement, 2, facts.osVersion);
-    bindText(statement, 3, facts.processor);
-    sqlite3_bind_int(statement, 4, facts.rosettaInstalled ? 1 : 0);
-    bindText(statement, 5, isoDateText(facts.scannedAt));
-    bindText(statement, 6, facts.toolVersion);
-    sqlite3_bind_int64(statement, 7, itemCount);
+    const MachineIdentity &machine = facts.scan.machine;
+    sqlite3_bind_int(statement, 1, kInventorySchemaVersion);
+    bindText(statement, 2, machine.name());
+    bindOptional(statement, 3, machine.computerName);
+    bindOptional(statement, 4, machine.hostName);
+    bindOptional(statement, 5, machine.localHostName);
+    bindOptional(statement, 6, machine.hardwareUUID);
+    bindOptional(statement, 7, machine.serialNumber);
+    bindOptional(statement, 8, machine.machineId);
+    bindOptional(statement, 9, machine.givenName);
+    if (const auto complete = facts.scan.complete())
+        sqlite3_bind_int(statement, 10, *complete ? 1 : 0);
+    else
+        sqlite3_bind_null(statement, 10);
+    bindText(statement, 11, facts.osVersion);
+    bindText(statement, 12, facts.processor);
+    sqlite3_bind_int(statement, 13, facts.rosettaInstalled ? 1 : 0);
+    bindText(statement, 14, isoDateText(facts.scan.generatedAt));
+    bindText(statement, 15, facts.toolVersion);
+    sqlite3_bind_int64(statement, 16, itemCount);
     if (!stepDone(statement))
         return databaseError(db);
+    for (const QString &path : facts.scan.unreadFolders.value_or(QStringList())) {
+        bindText(insertFolder->get(), 1, path);
+        if (!stepDone(insertFolder->get()))
+            return databaseError(db);
+    }
     return {};
 }
 
@@ -335,10 +370,35 @@ Result<void> checkSchemaIsOurs(sqlite3 *db)
     return {};
 }
 
+// The unread folders, as many as the items may be at most.
+Result<QStringList> readUnreadFolders(sqlite3 *db)
+{
+    auto query = prepare(db, "SELECT path FROM unreadFolders ORDER BY rowid");
+    if (!query)
+        return query.error();
+    sqlite3_stmt *statement = query->get();
+    QStringList folders;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (folders.size() >= kInventoryMaxItems)
+            return Error{
+                localized("mehr als %n nicht lesbare Ordner", nullptr, int(kInventoryMaxItems))};
+        QString path;
+        if (!Row(statement).text(0, path))
+            return wrongType("unreadFolders", folders.size() + 1);
+        folders.append(path);
+    }
+    if (step != SQLITE_DONE)
+        return databaseError(db);
+    return folders;
+}
+
 Result<InventoryFacts> readFacts(sqlite3 *db)
 {
-    auto query = prepare(db, "SELECT hostName, osVersion, processor, rosettaInstalled, "
-                             "scannedAt, toolVersion FROM scan LIMIT 2");
+    auto query = prepare(db, "SELECT computerName, hostName, localHostName, hardwareUUID, "
+                             "serialNumber, machineId, givenName, complete, osVersion, "
+                             "processor, rosettaInstalled, scannedAt, toolVersion FROM scan "
+                             "LIMIT 2");
     if (!query)
         return query.error();
     sqlite3_stmt *statement = query->get();
@@ -346,16 +406,31 @@ Result<InventoryFacts> readFacts(sqlite3 *db)
         return Error{localized("die Tabelle scan hat keine Zeile")};
     const Row row(statement);
     InventoryFacts facts;
+    MachineIdentity &machine = facts.scan.machine;
     QString scannedAt;
     qint64 rosetta = 0;
-    if (!row.text(0, facts.hostName) || !row.text(1, facts.osVersion) ||
-        !row.text(2, facts.processor) || !row.integer(3, rosetta) || !row.text(4, scannedAt) ||
-        !row.text(5, facts.toolVersion))
+    qint64 complete = 0;
+    const bool completeTold = sqlite3_column_type(statement, 7) != SQLITE_NULL;
+    if (!row.optionalText(0, machine.computerName) || !row.optionalText(1, machine.hostName) ||
+        !row.optionalText(2, machine.localHostName) || !row.optionalText(3, machine.hardwareUUID) ||
+        !row.optionalText(4, machine.serialNumber) || !row.optionalText(5, machine.machineId) ||
+        !row.optionalText(6, machine.givenName) || (completeTold && !row.integer(7, complete)) ||
+        !row.text(8, facts.osVersion) || !row.text(9, facts.processor) ||
+        !row.integer(10, rosetta) || !row.text(11, scannedAt) || !row.text(12, facts.toolVersion))
         return wrongType("scan", 1);
     facts.rosettaInstalled = rosetta != 0;
-    facts.scannedAt = QDateTime::fromString(scannedAt, Qt::ISODate);
+    facts.scan.generatedAt = QDateTime::fromString(scannedAt, Qt::ISODate);
     if (sqlite3_step(statement) != SQLITE_DONE)
         return Error{localized("die Tabelle scan hat mehr als eine Zeile")};
+    if (completeTold) {
+        auto folders = readUnreadFolders(db);
+        if (!folders)
+            return folders.error();
+        // An inventory that says it is complete yet lists folders is not believed.
+        if ((complete != 0) != folders->isEmpty())
+            return Error{localized("die Tabelle scan widerspricht den nicht lesbaren Ordnern")};
+        facts.scan.unreadFolders = std::move(*folders);
+    }
     return facts;
 }
 

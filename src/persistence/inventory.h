@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "persistence/scan_context.h"
 #include "platform/result.h"
 
 #include <QDateTime>
@@ -11,12 +12,12 @@ namespace archvane {
 
 // The facts of the scanned machine that an inventory stores beside its items.
 struct InventoryFacts {
-    QString hostName;
     QString osVersion;
     QString processor; // "appleSilicon", "intel" or "unknown"
     bool rosettaInstalled = false;
-    QDateTime scannedAt; // written in UTC with whole seconds
     QString toolVersion;
+    // Which machine, when (written in UTC with whole seconds), which folders were unread.
+    ScanContext scan;
 
     bool operator==(const InventoryFacts &) const = default;
 };
@@ -27,7 +28,7 @@ struct Inventory {
 };
 
 // The layout of the database (docs/fleet.md), kept in PRAGMA user_version.
-inline constexpr int kInventorySchemaVersion = 1;
+inline constexpr int kInventorySchemaVersion = 2;
 // A reader refuses an inventory with more items than this, or longer texts than this.
 inline constexpr int kInventoryMaxItems = 100000;
 inline constexpr int kInventoryMaxTextBytes = 1 << 20;

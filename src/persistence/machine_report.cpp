@@ -13,6 +13,18 @@ namespace {
 
 constexpr char kSqliteHeader[] = "SQLite format 3"; // with its NUL, the first 16 bytes
 
+MachineReport reportOf(const QString &path, const std::optional<MachineIdentity> &machine,
+                       QList<ScanItem> items)
+{
+    if (machine && !machine->key().isEmpty())
+        return {machine->name(), machine->key(), std::move(items)};
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return {file.completeBaseName(),
+            QStringLiteral("file:") + (canonical.isEmpty() ? file.absoluteFilePath() : canonical),
+            std::move(items)};
+}
+
 } // namespace
 
 Result<MachineReport> loadMachineReport(const QString &path)
@@ -27,15 +39,15 @@ Result<MachineReport> loadMachineReport(const QString &path)
         auto inventory = readInventory(path);
         if (!inventory)
             return inventory.error();
-        return MachineReport{inventory->facts.hostName, std::move(inventory->items)};
+        return reportOf(path, inventory->facts.scan.machine, std::move(inventory->items));
     }
     const auto document = file->readToEnd(kMaxJsonReportBytes, json::kPadding);
     if (!document)
         return document.error();
-    auto items = readJsonReport(*document);
-    if (!items)
-        return items.error();
-    return MachineReport{QFileInfo(path).completeBaseName(), std::move(*items)};
+    auto report = readJsonReport(*document);
+    if (!report)
+        return report.error();
+    return reportOf(path, report->machine, std::move(report->items));
 }
 
 } // namespace archvane

@@ -10,7 +10,11 @@ namespace archvane {
 
 // The scan of one machine as a report or an inventory file holds it.
 struct MachineReport {
-    QString machine; // the inventory's host name; for a JSON report its file name without extension
+    // The machine's name, and what tells it from other machines (MachineIdentity::key).
+    // A report that names no machine (one written before reports did) is named by its file
+    // name without extension and told apart by the file it is.
+    QString machine;
+    QString machineKey;
     QList<ScanItem> items;
 };
 

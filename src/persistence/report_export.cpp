@@ -110,6 +110,55 @@ void writeRecord(json::Writer &writer, const ReportRecord &record)
     writer.endObject();
 }
 
+void writeMachine(json::Writer &writer, const MachineIdentity &machine)
+{
+    writer.beginObject();
+    writer.key(u"computerName");
+    writer.stringOrNull(machine.computerName);
+    writer.key(u"givenName");
+    writer.stringOrNull(machine.givenName);
+    writer.key(u"hardwareUUID");
+    writer.stringOrNull(machine.hardwareUUID);
+    writer.key(u"hostName");
+    writer.stringOrNull(machine.hostName);
+    writer.key(u"localHostName");
+    writer.stringOrNull(machine.localHostName);
+    writer.key(u"machineId");
+    writer.stringOrNull(machine.machineId);
+    writer.key(u"name");
+    writer.string(machine.name());
+    writer.key(u"serialNumber");
+    writer.stringOrNull(machine.serialNumber);
+    writer.endObject();
+}
+
+// The members of the context that sort before "items", and those after it.
+void writeContextBeforeItems(json::Writer &writer, const ScanContext &context)
+{
+    writer.key(u"complete");
+    if (const auto complete = context.complete())
+        writer.boolean(*complete);
+    else
+        writer.null();
+    writer.key(u"generatedAt");
+    writer.string(isoDateText(context.generatedAt));
+}
+
+void writeContextAfterItems(json::Writer &writer, const ScanContext &context)
+{
+    writer.key(u"machine");
+    writeMachine(writer, context.machine);
+    writer.key(u"schemaVersion");
+    writer.integer(kReportSchemaVersion);
+    writer.key(u"tool");
+    writer.string(u"Archvane");
+    writer.key(u"unreadFolders");
+    if (context.unreadFolders)
+        writer.strings(*context.unreadFolders);
+    else
+        writer.null();
+}
+
 QList<ScanItem> withStatus(const QList<ScanItem> &items, bool (*matches)(const ScanItem &))
 {
     QList<ScanItem> selected;
@@ -189,12 +238,11 @@ QString csvReport(const QList<ScanItem> &items)
 
 // Written directly: the values above can never make the serializer fail, so the
 // result is always present.
-std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const QDateTime &generatedAt)
+std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const ScanContext &context)
 {
     json::Writer writer(json::Writer::Layout::indented, json::Writer::Slashes::escaped);
     writer.beginObject();
-    writer.key(u"generatedAt");
-    writer.string(isoDateText(generatedAt));
+    writeContextBeforeItems(writer, context);
     writer.key(u"itemCount");
     writer.integer(items.size());
     writer.key(u"items");
@@ -202,10 +250,26 @@ std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const QDateTi
     for (const ScanItem &item : items)
         writeRecord(writer, reportRecord(item));
     writer.endArray();
-    writer.key(u"tool");
-    writer.string(u"Archvane");
+    writeContextAfterItems(writer, context);
     writer.endObject();
     return writer.take();
+}
+
+QByteArray ndjsonReport(const QList<ScanItem> &items, const ScanContext &context)
+{
+    QByteArray lines;
+    for (const ScanItem &item : items) {
+        json::Writer writer;
+        writer.beginObject();
+        writeContextBeforeItems(writer, context);
+        writer.key(u"item");
+        writeRecord(writer, reportRecord(item));
+        writeContextAfterItems(writer, context);
+        writer.endObject();
+        lines += writer.take();
+        lines += '\n';
+    }
+    return lines;
 }
 
 QString reportDateText(const QDateTime &dateTime, const QLocale &locale)
@@ -222,7 +286,7 @@ QString reportDateText(const QDateTime &dateTime, const QLocale &locale)
            locale.toString(local.time(), QLocale::ShortFormat);
 }
 
-QString markdownReport(const QList<ScanItem> &items, const QDateTime &generatedAt,
+QString markdownReport(const QList<ScanItem> &items, const ScanContext &context,
                        const QLocale &locale)
 {
     const auto needsRosetta = withStatus(items, [](const ScanItem &item) {
@@ -235,8 +299,13 @@ QString markdownReport(const QList<ScanItem> &items, const QDateTime &generatedA
         withStatus(items, [](const ScanItem &item) { return item.hasHiddenRosettaDependency(); });
 
     QString text = QStringLiteral("# Archvane-Bericht\n\n");
-    text += QStringLiteral("Erstellt am ") + reportDateText(generatedAt, locale) +
+    text += QStringLiteral("Erstellt am ") + reportDateText(context.generatedAt, locale) +
             QStringLiteral("\n\n");
+    if (const QString machine = context.machine.name(); !machine.isEmpty())
+        text += QStringLiteral("- Rechner: **%1**\n").arg(markdownText(machine));
+    if (context.complete() == false)
+        text += QStringLiteral("- **Unvollständig:** %1 Ordner nicht lesbar, ihr Inhalt fehlt\n")
+                    .arg(context.unreadFolders->size());
     text += QStringLiteral("- Gescannte Objekte: **%1**\n").arg(items.size());
     text += QStringLiteral("- Benötigen Rosetta: **%1**\n").arg(needsRosetta.size());
     text += QStringLiteral("- Nicht lauffähig (32-Bit/PPC): **%1**\n").arg(incompatible.size());

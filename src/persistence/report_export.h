@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "persistence/scan_context.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,16 +19,19 @@ namespace archvane {
 // Semicolon-separated, one header line, no line feed after the last line.
 QString csvReport(const QList<ScanItem> &items);
 
-// Pretty-printed with sorted keys and escaped slashes; absent values are null.
-// Nothing only when the serializer fails.
-std::optional<QByteArray>
-jsonReport(const QList<ScanItem> &items,
-           const QDateTime &generatedAt = QDateTime::currentDateTimeUtc());
+// Pretty-printed with sorted keys and escaped slashes; absent values are null. The machine,
+// the time, completeness and schemaVersion beside the items. Nothing only when the
+// serializer fails.
+std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const ScanContext &context);
 
-// A short report for people: counts, then the items that need Rosetta, cannot run, or
-// carry hidden Intel parts. The date line is in the given locale and the local time zone.
-QString markdownReport(const QList<ScanItem> &items,
-                       const QDateTime &generatedAt = QDateTime::currentDateTime(),
+// One compact JSON object per line and item, for log shippers: the item's fields as in the
+// JSON report with the machine, the time, completeness and schemaVersion in every line.
+QByteArray ndjsonReport(const QList<ScanItem> &items, const ScanContext &context);
+
+// A short report for people: the machine, counts, then the items that need Rosetta, cannot
+// run, or carry hidden Intel parts. The date line is in the given locale and the local
+// time zone.
+QString markdownReport(const QList<ScanItem> &items, const ScanContext &context,
                        const QLocale &locale = QLocale());
 
 // Appends one CSV field. A field that starts with "=", "+", "-", "@", a tab or a carriage

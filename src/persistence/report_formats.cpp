@@ -7,16 +7,22 @@
 namespace archvane {
 namespace {
 
-constexpr std::array<ExportFormatRow, 3> kExportFormats{{
+constexpr std::array<ExportFormatRow, 4> kExportFormats{{
     {ExportFormat::csv, "csv", "csv", QT_TR_NOOP("Als CSV exportieren …"),
-     [](const QList<ScanItem> &items) -> std::optional<QByteArray> {
+     [](const QList<ScanItem> &items, const ScanContext &) -> std::optional<QByteArray> {
          return csvReport(items).toUtf8();
      }},
     {ExportFormat::json, "json", "json", QT_TR_NOOP("Als JSON exportieren …"),
-     [](const QList<ScanItem> &items) { return jsonReport(items); }},
+     [](const QList<ScanItem> &items, const ScanContext &context) {
+         return jsonReport(items, context);
+     }},
     {ExportFormat::markdown, "md", "md", QT_TR_NOOP("Als Markdown-Bericht …"),
-     [](const QList<ScanItem> &items) -> std::optional<QByteArray> {
-         return markdownReport(items).toUtf8();
+     [](const QList<ScanItem> &items, const ScanContext &context) -> std::optional<QByteArray> {
+         return markdownReport(items, context).toUtf8();
+     }},
+    {ExportFormat::ndjson, "ndjson", "ndjson", QT_TR_NOOP("Als NDJSON exportieren …"),
+     [](const QList<ScanItem> &items, const ScanContext &context) -> std::optional<QByteArray> {
+         return ndjsonReport(items, context);
      }},
 }};
 // A row's place is its form's value.
@@ -42,9 +48,10 @@ QString defaultExportName(ExportFormat format)
     return QStringLiteral("rosetta-bericht.") + QLatin1String(exportFormatRow(format).extension);
 }
 
-std::optional<QByteArray> exportBytes(const QList<ScanItem> &items, ExportFormat format)
+std::optional<QByteArray> exportBytes(const QList<ScanItem> &items, ExportFormat format,
+                                      const ScanContext &context)
 {
-    return exportFormatRow(format).write(items);
+    return exportFormatRow(format).write(items, context);
 }
 
 } // namespace archvane

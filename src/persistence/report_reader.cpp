@@ -1,10 +1,13 @@
 #include "persistence/report_reader.h"
 
 #include "persistence/report_record.h"
+#include "persistence/scan_context.h"
 #include "platform/json_reader.h"
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -193,18 +196,49 @@ std::optional<Result<QList<ScanItem>>> readItems(json::Reader &reader, json::Val
     return Result<QList<ScanItem>>(std::move(items));
 }
 
+// The machine object: each name a string or null; "name" is derived and not read back.
+bool takeMachine(json::Reader &reader, json::Value value, MachineIdentity &into)
+{
+    struct Member {
+        std::string_view key;
+        std::optional<QString> MachineIdentity::*field;
+    };
+    static constexpr std::array<Member, 7> kMembers{{
+        {"computerName", &MachineIdentity::computerName},
+        {"givenName", &MachineIdentity::givenName},
+        {"hardwareUUID", &MachineIdentity::hardwareUUID},
+        {"hostName", &MachineIdentity::hostName},
+        {"localHostName", &MachineIdentity::localHostName},
+        {"machineId", &MachineIdentity::machineId},
+        {"serialNumber", &MachineIdentity::serialNumber},
+    }};
+    bool good = true;
+    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+        const auto known = std::find_if(kMembers.begin(), kMembers.end(),
+                                        [&](const Member &m) { return m.key == key; });
+        if (known == kMembers.end())
+            return reader.skip(member);
+        if (!takeOptionalString(reader, member, into.*(known->field)))
+            good = false;
+        return reader.failed() ? json::Read::notJson : json::Read::ok;
+    });
+    return read == json::Read::ok && good;
+}
+
 } // namespace
 
 // Streamed like the scan cache. The tool's name comes last in a report, so the items are
 // read first; after the first item that does not decode, the rest is only checked as
 // JSON, and a document that is no report of this tool says so whatever its items held.
-Result<QList<ScanItem>> readJsonReport(const QByteArray &document)
+Result<JsonReport> readJsonReport(const QByteArray &document)
 {
     const Error notAReport{localized("kein Archvane-Bericht")};
-    return json::readDocument<QList<ScanItem>>(
+    return json::readDocument<JsonReport>(
         document, notAReport,
-        [&notAReport](json::Reader &reader, json::Value root) -> Result<QList<ScanItem>> {
+        [&notAReport](json::Reader &reader, json::Value root) -> Result<JsonReport> {
             bool fromThisTool = false;
+            bool wellFormed = true;
+            JsonReport report;
             std::optional<Result<QList<ScanItem>>> items;
             const json::Read read =
                 reader.members(root, [&](std::string_view key, json::Value member) {
@@ -214,6 +248,14 @@ Result<QList<ScanItem>> readJsonReport(const QByteArray &document)
                             reader.string(member, tool) == json::Read::ok && tool == u"Archvane";
                     } else if (key == "items") {
                         items = readItems(reader, member);
+                    } else if (key == "schemaVersion") {
+                        qint64 version = 0;
+                        wellFormed = reader.integer(member, version) == json::Read::ok &&
+                                     version >= 1 && wellFormed;
+                        report.schemaVersion = int(std::min<qint64>(version, INT_MAX));
+                    } else if (key == "machine") {
+                        wellFormed =
+                            takeMachine(reader, member, report.machine.emplace()) && wellFormed;
                     } else {
                         return reader.skip(member);
                     }
@@ -221,9 +263,16 @@ Result<QList<ScanItem>> readJsonReport(const QByteArray &document)
                 });
             if (read == json::Read::notJson)
                 return reader.notJsonError();
-            if (read != json::Read::ok || !fromThisTool || !items)
+            if (read != json::Read::ok || !fromThisTool || !items || !wellFormed)
                 return notAReport;
-            return *items;
+            if (report.schemaVersion > kReportSchemaVersion)
+                return Error{localized("Schemaversion %1, bekannt bis %2")
+                                 .arg(report.schemaVersion)
+                                 .arg(kReportSchemaVersion)};
+            if (!*items)
+                return items->error();
+            report.items = std::move(**items);
+            return report;
         });
 }
 

@@ -80,17 +80,29 @@ QString stringValue(const QVariantMap &map, const char *key)
     return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
 }
 
-QString volumeVersionText(const ScanVolume &volume)
+std::optional<QString> optionalString(const QVariantMap &map, const char *key)
 {
-    const auto found = volume.openFile(nativePath(volume.locations().underRoot(
-        QStringLiteral("/System/Library/CoreServices/SystemVersion.plist"))));
+    const QString value = stringValue(map, key);
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+QVariantMap dictionary(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toMap();
+}
+
+// A property list of the volume, looked up below its root; nothing when it is not there
+// or not readable as one.
+std::optional<QVariantMap> volumePropertyList(const ScanVolume &volume, const char *path)
+{
+    const auto found =
+        volume.openFile(nativePath(volume.locations().underRoot(QLatin1String(path))));
     if (!found || !found->file)
-        return {};
+        return std::nullopt;
     const auto bytes = found->file->readToEnd(kMaxPropertyListFileSize);
     if (!bytes)
-        return {};
-    const auto systemVersion = parsePropertyList(*bytes);
-    return systemVersion ? versionTextOf(*systemVersion) : QString();
+        return std::nullopt;
+    return parsePropertyList(*bytes);
 }
 
 } // namespace
@@ -102,6 +114,7 @@ SystemInfo SystemInfo::current()
     info.rosettaInstalled = anyPathExists(rosettaPaths());
     info.osVersion = probeVersionText();
     info.otherHost = probeOtherHost();
+    info.machine = thisMachineIdentity();
     return info;
 }
 
@@ -127,7 +140,19 @@ SystemInfo SystemInfo::ofVolume(const ScanLocations &locations)
             info.rosettaInstalled ||
             hasRosetta(ScanVolume(ScanLocations{*locations.dataRoot, std::nullopt}));
     }
-    info.osVersion = volumeVersionText(volume); // the System volume's
+    if (const auto systemVersion = volumePropertyList( // the System volume's
+            volume, "/System/Library/CoreServices/SystemVersion.plist"))
+        info.osVersion = versionTextOf(*systemVersion);
+    // The computer's names are on the Data volume.
+    const auto names = [&info](const ScanVolume &half) {
+        if (const auto preferences = volumePropertyList(
+                half, "/Library/Preferences/SystemConfiguration/preferences.plist"))
+            info.machine = machineNamesOf(*preferences);
+    };
+    if (locations.dataRoot)
+        names(ScanVolume(ScanLocations{*locations.dataRoot, std::nullopt}));
+    else
+        names(volume);
     return info;
 }
 
@@ -166,6 +191,18 @@ QString versionTextOf(const QVariantMap &systemVersion)
     if (build.isEmpty())
         return QStringLiteral("Version %1").arg(version);
     return QStringLiteral("Version %1 (Build %2)").arg(version, build);
+}
+
+MachineIdentity machineNamesOf(const QVariantMap &preferences)
+{
+    const QVariantMap system = dictionary(preferences, "System");
+    const QVariantMap names = dictionary(system, "System");
+    MachineIdentity identity;
+    identity.computerName = optionalString(names, "ComputerName");
+    identity.hostName = optionalString(names, "HostName");
+    identity.localHostName =
+        optionalString(dictionary(dictionary(system, "Network"), "HostNames"), "LocalHostName");
+    return identity;
 }
 
 } // namespace archvane

@@ -2,6 +2,7 @@
 
 #include "model/scan_options.h"
 #include "model/volume_halves.h"
+#include "platform/machine_identity.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,12 +35,16 @@ struct SystemInfo {
     // The halves of a split disk the scan reads, and the Data volume's name when both.
     VolumeHalves volumeHalves = VolumeHalves::whole;
     std::optional<QString> dataVolumeName{};
+    // Which machine: this one as probed, or the names the volume's network preferences give.
+    MachineIdentity machine;
 
     // Probes this machine afresh: the processor, Rosetta and the version text. Cannot fail.
     static SystemInfo current();
     // The Mac of the volume below the root: its macOS version from the volume's
     // System/Library/CoreServices/SystemVersion.plist and Rosetta from the volume's own
-    // Rosetta paths, each looked up below the root (and the data root). Cannot fail.
+    // Rosetta paths, each looked up below the root (and the data root), and its computer's
+    // names from the (Data) volume's Library/Preferences/SystemConfiguration/preferences.plist.
+    // Cannot fail.
     static SystemInfo ofVolume(const ScanLocations &locations);
     // What a scan of these locations describes: this machine for "/", else the volume.
     static SystemInfo describing(const ScanLocations &locations);
@@ -59,5 +64,9 @@ bool isAppleSiliconMachine(const QString &machine);
 // The macOS version text of a SystemVersion.plist, in the system's own form
 // ("Version 14.5 (Build 23F79)"); empty when it names no version.
 QString versionTextOf(const QVariantMap &systemVersion);
+
+// The computer's names in a SystemConfiguration preferences.plist: System → System →
+// ComputerName and HostName, System → Network → HostNames → LocalHostName.
+MachineIdentity machineNamesOf(const QVariantMap &preferences);
 
 } // namespace archvane

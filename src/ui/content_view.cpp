@@ -239,7 +239,8 @@ void ContentView::retranslate()
     m_checkUpdates->setToolTip(
         viewText("Nach neueren App-Versionen suchen (Mac App Store & Sparkle)"));
     m_export->setText(viewText("Exportieren"));
-    m_export->setToolTip(viewText("Ergebnis exportieren – als CSV, JSON oder Markdown-Bericht"));
+    m_export->setToolTip(
+        viewText("Ergebnis exportieren – als CSV, JSON, Markdown-Bericht oder NDJSON"));
     for (const auto &[action, label] : std::as_const(m_exportActions))
         action->setText(viewText(label));
     m_settings->setText(viewText("Einstellungen"));

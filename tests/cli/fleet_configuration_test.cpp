@@ -17,8 +17,9 @@
 namespace archvane {
 namespace {
 
-// The JSON block after the marker in docs/fleet.md: the configuration as users copy it.
-QJsonObject atcTable()
+// One table of the JSON block after the marker in docs/fleet.md: the configuration as users
+// copy it.
+QJsonObject atcTable(const char *name = "archvane_items")
 {
     QFile file(QStringLiteral(ARCHVANE_SOURCE_DIR "/docs/fleet.md"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -33,36 +34,27 @@ QJsonObject atcTable()
     return document.object()
         .value(u"auto_table_construction")
         .toObject()
-        .value(u"archvane_items")
+        .value(QLatin1String(name))
         .toObject();
 }
 
-TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
+// Runs a table's query as osquery would and gives each row by the configured column names.
+QList<QMap<QString, QString>> atcRows(const char *name, const QString &inventory)
 {
-    test::testApplication();
-    test::TempDir dir;
-    test::VolumeBuilder volume(dir);
-    volume.application(QStringLiteral("Applications/Native.app"), QStringLiteral("arm64"));
-    volume.application(QStringLiteral("Applications/Intel.app"), QStringLiteral("x86_64"));
-    const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
-    const test::CliRun scan = test::runCli(
-        {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(), QStringLiteral("--format"),
-         QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
-    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
-
-    const QJsonObject table = atcTable();
+    const QJsonObject table = atcTable(name);
     EXPECT_EQ(table.value(u"platform").toString(), u"darwin");
+    EXPECT_EQ(table.value(u"path").toString(), atcTable().value(u"path").toString());
     QStringList columns;
     for (const QJsonValue &column : table.value(u"columns").toArray())
         columns.append(column.toString());
-    ASSERT_FALSE(columns.isEmpty());
+    EXPECT_FALSE(columns.isEmpty());
 
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(inventory).constData(), &db, SQLITE_OPEN_READONLY,
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(inventory).constData(), &db, SQLITE_OPEN_READONLY,
                               nullptr),
               SQLITE_OK);
     sqlite3_stmt *query = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, table.value(u"query").toString().toUtf8().constData(), -1,
+    EXPECT_EQ(sqlite3_prepare_v2(db, table.value(u"query").toString().toUtf8().constData(), -1,
                                  &query, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -72,7 +64,7 @@ TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
         resultColumns.append(QString::fromUtf8(sqlite3_column_name(query, i)));
     EXPECT_EQ(resultColumns, columns);
     QList<QMap<QString, QString>> rows;
-    while (sqlite3_step(query) == SQLITE_ROW) {
+    while (query && sqlite3_step(query) == SQLITE_ROW) {
         QMap<QString, QString> row;
         for (int i = 0; i < sqlite3_column_count(query); ++i) {
             const auto *text = sqlite3_column_text(query, i);
@@ -83,7 +75,35 @@ TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
     }
     sqlite3_finalize(query);
     sqlite3_close(db);
+    return rows;
+}
 
+// The network preferences of a Mac named "Empfang" whose Bonjour name is "Empfang-2".
+constexpr const char *kPreferences = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>System</key><dict>
+<key>System</key><dict><key>ComputerName</key><string>Empfang</string></dict>
+<key>Network</key><dict><key>HostNames</key><dict>
+<key>LocalHostName</key><string>Empfang-2</string></dict></dict>
+</dict></dict></plist>
+)";
+
+TEST(FleetConfiguration, AtcQueriesRunOnAWrittenInventory)
+{
+    test::testApplication();
+    test::TempDir dir;
+    test::VolumeBuilder volume(dir);
+    volume.application(QStringLiteral("Applications/Native.app"), QStringLiteral("arm64"));
+    volume.application(QStringLiteral("Applications/Intel.app"), QStringLiteral("x86_64"));
+    dir.write(QStringLiteral("Library/Preferences/SystemConfiguration/preferences.plist"),
+              kPreferences);
+    dir.write(QStringLiteral("Library/Apple/usr/share/rosetta/rosetta"), "");
+    const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
+    const test::CliRun scan = test::runCli(
+        {QStringLiteral("scan"), QStringLiteral("--root"), dir.path(), QStringLiteral("--format"),
+         QStringLiteral("sqlite"), QStringLiteral("--output"), inventory});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+
+    const auto rows = atcRows("archvane_items", inventory);
     ASSERT_EQ(rows.size(), 2);
     const auto intel = std::find_if(rows.begin(), rows.end(),
                                     [](const auto &row) { return row[u"name"_qs] == u"Intel"; });
@@ -93,8 +113,23 @@ TEST(FleetConfiguration, AtcQueryRunsOnAWrittenInventory)
     EXPECT_EQ((*intel)[u"needs_attention"_qs], u"1");
     EXPECT_EQ((*intel)[u"architectures"_qs], u"x86_64");
     EXPECT_EQ((*intel)[u"path"_qs], dir.file(QStringLiteral("Applications/Intel.app")));
-    EXPECT_FALSE((*intel)[u"host_name"_qs].isEmpty());
+    // The volume's own names, never those of the machine that ran the scan.
+    EXPECT_EQ((*intel)[u"machine_name"_qs], u"Empfang");
+    EXPECT_EQ((*intel)[u"local_host_name"_qs], u"Empfang-2");
     EXPECT_TRUE((*intel)[u"scanned_at"_qs].endsWith(u'Z'));
+
+    const auto scanRows = atcRows("archvane_scan", inventory);
+    ASSERT_EQ(scanRows.size(), 1);
+    const auto &row = scanRows.first();
+    EXPECT_EQ(row[u"machine_name"_qs], u"Empfang");
+    EXPECT_EQ(row[u"computer_name"_qs], u"Empfang");
+    EXPECT_EQ(row[u"local_host_name"_qs], u"Empfang-2");
+    EXPECT_EQ(row[u"hardware_uuid"_qs], QString()) << "a mounted volume does not tell it";
+    EXPECT_EQ(row[u"rosetta_installed"_qs], u"1");
+    EXPECT_EQ(row[u"complete"_qs], u"1");
+    EXPECT_EQ(row[u"unread_folders"_qs], u"0");
+    EXPECT_EQ(row[u"scanned_at"_qs], (*intel)[u"scanned_at"_qs]);
+    EXPECT_EQ(row[u"schema_version"_qs], u"2");
 }
 
 TEST(FleetConfiguration, LaunchDaemonWritesTheInventoryThatOsqueryReads)

@@ -1,4 +1,6 @@
+#include "persistence/inventory.h"
 #include "persistence/machine_report.h"
+#include "platform/machine_identity.h"
 #include "support/cli_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
@@ -102,9 +104,15 @@ TerminalRun runCliOnATerminal(const QStringList &arguments, const test::TempDir 
     return run;
 }
 
-QString golden(const QString &name)
+// The golden file; ARCHVANE_UPDATE_GOLDEN=1 rewrites it with the actual text first.
+QString golden(const QString &name, const QString &actual)
 {
     QFile file(QStringLiteral(ARCHVANE_SOURCE_DIR "/tests/cli/golden/") + name);
+    if (qEnvironmentVariableIsSet("ARCHVANE_UPDATE_GOLDEN")) {
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(actual.toUtf8());
+        file.close();
+    }
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(file.readAll());
 }
@@ -115,11 +123,20 @@ QString normalized(QString report)
     report.replace(kTree, QStringLiteral("$TREE"));
     report.replace(QString(kTree).replace(QLatin1Char('/'), QStringLiteral("\\/")),
                    QStringLiteral("$TREE"));
-    report.replace(QRegularExpression(QStringLiteral(R"("generatedAt": "[^"]+")")),
-                   QStringLiteral(R"("generatedAt": "$NOW")"));
+    report.replace(QRegularExpression(QStringLiteral(R"re(("generatedAt": ?)"[^"]+")re")),
+                   QStringLiteral(R"re(\1"$NOW")re"));
     report.replace(QRegularExpression(QStringLiteral(R"(^Erstellt am .*$)"),
                                       QRegularExpression::MultilineOption),
                    QStringLiteral("Erstellt am $NOW"));
+    // The machine that runs the test names itself; its names are checked elsewhere.
+    report.replace(QRegularExpression(QStringLiteral(R"re(("machine": ?)\{[^}]*\})re")),
+                   QStringLiteral(R"(\1$MACHINE)"));
+    report.replace(QRegularExpression(QStringLiteral(R"(^(- )?Rechner: .*$)"),
+                                      QRegularExpression::MultilineOption),
+                   QStringLiteral("\\1Rechner: $MACHINE"));
+    report.replace(QRegularExpression(QStringLiteral(R"( machine=".*"$)"),
+                                      QRegularExpression::MultilineOption),
+                   QStringLiteral(" machine=$MACHINE"));
     return report;
 }
 
@@ -128,18 +145,17 @@ TEST(FolderScanTest, ReportOfTheSampleTreeInEveryFormat)
     const struct {
         const char *format;
         const char *golden;
-    } forms[] = {{"text", "folder-scan.txt"},
-                 {"csv", "folder-scan.csv"},
-                 {"json", "folder-scan.json"},
-                 {"md", "folder-scan.md"},
-                 {"summary", "folder-scan.summary"}};
+    } forms[] = {{"text", "folder-scan.txt"},      {"csv", "folder-scan.csv"},
+                 {"json", "folder-scan.json"},     {"md", "folder-scan.md"},
+                 {"ndjson", "folder-scan.ndjson"}, {"summary", "folder-scan.summary"}};
     for (const auto &form : forms) {
         SCOPED_TRACE(form.format);
         const CliRun run =
             runScanOfTree({QStringLiteral("--format"), QString::fromLatin1(form.format)});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(normalized(run.outText()).toStdString(),
-                  golden(QString::fromLatin1(form.golden)).toStdString());
+        const QString actual = normalized(run.outText());
+        EXPECT_EQ(actual.toStdString(),
+                  golden(QString::fromLatin1(form.golden), actual).toStdString());
         // Named on standard error, whatever the format; nothing else is.
         EXPECT_EQ(
             run.err.toStdString(),
@@ -165,6 +181,10 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
                              QStringLiteral("--output"), json})
                   .exitCode,
               0);
+    // What could not be read is kept as the scanned system's path.
+    const auto facts = readInventory(inventory);
+    ASSERT_TRUE(facts) << facts.error().message.toStdString();
+    EXPECT_EQ(facts->facts.scan.unreadFolders, QStringList{kTree + QStringLiteral("/locked")});
     const auto fromInventory = loadMachineReport(inventory);
     const auto fromJson = loadMachineReport(json);
     ASSERT_TRUE(fromInventory) << fromInventory.error().message.toStdString();
@@ -177,18 +197,23 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
         EXPECT_EQ(fromInventory->items[i].rosettaHelpers, fromJson->items[i].rosettaHelpers);
         EXPECT_EQ(fromInventory->items[i].status, fromJson->items[i].status);
     }
-    // The roll-up of both (two machines: the inventory's host, the report's file name) lists
-    // the packages that need attention, by name and with the versions their metadata gave.
+    // The roll-up of both lists the packages that need attention, by name and with the
+    // versions their metadata gave. Both files are of this machine: counted once, and said.
     const CliRun rollup = test::runCli({QStringLiteral("summarize"), QStringLiteral("--format"),
                                         QStringLiteral("csv"), inventory, json});
     ASSERT_EQ(rollup.exitCode, 0) << rollup.err.toStdString();
     EXPECT_EQ(rollup.outText().toStdString(),
               "Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden\n"
-              "Widget;com.example.widget;;2;2.1;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "broken-meta;;;2;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "fsevents-lite;;;2;2.3.2;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "numfast;;;2;1.26.0;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "tools;;;2;;Benötigt Rosetta;Benötigt Rosetta 2;0");
+              "Widget;com.example.widget;;1;2.1;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "broken-meta;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "fsevents-lite;;;1;2.3.2;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "numfast;;;1;1.26.0;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "tools;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0");
+    EXPECT_EQ(rollup.err.toStdString(),
+              QStringLiteral("archvane-cli summarize: %1: derselbe Rechner wie %2 (%3), einmal "
+                             "gezählt\n")
+                  .arg(json, inventory, thisMachineIdentity().name())
+                  .toStdString());
 }
 
 TEST(FolderScanTest, FailOnNeedsAttentionGatesAProjectTree)
@@ -204,10 +229,12 @@ TEST(FolderScanTest, FailOnNeedsAttentionGatesAProjectTree)
     // Only native code: nothing to do.
     const CliRun gem = test::runCli({QStringLiteral("scan"), QStringLiteral("--path"),
                                      kTree + QStringLiteral("/ruby"), QStringLiteral("--format"),
-                                     QStringLiteral("summary"), failOn[0], failOn[1]});
+                                     QStringLiteral("summary"), QStringLiteral("--machine-name"),
+                                     QStringLiteral("Labor 7"), failOn[0], failOn[1]});
     EXPECT_EQ(gem.exitCode, 0) << gem.outText().toStdString();
     EXPECT_EQ(gem.outText().toStdString(),
-              "needsAttention=0 native=1 needsRosetta=0 incompatible=0 unknown=0 items=1\n");
+              "needsAttention=0 native=1 needsRosetta=0 incompatible=0 unknown=0 items=1 "
+              "incomplete=0 machine=\"Labor 7\"\n");
 }
 
 // On a terminal the walk shows its phase and the files counted so far (it knows no total

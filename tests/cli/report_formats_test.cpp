@@ -81,7 +81,10 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
         QJsonDocument::fromJson(json.out).object().value(QStringLiteral("generatedAt")).toString(),
         Qt::ISODate);
     ASSERT_TRUE(generatedAt.isValid()) << json.out.toStdString();
-    EXPECT_EQ(json.out.toStdString(), jsonReport(items, generatedAt).value().toStdString());
+    // The volume names no machine, and every folder of it was read.
+    const auto volumeScan = [](const QDateTime &at) { return ScanContext{{}, at, QStringList()}; };
+    EXPECT_EQ(json.out.toStdString(),
+              jsonReport(items, volumeScan(generatedAt)).value().toStdString());
 
     const QDateTime before = QDateTime::currentDateTime();
     const CliRun md = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("md")}));
@@ -90,8 +93,8 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
     // The date line has minutes only: the run may cross a minute. It is in the locale of
     // the CLI's language (German here).
     const QLocale german(QLocale::German, QLocale::Germany);
-    const QString expectedBefore = markdownReport(items, before, german);
-    const QString expectedAfter = markdownReport(items, after, german);
+    const QString expectedBefore = markdownReport(items, volumeScan(before), german);
+    const QString expectedAfter = markdownReport(items, volumeScan(after), german);
     const QString actual = QString::fromUtf8(md.out);
     EXPECT_TRUE(actual == expectedBefore || actual == expectedAfter) << actual.toStdString();
 }
@@ -323,7 +326,11 @@ TEST_F(ReportFormatsTest, InspectSharesTheFormatsAndTheFailCondition)
     const QDateTime generatedAt = QDateTime::fromString(
         QJsonDocument::fromJson(bytes).object().value(QStringLiteral("generatedAt")).toString(),
         Qt::ISODate);
-    EXPECT_EQ(bytes.toStdString(), jsonReport(items, generatedAt).value().toStdString());
+    // Files named one by one: this machine, completeness not claimed.
+    EXPECT_EQ(bytes.toStdString(),
+              jsonReport(items, {thisMachineIdentity(), generatedAt, std::nullopt})
+                  .value()
+                  .toStdString());
 
     EXPECT_EQ(runCli({QStringLiteral("inspect"), QStringLiteral("--fail-on"),
                       QStringLiteral("needs-attention"), native})
@@ -360,7 +367,7 @@ TEST_F(ReportFormatsTest, UnknownFormatOrConditionIsAUsageError)
         {scanArguments({QStringLiteral("--fail-on"), QStringLiteral("warnings")}),
          "unknown condition \"warnings\" for --fail-on"},
         {{QStringLiteral("inspect"), QStringLiteral("--format"), QStringLiteral("xml"), dir.path()},
-         "unknown format \"xml\" (known: text, csv, json, md)"},
+         "unknown format \"xml\" (known: text, csv, json, md, ndjson)"},
         {{QStringLiteral("inspect"), QStringLiteral("--format"), QStringLiteral("csv")},
          "name at least one file or bundle"},
     };

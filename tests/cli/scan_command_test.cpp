@@ -142,8 +142,14 @@ TEST_F(ScanCommandTest, SummaryIsOneLineOfCountsAndFailOnStillApplies)
 {
     const CliRun run = runCli(rootArguments() + QStringList{"--format", "summary"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The volume names no machine.
     EXPECT_EQ(run.out, QStringLiteral("needsAttention=2 native=1 needsRosetta=2 incompatible=1 "
-                                      "unknown=1 items=5\n"));
+                                      "unknown=1 items=5 incomplete=0 machine=\"\"\n"));
+    // A given name stays one value of the line, whatever it holds.
+    const CliRun named = runCli(
+        rootArguments() + QStringList{"--format", "summary", "--machine-name", "Tür \"3\"\tB"});
+    EXPECT_TRUE(named.out.endsWith(QStringLiteral(" machine=\"Tür \\\"3\\\"\\tB\"\n")))
+        << named.out.toStdString();
     const CliRun failing = runCli(
         rootArguments() + QStringList{"--format", "summary", "--fail-on", "needs-attention"});
     EXPECT_EQ(failing.exitCode, 3);

@@ -24,8 +24,9 @@ using test::runCli;
 using test::TempDir;
 using test::VolumeBuilder;
 
-// Three Macs scanned for real: two run the Intel-only app, and one of them has a native
-// copy of it too (no attention there); the third runs it native only.
+// Three Macs' volumes scanned for real on this one, each naming its Mac in its own network
+// preferences: two run the Intel-only app, and one of them has a native copy of it too (no
+// attention there); the third runs it native only.
 class SummarizeTest : public ::testing::Test {
 protected:
     SummarizeTest()
@@ -44,6 +45,13 @@ protected:
         VolumeBuilder volume(volumeDir);
         for (const auto &[path, fixture] : apps)
             volume.application(QString::fromLatin1(path), QString::fromLatin1(fixture));
+        volumeDir.write(
+            QStringLiteral("Library/Preferences/SystemConfiguration/preferences.plist"),
+            QStringLiteral("<plist version=\"1.0\"><dict><key>System</key><dict><key>System</key>"
+                           "<dict><key>ComputerName</key><string>%1</string></dict></dict>"
+                           "</dict></plist>")
+                .arg(name)
+                .toUtf8());
         const QString report = dir.file(name + QStringLiteral(".json"));
         const test::CliRun run =
             runCli({QStringLiteral("scan"), QStringLiteral("--root"), volumeDir.path(),
@@ -125,6 +133,33 @@ TEST_F(SummarizeTest, ReadsInventoriesLikeReports)
     const QJsonObject intel = document.value(u"software").toArray()[0].toObject();
     EXPECT_EQ(intel.value(u"machineCount").toInt(), 2);
     EXPECT_TRUE(intel.value(u"machines").toArray().contains(u"mac-b"_qs));
+}
+
+// A report read twice, under another name, is one machine, and said; reports from before
+// machines were named are told apart by their files, whatever their names.
+TEST_F(SummarizeTest, TellsMachinesApartByTheirIdentity)
+{
+    QFile first(reports[0]);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray bytes = first.readAll();
+    const QString copy = dir.write(QStringLiteral("copies/renamed.json"), bytes);
+    QJsonObject old = QJsonDocument::fromJson(bytes).object();
+    for (const char *key : {"machine", "schemaVersion", "complete", "unreadFolders"})
+        old.remove(QLatin1String(key));
+    const QByteArray oldReport = QJsonDocument(old).toJson();
+    const QString oldA = dir.write(QStringLiteral("old/a/mac.json"), oldReport);
+    const QString oldB = dir.write(QStringLiteral("old/b/mac.json"), oldReport);
+
+    const test::CliRun run = runCli(QStringList{"summarize", "--format", "json"} + reports +
+                                    QStringList{copy, oldA, oldB});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(document.value(u"machineCount").toInt(), 5);
+    const QJsonObject intel = document.value(u"software").toArray()[0].toObject();
+    EXPECT_EQ(intel.value(u"machines").toArray(),
+              (QJsonArray{u"mac"_qs, u"mac"_qs, u"mac-a"_qs, u"mac-b"_qs}));
+    EXPECT_EQ(run.err, u"archvane-cli summarize: " + copy + u": derselbe Rechner wie " +
+                           reports[0] + u" (mac-a), einmal gezählt\n");
 }
 
 TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)

@@ -43,8 +43,8 @@ TEST_F(ItemActionsTest, cancellingTheSavePanelWritesNothing)
     const QString existing = home.write(u"report.csv"_s, "keep me");
     actions.savePanelAnswer = std::nullopt;
     itemActions.saveExport(u"new text"_s, u"rosetta-bericht.csv"_s);
-    itemActions.exportReport({makeItem(u"Alpha"_s, CompatibilityStatus::native)},
-                             ExportFormat::csv);
+    itemActions.exportReport({makeItem(u"Alpha"_s, CompatibilityStatus::native)}, ExportFormat::csv,
+                             ScanContext());
     EXPECT_EQ(actions.savePanelNames,
               (QStringList{u"rosetta-bericht.csv"_s, u"rosetta-bericht.csv"_s}));
     EXPECT_EQ(*test::readFile(existing), "keep me");
@@ -133,11 +133,12 @@ TEST_F(ItemActionsTest, eachFormatIsSavedUnderItsName)
         QByteArray start;
     } cases[] = {{ExportFormat::csv, "rosetta-bericht.csv", "Name;Art;Status;"},
                  {ExportFormat::json, "rosetta-bericht.json", "{\n"},
-                 {ExportFormat::markdown, "rosetta-bericht.md", "# Archvane-Bericht\n"}};
+                 {ExportFormat::markdown, "rosetta-bericht.md", "# Archvane-Bericht\n"},
+                 {ExportFormat::ndjson, "rosetta-bericht.ndjson", "{\"complete\":null,"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         actions.savePanelAnswer = home.file(QString::fromLatin1(c.name));
-        itemActions.exportReport(items, c.format);
+        itemActions.exportReport(items, c.format, ScanContext());
         EXPECT_EQ(actions.savePanelNames.last(), QString::fromLatin1(c.name));
         EXPECT_EQ(defaultExportName(c.format), QString::fromLatin1(c.name));
         const std::optional<QByteArray> written = test::readFile(*actions.savePanelAnswer);

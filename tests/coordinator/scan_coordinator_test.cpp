@@ -172,7 +172,8 @@ TEST_F(CoordinatorTest, everyExportHoldsTheWholeListWhateverTheFilters)
         QByteArray wholeList;
     } cases[] = {{ExportFormat::csv, "rosetta-bericht.csv", "\nGamma;"},
                  {ExportFormat::json, "rosetta-bericht.json", "\"itemCount\": 3"},
-                 {ExportFormat::markdown, "rosetta-bericht.md", "Gescannte Objekte: **3**"}};
+                 {ExportFormat::markdown, "rosetta-bericht.md", "Gescannte Objekte: **3**"},
+                 {ExportFormat::ndjson, "rosetta-bericht.ndjson", "\"name\":\"Gamma\""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         actions.savePanelAnswer = home.file(QString::fromLatin1(c.file));
@@ -184,9 +185,10 @@ TEST_F(CoordinatorTest, everyExportHoldsTheWholeListWhateverTheFilters)
     actions.savePanelAnswer = home.file(u"again.json"_s);
     coordinator->exportReport(ExportFormat::json);
     EXPECT_TRUE(test::readFile(home.file(u"again.json"_s))->contains("\"itemCount\": 3"));
-    EXPECT_EQ(actions.savePanelNames,
-              (QStringList{u"rosetta-bericht.csv"_s, u"rosetta-bericht.json"_s,
-                           u"rosetta-bericht.md"_s, u"rosetta-bericht.json"_s}));
+    EXPECT_EQ(
+        actions.savePanelNames,
+        (QStringList{u"rosetta-bericht.csv"_s, u"rosetta-bericht.json"_s, u"rosetta-bericht.md"_s,
+                     u"rosetta-bericht.ndjson"_s, u"rosetta-bericht.json"_s}));
 }
 
 } // namespace

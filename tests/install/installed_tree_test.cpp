@@ -162,8 +162,9 @@ TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
             .outText()
             .trimmed();
     };
-    EXPECT_EQ(bash(u"archvane-cli scan --format ''"_qs, 3), u"text csv json md summary sqlite");
-    EXPECT_EQ(bash(u"archvane-cli summarize --format ''"_qs, 3), u"text csv json md");
+    EXPECT_EQ(bash(u"archvane-cli scan --format ''"_qs, 3),
+              u"text csv json md ndjson summary sqlite");
+    EXPECT_EQ(bash(u"archvane-cli summarize --format ''"_qs, 3), u"text csv json md ndjson");
     EXPECT_EQ(bash(u"archvane-cli su"_qs, 1), u"summarize");
     EXPECT_EQ(bash(u"archvane-cli scan --no-s"_qs, 2), u"--no-services");
 
@@ -178,7 +179,7 @@ TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
     for (const QString &line : fish.outText().split(u'\n', Qt::SkipEmptyParts))
         fishFormats.append(line.section(u'\t', 0, 0));
     fishFormats.sort();
-    EXPECT_EQ(fishFormats, (QStringList{u"csv"_qs, u"json"_qs, u"md"_qs, u"sqlite"_qs,
+    EXPECT_EQ(fishFormats, (QStringList{u"csv"_qs, u"json"_qs, u"md"_qs, u"ndjson"_qs, u"sqlite"_qs,
                                         u"summary"_qs, u"text"_qs}));
 
     const test::ProgramRun zsh = runProgram(

@@ -19,12 +19,21 @@
 namespace archvane {
 namespace {
 
-const InventoryFacts kFacts{QStringLiteral("anna-mbp"),
-                            QStringLiteral("Version 14.5 (Build 23F79)"),
-                            QStringLiteral("appleSilicon"),
-                            true,
-                            QDateTime(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC),
-                            QStringLiteral("1.0.0")};
+ScanContext annasScan(std::optional<QStringList> unreadFolders = QStringList())
+{
+    MachineIdentity machine;
+    machine.computerName = QStringLiteral("Annas MacBook Pro");
+    machine.hostName = QStringLiteral("anna-mbp");
+    machine.localHostName = QStringLiteral("Annas-MacBook-Pro");
+    machine.hardwareUUID = QStringLiteral("4C4C4544-0031-3510-8030-B4C04F4E3332");
+    machine.serialNumber = QStringLiteral("C02XK1ZJJGH5");
+    return {machine, QDateTime(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC),
+            std::move(unreadFolders)};
+}
+
+const InventoryFacts kFacts{QStringLiteral("Version 14.5 (Build 23F79)"),
+                            QStringLiteral("appleSilicon"), true, QStringLiteral("1.0.0"),
+                            annasScan()};
 
 // A connection of the test's own, with plain SQL.
 class Sql {
@@ -107,11 +116,14 @@ TEST(Inventory, WritesTheSchemaTheFactsAndEveryItemReadBackWithSqlite)
     ASSERT_TRUE(writeInventory(path, items, kFacts));
 
     const Sql sql(path);
-    EXPECT_EQ(sql.rows("PRAGMA user_version"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(sql.rows("PRAGMA user_version"), QStringList{QStringLiteral("2")});
     EXPECT_EQ(sql.rows("SELECT * FROM scan"),
-              QStringList{QStringLiteral("anna-mbp|Version 14.5 (Build 23F79)|appleSilicon|1|"
-                                         "2026-01-05T10:15:30Z|1.0.0|%1")
+              QStringList{QStringLiteral("2|Annas MacBook Pro|Annas MacBook Pro|anna-mbp|"
+                                         "Annas-MacBook-Pro|4C4C4544-0031-3510-8030-B4C04F4E3332|"
+                                         "C02XK1ZJJGH5|NULL|NULL|1|Version 14.5 (Build 23F79)|"
+                                         "appleSilicon|1|2026-01-05T10:15:30Z|1.0.0|%1")
                               .arg(items.size())});
+    EXPECT_EQ(sql.rows("SELECT count(*) FROM unreadFolders"), QStringList{QStringLiteral("0")});
     EXPECT_EQ(sql.rows("SELECT count(*) FROM items"), QStringList{QString::number(items.size())});
     // Needs attention: Intel without a native copy, or native with Intel parts.
     const QStringList attention =
@@ -142,14 +154,48 @@ TEST(Inventory, WritesTheSchemaTheFactsAndEveryItemReadBackWithSqlite)
         EXPECT_EQ(itemReportFields(inventory->items[i]), itemReportFields(items[i])) << i;
 }
 
+// Completeness is told, or not; a machine named by the administrator keeps that name.
+TEST(Inventory, ScanContextReadsBack)
+{
+    ScanContext named = annasScan({{QStringLiteral("/Users/anna/Library/Mail"),
+                                    QStringLiteral("/Library/Application Support/Locked")}});
+    named.machine.givenName = QStringLiteral("Empfang 2");
+    named.machine.hardwareUUID.reset();
+    for (const ScanContext &context : {annasScan(), annasScan(std::nullopt), named}) {
+        SCOPED_TRACE(context.machine.name().toStdString());
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("inventory.sqlite"));
+        InventoryFacts facts = kFacts;
+        facts.scan = context;
+        ASSERT_TRUE(writeInventory(path, test::reportItems(), facts));
+        const auto inventory = readInventory(path);
+        ASSERT_TRUE(inventory) << inventory.error().message.toStdString();
+        EXPECT_EQ(inventory->facts, facts);
+        const QString complete = !context.complete()   ? QStringLiteral("NULL")
+                                 : *context.complete() ? QStringLiteral("1")
+                                                       : QStringLiteral("0");
+        EXPECT_EQ(Sql(path).rows("SELECT machineName, complete FROM scan"),
+                  QStringList{context.machine.name() + u'|' + complete});
+    }
+}
+
 TEST(Inventory, JsonReportReadsBackToTheSameFields)
 {
     const QList<ScanItem> items = test::reportItems();
-    const auto read = readJsonReport(*jsonReport(items));
+    const auto read = readJsonReport(*jsonReport(items, annasScan()));
     ASSERT_TRUE(read) << read.error().message.toStdString();
-    ASSERT_EQ(read->size(), items.size());
+    EXPECT_EQ(read->schemaVersion, kReportSchemaVersion);
+    EXPECT_EQ(read->machine, annasScan().machine);
+    ASSERT_EQ(read->items.size(), items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
-        EXPECT_EQ(itemReportFields((*read)[i]), itemReportFields(items[i])) << i;
+        EXPECT_EQ(itemReportFields(read->items[i]), itemReportFields(items[i])) << i;
+
+    // A report from before the version and the machine were written is still read.
+    const auto old = readJsonReport(R"({"generatedAt": "2026-01-05T10:15:30Z", "itemCount": 0,
+                                        "items": [], "tool": "Archvane"})");
+    ASSERT_TRUE(old) << old.error().message.toStdString();
+    EXPECT_EQ(old->schemaVersion, 0);
+    EXPECT_FALSE(old->machine);
 }
 
 TEST(Inventory, ReplacesTheFileAtomically)
@@ -191,7 +237,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
         const char *message;
     };
     const Case cases[] = {
-        {"another schema version", "PRAGMA user_version = 2", "Schemaversion 2"},
+        {"another schema version", "PRAGMA user_version = 1", "Schemaversion 1"},
         {"no items table", "DROP TABLE items", "table items fehlt"},
         {"a further table", "CREATE TABLE notes (text)", "table notes gehört nicht zum Schema"},
         {"a further index", "CREATE INDEX by_name ON items (name)",
@@ -205,6 +251,12 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
          "table items weicht vom Schema ab"},
         {"a control character in a name", "CREATE TABLE \"a\x1b[2Jb\" (x)",
          "table a\\x1b[2Jb gehört"},
+        {"complete yet with an unread folder", "INSERT INTO unreadFolders VALUES ('/Users')",
+         "widerspricht"},
+        {"an unread folder that is a blob",
+         "UPDATE scan SET complete = 0; "
+         "INSERT INTO unreadFolders VALUES (X'41')",
+         "falschen Art"},
         {"no scan row", "DELETE FROM scan", "keine Zeile"},
         {"two scan rows", "INSERT INTO scan SELECT * FROM scan", "mehr als eine Zeile"},
         {"a name that is a blob", "UPDATE items SET name = X'41' WHERE id = 1", "falschen Art"},
@@ -252,7 +304,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
 
 TEST(Inventory, JsonReportFaultsAreErrors)
 {
-    const QByteArray good = *jsonReport(test::reportItems());
+    const QByteArray good = *jsonReport(test::reportItems(), annasScan());
     struct Case {
         const char *name;
         QByteArray document;
@@ -276,6 +328,12 @@ TEST(Inventory, JsonReportFaultsAreErrors)
          "unknown kind \"toaster\""},
         {"an architecture that is no text",
          replaced("\"architectures\": [\n", "\"architectures\": [1,\n"), "„architectures“"},
+        {"a newer schema version", replaced("\"schemaVersion\": 1", "\"schemaVersion\": 2"),
+         "Schemaversion 2, bekannt bis 1"},
+        {"a schema version that is text",
+         replaced("\"schemaVersion\": 1", "\"schemaVersion\": \"1\""), "kein Archvane-Bericht"},
+        {"a machine name that is a number",
+         replaced("\"hostName\": \"anna-mbp\"", "\"hostName\": 1"), "kein Archvane-Bericht"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,18 @@ const QDateTime kGeneratedAt(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC);
 const QDateTime kLocalGeneratedAt(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::LocalTime);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
+// A Mac that names itself, scanned whole.
+ScanContext scanOf(const QDateTime &at, std::optional<QStringList> unread = QStringList())
+{
+    MachineIdentity machine;
+    machine.computerName = QStringLiteral("Büro-Mac 3");
+    machine.hostName = QStringLiteral("buero-mac-3.example.org");
+    machine.localHostName = QStringLiteral("Buero-Mac-3");
+    machine.hardwareUUID = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    machine.serialNumber = QStringLiteral("C02ZZ0ZZZZZZ");
+    return {machine, at, std::move(unread)};
+}
+
 QString goldenPath(const char *name)
 {
     return QStringLiteral(ARCHVANE_SOURCE_DIR "/tests/persistence/golden/") + QLatin1String(name);
@@ -46,11 +58,11 @@ TEST(ReportExport, GoldenFiles)
 {
     const QList<ScanItem> items = test::reportItems();
     expectGolden("report.csv", csvReport(items).toUtf8());
-    expectGolden("report.json", jsonReport(items, kGeneratedAt).value());
-    expectGolden("report.md", markdownReport(items, kLocalGeneratedAt, kGerman).toUtf8());
+    expectGolden("report.json", jsonReport(items, scanOf(kGeneratedAt)).value());
+    expectGolden("report.md", markdownReport(items, scanOf(kLocalGeneratedAt), kGerman).toUtf8());
     expectGolden("empty.csv", csvReport({}).toUtf8());
-    expectGolden("empty.json", jsonReport({}, kGeneratedAt).value());
-    expectGolden("empty.md", markdownReport({}, kLocalGeneratedAt, kGerman).toUtf8());
+    expectGolden("empty.json", jsonReport({}, scanOf(kGeneratedAt)).value());
+    expectGolden("empty.md", markdownReport({}, scanOf(kLocalGeneratedAt), kGerman).toUtf8());
 }
 
 // Each cell stays text: quoted when it would end the cell or the record, and prefixed with
@@ -98,7 +110,7 @@ TEST(ReportExport, CsvCellsStayText)
 TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
 {
     const QList<ScanItem> items = test::reportItems();
-    const QByteArray json = jsonReport(items, kGeneratedAt).value();
+    const QByteArray json = jsonReport(items, scanOf(kGeneratedAt)).value();
     EXPECT_TRUE(json.contains(R"("path": "\/usr\/local\/bin\/launch-script")"));
     EXPECT_FALSE(json.contains("\"/usr"));
 
@@ -143,7 +155,7 @@ TEST(ReportExport, MarkdownSortsEachSectionIgnoringCaseAndKeepsTiesInListOrder)
     // Case is ignored in every locale, the C locale's plain character order too.
     for (const QLocale &locale : {kGerman, QLocale(QLocale::English), QLocale::c()}) {
         SCOPED_TRACE(locale.name().toStdString());
-        const QString report = markdownReport(items, kLocalGeneratedAt, locale);
+        const QString report = markdownReport(items, scanOf(kLocalGeneratedAt), locale);
         EXPECT_TRUE(report.endsWith(QStringLiteral("## Benötigen Rosetta 2\n\n"
                                                    "- **Alpha** — ALPHA (x86_64)\n"
                                                    "- **alpha** — ALPHA (x86_64)\n"
@@ -177,7 +189,7 @@ TEST(ReportExport, MarkdownReadsBackAsPlainNames)
         GTEST_SKIP() << "another kind of application runs in this process";
     const QList<ScanItem> items = test::reportItems();
     QTextDocument document;
-    document.setMarkdown(markdownReport(items, kLocalGeneratedAt, kGerman),
+    document.setMarkdown(markdownReport(items, scanOf(kLocalGeneratedAt), kGerman),
                          QTextDocument::MarkdownDialectGitHub);
     QStringList headings;
     QStringList listed;
@@ -206,7 +218,9 @@ TEST(ReportExport, MarkdownReadsBackAsPlainNames)
             line += QStringLiteral(" \u2014 ") + controlsAsSpaces(*item.vendor);
         return line + QStringLiteral(" (") + item.architecture.summaryText() + QLatin1Char(')');
     };
-    ASSERT_EQ(listed.size(), 4 + 4 + 1 + 2) << "the counts, then the three sections";
+    ASSERT_EQ(listed.size(), 1 + 4 + 4 + 1 + 2)
+        << "the machine, the counts, then the three sections";
+    EXPECT_EQ(listed.first(), QStringLiteral("Rechner: Büro-Mac 3"));
     for (const ScanItem &item : items) {
         const bool inASection = item.status == CompatibilityStatus::needsRosetta ||
                                 item.status == CompatibilityStatus::incompatible ||

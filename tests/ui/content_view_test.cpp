@@ -133,7 +133,7 @@ TEST(ContentViewTest, ToolbarTitlesTooltipsAndSearchPrompt)
     for (QAction *action : window.view.exportMenu()->actions())
         entries << action->text();
     EXPECT_EQ(entries, (QStringList{u"Als CSV exportieren …"_s, u"Als JSON exportieren …"_s,
-                                    u"Als Markdown-Bericht …"_s}));
+                                    u"Als Markdown-Bericht …"_s, u"Als NDJSON exportieren …"_s}));
     // Menu entries carry an access key ("&"); the toolbar shows the text without it.
     EXPECT_EQ(window.view.rescanCommand()->iconText(), u"Erneut scannen"_s);
     EXPECT_EQ(window.view.rescanCommand()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/machine_identity.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <optional>
+
+namespace archvane {
+
+// The version of the JSON report's layout (docs/report.schema.json). A report written
+// before it was numbered has no schemaVersion and is read as version 0.
+inline constexpr int kReportSchemaVersion = 1;
+
+// What a report tells about its scan besides the items: which machine, when, and whether
+// every folder could be read.
+struct ScanContext {
+    MachineIdentity machine;
+    QDateTime generatedAt = QDateTime::currentDateTimeUtc();
+    // The folders the scan could not read, as paths of the scanned system; none when the
+    // writer was not told (the app keeps no record of them), so the report claims nothing.
+    std::optional<QStringList> unreadFolders;
+
+    // Known complete: told, and nothing was left unread.
+    std::optional<bool> complete() const
+    {
+        if (!unreadFolders)
+            return std::nullopt;
+        return unreadFolders->isEmpty();
+    }
+
+    bool operator==(const ScanContext &) const = default;
+};
+
+} // namespace archvane
