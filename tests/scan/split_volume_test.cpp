@@ -105,7 +105,12 @@ TEST(SplitVolumeTest, TheSystemFactsComeFromTheSystemVolumeRosettaFromEither)
     test::TempDir dir;
     makeSystemHalf(dir, u"Mac"_s);
     dir.mkdir(u"Mac - Data/Library/Apple/usr/share/rosetta"_s);
+    // The computer's names live on the Data volume only.
+    dir.write(u"Mac - Data/Library/Preferences/SystemConfiguration/preferences.plist"_s,
+              "<plist version=\"1.0\"><dict><key>System</key><dict><key>System</key><dict>"
+              "<key>ComputerName</key><string>Empfang</string></dict></dict></dict></plist>");
     const SystemInfo info = SystemInfo::describing(withOtherHalf(rootAt(dir.file(u"Mac"_s))));
+    EXPECT_EQ(info.machine.name(), u"Empfang"_s);
     EXPECT_EQ(info.osVersion, u"Version 14.5 (Build 23F79)"_s);
     EXPECT_TRUE(info.rosettaInstalled);
     EXPECT_EQ(info.volumeName, u"Mac"_s);
