@@ -142,7 +142,7 @@ BENCHMARK(CacheLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 void CsvReport(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(csvReport(items()));
+        benchmark::DoNotOptimize(csvReport(items(), {{}, kScannedAt, QStringList()}));
 }
 BENCHMARK(CsvReport)->Unit(benchmark::kMillisecond);
 

@@ -194,16 +194,17 @@ void appendSection(QString &text, const QString &title, const QList<ScanItem> &i
 
 } // namespace
 
-QString csvReport(const QList<ScanItem> &items)
+QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
 {
     const DisplayTexts<ItemKind> kinds(allItemKinds(), &displayName);
     const DisplayTexts<CompatibilityStatus> statuses(allCompatibilityStatuses(), &displayLabel);
     const DisplayTexts<UpdateSource> sources(allUpdateSources(), &displayName);
     QString text =
         QStringLiteral("Name;Art;Status;Architektur;VersteckteRosettaHelfer;Hersteller;"
-                       "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Pfad");
+                       "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Pfad;Rechner");
     text.reserve(items.size() * 200);
     const QString none;
+    const QString machine = context.machine.name();
     for (const ScanItem &item : items) {
         text += QLatin1Char('\n');
         const QString summary = item.architecture.summaryText();
@@ -224,6 +225,7 @@ QString csvReport(const QList<ScanItem> &items)
             &sources(item.updateSource),
             &result,
             &item.path,
+            &machine,
         };
         bool first = true;
         for (const QString *field : fields) {

@@ -16,8 +16,9 @@ namespace archvane {
 // The three export forms of a whole scan result, in list order. Display texts in the
 // columns follow the start-up language; the fixed headings are the same in every language.
 
-// Semicolon-separated, one header line, no line feed after the last line.
-QString csvReport(const QList<ScanItem> &items);
+// Semicolon-separated, one header line, no line feed after the last line; the last column
+// names the machine on every row, so the tables of many Macs can be put together.
+QString csvReport(const QList<ScanItem> &items, const ScanContext &context);
 
 // Pretty-printed with sorted keys and escaped slashes; absent values are null. The machine,
 // the time, completeness and schemaVersion beside the items. Nothing only when the

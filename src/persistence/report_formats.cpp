@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array<ExportFormatRow, 4> kExportFormats{{
     {ExportFormat::csv, "csv", "csv", QT_TR_NOOP("Als CSV exportieren …"),
-     [](const QList<ScanItem> &items, const ScanContext &) -> std::optional<QByteArray> {
-         return csvReport(items).toUtf8();
+     [](const QList<ScanItem> &items, const ScanContext &context) -> std::optional<QByteArray> {
+         return csvReport(items, context).toUtf8();
      }},
     {ExportFormat::json, "json", "json", QT_TR_NOOP("Als JSON exportieren …"),
      [](const QList<ScanItem> &items, const ScanContext &context) {

@@ -134,6 +134,11 @@ QString normalized(QString report)
     report.replace(QRegularExpression(QStringLiteral(R"(^(- )?Rechner: .*$)"),
                                       QRegularExpression::MultilineOption),
                    QStringLiteral("\\1Rechner: $MACHINE"));
+    report.replace(QRegularExpression(QStringLiteral(";") +
+                                          QRegularExpression::escape(thisMachineIdentity().name()) +
+                                          QStringLiteral("$"),
+                                      QRegularExpression::MultilineOption),
+                   QStringLiteral(";$MACHINE"));
     report.replace(QRegularExpression(QStringLiteral(R"( machine=".*"$)"),
                                       QRegularExpression::MultilineOption),
                    QStringLiteral(" machine=$MACHINE"));
@@ -273,8 +278,8 @@ TEST(FolderScanTest, PathsBelowARootAndWrongPaths)
                                        QStringLiteral("--path"), QStringLiteral("/sample-tree/web"),
                                        QStringLiteral("--format"), QStringLiteral("csv")});
     ASSERT_EQ(below.exitCode, 0) << below.err.toStdString();
-    EXPECT_TRUE(
-        below.outText().contains(QStringLiteral(";%1/web/node_modules/fsevents-lite\n").arg(kTree)))
+    EXPECT_TRUE(below.outText().contains(
+        QStringLiteral(";%1/web/node_modules/fsevents-lite;\n").arg(kTree)))
         << below.outText().toStdString();
     EXPECT_FALSE(below.outText().contains(QStringLiteral("numfast")));
 

@@ -73,7 +73,8 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
 
     const CliRun csv = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("csv")}));
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    EXPECT_EQ(csv.out.toStdString(), csvReport(items).toUtf8().toStdString());
+    // The volume names no machine.
+    EXPECT_EQ(csv.out.toStdString(), csvReport(items, ScanContext()).toUtf8().toStdString());
 
     const CliRun json = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("json")}));
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -109,7 +110,8 @@ TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
     EXPECT_TRUE(run.out.isEmpty());
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().toStdString(), csvReport(scanHere()).toUtf8().toStdString());
+    EXPECT_EQ(written.readAll().toStdString(),
+              csvReport(scanHere(), ScanContext()).toUtf8().toStdString());
 }
 
 // --output writes into what stands there when it is no plain file (a FIFO, a device, the
@@ -117,7 +119,7 @@ TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
 // inventory too, takes that road.
 TEST_F(ReportFormatsTest, OutputGoesIntoFifosDevicesStandardOutputAndThroughLinks)
 {
-    const QByteArray csv = csvReport(scanHere()).toUtf8();
+    const QByteArray csv = csvReport(scanHere(), ScanContext()).toUtf8();
     struct Case {
         const char *name;
         const char *format;
@@ -312,7 +314,8 @@ TEST_F(ReportFormatsTest, InspectSharesTheFormatsAndTheFailCondition)
     const CliRun csv = runCli({QStringLiteral("inspect"), QStringLiteral("--format"),
                                QStringLiteral("csv"), intel, native});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    EXPECT_EQ(csv.out.toStdString(), csvReport(items).toUtf8().toStdString());
+    EXPECT_EQ(csv.out.toStdString(),
+              csvReport(items, {thisMachineIdentity(), {}, {}}).toUtf8().toStdString());
 
     const QString file = dir.file("inspect.json");
     const CliRun json =

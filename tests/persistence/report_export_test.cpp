@@ -57,10 +57,10 @@ void expectGolden(const char *name, const QByteArray &actual)
 TEST(ReportExport, GoldenFiles)
 {
     const QList<ScanItem> items = test::reportItems();
-    expectGolden("report.csv", csvReport(items).toUtf8());
+    expectGolden("report.csv", csvReport(items, scanOf(kGeneratedAt)).toUtf8());
     expectGolden("report.json", jsonReport(items, scanOf(kGeneratedAt)).value());
     expectGolden("report.md", markdownReport(items, scanOf(kLocalGeneratedAt), kGerman).toUtf8());
-    expectGolden("empty.csv", csvReport({}).toUtf8());
+    expectGolden("empty.csv", csvReport({}, scanOf(kGeneratedAt)).toUtf8());
     expectGolden("empty.json", jsonReport({}, scanOf(kGeneratedAt)).value());
     expectGolden("empty.md", markdownReport({}, scanOf(kLocalGeneratedAt), kGerman).toUtf8());
 }
@@ -100,11 +100,12 @@ TEST(ReportExport, CsvCellsStayText)
     ScanItem item;
     item.name = QStringLiteral("a\rb");
     item.path = QStringLiteral("x;\"y\"\nz");
-    const QStringList lines = csvReport({item}).split(QLatin1Char('\n'));
+    const QStringList lines = csvReport({item}, scanOf(kGeneratedAt)).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(
         lines[1] + QLatin1Char('\n') + lines[2],
-        QStringLiteral("\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;\"x;\"\"y\"\"\nz\""));
+        QStringLiteral(
+            "\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;\"x;\"\"y\"\"\nz\";Büro-Mac 3"));
 }
 
 TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
