@@ -139,6 +139,17 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
     return item;
 }
 
+bool inNativeHomebrewCellar(const QString &systemPath)
+{
+    static const QString cellar = QStringLiteral("/opt/homebrew/Cellar/");
+    if (!systemPath.startsWith(cellar))
+        return false;
+    // <formula>/<version>/ and a file inside.
+    const QStringView inside = QStringView(systemPath).mid(cellar.size());
+    const qsizetype formulaEnd = inside.indexOf(u'/');
+    return formulaEnd > 0 && inside.indexOf(u'/', formulaEnd + 1) > formulaEnd + 1;
+}
+
 bool liesInKeg(const QByteArray &path, const QSet<QByteArray> &kegPaths)
 {
     for (qsizetype slash = path.lastIndexOf('/'); slash > 0;

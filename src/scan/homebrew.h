@@ -40,6 +40,11 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
                                     QByteArrayList *unreadable = nullptr,
                                     QList<DamagedMachOFile> *damaged = nullptr);
 
+// Whether a file of the scanned system (its link-free path there) is part of a formula of
+// the native Homebrew, below /opt/homebrew/Cellar/<formula>/<version>/: a tool linked
+// from /opt/homebrew/bin into it is updated by Homebrew, as the Intel formulae are.
+bool inNativeHomebrewCellar(const QString &systemPath);
+
 // Whether path (link-free) lies inside one of the kegs (given by their paths): a tool
 // linked from /usr/local/bin into a keg is the formula's, not an item of its own.
 bool liesInKeg(const QByteArray &path, const QSet<QByteArray> &kegPaths);

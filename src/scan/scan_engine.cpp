@@ -6,6 +6,7 @@
 #include "scan/bundle_inspector.h"
 #include "scan/component_item.h"
 #include "scan/discovery.h"
+#include "scan/homebrew.h"
 #include "scan/package_scan.h"
 #include "scan/rooted_path.h"
 
@@ -229,6 +230,8 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
         if (const auto file = m_volume.openFile(component.path, notListed)) {
             if (auto item = makeComponentItem(component.path, component.kind, component.label,
                                               *file, &m_result.damagedFiles)) {
+                if (inNativeHomebrewCellar(m_volume.locations().onSystem(displayPath(file->path))))
+                    item->updateSource = UpdateSource::homebrew;
                 m_listed.insert(file->path);
                 m_result.items.append(std::move(*item));
             }

@@ -398,5 +398,31 @@ TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
     EXPECT_EQ(ScanEngine::scan(options, locations, {}, {}).items.size(), 6);
 }
 
+// The native Homebrew links its tools from /opt/homebrew/bin into its Cellar: those are
+// updated by Homebrew, a tool of its own there is not.
+TEST_F(PackageScanTest, NativeHomebrewToolsAreUpdatedByHomebrew)
+{
+    volume.machO(QStringLiteral("opt/homebrew/Cellar/ripgrep/14.1.0/bin/rg"),
+                 QStringLiteral("arm64"));
+    volume.link(QStringLiteral("opt/homebrew/bin/rg"),
+                QStringLiteral("../Cellar/ripgrep/14.1.0/bin/rg"));
+    volume.machO(QStringLiteral("opt/homebrew/bin/own-tool"), QStringLiteral("arm64"));
+    // Named like the Cellar, but outside it.
+    volume.machO(QStringLiteral("opt/homebrew/Cellar-old/bin/old"), QStringLiteral("arm64"));
+    volume.link(QStringLiteral("opt/homebrew/bin/old"), QStringLiteral("../Cellar-old/bin/old"));
+
+    ScanLocations locations;
+    locations.root = dir.path();
+    ScanOptions options;
+    options.includeApplications = options.includeAudioPlugins = options.includeExtensions =
+        options.includeLaunchServices = false;
+    QStringList sources;
+    for (const ScanItem &item : ScanEngine::scan(options, locations, {}, {}).items)
+        sources.append(item.name + u' ' + serializedName(item.updateSource));
+    sources.sort();
+    EXPECT_EQ(sources,
+              (QStringList{u"old developerID"_qs, u"own-tool developerID"_qs, u"rg homebrew"_qs}));
+}
+
 } // namespace
 } // namespace archvane
