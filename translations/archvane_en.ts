@@ -265,6 +265,10 @@ endpoint options of every command:
         <translation>The scan found no programs in the chosen locations.</translation>
     </message>
     <message>
+        <source>Die Antwort ist in einer Kodierung, die nicht angenommen wird.</source>
+        <translation>The answer is in an encoding that was not asked for.</translation>
+    </message>
+    <message>
         <source>Die Antwort ist größer als %1 Bytes.</source>
         <translation>The response is larger than %1 bytes.</translation>
     </message>

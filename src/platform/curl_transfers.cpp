@@ -64,6 +64,7 @@ struct Transfer {
     BodyBuffer body;
     qint64 headBytes = 0;
     QByteArray contentLength; // of the current answer; empty until it has one
+    int encodings = 0;        // content codings of the current answer, identity not counted
     std::optional<QString> refusal;
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -90,8 +91,23 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     if (line.startsWith("HTTP/")) {
         // The next answer (after a redirect or an interim one): only the last one's body counts.
         transfer->contentLength.clear();
+        transfer->encodings = 0;
         transfer->body.clear();
         return length;
+    }
+    // One layer of gzip or deflate, as asked for: their window is 32 KiB. Anything else is
+    // refused before libcurl makes a decoder for it (zstd's window may be 128 MiB, and each
+    // layer more multiplies what a few bytes expand to).
+    if (const auto value = headerValue(line, "content-encoding")) {
+        for (const QByteArray &part : value->toByteArray().split(',')) {
+            const QByteArray coding = part.trimmed().toLower();
+            if (coding.isEmpty() || coding == "identity")
+                continue;
+            if ((coding != "gzip" && coding != "x-gzip" && coding != "deflate") ||
+                ++transfer->encodings > 1)
+                return transfer->refuse(
+                    localized("Die Antwort ist in einer Kodierung, die nicht angenommen wird."));
+        }
     }
     // libcurl takes one of several lengths and cuts the body to it; differing lengths mean
     // that the framing cannot be trusted.

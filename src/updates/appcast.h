@@ -49,8 +49,10 @@ private:
 // text of more than 1 MiB, or a feed without a completed item.
 std::optional<AppcastEntry> latestEntry(const QByteArray &feed);
 
+// Real feeds, release notes and all, stay far below 1 MiB; eight checks at once then hold at
+// most 64 MiB of answers.
 inline constexpr RequestLimits kAppcastLimits{std::chrono::seconds(15), std::chrono::seconds(60),
-                                              64LL * 1024 * 1024};
+                                              8LL * 1024 * 1024};
 
 // Fetches the feed and compares its newest item with the installed copy. Always ends in
 // upToDate, updateAvailable or failed (transport text, "HTTP <code>", "Appcast nicht lesbar",

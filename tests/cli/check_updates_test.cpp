@@ -173,7 +173,7 @@ TEST_F(CheckUpdatesTest, FailuresEndAsFailedWithTheirReason)
     const CliRun endless = scan(refusedStore);
     ASSERT_EQ(endless.exitCode, 0) << endless.err.toStdString();
     EXPECT_EQ(updateResults(endless.out).value(QStringLiteral("Feedreader")),
-              QStringLiteral("Fehler: Die Antwort ist größer als 67108864 Bytes."));
+              QStringLiteral("Fehler: Die Antwort ist größer als 8388608 Bytes."));
 
     // A complete feed in its first chunk, then a broken chunk size: the transfer failed.
     server.setReply(kFeedPath,

@@ -52,6 +52,27 @@ const UpdateCheckResult kConflictingLengths = UpdateCheckResult::failed(
 const UpdateCheckResult kTooLarge =
     UpdateCheckResult::failed(QStringLiteral("Die Antwort ist größer als 262144 Bytes."));
 
+const UpdateCheckResult kRefusedEncoding = UpdateCheckResult::failed(
+    QStringLiteral("Die Antwort ist in einer Kodierung, die nicht angenommen wird."));
+
+// A zstd frame that asks for a window of 128 MiB and expands to 512 MiB of one letter:
+// 4,096 blocks that each repeat one byte 128 KiB times.
+QByteArray zstdBomb()
+{
+    QByteArray frame = QByteArray::fromHex("28b52ffd0088"); // magic, no flags, window log 27
+    for (int i = 0; i < 4096; ++i) {
+        const quint32 header = (128u * 1024 << 3) | (1u << 1) | (i == 4095 ? 1u : 0u); // RLE
+        frame += char(header & 0xff);
+        frame += char((header >> 8) & 0xff);
+        frame += char(header >> 16);
+        frame += 'a';
+    }
+    return frame;
+}
+
+// The answer compressed as HTTP's "deflate" (a zlib stream).
+QByteArray deflated(const QByteArray &body) { return qCompress(body).sliced(4); }
+
 bool matches(const UpdateCheckResult &actual, const UpdateCheckResult &expected)
 {
     if (expected != kTransportFailure)
@@ -224,6 +245,35 @@ TEST_F(HostileServerTest, EveryAnswerEndsAsAResultWithinItsDeadline)
              return Reply::raw(withLengths(a, "Content-Encoding: gzip\r\n" + length(a.size())));
          },
          kTransportFailure, kTransportFailure},
+        {"the answer deflated",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(a);
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: deflate\r\n" + length(body.size())));
+         },
+         kNewer, kNewer},
+        {"the answer deflated twice",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(deflated(a));
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: deflate, deflate\r\n" + length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
+        {"the answer deflated twice in two fields",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(deflated(a));
+             return Reply::raw(withLengths(body, "Content-Encoding: deflate\r\nContent-Encoding: "
+                                                 "deflate\r\n" +
+                                                     length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
+        {"a zstd bomb with a window of 128 MiB",
+         [](const QByteArray &, const QUrl &) {
+             const QByteArray body = zstdBomb();
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: zstd\r\n" + length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
         {"a redirect to itself",
          [](const QByteArray &, const QUrl &self) { return Reply::redirect(302, self); },
          kTransportFailure, kTransportFailure},
