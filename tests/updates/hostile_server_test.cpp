@@ -245,35 +245,6 @@ TEST_F(HostileServerTest, EveryAnswerEndsAsAResultWithinItsDeadline)
              return Reply::raw(withLengths(a, "Content-Encoding: gzip\r\n" + length(a.size())));
          },
          kTransportFailure, kTransportFailure},
-        {"the answer deflated",
-         [](const QByteArray &a, const QUrl &) {
-             const QByteArray body = deflated(a);
-             return Reply::raw(
-                 withLengths(body, "Content-Encoding: deflate\r\n" + length(body.size())));
-         },
-         kNewer, kNewer},
-        {"the answer deflated twice",
-         [](const QByteArray &a, const QUrl &) {
-             const QByteArray body = deflated(deflated(a));
-             return Reply::raw(
-                 withLengths(body, "Content-Encoding: deflate, deflate\r\n" + length(body.size())));
-         },
-         kRefusedEncoding, kRefusedEncoding},
-        {"the answer deflated twice in two fields",
-         [](const QByteArray &a, const QUrl &) {
-             const QByteArray body = deflated(deflated(a));
-             return Reply::raw(withLengths(body, "Content-Encoding: deflate\r\nContent-Encoding: "
-                                                 "deflate\r\n" +
-                                                     length(body.size())));
-         },
-         kRefusedEncoding, kRefusedEncoding},
-        {"a zstd bomb with a window of 128 MiB",
-         [](const QByteArray &, const QUrl &) {
-             const QByteArray body = zstdBomb();
-             return Reply::raw(
-                 withLengths(body, "Content-Encoding: zstd\r\n" + length(body.size())));
-         },
-         kRefusedEncoding, kRefusedEncoding},
         {"a redirect to itself",
          [](const QByteArray &, const QUrl &self) { return Reply::redirect(302, self); },
          kTransportFailure, kTransportFailure},
@@ -313,6 +284,44 @@ TEST_F(HostileServerTest, EveryAnswerEndsAsAResultWithinItsDeadline)
          },
          UpdateCheckResult::failed(QStringLiteral("Appcast nicht lesbar")),
          UpdateCheckResult::noFeed()},
+    };
+    run(cases);
+}
+
+// Compressed answers: one layer of gzip or deflate, as asked for, is read; other codings and
+// layers upon layers are refused at the header, before a decoder holds any memory for them.
+TEST_F(HostileServerTest, OnlyTheCodingsAskedForAreDecoded)
+{
+    const std::vector<Case> cases = {
+        {"the answer deflated",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(a);
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: deflate\r\n" + length(body.size())));
+         },
+         kNewer, kNewer},
+        {"the answer deflated twice",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(deflated(a));
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: deflate, deflate\r\n" + length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
+        {"the answer deflated twice in two fields",
+         [](const QByteArray &a, const QUrl &) {
+             const QByteArray body = deflated(deflated(a));
+             return Reply::raw(withLengths(body, "Content-Encoding: deflate\r\nContent-Encoding: "
+                                                 "deflate\r\n" +
+                                                     length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
+        {"a zstd bomb with a window of 128 MiB",
+         [](const QByteArray &, const QUrl &) {
+             const QByteArray body = zstdBomb();
+             return Reply::raw(
+                 withLengths(body, "Content-Encoding: zstd\r\n" + length(body.size())));
+         },
+         kRefusedEncoding, kRefusedEncoding},
     };
     run(cases);
 }
