@@ -1,6 +1,7 @@
-// The roll-up of a fleet: 10,000 generated JSON reports of 300 items each, summarised by the
-// real archvane-cli. Prints the wall time and peak memory of `summarize`, and as its
-// reference the time to read every file once (cat > /dev/null) in the same run.
+// The roll-up of a fleet: 100,000 generated JSON reports of 40 items each, summarised by the
+// real archvane-cli from their folder (more paths than a command line holds). Prints the
+// wall time and peak memory of `summarize`, and as its reference the time to read every file
+// once (cat > /dev/null, the paths handed over in batches by xargs) in the same run.
 //   archvane-bench-fleet [--machines N] [--items N] [--keep DIR]
 #include "persistence/report_export.h"
 
@@ -75,8 +76,8 @@ int main(int argc, char *argv[])
         const qsizetype at = arguments.indexOf(QLatin1String(name));
         return at > 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
     };
-    const int machines = option("--machines", 10000);
-    const int items = option("--items", 300);
+    const int machines = option("--machines", 100000);
+    const int items = option("--items", 40);
     QTemporaryDir temporary;
     const qsizetype keep = arguments.indexOf(QLatin1String("--keep"));
     const QString folder =
@@ -108,7 +109,10 @@ int main(int argc, char *argv[])
     reading.start();
     QProcess cat;
     cat.setStandardOutputFile(QProcess::nullDevice());
-    cat.start(QStringLiteral("cat"), files);
+    cat.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                     QStringLiteral("find \"$0\" -name '*.json' -print0 | "
+                                                    "xargs -0 cat"),
+                                     folder});
     cat.waitForFinished(-1);
     const double readSeconds = secondsOf(reading);
 
@@ -118,8 +122,7 @@ int main(int argc, char *argv[])
     summarize.setStandardOutputFile(QProcess::nullDevice());
     summarize.start(QStringLiteral(ARCHVANE_CLI_PATH),
                     QStringList{QStringLiteral("summarize"), QStringLiteral("--format"),
-                                QStringLiteral("json")} +
-                        files);
+                                QStringLiteral("json"), folder});
     summarize.waitForFinished(-1);
     const double summarizeSeconds = secondsOf(summarizing);
     struct rusage usage {};
@@ -128,7 +131,7 @@ int main(int argc, char *argv[])
     std::printf("read every file (cat):  %.2f s\n", readSeconds);
     std::printf("summarize:              %.2f s (exit %d), ratio %.1f to the read\n",
                 summarizeSeconds, summarize.exitCode(), summarizeSeconds / readSeconds);
-    std::printf("summarize peak RSS:     %.0f MB (goals: 10 s, 500 MB)\n",
+    std::printf("summarize peak RSS:     %.0f MB (goal: flat in the number of reports)\n",
                 usage.ru_maxrss / 1024.0);
     return summarize.exitCode();
 }

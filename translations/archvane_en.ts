@@ -241,8 +241,8 @@ endpoint options of every command:
         <translation>Your companion for the move to macOS 27</translation>
     </message>
     <message>
-        <source>Den Bericht in FILE statt in die Standardausgabe schreiben.</source>
-        <translation>Write the report to FILE instead of stdout.</translation>
+        <source>Den Bericht in FILE statt in die Standardausgabe schreiben (- ist die Standardausgabe).</source>
+        <translation>Write the report to FILE instead of stdout (- is stdout).</translation>
     </message>
     <message>
         <source>Der Benutzerordner (Standard: der eigene; mit --root keiner).</source>
@@ -299,6 +299,10 @@ endpoint options of every command:
     <message>
         <source>Die Standardausgabe kann nicht geschrieben werden</source>
         <translation>cannot write the standard output</translation>
+    </message>
+    <message>
+        <source>Die Version zeigen.</source>
+        <translation>Show the version.</translation>
     </message>
     <message>
         <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
@@ -373,6 +377,10 @@ endpoint options of every command:
         <translation>Extensions</translation>
     </message>
     <message>
+        <source>Exit-Codes:</source>
+        <translation>Exit codes:</translation>
+    </message>
+    <message>
         <source>Export fehlgeschlagen</source>
         <translation>Export failed</translation>
     </message>
@@ -441,6 +449,18 @@ endpoint options of every command:
         <translation>Mach-O file cannot be read: %1</translation>
     </message>
     <message>
+        <source>Keinen Fortschritt und keine Hinweise auf nicht lesbare Ordner zeigen; Fehler und der Bericht bleiben.</source>
+        <translation>Show no progress and no notes on unreadable folders; errors and the report stay.</translation>
+    </message>
+    <message>
+        <source>Meinten Sie „%1“?</source>
+        <translation>Did you mean “%1”?</translation>
+    </message>
+    <message>
+        <source>Meinten Sie „--%1“?</source>
+        <translation>Did you mean “--%1”?</translation>
+    </message>
+    <message>
         <source>Mindestens eine Datei oder ein Bundle angeben</source>
         <translation>name at least one file or bundle</translation>
     </message>
@@ -501,6 +521,14 @@ endpoint options of every command:
         <translation>Root of the store lookup service (default %1).</translation>
     </message>
     <message>
+        <source>der Bericht ist geschrieben</source>
+        <translation>the report is written</translation>
+    </message>
+    <message>
+        <source>der Bericht konnte nicht geschrieben werden</source>
+        <translation>the report could not be written</translation>
+    </message>
+    <message>
         <source>die Tabelle scan hat keine Zeile</source>
         <translation>the scan table holds no row</translation>
     </message>
@@ -513,8 +541,20 @@ endpoint options of every command:
         <translation>a value of the wrong type in table %1, row %2</translation>
     </message>
     <message>
+        <source>eine Datei wurde übersprungen oder der Bericht konnte nicht geschrieben werden</source>
+        <translation>a file was skipped or the report could not be written</translation>
+    </message>
+    <message>
         <source>eine Intel-Komponente des unbekannten Objekts %1</source>
         <translation>a helper of the unknown item %1</translation>
+    </message>
+    <message>
+        <source>falscher Aufruf</source>
+        <translation>usage error</translation>
+    </message>
+    <message>
+        <source>falscher Aufruf, oder ein Pfad fehlt oder ist nicht lesbar</source>
+        <translation>usage error, or a path is missing or unreadable</translation>
     </message>
     <message>
         <source>ja</source>
@@ -589,6 +629,10 @@ endpoint options of every command:
         <translation>Native version</translation>
     </message>
     <message>
+        <source>jede Datei ist gelesen, der Bericht geschrieben</source>
+        <translation>every file is read, the report written</translation>
+    </message>
+    <message>
         <source>kein Archvane-Bericht</source>
         <translation>not an Archvane report</translation>
     </message>
@@ -621,6 +665,18 @@ endpoint options of every command:
             <numerusform>more than %n item</numerusform>
             <numerusform>more than %n items</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>mit --fail-on: ein Objekt hat Handlungsbedarf</source>
+        <translation>with --fail-on: an object needs attention</translation>
+    </message>
+    <message>
+        <source>mit --fail-on: ein Ordner war nicht lesbar, der Bericht ist unvollständig</source>
+        <translation>with --fail-on: a folder could not be read, the report is incomplete</translation>
+    </message>
+    <message>
+        <source>mit --fail-on: eine Software hat Handlungsbedarf</source>
+        <translation>with --fail-on: a piece of software needs attention</translation>
     </message>
     <message>
         <source>nein</source>
@@ -1209,6 +1265,10 @@ endpoint options of every command:
     <message>
         <source>Als NDJSON exportieren …</source>
         <translation>Export as NDJSON …</translation>
+    </message>
+    <message>
+        <source>„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines Befehls, „archvane-cli --version“ die Version.</source>
+        <translation>“archvane-cli help COMMAND” shows the options and exit codes of a command, “archvane-cli --version” the version.</translation>
     </message>
 </context>
 </TS>

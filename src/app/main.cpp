@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,13 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application object: it needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("archvane %s\n", ARCHVANE_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Archvane"_s);
     QApplication::setApplicationName(u"Archvane"_s);

@@ -4,7 +4,11 @@
 #include "platform/control_characters.h"
 #include "platform/strings.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace archvane::cli {
 namespace {
@@ -91,8 +95,51 @@ QCommandLineOption languageOption()
         QStringLiteral("LANG"));
 }
 
+std::optional<QString> closestName(const QString &given, const QStringList &known)
+{
+    if (given.size() >= 2) {
+        QStringList begun;
+        for (const QString &name : known) {
+            if (name.startsWith(given))
+                begun.append(name);
+        }
+        if (begun.size() == 1)
+            return begun.first();
+    }
+    // Edits between the two: insertions, deletions, substitutions and swaps of neighbours.
+    const auto distance = [](const QString &a, const QString &b) {
+        std::vector<std::vector<qsizetype>> d(static_cast<size_t>(a.size() + 1),
+                                              std::vector<qsizetype>(size_t(b.size() + 1)));
+        for (qsizetype i = 0; i <= a.size(); ++i)
+            d[size_t(i)][0] = i;
+        for (qsizetype j = 0; j <= b.size(); ++j)
+            d[0][size_t(j)] = j;
+        for (qsizetype i = 1; i <= a.size(); ++i) {
+            for (qsizetype j = 1; j <= b.size(); ++j) {
+                const qsizetype cost = a[i - 1] == b[j - 1] ? 0 : 1;
+                auto &cell = d[size_t(i)][size_t(j)];
+                cell = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                 d[size_t(i - 1)][size_t(j - 1)] + cost});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    cell = std::min(cell, d[size_t(i - 2)][size_t(j - 2)] + 1);
+            }
+        }
+        return d[size_t(a.size())][size_t(b.size())];
+    };
+    std::optional<QString> nearest;
+    qsizetype best = std::max<qsizetype>(1, given.size() / 3) + 1;
+    for (const QString &name : known) {
+        const qsizetype edits = distance(given, name);
+        if (edits < best) {
+            best = edits;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
+
 void printCommandHelp(const QCommandLineParser &parser, const char *command,
-                      const QString &synopsis)
+                      const QString &synopsis, const QList<ExitCodeHelp> &exitCodes)
 {
     // The parser names the program's file; the command line is "archvane-cli <command>".
     QString text = parser.helpText();
@@ -100,7 +147,29 @@ void printCommandHelp(const QCommandLineParser &parser, const char *command,
     if (!synopsis.isEmpty())
         usage += QLatin1Char(' ') + synopsis;
     text.replace(0, text.indexOf(QLatin1Char('\n')), usage);
+    if (!exitCodes.isEmpty()) {
+        text += QLatin1Char('\n') + localized("Exit-Codes:") + QLatin1Char('\n');
+        for (const ExitCodeHelp &exit : exitCodes)
+            text += QStringLiteral("  %1  %2\n").arg(exit.code).arg(exit.meaning);
+    }
     std::fputs(text.toUtf8().constData(), stdout);
+}
+
+QString parseErrorText(const QCommandLineParser &parser)
+{
+    QString message = parser.errorText();
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.size() != 1)
+        return message;
+    // The parser keeps its options to itself; its help names every long one.
+    QStringList known;
+    static const QRegularExpression longOption(QStringLiteral("(?:^|[ ,])--([a-z][a-z0-9-]*)"),
+                                               QRegularExpression::MultilineOption);
+    for (const auto &match : longOption.globalMatch(parser.helpText()))
+        known.append(match.captured(1));
+    if (const auto meant = closestName(unknown.first(), known))
+        message += QLatin1Char('\n') + localized("Meinten Sie „--%1“?", *meant);
+    return message;
 }
 
 int usageError(const char *command, const QString &message)
@@ -113,12 +182,13 @@ int usageError(const char *command, const QString &message)
 
 std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *command,
                                     const QStringList &arguments, const QCommandLineOption &help,
-                                    const QString &synopsis)
+                                    const QString &synopsis, const QList<ExitCodeHelp> &exitCodes)
 {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
-        return usageError(command, parser.errorText());
+        return usageError(command, parseErrorText(parser));
     if (parser.isSet(help)) {
-        printCommandHelp(parser, command, synopsis);
+        printCommandHelp(parser, command, synopsis, exitCodes);
         return kExitOk;
     }
     return std::nullopt;

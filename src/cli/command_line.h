@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -30,17 +31,34 @@ LanguageChoice chooseLanguage(const QStringList &arguments, const QProcessEnviro
 QCommandLineOption helpOption();
 QCommandLineOption languageOption();
 
-// The command's help: the parser's text under the command's own usage line.
+// One exit code of a command and what it means, for its help.
+struct ExitCodeHelp {
+    int code;
+    QString meaning;
+};
+
+// The known name a mistyped one most likely meant ("scna": "scan", "fromat": "format"):
+// the only one it begins, else the nearest within one edit in three letters (a swap of two
+// neighbours is one edit). Nothing when none is that near.
+std::optional<QString> closestName(const QString &given, const QStringList &known);
+
+// The command's help: the parser's text under the command's own usage line, then its
+// exit codes.
 void printCommandHelp(const QCommandLineParser &parser, const char *command,
-                      const QString &synopsis = {});
+                      const QString &synopsis = {}, const QList<ExitCodeHelp> &exitCodes = {});
 
 // Writes "<command>: <message>" and where to find the options; returns the usage exit code.
 int usageError(const char *command, const QString &message);
 
-// Parses the command's arguments. An exit code when the run ends here: a usage error, or
-// the help shown because --help was given.
+// The parser's message for arguments it refused, with the option meant when one is unknown
+// but near a known one.
+QString parseErrorText(const QCommandLineParser &parser);
+
+// Parses the command's arguments ("-name" is one option, as "--name" is). An exit code when
+// the run ends here: a usage error, or the help shown because --help was given.
 std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *command,
                                     const QStringList &arguments, const QCommandLineOption &help,
-                                    const QString &synopsis = {});
+                                    const QString &synopsis = {},
+                                    const QList<ExitCodeHelp> &exitCodes = {});
 
 } // namespace archvane::cli

@@ -12,7 +12,6 @@
 #include "scan/discovery.h"
 #include "scan/macho_reader.h"
 #include "scan/package_scan.h"
-#include "settings/endpoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,17 +103,19 @@ int runInspect(const QStringList &arguments)
     parser.addOptions({help, languageOption()});
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
-    const EndpointOptions endpointOptions;
-    endpointOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  localized("Eine Datei oder ein Bundle-Ordner."),
                                  QStringLiteral("PATH..."));
-    if (const auto exitCode =
-            parseCommandLine(parser, kCommand, arguments, help, QStringLiteral("PATH...")))
+    const QList<ExitCodeHelp> exitCodes{
+        {kExitOk, localized("der Bericht ist geschrieben")},
+        {kExitFailure, localized("der Bericht konnte nicht geschrieben werden")},
+        {kExitUsage, localized("falscher Aufruf, oder ein Pfad fehlt oder ist nicht lesbar")},
+        {kExitNeedsAttention, localized("mit --fail-on: ein Objekt hat Handlungsbedarf")},
+    };
+    if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help,
+                                               QStringLiteral("PATH..."), exitCodes))
         return *exitCode;
     if (const auto error = reportOptions.read(parser))
-        return usageError(kCommand, *error);
-    if (const auto error = endpointOptions.read(parser))
         return usageError(kCommand, *error);
     if (parser.positionalArguments().isEmpty())
         return usageError(kCommand, localized("Mindestens eine Datei oder ein Bundle angeben"));

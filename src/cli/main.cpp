@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,40 @@ void printUsage(FILE *stream)
                 .arg(formatList())),
         stream);
     std::fputs(archvane::EndpointOptions().usage().toUtf8().constData(), stream);
+    std::fprintf(stream, "\n%s\n",
+                 qPrintable(archvane::localized(
+                     "„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines "
+                     "Befehls, „archvane-cli --version“ die Version.")));
+}
+
+using Command = int (*)(const QStringList &);
+const std::pair<const char *, Command> kCommands[] = {
+    {"inspect", &archvane::cli::runInspect},
+    {"scan", &archvane::cli::runScan},
+    {"summarize", &archvane::cli::runSummarize},
+};
+
+Command commandNamed(const QString &name)
+{
+    for (const auto &[command, run] : kCommands) {
+        if (name == QLatin1String(command))
+            return run;
+    }
+    return nullptr;
+}
+
+int unknownCommand(const QString &name)
+{
+    QStringList names;
+    for (const auto &[command, run] : kCommands)
+        names.append(QLatin1String(command));
+    std::fprintf(stderr, "archvane-cli: %s\n",
+                 qPrintable(archvane::localized("unbekannter Befehl „%1“",
+                                                archvane::controlsEscaped(name))));
+    if (const auto meant = archvane::cli::closestName(name, names))
+        std::fprintf(stderr, "%s\n", qPrintable(archvane::localized("Meinten Sie „%1“?", *meant)));
+    printUsage(stderr);
+    return archvane::cli::kExitUsage;
 }
 
 } // namespace
@@ -88,13 +123,16 @@ int main(int argc, char *argv[])
     // argument is the command's own.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = archvane::cli::helpOption();
-    parser.addOptions({help, archvane::cli::languageOption()});
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     archvane::localized("Die Version zeigen."));
+    parser.addOptions({help, version, archvane::cli::languageOption()});
     const archvane::EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
     std::optional<QString> error;
     if (!parser.parse(QCoreApplication::arguments()))
-        error = parser.errorText();
+        error = archvane::cli::parseErrorText(parser);
     if (!error)
         error = endpointOptions.read(parser);
     if (error) {
@@ -102,21 +140,26 @@ int main(int argc, char *argv[])
         printUsage(stderr);
         return archvane::cli::kExitUsage;
     }
+    if (parser.isSet(version)) {
+        std::printf("archvane-cli %s\n", ARCHVANE_VERSION);
+        return archvane::cli::kExitOk;
+    }
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty() || parser.isSet(help)) {
         printUsage(parser.isSet(help) ? stdout : stderr);
         return parser.isSet(help) ? archvane::cli::kExitOk : archvane::cli::kExitUsage;
     }
-    const QString command = arguments.takeFirst();
-    if (command == QLatin1String("inspect"))
-        return archvane::cli::runInspect(arguments);
-    if (command == QLatin1String("scan"))
-        return archvane::cli::runScan(arguments);
-    if (command == QLatin1String("summarize"))
-        return archvane::cli::runSummarize(arguments);
-    std::fprintf(stderr, "archvane-cli: %s\n",
-                 qPrintable(archvane::localized("unbekannter Befehl „%1“",
-                                                archvane::controlsEscaped(command))));
-    printUsage(stderr);
-    return archvane::cli::kExitUsage;
+    QString command = arguments.takeFirst();
+    // "help scan" is "scan --help"; "help" alone the usage.
+    if (command == QLatin1String("help")) {
+        if (arguments.isEmpty()) {
+            printUsage(stdout);
+            return archvane::cli::kExitOk;
+        }
+        command = arguments.takeFirst();
+        arguments = {QStringLiteral("--help")};
+    }
+    if (const Command run = commandNamed(command))
+        return run(arguments);
+    return unknownCommand(command);
 }

@@ -32,12 +32,13 @@ InventoryFacts scanFacts(const SystemInfo &system, const ScanContext &context)
 
 ReportOptions::ReportOptions(QList<ReportFormat> formats)
     : m_formats(std::move(formats)),
-      m_formatOption(QStringLiteral("format"),
+      m_formatOption({QStringLiteral("f"), QStringLiteral("format")},
                      localized("Form des Berichts: %1 (Standard %2).")
                          .arg(formatNames(), reportFormatName(m_formats.first())),
                      QStringLiteral("FORMAT"), reportFormatName(m_formats.first())),
-      m_outputOption(QStringLiteral("output"),
-                     localized("Den Bericht in FILE statt in die Standardausgabe schreiben."),
+      m_outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                     localized("Den Bericht in FILE statt in die Standardausgabe schreiben "
+                               "(- ist die Standardausgabe)."),
                      QStringLiteral("FILE")),
       m_failOnOption(QStringLiteral("fail-on"),
                      localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht "
@@ -60,9 +61,10 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
         return localized("unbekannte Form „%1“ (bekannt: %2)")
             .arg(parser.value(m_formatOption), formatNames());
     m_format = *format;
-    if (parser.isSet(m_outputOption))
+    // "-" is standard output, as for the tools it is piped between.
+    if (parser.isSet(m_outputOption) && parser.value(m_outputOption) != u"-")
         m_output = parser.value(m_outputOption);
-    if (m_format.kind == ReportFormat::Kind::sqlite && !m_output)
+    if (m_format.kind == ReportFormat::Kind::sqlite && !parser.isSet(m_outputOption))
         return localized("--format sqlite schreibt eine Datenbank und braucht --output DATEI");
     if (parser.isSet(m_failOnOption)) {
         if (parser.value(m_failOnOption) != QLatin1String(kNeedsAttention))

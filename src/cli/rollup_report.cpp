@@ -52,7 +52,7 @@ QString csvRollup(const QList<SoftwareRollup> &rows)
             appendCsvField(text, field);
         }
     }
-    return text;
+    return text + QLatin1Char('\n');
 }
 
 void writeSoftware(json::Writer &writer, const SoftwareRollup &row)

@@ -15,7 +15,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace archvane::cli {
@@ -23,32 +25,41 @@ namespace {
 
 constexpr const char *kCommand = "archvane-cli scan";
 
-// A one-line bar with the phase on a terminal; silent when stderr is a file or a pipe.
+// A one-line bar with the phase on a terminal that can clear a line, no wider than the
+// terminal; silent when stderr is a file or a pipe, on a dumb terminal and with --quiet.
 class TerminalProgress {
 public:
-    TerminalProgress() : m_enabled(::isatty(STDERR_FILENO) == 1) {}
+    explicit TerminalProgress(bool quiet)
+        : m_enabled(!quiet && ::isatty(STDERR_FILENO) == 1 && qgetenv("TERM") != "dumb")
+    {
+        struct winsize size {};
+        if (m_enabled && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+            m_columns = size.ws_col;
+    }
 
     void show(const ScanProgress &progress)
     {
         if (!m_enabled)
             return;
-        constexpr int width = 30;
+        const int width = std::clamp(m_columns - 50, 10, 30); // room for counts and phase
         // Without a total there is no bar: a folder walk counts files before it knows how
         // many there are, and a scan that found nothing has nothing to fill.
         QString line;
         if (progress.total > 0) {
             const int filled = width * progress.completed / progress.total;
-            line = QStringLiteral("\r[%1%2] %3/%4  %5\x1b[K")
+            line = QStringLiteral("[%1%2] %3/%4  %5")
                        .arg(QString(filled, QLatin1Char('#')),
                             QString(width - filled, QLatin1Char('-')))
                        .arg(progress.completed)
                        .arg(progress.total)
                        .arg(progress.phase);
         } else if (progress.completed > 0) {
-            line = QStringLiteral("\r%1  %2\x1b[K").arg(progress.completed).arg(progress.phase);
+            line = QStringLiteral("%1  %2").arg(progress.completed).arg(progress.phase);
         } else {
-            line = QStringLiteral("\r%1\x1b[K").arg(progress.phase);
+            line = progress.phase;
         }
+        // One column short of the width: a full line would wrap on some terminals.
+        line = QLatin1Char('\r') + line.left(m_columns - 1) + QStringLiteral("\x1b[K");
         std::fputs(line.toUtf8().constData(), stderr);
         std::fflush(stderr);
     }
@@ -61,6 +72,7 @@ public:
 
 private:
     bool m_enabled;
+    int m_columns = 80; // when the terminal does not tell
 };
 
 // The --path folders as paths of the scanned system: absolute, existing folders (made
@@ -118,7 +130,7 @@ int runScan(const QStringList &arguments)
     LocationOptions locationOptions;
     locationOptions.addTo(parser);
     const QCommandLineOption jobs(
-        QStringLiteral("jobs"),
+        {QStringLiteral("j"), QStringLiteral("jobs")},
         localized("Bundles auf N Threads untersuchen (Standard: einer je Kern, höchstens %1); "
                   "der Bericht ist derselbe.",
                   QString::number(kMaxDefaultBundleWorkers)),
@@ -130,7 +142,11 @@ int runScan(const QStringList &arguments)
     parser.addOptions({help, languageOption(), paths});
     for (const auto &[group, option] : groupSwitches)
         parser.addOption(option);
-    parser.addOptions({checkUpdates, jobs, machineName});
+    const QCommandLineOption quiet(
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        localized("Keinen Fortschritt und keine Hinweise auf nicht lesbare Ordner zeigen; "
+                  "Fehler und der Bericht bleiben."));
+    parser.addOptions({checkUpdates, jobs, machineName, quiet});
     ReportOptions reportOptions(
         tableReportFormats() +
         QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
@@ -138,7 +154,15 @@ int runScan(const QStringList &arguments)
     const EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
 
-    if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help))
+    const QList<ExitCodeHelp> exitCodes{
+        {kExitOk, localized("der Bericht ist geschrieben")},
+        {kExitFailure, localized("der Bericht konnte nicht geschrieben werden")},
+        {kExitUsage, localized("falscher Aufruf")},
+        {kExitNeedsAttention, localized("mit --fail-on: ein Objekt hat Handlungsbedarf")},
+        {kExitIncomplete,
+         localized("mit --fail-on: ein Ordner war nicht lesbar, der Bericht ist unvollständig")},
+    };
+    if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help, {}, exitCodes))
         return *exitCode;
     if (!parser.positionalArguments().isEmpty())
         return usageError(kCommand, localized("unerwartetes Argument „%1“",
@@ -180,12 +204,12 @@ int runScan(const QStringList &arguments)
         !note.isEmpty())
         std::fprintf(stderr, "%s: %s\n", kCommand, qPrintable(controlsEscaped(note)));
 
-    TerminalProgress progress;
+    TerminalProgress progress(parser.isSet(quiet));
     ScanResult result = ScanEngine::scan(
         options, locationOptions.locations(), std::stop_token(),
         [&](const ScanProgress &state) { progress.show(state); }, {}, workers);
     progress.clear();
-    for (const QString &folder : result.unreadableFolders)
+    for (const QString &folder : parser.isSet(quiet) ? QStringList() : result.unreadableFolders)
         std::fprintf(
             stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(folder)),
             qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));

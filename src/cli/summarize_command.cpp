@@ -7,7 +7,6 @@
 #include "persistence/machine_report.h"
 #include "platform/control_characters.h"
 #include "platform/strings.h"
-#include "settings/endpoints.h"
 
 #include <QCommandLineParser>
 #include <QtConcurrent>
@@ -76,20 +75,24 @@ int runSummarize(const QStringList &arguments)
     parser.addOptions({help, languageOption()});
     ReportOptions reportOptions;
     reportOptions.addTo(parser);
-    const EndpointOptions endpointOptions;
-    endpointOptions.addTo(parser);
     parser.addPositionalArgument(
         QStringLiteral("PATH"),
         localized("Ein JSON-Bericht oder ein Inventar je Mac, ein Ordner, unter dem sie liegen, "
                   "oder - für eine Liste solcher Pfade auf der Standardeingabe, einer je Zeile."),
         QStringLiteral("PATH..."));
 
-    if (const auto exitCode =
-            parseCommandLine(parser, kCommand, arguments, help, QStringLiteral("PATH...")))
+    const QList<ExitCodeHelp> exitCodes{
+        {kExitOk, localized("jede Datei ist gelesen, der Bericht geschrieben")},
+        {kExitFailure,
+         localized("eine Datei wurde übersprungen oder der Bericht konnte nicht geschrieben "
+                   "werden")},
+        {kExitUsage, localized("falscher Aufruf")},
+        {kExitNeedsAttention, localized("mit --fail-on: eine Software hat Handlungsbedarf")},
+    };
+    if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help,
+                                               QStringLiteral("PATH..."), exitCodes))
         return *exitCode;
     if (const auto error = reportOptions.read(parser))
-        return usageError(kCommand, *error);
-    if (const auto error = endpointOptions.read(parser))
         return usageError(kCommand, *error);
     if (parser.positionalArguments().isEmpty())
         return usageError(kCommand, localized("Keine Datei angegeben"));

@@ -235,7 +235,7 @@ QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
             appendCsvField(text, *field);
         }
     }
-    return text;
+    return text + QLatin1Char('\n'); // every line ends, the last too, as text tools expect
 }
 
 // Written directly: the values above can never make the serializer fail, so the

@@ -7,7 +7,8 @@ namespace archvane {
 bool isControlCharacter(QChar c)
 {
     const char16_t code = c.unicode();
-    return code < 0x20 || (code >= 0x7f && code <= 0x9f);
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) ||
+           (code >= 0x2066 && code <= 0x2069);
 }
 
 QString controlsAsSpaces(QString text)
@@ -24,7 +25,9 @@ QString controlsEscaped(const QString &text)
     escaped.reserve(text.size() + 8);
     for (QChar c : text) {
         if (isControlCharacter(c))
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            escaped += c.unicode() > 0xff
+                           ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                           : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
             escaped += c;
     }

@@ -147,7 +147,7 @@ TEST(TranslationCompletenessTest, EveryLineOfTheCommandLineHelpIsTranslated)
         const QMap<QString, QString> germanOptions = optionDescriptions(german.outText());
         const QMap<QString, QString> englishOptions = optionDescriptions(english.outText());
         EXPECT_EQ(germanOptions.keys(), englishOptions.keys());
-        EXPECT_GE(germanOptions.size(), 6);
+        EXPECT_GE(germanOptions.size(), 5);
         for (auto it = germanOptions.cbegin(); it != germanOptions.cend(); ++it)
             EXPECT_NE(it.value(), englishOptions.value(it.key())) << "--" << it.key().toStdString();
     }

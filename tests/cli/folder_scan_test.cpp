@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -59,12 +61,17 @@ struct TerminalRun {
     QByteArray terminal;
 };
 
-TerminalRun runCliOnATerminal(const QStringList &arguments, const test::TempDir &dir)
+// On a terminal of the given width (0: one that does not tell), with TERM as given.
+TerminalRun runCliOnATerminal(const QStringList &arguments, const test::TempDir &dir,
+                              unsigned short columns = 0, const QByteArray &term = "xterm")
 {
     TerminalRun run;
     int terminal = -1;
     int program = -1;
-    if (::openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) {
+    struct winsize size {};
+    size.ws_col = columns;
+    size.ws_row = columns ? 24 : 0;
+    if (::openpty(&terminal, &program, nullptr, nullptr, &size) != 0) {
         ADD_FAILURE() << "no pseudo-terminal";
         return run;
     }
@@ -83,7 +90,17 @@ TerminalRun runCliOnATerminal(const QStringList &arguments, const test::TempDir 
     posix_spawn_file_actions_adddup2(&actions, program, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, terminal);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<QByteArray> variables{"TERM=" + term};
+    for (char **variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "TERM=", 5) != 0)
+            variables.emplace_back(*variable);
+    }
+    std::vector<char *> environment;
+    for (QByteArray &variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(program);
     if (spawned == 0) {
@@ -213,7 +230,7 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
               "broken-meta;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
               "fsevents-lite;;;1;2.3.2;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
               "numfast;;;1;1.26.0;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "tools;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0");
+              "tools;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n");
     EXPECT_EQ(rollup.err.toStdString(),
               QStringLiteral("archvane-cli summarize: %1: derselbe Rechner wie %2 (%3), einmal "
                              "gezählt\n")
@@ -268,6 +285,27 @@ TEST(FolderScanTest, ProgressOnATerminal)
     EXPECT_EQ(run.terminal.toStdString(), expected.toStdString());
     EXPECT_TRUE(run.out.contains(";Pakete;Benötigt Rosetta;x86_64;1;")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains('\r'));
+
+    // A narrow terminal gets lines that fit it; a dumb one, which cannot clear a line, and
+    // --quiet get none.
+    const QStringList scan{QStringLiteral("--language"), QStringLiteral("de"),
+                           QStringLiteral("scan"), QStringLiteral("--path"),
+                           dir.file(QStringLiteral("project"))};
+    const TerminalRun narrow = runCliOnATerminal(scan, dir, 24);
+    ASSERT_EQ(narrow.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(narrow.terminal).split(u'\r', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4) << narrow.terminal.toStdString();
+    for (QString line : lines)
+        EXPECT_LE(line.remove(QStringLiteral("\x1b[K")).size(), 23) << line.toStdString();
+    EXPECT_TRUE(lines.contains(u"[##########] 251/251  F\x1b[K"_qs))
+        << narrow.terminal.toStdString();
+    for (const auto &[quiet, term] : {std::pair(false, "dumb"), std::pair(true, "xterm")}) {
+        const TerminalRun silent = runCliOnATerminal(
+            quiet ? scan + QStringList{QStringLiteral("-q")} : scan, dir, 80, term);
+        EXPECT_EQ(silent.exitCode, 0);
+        EXPECT_EQ(silent.terminal, QByteArray()) << term;
+        EXPECT_TRUE(silent.out.contains("project/bin")) << silent.out.toStdString();
+    }
 }
 
 TEST(FolderScanTest, PathsBelowARootAndWrongPaths)

@@ -101,7 +101,8 @@ TEST(ReportExport, CsvCellsStayText)
     item.name = QStringLiteral("a\rb");
     item.path = QStringLiteral("x;\"y\"\nz");
     const QStringList lines = csvReport({item}, scanOf(kGeneratedAt)).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], QString()) << "the last line ends too";
     EXPECT_EQ(
         lines[1] + QLatin1Char('\n') + lines[2],
         QStringLiteral(

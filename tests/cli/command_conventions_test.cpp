@@ -1,0 +1,96 @@
+#include "support/cli_run.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "support/test_application.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace archvane {
+namespace {
+
+using test::runCli;
+
+// What scripts rely on: a version to log, a suggestion for a slip, one message for one
+// unknown option, help per command that tells only what that command takes and returns.
+TEST(CommandConventions, VersionSuggestionsAndHelpAsScriptsExpect)
+{
+    test::testApplication();
+    const test::CliRun version = runCli({"--version"}, QStringLiteral("en"));
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.outText(), u"archvane-cli " ARCHVANE_VERSION "\n"_qs);
+
+    struct Slip {
+        QStringList arguments;
+        const char *message;
+    };
+    const Slip slips[] = {
+        {{"scna"}, "Did you mean “scan”?"},
+        {{"summarise", "x.json"}, "Did you mean “summarize”?"},
+        {{"scan", "--fromat", "json"}, "Did you mean “--format”?"},
+        {{"scan", "--qiet"}, "Did you mean “--quiet”?"},
+        {{"inspect", "--out", "r.txt", "/"}, "Did you mean “--output”?"},
+        {{"--verison"}, "Did you mean “--version”?"},
+        {{"inspect", "-weird", "/"}, "Unknown option 'weird'."},
+    };
+    for (const Slip &slip : slips) {
+        SCOPED_TRACE(slip.message);
+        const test::CliRun run = runCli(slip.arguments, QStringLiteral("en"));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(slip.message))) << run.err.toStdString();
+    }
+    // Nothing near: no guess.
+    EXPECT_FALSE(runCli({"frobnicate"}, QStringLiteral("en")).err.contains(u"Did you mean"));
+    EXPECT_FALSE(runCli({"inspect", "-weird", "/"}, QStringLiteral("en")).err.contains(u"'w'"));
+
+    const test::CliRun scanHelp = runCli({"scan", "--help"}, QStringLiteral("en"));
+    EXPECT_EQ(runCli({"help", "scan"}, QStringLiteral("en")).out, scanHelp.out);
+    for (const char *option : {"-f, --format", "-o, --output", "-j, --jobs", "-q, --quiet",
+                               "--store-endpoint", "Exit codes:\n  0  ", "\n  4  with --fail-on"})
+        EXPECT_TRUE(scanHelp.outText().contains(QLatin1String(option))) << option;
+    const test::CliRun summarizeHelp = runCli({"help", "summarize"}, QStringLiteral("en"));
+    EXPECT_EQ(summarizeHelp.exitCode, 0);
+    EXPECT_TRUE(summarizeHelp.outText().contains(u"\n  1  a file was skipped"))
+        << summarizeHelp.out.toStdString();
+    for (const char *foreign : {"--store-endpoint", "--jobs", "--root", "\n  4  "})
+        EXPECT_FALSE(summarizeHelp.outText().contains(QLatin1String(foreign))) << foreign;
+}
+
+// "-o -" is standard output, "-f" the form, as for the tools a report is piped into.
+TEST(CommandConventions, DashOutputIsStandardOutput)
+{
+    test::testApplication();
+    test::TempDir dir;
+    const QString report =
+        dir.write(QStringLiteral("mac.json"), "{\"items\": [], \"tool\": \"Archvane\"}");
+    const test::CliRun run = test::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("cd \"$1\" && exec \"$0\" summarize -f json -o - mac.json"),
+         QStringLiteral(ARCHVANE_CLI), dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(u"machineCount").toInt(), 1)
+        << run.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("-"))));
+}
+
+TEST(CommandConventions, TheAppTellsItsVersionWithoutADisplay)
+{
+    const QString app = QStringLiteral(ARCHVANE_BINARY_DIR "/src/app/archvane");
+    if (!QFileInfo::exists(app))
+        GTEST_SKIP() << "built without the app";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const test::ProgramRun run =
+        test::runProgram(app, {QStringLiteral("--version")}, 60000, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.outText(), u"archvane " ARCHVANE_VERSION "\n"_qs);
+}
+
+} // namespace
+} // namespace archvane
