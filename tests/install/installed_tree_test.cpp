@@ -168,6 +168,29 @@ TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
     EXPECT_EQ(bash(u"archvane-cli su"_qs, 1), u"summarize");
     EXPECT_EQ(bash(u"archvane-cli scan --no-s"_qs, 2), u"--no-services");
 
+    // In a folder of reports: a name with spaces is one word, a folder is offered, and the
+    // value after "--format=" (bash splits the word at "=") is completed like any other.
+    test::TempDir reports;
+    reports.write(QStringLiteral("mac report.json"), "{}");
+    reports.mkdir(QStringLiteral("macs 2026"));
+    const auto completed = [&](const QString &words, int current) {
+        return runProgram(u"bash"_qs,
+                          {u"-c"_qs,
+                           QStringLiteral(
+                               "cd '%1' && source '%2'; COMP_WORDS=(%3); "
+                               "COMP_CWORD=%4; _archvane_cli 2>/dev/null; "
+                               "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr '\\n' '|'")
+                               .arg(reports.path(), bashFile, words)
+                               .arg(current)})
+            .outText();
+    };
+    EXPECT_EQ(completed(u"archvane-cli summarize mac"_qs, 2), u"mac report.json|macs 2026|");
+    EXPECT_EQ(completed(u"archvane-cli scan --root mac"_qs, 3), u"macs 2026|");
+    EXPECT_EQ(completed(u"archvane-cli scan -o 'mac r'"_qs, 3), u"mac report.json|");
+    EXPECT_EQ(completed(u"archvane-cli scan --format = j"_qs, 4), u"json|");
+    EXPECT_EQ(completed(u"archvane-cli summarize --format ="_qs, 3), u"csv|json|md|ndjson|text|");
+    EXPECT_EQ(completed(u"archvane-cli help s"_qs, 2), u"scan|summarize|");
+
     const QString fishFile = kRoot + u"/usr/share/fish/vendor_completions.d/archvane-cli.fish";
     const test::ProgramRun fish =
         runProgram(u"fish"_qs, {u"--no-config"_qs, u"-c"_qs,

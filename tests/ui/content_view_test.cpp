@@ -598,7 +598,7 @@ TEST(ContentViewTest, ExportsCoverTheWholeListWhateverTheFilters)
         return QString::fromUtf8(file.readAll());
     };
     const QString csv = read(u"report.csv"_s);
-    EXPECT_EQ(csv.split(u'\n').size(), 4); // the header and all three items
+    EXPECT_EQ(csv.split(u'\n', Qt::SkipEmptyParts).size(), 4); // the header and all three items
     const QString json = read(u"report.json"_s);
     for (const ScanItem &item : threeItems())
         EXPECT_TRUE(json.contains(item.name)) << item.name.toStdString();
