@@ -181,11 +181,16 @@ CURL *makeHandle(Transfer &transfer)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(transfer.order.limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // requests go direct, whatever the environment says
+    // No proxy is set here: libcurl takes it from http_proxy, https_proxy, all_proxy and
+    // no_proxy as curl and git do. Through a proxy https is a tunnel, so the server's
+    // certificate is checked as on a direct connection.
     // Like OpenSSL's own programs: a certificate file named by SSL_CERT_FILE is what is
-    // trusted (a company's own authority, say); otherwise the system's store.
-    if (const QByteArray trusted = qgetenv("SSL_CERT_FILE"); !trusted.isEmpty())
+    // trusted (a company's own authority, say); otherwise the system's store. It is trusted
+    // for a proxy spoken to over https as well.
+    if (const QByteArray trusted = qgetenv("SSL_CERT_FILE"); !trusted.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, trusted.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, trusted.constData());
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);

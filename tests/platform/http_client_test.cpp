@@ -4,6 +4,7 @@
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
+#include "support/test_proxy.h"
 
 #include <QProcess>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace archvane {
 namespace {
@@ -167,6 +169,61 @@ TEST_F(HttpClientTest, TlsIsVerifiedAndRedirectsNeverLowerIt)
     EXPECT_TRUE(down.body.isEmpty());
     for (const HttpTestServer::Request &request : server.requests())
         EXPECT_NE(request.target, "/plain");
+}
+
+// Behind a proxy, as curl and git find it in the environment: http_proxy for plain
+// requests, https_proxy for https (a tunnel: the certificate is still checked end to end),
+// all_proxy for either, no_proxy for the hosts reached directly.
+TEST_F(HttpClientTest, GoesThroughTheProxyTheEnvironmentNames)
+{
+    const test::TempDir dir;
+    HttpTestServer secure(loopbackCertificate(dir));
+    secure.setReply(QStringLiteral("/s"), HttpTestServer::Reply::ok("secret"));
+    server.setReply(QStringLiteral("/p"), HttpTestServer::Reply::ok("plain"));
+    const QByteArray plainAuthority = server.url(QString()).authority().toLatin1();
+    const QByteArray secureAuthority = secure.url(QString()).authority().toLatin1();
+    const QByteArray certificate = dir.file(QStringLiteral("cert.pem")).toLocal8Bit();
+
+    struct Case {
+        const char *name;
+        QList<std::pair<const char *, bool>> proxyVariables; // name, and whether it names the proxy
+        bool https;
+        bool trusted;
+        QByteArray body;    // empty: a transport error
+        QByteArray proxied; // the proxy's request line; empty: the request went direct
+    };
+    const QByteArray plainLine = "GET http://" + plainAuthority + "/p HTTP/1.1";
+    const QByteArray tunnelLine = "CONNECT " + secureAuthority + " HTTP/1.1";
+    const Case cases[] = {
+        {"http_proxy", {{"http_proxy", true}}, false, false, "plain", plainLine},
+        {"all_proxy", {{"all_proxy", true}}, false, false, "plain", plainLine},
+        {"https_proxy", {{"https_proxy", true}}, true, true, "secret", tunnelLine},
+        {"an untrusted certificate through the tunnel",
+         {{"https_proxy", true}},
+         true,
+         false,
+         {},
+         tunnelLine},
+        {"https_proxy is not for http", {{"https_proxy", true}}, false, false, "plain", {}},
+        {"no_proxy", {{"http_proxy", true}, {"no_proxy", false}}, false, false, "plain", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestProxy proxy;
+        for (const auto &[variable, namesProxy] : c.proxyVariables)
+            qputenv(variable, namesProxy ? proxy.url().toLatin1() : QByteArray("127.0.0.1"));
+        if (c.trusted)
+            qputenv("SSL_CERT_FILE", certificate);
+        const HttpResponse response =
+            get(c.https ? secure.url(QStringLiteral("/s")) : server.url(QStringLiteral("/p")));
+        for (const auto &[variable, namesProxy] : c.proxyVariables)
+            qunsetenv(variable);
+        qunsetenv("SSL_CERT_FILE");
+        EXPECT_EQ(response.body, c.body);
+        EXPECT_EQ(response.transportError.has_value(), c.body.isEmpty());
+        EXPECT_EQ(proxy.requestLines(),
+                  c.proxied.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{c.proxied});
+    }
 }
 
 TEST_F(HttpClientTest, DeliversABodyOfManyBlocksIntact)
