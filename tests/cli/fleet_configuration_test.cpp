@@ -142,9 +142,19 @@ TEST(FleetConfiguration, LaunchDaemonWritesTheInventoryThatOsqueryReads)
     QStringList words;
     for (const QVariant &argument : arguments)
         words.append(argument.toString());
-    EXPECT_EQ(words, (QStringList{u"/Applications/Archvane.app/Contents/MacOS/archvane-cli"_qs,
-                                  u"scan"_qs, u"--format"_qs, u"sqlite"_qs, u"--output"_qs,
-                                  atcTable().value(u"path").toString()}));
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.mid(1), (QStringList{u"scan"_qs, u"--format"_qs, u"sqlite"_qs, u"--output"_qs,
+                                         atcTable().value(u"path").toString()}));
+    // Run as root, the program must be one only root can replace: in the root-owned folder
+    // the package installs, never a binary of an app bundle a user dragged into place.
+    EXPECT_EQ(words.first(), u"/Library/Application Support/Archvane/Tool/MacOS/archvane-cli");
+    EXPECT_FALSE(words.first().contains(u".app/")) << words.first().toStdString();
+    // Its messages go to a log file; what it writes is not writable by group or others.
+    for (const char *stream : {"StandardOutPath", "StandardErrorPath"})
+        EXPECT_EQ(daemon->value(QLatin1String(stream)).toString(),
+                  u"/Library/Logs/Archvane-inventory.log")
+            << stream;
+    EXPECT_EQ(daemon->value(u"Umask"_qs).toInt(), 022);
     const QVariantMap daily = daemon->value(u"StartCalendarInterval"_qs).toMap();
     EXPECT_TRUE(daily.contains(u"Hour"_qs) && daily.contains(u"Minute"_qs));
     EXPECT_FALSE(daily.contains(u"Day"_qs) || daily.contains(u"Weekday"_qs)) << "every day";
