@@ -1270,5 +1270,9 @@ endpoint options of every command:
         <source>„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines Befehls, „archvane-cli --version“ die Version.</source>
         <translation>“archvane-cli help COMMAND” shows the options and exit codes of a command, “archvane-cli --version” the version.</translation>
     </message>
+    <message>
+        <source>Gescannter Rechner: %1</source>
+        <translation>Machine scanned: %1</translation>
+    </message>
 </context>
 </TS>

@@ -171,7 +171,7 @@ QString textReport(const QList<ScanItem> &items, const ScanContext &context,
     QString text =
         table + QLatin1Char('\n') + counts.join(QStringLiteral("  \u00b7  ")) + QLatin1Char('\n');
     if (const QString machine = context.machine.name(); !machine.isEmpty())
-        text += localized("Rechner: %1", controlsEscaped(machine)) + QLatin1Char('\n');
+        text += localized("Gescannter Rechner: %1", controlsEscaped(machine)) + QLatin1Char('\n');
     if (context.complete() == false)
         text += localized("Unvollständig: %n Ordner nicht lesbar, ihr Inhalt fehlt", nullptr,
                           int(context.unreadFolders->size())) +

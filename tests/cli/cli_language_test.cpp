@@ -223,6 +223,11 @@ TEST_F(CliReportLanguageTest, TheTableIsInOneLanguageAndTheFixedFormsInNone)
     EXPECT_TRUE(lines[2].startsWith(u"Native "_s)) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(u"Cannot run: 0  ·  Needs Rosetta: 1"_s))
         << lines[3].toStdString();
+    // The machine's line under the counts, when a machine is named.
+    const CliRun named = runCli(scan({u"--machine-name"_s, u"Labor 7"_s}), u"en"_s);
+    EXPECT_TRUE(named.outText().endsWith(u"Needs Rosetta: 1  ·  Unknown: 0  ·  Native: 1\n"
+                                         "Machine scanned: Labor 7\n"_s))
+        << named.outText().toStdString();
 
     // The export forms keep their fixed headings and keys in either language (their display
     // values are in the language, as the app's exports); the summary line is all fixed.

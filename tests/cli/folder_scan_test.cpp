@@ -148,7 +148,7 @@ QString normalized(QString report)
     // The machine that runs the test names itself; its names are checked elsewhere.
     report.replace(QRegularExpression(QStringLiteral(R"re(("machine": ?)\{[^}]*\})re")),
                    QStringLiteral(R"(\1$MACHINE)"));
-    report.replace(QRegularExpression(QStringLiteral(R"(^(- )?Rechner: .*$)"),
+    report.replace(QRegularExpression(QStringLiteral(R"(^(- |Gescannter )?Rechner: .*$)"),
                                       QRegularExpression::MultilineOption),
                    QStringLiteral("\\1Rechner: $MACHINE"));
     report.replace(QRegularExpression(QStringLiteral(";") +

@@ -109,6 +109,19 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     EXPECT_TRUE(csv.outText().split(u'\n').value(2).startsWith(u"Both;")) << csv.out.toStdString();
     EXPECT_TRUE(csv.outText().split(u'\n').value(2).endsWith(u";1"));
 
+    // One line per row of the JSON form, each with the roll-up's count and time.
+    const test::CliRun ndjson = runCli(QStringList{"summarize", "--format", "ndjson"} + reports);
+    ASSERT_EQ(ndjson.exitCode, 0) << ndjson.err.toStdString();
+    const QList<QByteArray> rows = ndjson.out.split('\n');
+    ASSERT_EQ(rows.size(), software.size() + 1) << ndjson.out.toStdString();
+    EXPECT_TRUE(rows.last().isEmpty()) << "every line ends with a line feed";
+    for (qsizetype i = 0; i < software.size(); ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(rows[i]).object();
+        EXPECT_EQ(line.value(u"software").toObject(), software[i].toObject());
+        EXPECT_EQ(line.value(u"machineCount").toInt(), 3);
+        EXPECT_FALSE(line.value(u"generatedAt").toString().isEmpty());
+    }
+
     const test::CliRun markdown = runCli(QStringList{"summarize", "--format", "md"} + reports);
     ASSERT_EQ(markdown.exitCode, 0);
     EXPECT_TRUE(markdown.outText().startsWith(u"# Archvane-Flottenbericht\n\n- Rechner: **3**\n"
