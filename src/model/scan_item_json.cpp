@@ -579,14 +579,23 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
     return item;
 }
 
+Error tooManyItems(qsizetype maxItems)
+{
+    return Error{QStringLiteral("more than %1 items").arg(maxItems)};
+}
+
 Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
-                                        std::stop_token stop)
+                                        std::stop_token stop, qsizetype maxItems)
 {
     QList<ScanItem> items;
     std::optional<Error> fault;
     const json::Read read = reader.elements(value, [&](json::Value entry) {
         if (stop.stop_requested()) {
             fault = Error{QStringLiteral("The reading was stopped.")};
+            return json::Read::stop;
+        }
+        if (items.size() == maxItems) {
+            fault = tooManyItems(maxItems);
             return json::Read::stop;
         }
         auto item = decodeScanItem(reader, entry);

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <limits>
 #include <stop_token>
 
 namespace archvane {
@@ -26,9 +27,12 @@ void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &resul
 Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Value value);
 
 // The whole list: one decoding error fails it all (the rest is not read), and so does a stop
-// requested while it is read (a large cache takes a while).
+// requested while it is read (a large cache takes a while), and an item after maxItems
+// (tooManyItems: the list is not held first).
 Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
-                                        std::stop_token stop = {});
+                                        std::stop_token stop = {},
+                                        qsizetype maxItems = std::numeric_limits<qsizetype>::max());
+Error tooManyItems(qsizetype maxItems);
 
 // ISO 8601, UTC, whole seconds, "Z" (the form every stored and exported date uses).
 QString isoDateText(const QDateTime &date);

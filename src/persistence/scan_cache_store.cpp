@@ -2,12 +2,14 @@
 
 #include "model/scan_item_json.h"
 #include "persistence/app_folder.h"
+#include "platform/control_characters.h"
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 #include "platform/json.h"
 #include "platform/json_reader.h"
 #include "platform/strings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThreadPool>
 
@@ -108,7 +110,7 @@ Result<void> readEnvelopeField(json::Reader &reader, json::Value value, Envelope
         return {};
     }
     case fItems: {
-        auto items = decodeScanItems(reader, value, stop);
+        auto items = decodeScanItems(reader, value, stop, ScanCacheStore::kMaxItems);
         if (!items)
             return items.error();
         snapshot.items = std::move(items).value();
@@ -212,6 +214,13 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) con
     if (!bytes || stop.stop_requested())
         return std::nullopt;
     auto snapshot = decodeSnapshot(*bytes, stop);
+    if (!snapshot && snapshot.error() == tooManyItems(kMaxItems))
+        std::fputs(QStringLiteral("%1: not read, %2\n")
+                       .arg(controlsEscaped(QDir::toNativeSeparators(*m_cacheFile)),
+                            snapshot.error().message)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
     if (!snapshot || snapshot->schemaVersion < kOldestReadableSchemaVersion ||
         snapshot->schemaVersion > kSchemaVersion)
         return std::nullopt;

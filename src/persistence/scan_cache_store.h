@@ -35,8 +35,11 @@ public:
     // scan; the files of version 1 are read as they are.
     static constexpr int kSchemaVersion = 2;
     static constexpr int kOldestReadableSchemaVersion = 1;
-    // Far above any real machine's result (a few megabytes); a larger file is not read.
-    static constexpr qint64 kMaxFileSize = 512 * 1024 * 1024;
+    // Far above any real machine's result: one with every location group on holds a few
+    // thousand items (a few megabytes). A larger file, or one of more items, is not read
+    // (one line on standard error says so): restoring the largest takes about 130 MB.
+    static constexpr qint64 kMaxFileSize = 128 * 1024 * 1024;
+    static constexpr qsizetype kMaxItems = 100'000;
 
     // scan-cache-v1.json in the application's folder; nothing without a support folder.
     static std::optional<QString> defaultCacheFile();

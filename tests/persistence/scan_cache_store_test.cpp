@@ -213,12 +213,34 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
         testing::internal::CaptureStderr();
         EXPECT_EQ(store.load(), std::nullopt);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  QString(cacheFile + QStringLiteral(": not read, larger than 536870912 bytes\n"))
+                  QString(cacheFile + QStringLiteral(": not read, larger than 134217728 bytes\n"))
                       .toStdString());
     }
     store.save(items, options, kScannedAt);
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.load()->items, items);
+}
+
+// A cache of more items than any real machine holds is not restored (what it would take in
+// memory grows with them), and standard error says so; one at the bound is restored.
+TEST_F(ScanCacheStoreTest, ACacheOfMoreItemsThanTheBoundIsNotRead)
+{
+    QList<ScanItem> many;
+    many.reserve(ScanCacheStore::kMaxItems + 1);
+    for (qsizetype i = 0; i <= ScanCacheStore::kMaxItems; ++i)
+        many.append(items[i % items.size()]);
+    store.save(many, options, kScannedAt);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        QString(cacheFile + QStringLiteral(": not read, more than 100000 items\n")).toStdString());
+
+    many.removeLast();
+    store.save(many, options, kScannedAt);
+    const auto restored = store.load();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->items.size(), ScanCacheStore::kMaxItems);
 }
 
 TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
