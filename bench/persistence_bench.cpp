@@ -1,7 +1,8 @@
 // Cache save and load, each against its references in the same rounds (the save against
 // writing the same bytes to a new file and renaming it, with and without fsync, and its
 // encoding alone against the write without fsync; the load against a simdjson parse of the
-// same text), the three report builders and the inventory for a large scan result.
+// same text), a load stopped halfway (against the whole load), the three report builders
+// and the inventory for a large scan result.
 #include "cached_scan_result.h"
 #include "persistence/inventory.h"
 #include "persistence/report_export.h"
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <map>
 #include <simdjson.h>
+#include <stop_token>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +141,41 @@ void CacheLoad(benchmark::State &state)
     state.counters["ratio"] = load / parse;
 }
 BENCHMARK(CacheLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Quitting while the cache is read: each round loads the 100,000 items once whole, and
+// once more with the stop requested halfway through that time; the figure is how long the
+// stopped read still takes after the stop, against the whole load.
+void CacheLoadStopped(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const ScanCacheStore store(dir.path() + QStringLiteral("/Archvane/scan-cache-v1.json"));
+    store.save(items(kLargeItems), ScanOptions(), kScannedAt);
+    double whole = 0;
+    double afterStop = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (!store.load())
+            state.SkipWithError("the cache did not load");
+        const double loaded = secondsSince(start);
+        whole += loaded;
+        std::stop_source quit;
+        std::thread reader([&] {
+            if (store.load(quit.get_token()))
+                state.SkipWithError("a stopped read gave a result");
+        });
+        std::this_thread::sleep_for(std::chrono::duration<double>(loaded / 2));
+        const auto stoppedAt = Clock::now();
+        quit.request_stop();
+        reader.join();
+        const double stopping = secondsSince(stoppedAt);
+        afterStop += stopping;
+        state.SetIterationTime(stopping);
+    }
+    state.counters["items"] = kLargeItems;
+    state.counters["whole_load_ms"] = 1e3 * whole / state.iterations();
+    state.counters["after_stop/whole"] = afterStop / whole;
+}
+BENCHMARK(CacheLoadStopped)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void CsvReport(benchmark::State &state)
 {
