@@ -86,9 +86,26 @@ TEST(ReportSchema, GoldenReportsAreValid)
     if (validatorMissing())
         GTEST_SKIP() << "python3-jsonschema is not installed (scripts/bootstrap installs it)";
     const QString golden = QStringLiteral(ARCHVANE_SOURCE_DIR "/tests/persistence/golden/");
-    EXPECT_EQ(schemaFaults(
-                  {golden + QStringLiteral("report.json"), golden + QStringLiteral("empty.json")}),
-              QString());
+    QStringList reports{golden + QStringLiteral("report.json"),
+                        golden + QStringLiteral("empty.json")};
+    // The command's golden reports stand for the place, the time and the machine of each run:
+    // filled in with values of one.
+    test::TempDir dir;
+    for (const char *name : {"folder-scan.json", "folder-scan.ndjson"}) {
+        QFile file(QStringLiteral(ARCHVANE_SOURCE_DIR "/tests/cli/golden/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray filled =
+            file.readAll()
+                .replace("$TREE", "\\/Users\\/anna\\/tree")
+                .replace("$NOW", "2026-01-05T10:15:30Z")
+                .replace("$MACHINE", R"({"computerName": null, "givenName": null, )"
+                                     R"("hardwareUUID": null, "hostName": "build-7", )"
+                                     R"("localHostName": null, "machineId": null, )"
+                                     R"("name": "build-7", "serialNumber": null})");
+        ASSERT_FALSE(filled.contains('$')) << name;
+        reports.append(dir.write(QLatin1String(name), filled));
+    }
+    EXPECT_EQ(schemaFaults(reports), QString());
 }
 
 // The validator is no check that passes anything: a report that breaks the schema fails.
