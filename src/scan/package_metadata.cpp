@@ -59,11 +59,16 @@ void forEachLine(const ReadOnlyFile &file, qint64 cap,
         for (QByteArrayView rest(block.constData(), read); !rest.isEmpty();) {
             const qsizetype end = rest.indexOf('\n');
             const QByteArrayView piece = end < 0 ? rest : rest.first(end);
+            if (end >= 0 && line.isEmpty()) { // the whole line is in the block
+                onLine(piece.first(std::min(piece.size(), kMaxLine)));
+                rest = rest.sliced(end + 1);
+                continue;
+            }
             line.append(piece.first(std::min(piece.size(), kMaxLine - line.size())));
             if (end < 0)
                 break;
             onLine(line);
-            line.clear();
+            line.resize(0);
             rest = rest.sliced(end + 1);
         }
     }
@@ -210,6 +215,10 @@ QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView reco
 {
     QStringList names;
     QSet<QString> seen;
+    // Compared as bytes: most lines of a long RECORD name nothing wanted, and are not decoded.
+    QSet<QByteArray> wantedBytes;
+    for (const QString &name : wanted)
+        wantedBytes.insert(name.toUtf8());
     const auto addFirstComponents = [&](const char *file, qint64 cap, char separator) {
         const auto handle = openLinkFree(top, joined(record, file));
         if (!handle)
@@ -221,10 +230,12 @@ QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView reco
                     path.first(path.indexOf(separator) < 0 ? path.size() : path.indexOf(separator));
             const QByteArrayView firstBytes =
                 path.first(path.indexOf('/') < 0 ? path.size() : path.indexOf('/'));
-            if (firstBytes.isEmpty() || firstBytes.size() > NAME_MAX)
-                return; // names no entry
+            if (firstBytes.isEmpty() || firstBytes.size() > NAME_MAX ||
+                !wantedBytes.contains(
+                    QByteArray::fromRawData(firstBytes.data(), firstBytes.size())))
+                return; // names no entry, or none that is asked for
             const QString first = QString::fromUtf8(firstBytes);
-            if (wanted.contains(first) && !seen.contains(first)) {
+            if (!seen.contains(first)) {
                 seen.insert(first);
                 names.append(first);
             }
