@@ -30,6 +30,8 @@ if(TARGET archvane AND APPLE)
           DESTINATION Archvane.app/Contents/Resources)
 elseif(TARGET archvane)
   install(TARGETS archvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(${resources}/man/archvane.1 ${PROJECT_BINARY_DIR}/man/archvane.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/archvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${resources}/linux/${ARCHVANE_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   configure_file(${resources}/linux/${ARCHVANE_APP_ID}.metainfo.xml

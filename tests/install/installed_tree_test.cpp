@@ -25,7 +25,8 @@ QStringList expectedFiles()
                       u"share/zsh/vendor-completions/_archvane-cli"_qs,
                       u"share/fish/vendor_completions.d/archvane-cli.fish"_qs};
 #ifdef ARCHVANE_HAS_GUI
-    files << u"bin/archvane"_qs << u"share/applications/de.quillmere.archvane.desktop"_qs
+    files << u"bin/archvane"_qs << u"share/man/man1/archvane.1"_qs
+          << u"share/applications/de.quillmere.archvane.desktop"_qs
           << u"share/metainfo/de.quillmere.archvane.metainfo.xml"_qs
           << u"share/icons/hicolor/scalable/apps/de.quillmere.archvane.svg"_qs;
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
@@ -149,6 +150,21 @@ TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
     EXPECT_EQ(lint.exitCode, 0);
     EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
 }
+
+#ifdef ARCHVANE_HAS_GUI
+// The app's page names the options the app reads and passes groff's checks.
+TEST(InstalledTree, TheAppHasAManPageOfItsOwn)
+{
+    const QString man = installedText(u"share/man/man1/archvane.1"_qs);
+    for (const char *option :
+         {"root", "home", "store\\-endpoint", "maker\\-site", "screenshot", "version"})
+        EXPECT_TRUE(man.contains(u"\\-\\-" + QLatin1String(option))) << option;
+    const test::ProgramRun lint = runProgram(
+        u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs, kRoot + u"/usr/share/man/man1/archvane.1"});
+    EXPECT_EQ(lint.exitCode, 0);
+    EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
+}
+#endif
 
 TEST(InstalledTree, ShellsCompleteTheFormatsOfEachCommand)
 {

@@ -31,15 +31,16 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndDeclaresItsLibraries)
         << debs.first().toStdString();
 
     const QString listing = output(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
-    for (const char *file : {" root/root ", "./usr/bin/archvane-cli", "./usr/bin/archvane",
-                             "./usr/share/applications/de.quillmere.archvane.desktop",
-                             "./usr/share/metainfo/de.quillmere.archvane.metainfo.xml",
-                             "./usr/share/icons/hicolor/scalable/apps/de.quillmere.archvane.svg",
-                             "./usr/share/icons/hicolor/256x256/apps/de.quillmere.archvane.png",
-                             "./usr/share/man/man1/archvane-cli.1",
-                             "./usr/share/bash-completion/completions/archvane-cli",
-                             "./usr/share/zsh/vendor-completions/_archvane-cli",
-                             "./usr/share/fish/vendor_completions.d/archvane-cli.fish"})
+    for (const char *file :
+         {" root/root ", "./usr/bin/archvane-cli", "./usr/bin/archvane",
+          "./usr/share/applications/de.quillmere.archvane.desktop",
+          "./usr/share/metainfo/de.quillmere.archvane.metainfo.xml",
+          "./usr/share/icons/hicolor/scalable/apps/de.quillmere.archvane.svg",
+          "./usr/share/icons/hicolor/256x256/apps/de.quillmere.archvane.png",
+          "./usr/share/man/man1/archvane-cli.1", "./usr/share/man/man1/archvane.1",
+          "./usr/share/bash-completion/completions/archvane-cli",
+          "./usr/share/zsh/vendor-completions/_archvane-cli",
+          "./usr/share/fish/vendor_completions.d/archvane-cli.fish"})
         EXPECT_TRUE(listing.contains(QLatin1String(file))) << file << "\n" << listing.toStdString();
     EXPECT_TRUE(listing.contains(u"-rwxr-xr-x root/root")) << listing.toStdString();
 
