@@ -19,6 +19,22 @@
         <translation>--%1 %2: no such folder</translation>
     </message>
     <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>--all-users und --home schließen einander aus</source>
+        <translation>--all-users and --home exclude each other</translation>
+    </message>
+    <message>
+        <source>Die Benutzerordner aller Benutzer unter /Users des Volumes statt eines (nicht Shared, keine versteckten).</source>
+        <translation>Every user's home folder under /Users of the volume instead of one (not Shared, no hidden ones).</translation>
+    </message>
+    <message>
+        <source>als root: durchsucht die Benutzerordner aller Benutzer (--home DIR für einen)</source>
+        <translation>as root: searching every user's home folder (--home DIR for one)</translation>
+    </message>
+    <message>
         <source>--root %1: kein Mac-Volume (weder System/Library/CoreServices/SystemVersion.plist noch Applications, Library oder Users)</source>
         <translation>--root %1: no Mac volume (neither System/Library/CoreServices/SystemVersion.plist nor Applications, Library or Users)</translation>
     </message>

@@ -30,7 +30,7 @@ _archvane_cli() {
   case $command in
     help) _archvane_cli_words "scan inspect summarize" "$cur" ;;
     scan)
-      _archvane_cli_words "$report --root --home --path --system-apps --no-applications --no-tools
+      _archvane_cli_words "$report --root --home --all-users --path --system-apps --no-applications --no-tools
         --no-services --no-plugins --no-extensions --check-updates --jobs --machine-name --quiet" "$cur" ;;
     inspect|summarize)
       if [[ $cur == -* ]]; then

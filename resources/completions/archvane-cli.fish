@@ -20,6 +20,7 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from inspect summarize" -F
 
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l root -x -a '(__fish_complete_directories)' -d 'Scan the volume in DIR as if it were /'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l home -x -a '(__fish_complete_directories)' -d 'The user home folder'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l all-users -d 'Every user home folder under /Users'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l path -x -a '(__fish_complete_directories)' -d 'Walk DIR for native code, by package'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l system-apps -d 'Include the system applications'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-applications -d 'Leave out applications'

@@ -196,7 +196,15 @@ int runScan(const QStringList &arguments)
         return usageError(kCommand, folders.error().message);
     options.folders = *folders;
 
-    const ScanLocations &locations = locationOptions.locations();
+    ScanLocations locations = locationOptions.locations();
+    // A daemon run as root has no user of its own: every user's home is what matters.
+    if (::geteuid() == 0 && locations.isDefaultRoot() && !locations.home && !locations.allUsers &&
+        parser.values(paths).isEmpty()) {
+        locations.allUsers = true;
+        std::fprintf(stderr, "%s: %s\n", kCommand,
+                     qPrintable(localized("als root: durchsucht die Benutzerordner aller "
+                                          "Benutzer (--home DIR für einen)")));
+    }
     const SystemInfo described = SystemInfo::describing(locations);
     if (const QString note =
             volumeHalvesText(described.volumeHalves, described.volumeName.value_or(QString()),
@@ -206,7 +214,7 @@ int runScan(const QStringList &arguments)
 
     TerminalProgress progress(parser.isSet(quiet));
     ScanResult result = ScanEngine::scan(
-        options, locationOptions.locations(), std::stop_token(),
+        options, locations, std::stop_token(),
         [&](const ScanProgress &state) { progress.show(state); }, {}, workers);
     progress.clear();
     for (const QString &folder : parser.isSet(quiet) ? QStringList() : result.unreadableFolders)

@@ -29,6 +29,9 @@ struct ScanItem {
     std::optional<QString> buildNumber{};
     std::optional<QString> vendor{};
     std::optional<QString> teamIdentifier{};
+    // The user whose home folder holds the object (the home's folder name); none for the
+    // system's folders.
+    std::optional<QString> owner{};
     std::optional<QString> categoryDescription{};
     std::optional<qint64> sizeOnDisk{};
     std::optional<QDateTime> lastModified{};

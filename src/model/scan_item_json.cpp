@@ -364,6 +364,7 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     putOptional("buildNumber", item.buildNumber);
     putOptional("vendor", item.vendor);
     putOptional("teamIdentifier", item.teamIdentifier);
+    putOptional("owner", item.owner);
     putOptional("categoryDescription", item.categoryDescription);
     if (item.sizeOnDisk) {
         writer.key("sizeOnDisk");
@@ -402,6 +403,7 @@ enum ItemField {
     fBuildNumber,
     fVendor,
     fTeamIdentifier,
+    fOwner,
     fCategoryDescription,
     fSizeOnDisk,
     fLastModified,
@@ -428,6 +430,7 @@ constexpr std::array<ItemMember, kItemFields> kItemMembers{{
     {"buildNumber", false},
     {"vendor", false},
     {"teamIdentifier", false},
+    {"owner", false},
     {"categoryDescription", false},
     {"sizeOnDisk", false},
     {"lastModified", false},
@@ -499,6 +502,8 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
     case fTeamIdentifier:
         return readOptionalString(reader, value, key, item.teamIdentifier,
                                   json::Reader::Share::repeats);
+    case fOwner:
+        return readOptionalString(reader, value, key, item.owner, json::Reader::Share::repeats);
     case fCategoryDescription:
         return readOptionalString(reader, value, key, item.categoryDescription,
                                   json::Reader::Share::repeats);

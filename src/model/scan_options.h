@@ -51,6 +51,8 @@ struct ScanLocations {
     // The Data volume of a split Mac disk, mounted beside the System volume at root: the
     // scan reads both.
     std::optional<QString> dataRoot{};
+    // Every user's home under /Users of the scanned volume instead of one home.
+    bool allUsers = false;
 
     // The folder that stands for "/" on this machine, and the user's home folder (if any).
     QString rootFolder() const;

@@ -54,7 +54,8 @@ CREATE TABLE items (
   updateSource TEXT NOT NULL,
   updateResult TEXT NOT NULL,
   sizeBytes INTEGER,
-  path TEXT NOT NULL
+  path TEXT NOT NULL,
+  owner TEXT
 );
 CREATE TABLE helpers (
   itemId INTEGER NOT NULL REFERENCES items (id),
@@ -159,8 +160,8 @@ Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items)
         db, "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
             "isUniversal, hasHiddenRosettaDependency, vendor, teamIdentifier, version, "
             "buildNumber, bundleIdentifier, category, updateSource, updateResult, sizeBytes, "
-            "path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-            "?16, ?17, ?18, ?19)");
+            "path, owner) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+            "?15, ?16, ?17, ?18, ?19, ?20)");
     auto insertHelper = prepare(db, "INSERT INTO helpers (itemId, path) VALUES (?1, ?2)");
     if (!insertItem)
         return insertItem.error();
@@ -196,6 +197,7 @@ Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items)
         else
             sqlite3_bind_null(item, 18);
         bindText(item, 19, record.path);
+        bindOptional(item, 20, record.owner);
         if (!stepDone(item))
             return databaseError(db);
         for (const QString &path : record.rosettaHelpers) {
@@ -438,7 +440,7 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
 {
     auto query = prepare(db, "SELECT id, name, kind, status, architectures, vendor, "
                              "teamIdentifier, version, buildNumber, bundleIdentifier, category, "
-                             "updateSource, sizeBytes, path FROM items ORDER BY id");
+                             "updateSource, sizeBytes, path, owner FROM items ORDER BY id");
     if (!query)
         return query.error();
     sqlite3_stmt *statement = query->get();
@@ -460,7 +462,8 @@ Result<QList<ScanItem>> readItems(sqlite3 *db)
             !row.optionalText(7, record.version) || !row.optionalText(8, record.buildNumber) ||
             !row.optionalText(9, record.bundleIdentifier) ||
             !row.optionalText(10, record.category) || !row.text(11, record.updateSource) ||
-            (hasSize && !row.integer(12, size)) || !row.text(13, record.path))
+            (hasSize && !row.integer(12, size)) || !row.text(13, record.path) ||
+            !row.optionalText(14, record.owner))
             return wrongType("items", items.size() + 1);
         if (hasSize)
             record.sizeBytes = size;

@@ -28,7 +28,7 @@ struct Inventory {
 };
 
 // The layout of the database (docs/fleet.md), kept in PRAGMA user_version.
-inline constexpr int kInventorySchemaVersion = 2;
+inline constexpr int kInventorySchemaVersion = 3;
 // A reader refuses an inventory with more items than this, or longer texts than this.
 inline constexpr int kInventoryMaxItems = 100000;
 inline constexpr int kInventoryMaxTextBytes = 1 << 20;

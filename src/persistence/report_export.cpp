@@ -86,6 +86,8 @@ void writeRecord(json::Writer &writer, const ReportRecord &record)
     writer.string(record.kind);
     writer.key(u"name");
     writer.string(record.name);
+    writer.key(u"owner");
+    writer.stringOrNull(record.owner);
     writer.key(u"path");
     writer.string(record.path);
     writer.key(u"rosettaHelpers");
@@ -199,9 +201,9 @@ QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
     const DisplayTexts<ItemKind> kinds(allItemKinds(), &displayName);
     const DisplayTexts<CompatibilityStatus> statuses(allCompatibilityStatuses(), &displayLabel);
     const DisplayTexts<UpdateSource> sources(allUpdateSources(), &displayName);
-    QString text =
-        QStringLiteral("Name;Art;Status;Architektur;VersteckteRosettaHelfer;Hersteller;"
-                       "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Pfad;Rechner");
+    QString text = QStringLiteral(
+        "Name;Art;Status;Architektur;VersteckteRosettaHelfer;Hersteller;"
+        "TeamID;Version;Build;Kategorie;UpdateQuelle;UpdateErgebnis;Besitzer;Pfad;Rechner");
     text.reserve(items.size() * 200);
     const QString none;
     const QString machine = context.machine.name();
@@ -224,6 +226,7 @@ QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
             item.categoryDescription ? &*item.categoryDescription : &none,
             &sources(item.updateSource),
             &result,
+            item.owner ? &*item.owner : &none,
             &item.path,
             &machine,
         };

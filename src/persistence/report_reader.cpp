@@ -105,6 +105,11 @@ const Field kFields[] = {
          return takeOptionalString(j, v, r.teamIdentifier);
      },
      false},
+    {"owner",
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeOptionalString(j, v, r.owner);
+     },
+     false},
     {"version",
      [](json::Reader &j, json::Value v, ReportRecord &r) {
          return takeOptionalString(j, v, r.version);

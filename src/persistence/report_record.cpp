@@ -26,6 +26,7 @@ ReportRecord reportRecord(const ScanItem &item)
     record.rosettaHelpers = item.rosettaHelpers;
     record.hasHiddenRosettaDependency = item.hasHiddenRosettaDependency();
     record.vendor = item.vendor;
+    record.owner = item.owner;
     record.teamIdentifier = item.teamIdentifier;
     record.version = item.version;
     record.buildNumber = item.buildNumber;
@@ -67,6 +68,7 @@ Result<ScanItem> itemFromRecord(const ReportRecord &record)
     item.version = record.version;
     item.buildNumber = record.buildNumber;
     item.vendor = record.vendor;
+    item.owner = record.owner;
     item.teamIdentifier = record.teamIdentifier;
     item.categoryDescription = record.category;
     item.sizeOnDisk = record.sizeBytes;

@@ -31,6 +31,7 @@ struct ReportRecord {
     QString updateResult; // the display text, in the start-up language
     std::optional<qint64> sizeBytes;
     QString path;
+    std::optional<QString> owner;
 };
 
 ReportRecord reportRecord(const ScanItem &item);

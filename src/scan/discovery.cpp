@@ -58,14 +58,14 @@ QByteArrayList listFolder(const ScanVolume &volume, const QString &path, QByteAr
 
 QStringList folderList(const ScanLocations &locations, std::span<const LocationFolder> folders)
 {
-    const std::optional<QString> home = locations.homeFolder();
+    const QStringList homes = homeFolders(locations);
     const ScanVolume volume(locations);
     QStringList paths;
     for (const LocationFolder &folder : folders) {
         const QString path = QString::fromUtf8(folder.path);
         if (folder.base == LocationFolder::home) {
-            if (home)
-                paths.append(*home + QLatin1Char('/') + path);
+            for (const QString &home : homes)
+                paths.append(home + QLatin1Char('/') + path);
         } else if (locations.isDefaultRoot()) {
             paths.append(path);
         } else if (const auto inVolume = volume.resolve(nativePath(locations.underRoot(path)))) {
@@ -95,6 +95,25 @@ std::optional<QString> programOf(const QVariantMap &list)
 }
 
 } // namespace
+
+QStringList homeFolders(const ScanLocations &locations)
+{
+    if (!locations.allUsers) {
+        const std::optional<QString> home = locations.homeFolder();
+        return home ? QStringList{*home} : QStringList{};
+    }
+    const ScanVolume volume(locations);
+    QStringList homes;
+    const auto users = volume.resolve(nativePath(locations.underRoot(QStringLiteral("/Users"))));
+    if (!users)
+        return homes;
+    for (const QByteArray &home :
+         listFolder(volume, displayPath(*users), nullptr, [](const fs::WalkEntry &entry) {
+             return entry.type() == fs::EntryType::folder && entry.name() != "Shared";
+         }))
+        homes.append(displayPath(home));
+    return homes;
+}
 
 QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations)
 {

@@ -15,9 +15,13 @@
 
 namespace archvane {
 
+// The home folders a scan searches: every visible folder under /Users of the volume but
+// Shared with allUsers, else the one home folder (if any).
+QStringList homeFolders(const ScanLocations &locations);
+
 // The folders of a location group, in list order (the order decides which of two
 // duplicates survives). Fixed folders are taken below the scan root, the user's folders
-// below the home folder; without a home folder those are left out.
+// below each home folder in turn; without a home folder those are left out.
 QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations = {});
 
 // The lower-case path extensions that make an entry a bundle of a group.

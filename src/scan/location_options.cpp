@@ -34,13 +34,16 @@ LocationOptions::LocationOptions()
              QStringLiteral("DIR")),
       m_home(QStringLiteral("home"),
              localized("Der Benutzerordner (Standard: der eigene; mit --root keiner)."),
-             QStringLiteral("DIR"))
+             QStringLiteral("DIR")),
+      m_allUsers(QStringLiteral("all-users"),
+                 localized("Die Benutzerordner aller Benutzer unter /Users des Volumes statt "
+                           "eines (nicht Shared, keine versteckten)."))
 {
 }
 
 void LocationOptions::addTo(QCommandLineParser &parser) const
 {
-    parser.addOptions({m_root, m_home});
+    parser.addOptions({m_root, m_home, m_allUsers});
 }
 
 std::optional<QString> LocationOptions::read(const QCommandLineParser &parser)
@@ -56,6 +59,11 @@ std::optional<QString> LocationOptions::read(const QCommandLineParser &parser)
             m_locations.root = *folder;
         else
             m_locations.home = *folder;
+    }
+    if (parser.isSet(m_allUsers)) {
+        if (parser.isSet(m_home))
+            return localized("--all-users und --home schließen einander aus");
+        m_locations.allUsers = true;
     }
     if (parser.isSet(m_root)) {
         m_rootGiven = parser.value(m_root);

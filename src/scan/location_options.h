@@ -10,8 +10,8 @@
 
 namespace archvane {
 
-// "--root DIR" and "--home DIR", the options with which both programs scan a mounted Mac
-// volume (or another home folder) instead of this machine.
+// "--root DIR", "--home DIR" and "--all-users", the options with which both programs scan a
+// mounted Mac volume (or another home folder, or every user's) instead of this machine.
 class LocationOptions {
 public:
     LocationOptions();
@@ -30,6 +30,7 @@ public:
 private:
     QCommandLineOption m_root;
     QCommandLineOption m_home;
+    QCommandLineOption m_allUsers;
     ScanLocations m_locations;
     std::optional<QString> m_rootGiven; // as the user typed it
 };

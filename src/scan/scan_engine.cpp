@@ -32,6 +32,18 @@ void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStr
     }
 }
 
+// Each item below a home folder is that user's (the home's folder name).
+void nameOwners(QList<ScanItem> &items, const QStringList &homes)
+{
+    for (const QString &home : homes) {
+        const QString owner = home.mid(home.lastIndexOf(QLatin1Char('/')) + 1);
+        for (ScanItem &item : items) {
+            if (item.path.startsWith(home + QLatin1Char('/')))
+                item.owner = owner;
+        }
+    }
+}
+
 void report(const ScanEngine::ProgressCallback &progress, const char *phase, int completed,
             int total)
 {
@@ -256,10 +268,12 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
         // users' homes are on the Data volume.
         ScanResult result = scan(options, ScanLocations{locations.root, std::nullopt}, stop,
                                  progress, objectFinished, bundleWorkers);
-        ScanResult data = scan(options, ScanLocations{*locations.dataRoot, locations.home}, stop,
-                               progress, objectFinished, bundleWorkers);
+        ScanLocations dataHalf{*locations.dataRoot, locations.home};
+        dataHalf.allUsers = locations.allUsers;
+        ScanResult data = scan(options, dataHalf, stop, progress, objectFinished, bundleWorkers);
         result.items.append(std::move(data.items));
         result.unreadableFolders.append(std::move(data.unreadableFolders));
+        result.damagedFiles.append(std::move(data.damagedFiles));
         sortForDisplay(result.items);
         return result;
     }
@@ -276,6 +290,7 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
         report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());
     // Assemble.
     ScanResult result = inspection.takeResult();
+    nameOwners(result.items, homeFolders(locations));
     sortForDisplay(result.items);
     return result;
 }

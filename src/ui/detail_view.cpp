@@ -243,6 +243,8 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
     addFactRow(facts, viewText("Hersteller"), item.vendor.value_or(viewText("unbekannt")));
     if (item.teamIdentifier)
         addFactRow(facts, viewText("Team-ID"), *item.teamIdentifier);
+    if (item.owner)
+        addFactRow(facts, viewText("Benutzer"), *item.owner);
     if (item.bundleIdentifier)
         addFactRow(facts, viewText("Bundle-ID"), *item.bundleIdentifier);
     if (item.version) {

@@ -129,7 +129,7 @@ TEST(FleetConfiguration, AtcQueriesRunOnAWrittenInventory)
     EXPECT_EQ(row[u"complete"_qs], u"1");
     EXPECT_EQ(row[u"unread_folders"_qs], u"0");
     EXPECT_EQ(row[u"scanned_at"_qs], (*intel)[u"scanned_at"_qs]);
-    EXPECT_EQ(row[u"schema_version"_qs], u"2");
+    EXPECT_EQ(row[u"schema_version"_qs], u"3");
 }
 
 TEST(FleetConfiguration, LaunchDaemonWritesTheInventoryThatOsqueryReads)
@@ -143,8 +143,9 @@ TEST(FleetConfiguration, LaunchDaemonWritesTheInventoryThatOsqueryReads)
     for (const QVariant &argument : arguments)
         words.append(argument.toString());
     ASSERT_FALSE(words.isEmpty());
-    EXPECT_EQ(words.mid(1), (QStringList{u"scan"_qs, u"--format"_qs, u"sqlite"_qs, u"--output"_qs,
-                                         atcTable().value(u"path").toString()}));
+    EXPECT_EQ(words.mid(1),
+              (QStringList{u"scan"_qs, u"--all-users"_qs, u"--format"_qs, u"sqlite"_qs,
+                           u"--output"_qs, atcTable().value(u"path").toString()}));
     // Run as root, the program must be one only root can replace: in the root-owned folder
     // the package installs, never a binary of an app bundle a user dragged into place.
     EXPECT_EQ(words.first(), u"/Library/Application Support/Archvane/Tool/MacOS/archvane-cli");

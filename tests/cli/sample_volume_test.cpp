@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <unistd.h>
 
 namespace archvane {
 namespace {
@@ -131,8 +132,9 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
           "/usr/local/bin/rg\n", "ca-certificates"})
         EXPECT_FALSE(report.contains(QLatin1String(linked))) << linked;
     // Too deep, hidden, no Mach-O, or duplicates of another entry.
-    for (const char *absent : {"Unreachable", ".secret-tool", "hello.sh", "control.fifo",
-                               "Sync Agent", "uninstalled-daemon", "relative-daemon"})
+    for (const char *absent :
+         {"Unreachable", ".secret-tool", "hello.sh", "control.fifo", "Sync Agent",
+          "uninstalled-daemon", "relative-daemon", "Tape Deck", "Shared Board", "Guest Tool"})
         EXPECT_FALSE(report.contains(QLatin1String(absent))) << absent;
     const auto count = [&](const QString &name) {
         return report.count(QStringLiteral("  ") + name + QStringLiteral("  "));
@@ -144,6 +146,65 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
               1);
     EXPECT_EQ(report.count(QStringLiteral("/usr/local/libexec/backupd\n")), 1);
     EXPECT_EQ(report.count(QStringLiteral("/opt/homebrew/bin/wget\n")), 1);
+}
+
+TEST(SampleVolumeTest, EveryUsersHomeIsScannedAndEachItemNamesItsOwner)
+{
+    test::TempDir dir;
+    const QString volume = dir.file(QStringLiteral("volume"));
+    runTool(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
+            {volume, QStringLiteral("--signer"),
+             QStringLiteral(ARCHVANE_BINARY_DIR "/tools/fixture-signer/archvane-fixture-sign")});
+    const QString cli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
+    const ToolRun csv = run(cli, {QStringLiteral("scan"), QStringLiteral("--root"), volume,
+                                  QStringLiteral("--all-users"), QStringLiteral("--format"),
+                                  QStringLiteral("csv")});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    // The owner is the cell before the path; the system's folders are nobody's.
+    const auto ownerOf = [&](const QString &path) {
+        for (const QString &line : csv.out.split(QLatin1Char('\n'))) {
+            const QStringList cells = line.split(QLatin1Char(';'));
+            if (const qsizetype at = cells.indexOf(volume + path); at > 0)
+                return cells[at - 1];
+        }
+        return QStringLiteral("(absent)");
+    };
+    EXPECT_EQ(ownerOf(QStringLiteral("/Users/anna/Applications/Photo Lab.app")),
+              QStringLiteral("anna"));
+    EXPECT_EQ(ownerOf(QStringLiteral("/Users/anna/.local/bin/oldscript-runner")),
+              QStringLiteral("anna"));
+    EXPECT_EQ(ownerOf(QStringLiteral("/Users/ben/Applications/Tape Deck.app")),
+              QStringLiteral("ben"));
+    EXPECT_EQ(ownerOf(QStringLiteral("/Applications/Pixel Studio.app")), QString());
+    EXPECT_FALSE(csv.out.contains(QStringLiteral("Shared Board")));
+    EXPECT_FALSE(csv.out.contains(QStringLiteral("Guest Tool")));
+    const ToolRun json = run(cli, {QStringLiteral("scan"), QStringLiteral("--root"), volume,
+                                   QStringLiteral("--all-users"), QStringLiteral("--format"),
+                                   QStringLiteral("json")});
+    EXPECT_EQ(json.out.count(QStringLiteral("\"owner\": \"ben\"")), 1);
+    // One home or all of them.
+    const ToolRun both =
+        run(cli, {QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("scan"),
+                  QStringLiteral("--root"), volume, QStringLiteral("--all-users"),
+                  QStringLiteral("--home"), volume + QStringLiteral("/Users/anna")});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(both.err.contains(QStringLiteral("--all-users and --home exclude each other")));
+}
+
+// A launch daemon runs as root, whose own home holds nothing of the Mac's users.
+TEST(SampleVolumeTest, AsRootWithoutAHomeEveryUserIsScannedAndSaidSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    const ToolRun quiet = run(QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                              {QStringLiteral("--language"), QStringLiteral("en"),
+                               QStringLiteral("scan"), QStringLiteral("--no-applications"),
+                               QStringLiteral("--no-tools"), QStringLiteral("--no-services"),
+                               QStringLiteral("--no-plugins"), QStringLiteral("--no-extensions"),
+                               QStringLiteral("--format"), QStringLiteral("summary")});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, QStringLiteral("archvane-cli scan: as root: searching every user's home "
+                                        "folder (--home DIR for one)\n"));
 }
 
 // A Mac disk attached to another computer: the System volume and "NAME - Data" beside it.

@@ -116,9 +116,9 @@ TEST(Inventory, WritesTheSchemaTheFactsAndEveryItemReadBackWithSqlite)
     ASSERT_TRUE(writeInventory(path, items, kFacts));
 
     const Sql sql(path);
-    EXPECT_EQ(sql.rows("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(sql.rows("PRAGMA user_version"), QStringList{QStringLiteral("3")});
     EXPECT_EQ(sql.rows("SELECT * FROM scan"),
-              QStringList{QStringLiteral("2|Annas MacBook Pro|Annas MacBook Pro|anna-mbp|"
+              QStringList{QStringLiteral("3|Annas MacBook Pro|Annas MacBook Pro|anna-mbp|"
                                          "Annas-MacBook-Pro|4C4C4544-0031-3510-8030-B4C04F4E3332|"
                                          "C02XK1ZJJGH5|NULL|NULL|1|Version 14.5 (Build 23F79)|"
                                          "appleSilicon|1|2026-01-05T10:15:30Z|1.0.0|%1")
@@ -237,7 +237,7 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
         const char *message;
     };
     const Case cases[] = {
-        {"another schema version", "PRAGMA user_version = 1", "Schemaversion 1"},
+        {"another schema version", "PRAGMA user_version = 2", "Schemaversion 2"},
         {"no items table", "DROP TABLE items", "table items fehlt"},
         {"a further table", "CREATE TABLE notes (text)", "table notes gehört nicht zum Schema"},
         {"a further index", "CREATE INDEX by_name ON items (name)",

@@ -106,7 +106,7 @@ TEST(ReportExport, CsvCellsStayText)
     EXPECT_EQ(
         lines[1] + QLatin1Char('\n') + lines[2],
         QStringLiteral(
-            "\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;\"x;\"\"y\"\"\nz\";Büro-Mac 3"));
+            "\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;;\"x;\"\"y\"\"\nz\";Büro-Mac 3"));
 }
 
 TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
@@ -124,7 +124,7 @@ TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
     const QJsonArray records = report.value(QStringLiteral("items")).toArray();
     ASSERT_EQ(records.size(), items.size());
     for (const QJsonValue &record : records)
-        EXPECT_EQ(record.toObject().size(), 17);
+        EXPECT_EQ(record.toObject().size(), 18);
 
     const QJsonObject intel = records[0].toObject();
     EXPECT_FALSE(intel.value(QStringLiteral("hasHiddenRosettaDependency")).toBool());

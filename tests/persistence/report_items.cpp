@@ -57,10 +57,11 @@ QList<ScanItem> reportItems()
     game.updateSource = UpdateSource::developerID;
     game.updateResult = UpdateCheckResult::failed(QStringLiteral("Zeitüberschreitung"));
 
-    // Sorts before "Foo; Bar" only when letter case is ignored; no vendor.
+    // Sorts before "Foo; Bar" only when letter case is ignored; no vendor; a user's.
     ScanItem tool;
     tool.name = QStringLiteral("alpha-tool");
-    tool.path = QStringLiteral("/usr/local/bin/alpha-tool");
+    tool.path = QStringLiteral("/Users/anna/.local/bin/alpha-tool");
+    tool.owner = QStringLiteral("anna");
     tool.kind = ItemKind::commandLineTool;
     tool.architecture = {{CPUArch::x86_64}, true};
     tool.status = CompatibilityStatus::needsRosetta;

@@ -94,6 +94,26 @@ TEST(DiscoveryFoldersTest, RootMovesFixedFoldersAndHomeIsOnlyUsedWhenGiven)
               dir.file("Users/anna/.local/bin"));
 }
 
+TEST(DiscoveryFoldersTest, AllUsersAreTheVisibleFoldersUnderUsersButShared)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    for (const char *folder :
+         {"Users/anna/Applications", "Users/ben", "Users/Shared/Applications", "Users/.guest"})
+        volume.folder(QLatin1String(folder));
+    volume.file("Users/notes.txt");
+    volume.link("Users/carl", "/Users/ben"); // a link is nobody's home
+    ScanLocations locations{dir.path(), std::nullopt};
+    locations.allUsers = true;
+    EXPECT_EQ(sorted(homeFolders(locations)),
+              (QStringList{dir.file("Users/anna"), dir.file("Users/ben")}));
+    EXPECT_EQ(
+        sorted(locationFolders(group(&ScanOptions::includeApplications), locations)),
+        (QStringList{dir.file("Users/anna/Applications"), dir.file("Users/ben/Applications")}));
+    locations.allUsers = false;
+    EXPECT_TRUE(homeFolders(locations).isEmpty());
+}
+
 TEST(DiscoveryFoldersTest, RelativeRootAndHomeAreTakenFromTheWorkingFolder)
 {
     TempDir dir;

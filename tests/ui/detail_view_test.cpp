@@ -221,6 +221,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     full.version = u"1.2"_s;
     full.buildNumber = u"345"_s;
     full.teamIdentifier = u"TEAM123"_s;
+    full.owner = u"anna"_s;
     full.bundleIdentifier = u"com.acme.full"_s;
     full.sizeOnDisk = 12'300'000;
     full.lastModified = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
@@ -233,6 +234,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
               full.architecture.summaryText() + u"  (Universal)"_s);
     EXPECT_EQ(withFacts.fact(u"Version"_s), u"1.2 (345)"_s);
     EXPECT_EQ(withFacts.fact(u"Team-ID"_s), u"TEAM123"_s);
+    EXPECT_EQ(withFacts.fact(u"Benutzer"_s), u"anna"_s);
     EXPECT_EQ(withFacts.fact(u"Bundle-ID"_s), u"com.acme.full"_s);
     EXPECT_NE(withFacts.fact(u"Größe"_s), u"—"_s);
     EXPECT_NE(withFacts.fact(u"Geändert"_s), u"<absent>"_s);
@@ -245,8 +247,8 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     EXPECT_EQ(withFacts.fact(u"Version"_s), u"2.0"_s);
     EXPECT_EQ(withFacts.fact(u"Hersteller"_s), u"unbekannt"_s);
     EXPECT_EQ(withFacts.fact(u"Größe"_s), u"—"_s);
-    for (const QString &absent :
-         {u"Team-ID"_s, u"Bundle-ID"_s, u"Geändert"_s, u"Kategorie / Nutzung"_s, u"Appcast"_s})
+    for (const QString &absent : {u"Team-ID"_s, u"Benutzer"_s, u"Bundle-ID"_s, u"Geändert"_s,
+                                  u"Kategorie / Nutzung"_s, u"Appcast"_s})
         EXPECT_EQ(withFacts.fact(absent), u"<absent>"_s) << absent.toStdString();
 }
 
