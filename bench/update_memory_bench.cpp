@@ -1,9 +1,11 @@
 // Peak memory of appcast checks against answers made to fill it: a feed of deeply nested
-// elements just under the body bound, an endless chunked body, four nested feeds at once,
-// and feeds of other shapes of the same size (millions of empty items, one long text, one
-// start tag with millions of attributes). The loopback server runs in this process; every case runs
-// in a child process of its own (this program with --check URL...), whose peak resident size is the
-// case's figure, printed against the body bound and against a child that checks one small feed.
+// elements just under the body bound, an endless chunked body, four and eight nested feeds at
+// once, feeds of other shapes of the same size (millions of empty items, one long text, one
+// start tag with millions of attributes), and eight compressed bombs at once (zstd with a
+// window of 128 MiB, deflate upon deflate). The loopback server runs in this process; every case
+// runs in a child process of its own (this program with --check URL...), whose peak resident size
+// is the case's figure, printed against the body bound and against a child that checks one small
+// feed.
 #include "support/http_test_server.h"
 #include "updates/appcast.h"
 
@@ -101,16 +103,36 @@ int main(int argc, char **argv)
     const qint64 bound = archvane::kAppcastLimits.maxBodyBytes;
     const QByteArray open = "<?xml version=\"1.0\"?><rss><channel>";
     const QByteArray close = "</channel></rss>";
-    // Every large feed is 63 MiB, under the 64 MiB bound.
-    const qsizetype fill = 63 * 1024 * 1024;
+    // Every large feed is 1 MiB under the bound.
+    const qsizetype fill = bound - 1024 * 1024;
     const QByteArray nested = open + QByteArray("<a>").repeated(fill / 3);
     server.setReply(QStringLiteral("/small.xml"),
                     HttpTestServer::Reply::ok(open +
                                               "<item><sparkle:version>20</sparkle:version>"
                                               "</item>" +
                                               close));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)
         server.setReply(QStringLiteral("/nested-%1.xml").arg(i), HttpTestServer::Reply::ok(nested));
+    // 4,096 zstd blocks that each repeat one byte 128 KiB times, in a frame with a 128 MiB
+    // window; and a feed of a million items deflated twice (about 2 KB).
+    QByteArray zstd = QByteArray::fromHex("28b52ffd0088");
+    for (int i = 0; i < 4096; ++i) {
+        const quint32 header = (128u * 1024 << 3) | (1u << 1) | (i == 4095 ? 1u : 0u);
+        zstd += char(header & 0xff);
+        zstd += char((header >> 8) & 0xff);
+        zstd += char(header >> 16);
+        zstd += 'a';
+    }
+    const QByteArray twice =
+        qCompress(qCompress(open + QByteArray("<item/>").repeated(fill / 7) + close).sliced(4))
+            .sliced(4);
+    const auto encoded = [](const QByteArray &coding, const QByteArray &body) {
+        return HttpTestServer::Reply::raw("HTTP/1.1 200 OK\r\nContent-Encoding: " + coding +
+                                          "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                          "\r\n\r\n" + body);
+    };
+    server.setReply(QStringLiteral("/zstd.xml"), encoded("zstd", zstd));
+    server.setReply(QStringLiteral("/twice.xml"), encoded("deflate, deflate", twice));
     server.setReply(
         QStringLiteral("/endless.xml"),
         HttpTestServer::Reply::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -134,14 +156,22 @@ int main(int argc, char **argv)
     const QList<QUrl> four{
         server.url(QStringLiteral("/nested-0.xml")), server.url(QStringLiteral("/nested-1.xml")),
         server.url(QStringLiteral("/nested-2.xml")), server.url(QStringLiteral("/nested-3.xml"))};
+    QList<QUrl> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.append(server.url(QStringLiteral("/nested-%1.xml").arg(i)));
+    const QList<QUrl> zstdBombs(8, server.url(QStringLiteral("/zstd.xml")));
+    const QList<QUrl> twiceBombs(8, server.url(QStringLiteral("/twice.xml")));
     const std::vector<Case> cases = {
         {"one small feed (reference)", {server.url(QStringLiteral("/small.xml"))}},
-        {"nested feed, 63 MiB", {four.first()}},
+        {"nested feed, 7 MiB", {four.first()}},
         {"endless chunked body", {server.url(QStringLiteral("/endless.xml"))}},
         {"four nested feeds at once", four},
-        {"empty items, 63 MiB", {server.url(QStringLiteral("/items.xml"))}},
-        {"one text of 63 MiB", {server.url(QStringLiteral("/text.xml"))}},
-        {"one tag, 63 MiB of attributes", {server.url(QStringLiteral("/attributes.xml"))}},
+        {"eight nested feeds at once", eight},
+        {"eight zstd bombs at once", zstdBombs},
+        {"eight deflate-twice bombs at once", twiceBombs},
+        {"empty items, 7 MiB", {server.url(QStringLiteral("/items.xml"))}},
+        {"one text of 7 MiB", {server.url(QStringLiteral("/text.xml"))}},
+        {"one tag, 7 MiB of attributes", {server.url(QStringLiteral("/attributes.xml"))}},
     };
 
     QTextStream out(stdout);
