@@ -585,6 +585,106 @@ endpoint options of every command:
         <translation>Not Mach-O</translation>
     </message>
     <message>
+        <source>%1 Offset %2 Größe %3 reicht über das Dateiende hinaus</source>
+        <translation>%1 offset %2 size %3 extends past end of file</translation>
+    </message>
+    <message>
+        <source>mach_header reicht über das Dateiende hinaus</source>
+        <translation>mach_header extends past end of file</translation>
+    </message>
+    <message>
+        <source>fat_header nfat_arch reicht über das Dateiende hinaus</source>
+        <translation>fat_header nfat_arch extends past end of file</translation>
+    </message>
+    <message>
+        <source>fat_header nfat_arch %1 ist die Version einer Java-Klassendatei, keine Zahl von Slices (Universal-Tabellen führen weniger als %2)</source>
+        <translation>fat_header nfat_arch %1 is a Java class file version, not a slice count (universal tables list fewer than %2)</translation>
+    </message>
+    <message>
+        <source>fat_header nfat_arch %1 liegt nicht zwischen 1 und %2</source>
+        <translation>fat_header nfat_arch %1 is not between 1 and %2</translation>
+    </message>
+    <message>
+        <source>Tabelle fat_arch nicht lesbar</source>
+        <translation>fat_arch table cannot be read</translation>
+    </message>
+    <message>
+        <source>%1 reicht über das Dateiende hinaus</source>
+        <translation>%1 extends past end of file</translation>
+    </message>
+    <message>
+        <source>Magic nicht lesbar</source>
+        <translation>magic cannot be read</translation>
+    </message>
+    <message>
+        <source>Magic reicht über das Dateiende hinaus</source>
+        <translation>magic extends past end of file</translation>
+    </message>
+    <message>
+        <source>Magic %1 ist ein Universal-Magic in falscher Byte-Reihenfolge (Universal-Header sind Big-Endian)</source>
+        <translation>magic %1 is a universal magic in the wrong byte order (universal headers are big-endian)</translation>
+    </message>
+    <message>
+        <source>Magic %1 ist kein Mach-O- oder Universal-Magic</source>
+        <translation>magic %1 is no Mach-O or universal magic</translation>
+    </message>
+    <message>
+        <source>%1 hat die Größe 0</source>
+        <translation>%1 size is 0</translation>
+    </message>
+    <message>
+        <source>mach_header reicht über das Slice-Ende hinaus</source>
+        <translation>mach_header extends past end of slice</translation>
+    </message>
+    <message>
+        <source>mach_header-Magic %1 ist kein Mach-O-Magic</source>
+        <translation>mach_header magic %1 is no Mach-O magic</translation>
+    </message>
+    <message>
+        <source>mach_header sizeofcmds %1 ist größer als 16 MiB</source>
+        <translation>mach_header sizeofcmds %1 is more than 16 MiB</translation>
+    </message>
+    <message>
+        <source>mach_header sizeofcmds %1 reicht über das Slice-Ende hinaus</source>
+        <translation>mach_header sizeofcmds %1 extends past end of slice</translation>
+    </message>
+    <message>
+        <source>Ladebefehl %1 reicht über sizeofcmds hinaus</source>
+        <translation>load command %1 extends past sizeofcmds</translation>
+    </message>
+    <message>
+        <source>Ladebefehle nicht lesbar</source>
+        <translation>load commands cannot be read</translation>
+    </message>
+    <message>
+        <source>Ladebefehl %1 cmdsize %2 ist kleiner als %3</source>
+        <translation>load command %1 cmdsize %2 is less than %3</translation>
+    </message>
+    <message>
+        <source>Ladebefehl %1 cmdsize %2 reicht über sizeofcmds hinaus</source>
+        <translation>load command %1 cmdsize %2 extends past sizeofcmds</translation>
+    </message>
+    <message>
+        <source>Ladebefehl %1 LC_CODE_SIGNATURE cmdsize %2 ist kleiner als %3</source>
+        <translation>load command %1 LC_CODE_SIGNATURE cmdsize %2 is less than %3</translation>
+    </message>
+    <message>
+        <source>Ladebefehl %1 LC_CODE_SIGNATURE dataoff %2 datasize %3 reicht über das Slice-Ende hinaus</source>
+        <translation>load command %1 LC_CODE_SIGNATURE dataoff %2 datasize %3 extends past end of slice</translation>
+    </message>
+    <message>
+        <source>kein Bundle-Ordner</source>
+        <translation>no bundle folder</translation>
+    </message>
+    <message>
+        <source>kein Hauptprogramm gefunden</source>
+        <translation>no main executable found</translation>
+    </message>
+    <message>
+        <source>Hauptprogramm %1 ist keine lesbare Datei</source>
+        <translation>main executable %1 is no readable file</translation>
+    </message>
+    <message>
         <source>Kein Rosetta-Thema</source>
         <translation>No Rosetta issue</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "model/status_order.h"
 #include "platform/file_system.h"
 #include "platform/folder_walk.h"
+#include "platform/strings.h"
 #include "scan/code_signature.h"
 #include "scan/file_inspection.h"
 #include "scan/macho_reader.h"
@@ -60,12 +61,12 @@ const QHash<QString, QString> &categoryTable()
 Result<ArchitectureReport> mainExecutableArchitectures(const ResolvedBundle &bundle)
 {
     if (!bundle.isFolder())
-        return Error{QStringLiteral("no bundle folder")};
+        return Error{localized("kein Bundle-Ordner")};
     if (!bundle.executable)
-        return Error{QStringLiteral("no main executable found")};
+        return Error{localized("kein Hauptprogramm gefunden")};
     if (!bundle.executable->file)
-        return Error{QStringLiteral("main executable %1 is no readable file")
-                         .arg(displayPath(bundle.executable->path))};
+        return Error{localized("Hauptprogramm %1 ist keine lesbare Datei",
+                               displayPath(bundle.executable->path))};
     return readArchitectures(*bundle.executable->file);
 }
 

@@ -1,5 +1,6 @@
 #include "scan/macho_reader.h"
 
+#include "platform/strings.h"
 #include "scan/macho_format.h"
 
 #include <QtEndian>
@@ -39,7 +40,7 @@ Result<void> checkSliceInsideFile(const MachOTable &table, qsizetype index, qint
         slice.size <= fileSize - slice.offset)
         return {};
     return malformed(
-        QStringLiteral("%1 offset %2 size %3 extends past end of file")
+        localized("%1 Offset %2 Größe %3 reicht über das Dateiende hinaus")
             .arg(entryName(table, index), hex(quint64(slice.offset)), hex(quint64(slice.size))));
 }
 
@@ -80,7 +81,7 @@ std::optional<quint32> fileTypeOf(const ReadOnlyFile &file, const MachOSlice &sl
 Result<MachOTable> readThin(const ReadOnlyFile &file, const QByteArray &head)
 {
     if (head.size() < kThinHeadSize)
-        return malformed(QStringLiteral("mach_header extends past end of file"));
+        return malformed(localized("mach_header reicht über das Dateiende hinaus"));
     // FE ED FA CE/CF in file order: a big-endian header.
     const bool big = (bigEndian(head, 0) & ~1u) == kMachOMagic;
     const quint32 cpuType = big ? bigEndian(head, 4) : littleEndian(head, 4);
@@ -93,17 +94,19 @@ Result<MachOTable> readThin(const ReadOnlyFile &file, const QByteArray &head)
 Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &head, bool wide)
 {
     if (head.size() < kFatHeaderSize)
-        return malformed(QStringLiteral("fat_header nfat_arch extends past end of file"));
+        return malformed(localized("fat_header nfat_arch reicht über das Dateiende hinaus"));
     const quint32 count = bigEndian(head, 4);
     // Java class files begin with CA FE BA BE too, followed by their version, whose major
     // number (45 and up) sits where the entry count does: no universal table has that many.
     if (!wide && count >= kFirstJavaClassCount)
-        return malformed(QStringLiteral("fat_header nfat_arch %1 is a Java class file version, "
-                                        "not a slice count (universal tables list fewer than %2)")
-                             .arg(count)
-                             .arg(kFirstJavaClassCount));
+        return malformed(
+            localized("fat_header nfat_arch %1 ist die Version einer Java-Klassendatei, "
+                      "keine Zahl von Slices (Universal-Tabellen führen weniger "
+                      "als %2)")
+                .arg(count)
+                .arg(kFirstJavaClassCount));
     if (count == 0 || count > kMaxFatEntries)
-        return malformed(QStringLiteral("fat_header nfat_arch %1 is not between 1 and %2")
+        return malformed(localized("fat_header nfat_arch %1 liegt nicht zwischen 1 und %2")
                              .arg(count)
                              .arg(kMaxFatEntries));
     MachOTable table;
@@ -112,7 +115,7 @@ Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &hea
     const qint64 entrySize = wide ? kFatArch64Size : kFatArchSize;
     const auto entries = file.readAt(kFatHeaderSize, count * entrySize);
     if (!entries)
-        return malformed(QStringLiteral("fat_arch table cannot be read"));
+        return malformed(localized("Tabelle fat_arch nicht lesbar"));
     const qint64 whole = entries->size() / entrySize;
     for (qint64 i = 0; i < whole; ++i) {
         const qint64 at = i * entrySize;
@@ -131,7 +134,7 @@ Result<MachOTable> readUniversal(const ReadOnlyFile &file, const QByteArray &hea
     }
     if (whole < count) {
         Error broken =
-            malformed(entryName(table, whole) + QLatin1String(" extends past end of file"));
+            malformed(localized("%1 reicht über das Dateiende hinaus", entryName(table, whole)));
         if (whole == 0)
             return broken;
         table.breaksOff = std::move(broken);
@@ -145,9 +148,9 @@ Result<MachOTable> readMachOTable(const ReadOnlyFile &file)
 {
     const auto head = file.readAt(0, kHeadSize);
     if (!head)
-        return malformed(QStringLiteral("magic cannot be read"));
+        return malformed(localized("Magic nicht lesbar"));
     if (head->size() < 4)
-        return malformed(QStringLiteral("magic extends past end of file"));
+        return malformed(localized("Magic reicht über das Dateiende hinaus"));
     const quint32 be = bigEndian(*head, 0);
     const quint32 le = littleEndian(*head, 0);
     if (be == kFatMagic || be == kFatMagic64)
@@ -155,10 +158,10 @@ Result<MachOTable> readMachOTable(const ReadOnlyFile &file)
     if (isThinMagic(be))
         return readThin(file, *head);
     if (le == kFatMagic || le == kFatMagic64)
-        return malformed(QStringLiteral("magic %1 is a universal magic in the wrong byte order "
-                                        "(universal headers are big-endian)")
+        return malformed(localized("Magic %1 ist ein Universal-Magic in falscher Byte-Reihenfolge "
+                                   "(Universal-Header sind Big-Endian)")
                              .arg(hex(be)));
-    return malformed(QStringLiteral("magic %1 is no Mach-O or universal magic").arg(hex(be)));
+    return malformed(localized("Magic %1 ist kein Mach-O- oder Universal-Magic", hex(be)));
 }
 
 Result<QList<MachOSlice>> readMachOSlices(const ReadOnlyFile &file)
@@ -170,7 +173,7 @@ Result<QList<MachOSlice>> readMachOSlices(const ReadOnlyFile &file)
         return *table->breaksOff;
     for (qsizetype i = 0; i < table->slices.size(); ++i) {
         if (table->slices.at(i).size == 0)
-            return malformed(entryName(*table, i) + QLatin1String(" size is 0"));
+            return malformed(localized("%1 hat die Größe 0", entryName(*table, i)));
         if (const auto inside = checkSliceInsideFile(*table, i, file.size()); !inside)
             return inside.error();
     }
@@ -193,19 +196,19 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
 {
     const auto magicBytes = slice.size >= 4 ? file.readExactly(slice.offset, 4) : std::nullopt;
     if (!magicBytes)
-        return malformed(QStringLiteral("mach_header extends past end of slice"));
+        return malformed(localized("mach_header reicht über das Slice-Ende hinaus"));
     // Read in file order as little-endian: FEEDFACx is a little-endian header.
     const quint32 magic = littleEndian(*magicBytes, 0);
     if (!isThinMagic(magic))
-        return malformed(QStringLiteral("mach_header magic %1 is no Mach-O magic")
-                             .arg(hex(bigEndian(*magicBytes, 0))));
+        return malformed(localized("mach_header-Magic %1 ist kein Mach-O-Magic",
+                                   hex(bigEndian(*magicBytes, 0))));
     const bool little = magic == kMachOMagic || magic == kMachOMagic64;
     const qint64 headerSize =
         (magic == kMachOMagic64 || magic == kMachOCigam64) ? kMachHeader64Size : kMachHeaderSize;
     const auto header =
         headerSize <= slice.size ? file.readExactly(slice.offset, headerSize) : std::nullopt;
     if (!header)
-        return malformed(QStringLiteral("mach_header extends past end of slice"));
+        return malformed(localized("mach_header reicht über das Slice-Ende hinaus"));
     const auto u32 = [little](const QByteArray &bytes, qint64 at) {
         return little ? littleEndian(bytes, at) : bigEndian(bytes, at);
     };
@@ -213,10 +216,10 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
     const quint32 commandsSize = u32(*header, 20);
     if (commandsSize > kMaxLoadCommandsSize)
         return malformed(
-            QStringLiteral("mach_header sizeofcmds %1 is more than 16 MiB").arg(hex(commandsSize)));
+            localized("mach_header sizeofcmds %1 ist größer als 16 MiB", hex(commandsSize)));
     if (commandsSize > slice.size - headerSize)
-        return malformed(QStringLiteral("mach_header sizeofcmds %1 extends past end of slice")
-                             .arg(hex(commandsSize)));
+        return malformed(localized("mach_header sizeofcmds %1 reicht über das Slice-Ende hinaus",
+                                   hex(commandsSize)));
     // The commands are read a block at a time as the walk over them needs: a sizeofcmds
     // that claims megabytes costs the commands that are there, not what it claims.
     constexpr qint64 kBlock = 64 * 1024;
@@ -237,38 +240,40 @@ Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
     std::optional<FileRange> signature;
     qint64 at = 0;
     for (quint32 i = 0; i < commandCount; ++i) {
-        const QString command = QStringLiteral("load command %1").arg(i);
+        const QString command = QString::number(i);
         if (at + kLoadCommandHeaderSize > commandsSize)
-            return malformed(command + QLatin1String(" extends past sizeofcmds"));
+            return malformed(localized("Ladebefehl %1 reicht über sizeofcmds hinaus", command));
         const auto cmdField = field(at);
         const auto cmdSizeField = field(at + 4);
         if (!cmdField || !cmdSizeField)
-            return malformed(QStringLiteral("load commands cannot be read"));
+            return malformed(localized("Ladebefehle nicht lesbar"));
         const quint32 cmd = *cmdField;
         const quint32 cmdSize = *cmdSizeField;
         if (cmdSize < kLoadCommandHeaderSize)
-            return malformed(command + QStringLiteral(" cmdsize %1 is less than %2")
-                                           .arg(cmdSize)
-                                           .arg(kLoadCommandHeaderSize));
+            return malformed(localized("Ladebefehl %1 cmdsize %2 ist kleiner als %3")
+                                 .arg(command)
+                                 .arg(cmdSize)
+                                 .arg(kLoadCommandHeaderSize));
         if (cmdSize > commandsSize - at)
-            return malformed(
-                command + QStringLiteral(" cmdsize %1 extends past sizeofcmds").arg(hex(cmdSize)));
+            return malformed(localized("Ladebefehl %1 cmdsize %2 reicht über sizeofcmds hinaus")
+                                 .arg(command, hex(cmdSize)));
         if (cmd == kLoadCommandCodeSignature && !signature) {
             if (cmdSize < kCodeSignatureCommandSize)
-                return malformed(command + QStringLiteral(" LC_CODE_SIGNATURE cmdsize %1 is less "
-                                                          "than %2")
-                                               .arg(cmdSize)
-                                               .arg(kCodeSignatureCommandSize));
+                return malformed(localized("Ladebefehl %1 LC_CODE_SIGNATURE cmdsize %2 ist "
+                                           "kleiner als %3")
+                                     .arg(command)
+                                     .arg(cmdSize)
+                                     .arg(kCodeSignatureCommandSize));
             const auto offsetField = field(at + 8); // relative to the slice
             const auto sizeField = field(at + 12);
             if (!offsetField || !sizeField)
-                return malformed(QStringLiteral("load commands cannot be read"));
+                return malformed(localized("Ladebefehle nicht lesbar"));
             const qint64 dataOffset = *offsetField;
             const qint64 dataSize = *sizeField;
             if (dataOffset > slice.size || dataSize > slice.size - dataOffset)
-                return malformed(command + QStringLiteral(" LC_CODE_SIGNATURE dataoff %1 datasize "
-                                                          "%2 extends past end of slice")
-                                               .arg(hex(dataOffset), hex(dataSize)));
+                return malformed(localized("Ladebefehl %1 LC_CODE_SIGNATURE dataoff %2 datasize "
+                                           "%3 reicht über das Slice-Ende hinaus")
+                                     .arg(command, hex(dataOffset), hex(dataSize)));
             signature = FileRange{slice.offset + dataOffset, dataSize};
         }
         at += cmdSize;

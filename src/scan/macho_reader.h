@@ -12,7 +12,8 @@ namespace archvane {
 
 // The one reader of Mach-O structure, on an open file. Its errors name the field at fault
 // ("fat_arch[2] offset 0x4000 size 0x1000 extends past end of file"), so a broken file can
-// be told from one that is no Mach-O file at all.
+// be told from one that is no Mach-O file at all; they are in the start-up language, the
+// field names as the format spells them.
 
 // One architecture's code inside a file: a thin file is one slice spanning the whole
 // file, a universal file has one per entry of its table.

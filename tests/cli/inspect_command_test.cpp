@@ -1,7 +1,9 @@
 #include "platform/file_system.h"
 #include "support/bundle_builder.h"
+#include "support/cli_run.h"
 #include "support/fixture_signing.h"
 #include "support/program_run.h"
+#include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/volume_builder.h"
 
@@ -93,10 +95,11 @@ TEST(InspectCommandTest, BundleWithoutArchitecturesSaysWhyOnALineOfItsOwn)
     const QStringList lines = run.out.split(u'\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.at(0), u"Unbekannt  —  "_qs + broken);
-    EXPECT_EQ(lines.at(1), u"    Kein Mach-O: fat_header nfat_arch 64 is not between 1 and 63"_qs);
+    EXPECT_EQ(lines.at(1),
+              u"    Kein Mach-O: fat_header nfat_arch 64 liegt nicht zwischen 1 und 63"_qs);
     const qsizetype second = lines.indexOf(u"Unbekannt  —  "_qs + empty);
     ASSERT_GT(second, 1) << run.out.toStdString();
-    EXPECT_EQ(lines.value(second + 1), u"    Kein Mach-O: no main executable found"_qs);
+    EXPECT_EQ(lines.value(second + 1), u"    Kein Mach-O: kein Hauptprogramm gefunden"_qs);
 }
 
 // inspect speaks as the scan does: a trailing slash changes nothing, a folder that is no
@@ -124,10 +127,60 @@ TEST(InspectCommandTest, FoldersAndDamagedFilesAsTheScanSeesThem)
         u": kein Bundle-Ordner; einen Ordner durchsucht „archvane-cli scan --path“\n"
         u"archvane-cli inspect: "_qs +
         damaged +
-        u": Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 is not between 1 and 63\n"_qs +
+        u": Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 liegt nicht zwischen 1 und 63\n"_qs +
         u"archvane-cli inspect: "_qs + symbols +
         u": Mach-O-Datei, deren Code nie ausgeführt wird (Objektdatei oder Debug-Symbole)\n"_qs;
     EXPECT_EQ(run.err.toStdString(), expected.toStdString());
+}
+
+// The reader's reason for a damaged Mach-O file, or for a bundle whose main executable gave
+// no architectures, is in the language the CLI runs in; the format's field names stay.
+TEST(InspectCommandTest, ReasonsSpeakTheChosenLanguage)
+{
+    TempDir dir;
+    const QString slices = dir.write(u"slices"_qs, QByteArray::fromHex("cafebabf00000040"));
+    const QString table = dir.write(u"table"_qs, QByteArray::fromHex("cafebabe00000002"));
+    const QString header = dir.write(u"header"_qs, QByteArray::fromHex("cffaedfe07000001"));
+    const QString bundle =
+        BundleBuilder(dir, u"Broken.app"_qs)
+            .write(u"Contents/MacOS/Broken"_qs, QByteArray::fromHex("cafebabe00000002"))
+            .path();
+    const QString empty = BundleBuilder(dir, u"Empty.plugin"_qs).mkdir(u"Contents/MacOS"_qs).path();
+    struct Case {
+        const char *language;
+        QString path;
+        bool onStandardError; // a file is refused there, a bundle's reason is in the report
+        QString line;
+    };
+    const Case cases[] = {
+        {"de", slices, true,
+         u"Mach-O-Datei nicht lesbar: fat_header nfat_arch 64 liegt nicht zwischen 1 und 63"_qs},
+        {"en", slices, true,
+         u"Mach-O file cannot be read: fat_header nfat_arch 64 is not between 1 and 63"_qs},
+        {"de", table, true,
+         u"Mach-O-Datei nicht lesbar: fat_arch[0] reicht über das Dateiende hinaus"_qs},
+        {"en", table, true, u"Mach-O file cannot be read: fat_arch[0] extends past end of file"_qs},
+        {"de", header, true,
+         u"Mach-O-Datei nicht lesbar: mach_header reicht über das Dateiende hinaus"_qs},
+        {"en", header, true,
+         u"Mach-O file cannot be read: mach_header extends past end of file"_qs},
+        {"de", bundle, false, u"    Kein Mach-O: fat_arch[0] reicht über das Dateiende hinaus"_qs},
+        {"en", bundle, false, u"    Not Mach-O: fat_arch[0] extends past end of file"_qs},
+        {"de", empty, false, u"    Kein Mach-O: kein Hauptprogramm gefunden"_qs},
+        {"en", empty, false, u"    Not Mach-O: no main executable found"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.path.toStdString());
+        const auto run = test::runCli({u"inspect"_qs, c.path}, QString::fromLatin1(c.language));
+        if (c.onStandardError) {
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err,
+                      u"archvane-cli inspect: "_qs + c.path + u": "_qs + c.line + u"\n"_qs);
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.outText().split(u'\n').value(1), c.line) << run.out.toStdString();
+        }
+    }
 }
 
 // A path that is missing, or a file that cannot be read, is named on standard error with

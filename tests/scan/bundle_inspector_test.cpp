@@ -4,6 +4,7 @@
 #include "platform/folder_walk.h"
 #include "scan/code_signature.h"
 #include "support/bundle_builder.h"
+#include "support/startup_language.h"
 #include "support/temp_dir.h"
 
 #include <QFileInfo>
@@ -334,6 +335,7 @@ TEST(ResolveBundleTest, PropertyListAndOpenMainExecutableForEveryReader)
 
 TEST(ResolveBundleTest, WhyTheMainExecutableGaveNoArchitectures)
 {
+    const test::StartupLanguage english(u"en"_qs);
     TempDir dir;
     const QString folder = BundleBuilder(dir, u"Folder.app"_qs)
                                .infoPlist(executableNamed(u"Folder"_qs))

@@ -1,6 +1,7 @@
 #include "scan/macho_reader.h"
 
 #include "platform/read_only_file.h"
+#include "support/startup_language.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
 
@@ -181,6 +182,7 @@ struct ByteCase {
 
 TEST(MachOReaderTest, HandMadeHeaders)
 {
+    const test::StartupLanguage english(QStringLiteral("en"));
     using A = CPUArch;
     using S = CompatibilityStatus;
     QList<Slice> sixtyThree = repeated({kX86_64, 3}, 62);
@@ -480,6 +482,7 @@ QByteArray fatAround(const QByteArray &content)
 
 TEST(MachOReaderTest, SliceContentsAreReadOnlyFromSoundFiles)
 {
+    const test::StartupLanguage english(QStringLiteral("en"));
     struct Case {
         const char *name;
         QByteArray bytes;
