@@ -6,6 +6,10 @@
 
 namespace archvane {
 
+// Names longer than this are cut: no system gives a longer one, and some reports repeat
+// the names on every line.
+inline constexpr qsizetype kMaxMachineNameLength = 255;
+
 // Which machine a scan is of, as far as it tells: a running Mac its names, hardware UUID and
 // serial number; another system its machine id and host name; a Mac volume scanned below a
 // root the names in its own network preferences. What is not known is none.

@@ -195,13 +195,19 @@ QString versionTextOf(const QVariantMap &systemVersion)
 
 MachineIdentity machineNamesOf(const QVariantMap &preferences)
 {
+    const auto name = [](const QVariantMap &map, const char *key) {
+        auto text = optionalString(map, key);
+        if (text)
+            text->truncate(kMaxMachineNameLength);
+        return text;
+    };
     const QVariantMap system = dictionary(preferences, "System");
     const QVariantMap names = dictionary(system, "System");
     MachineIdentity identity;
-    identity.computerName = optionalString(names, "ComputerName");
-    identity.hostName = optionalString(names, "HostName");
+    identity.computerName = name(names, "ComputerName");
+    identity.hostName = name(names, "HostName");
     identity.localHostName =
-        optionalString(dictionary(dictionary(system, "Network"), "HostNames"), "LocalHostName");
+        name(dictionary(dictionary(system, "Network"), "HostNames"), "LocalHostName");
     return identity;
 }
 

@@ -118,6 +118,64 @@ TEST(SystemInfoTest, AVolumeIsDescribedByItsOwnFiles)
     }
 }
 
+// The names come from the volume's own network preferences, as far as they are names; never
+// from the machine that scans, and never longer than a name can be (every line of some
+// reports repeats them).
+TEST(SystemInfoTest, AVolumesMachineIsNamedByItsOwnPreferences)
+{
+    const QString plist = u"Library/Preferences/SystemConfiguration/preferences.plist"_s;
+    const auto preferences = [](const QString &names, const QString &hostNames) {
+        return (u"<plist><dict><key>System</key><dict><key>System</key><dict>"_s + names +
+                u"</dict><key>Network</key><dict><key>HostNames</key><dict>"_s + hostNames +
+                u"</dict></dict></dict></dict></plist>"_s)
+            .toUtf8();
+    };
+    const QString longName(1 << 20, u'x');
+    struct Case {
+        const char *label;
+        QByteArray file; // empty: none
+        bool outside;    // reached through a link out of the volume
+        std::optional<QString> computerName, hostName, localHostName;
+    };
+    const Case cases[] = {
+        {"no preferences", {}, false, std::nullopt, std::nullopt, std::nullopt},
+        {"all three names",
+         preferences(u"<key>ComputerName</key><string>Empfang</string>"
+                     "<key>HostName</key><string>empfang.example.org</string>"_s,
+                     u"<key>LocalHostName</key><string>Empfang-2</string>"_s),
+         false, u"Empfang"_s, u"empfang.example.org"_s, u"Empfang-2"_s},
+        {"names of the wrong type",
+         preferences(u"<key>ComputerName</key><integer>7</integer>"_s,
+                     u"<key>LocalHostName</key><array/>"_s),
+         false, std::nullopt, std::nullopt, std::nullopt},
+        {"a name longer than any name",
+         preferences(u"<key>ComputerName</key><string>"_s + longName + u"</string>"_s, {}), false,
+         QString(kMaxMachineNameLength, u'x'), std::nullopt, std::nullopt},
+        {"preferences outside the volume",
+         preferences(u"<key>ComputerName</key><string>Fremd</string>"_s, {}), true, std::nullopt,
+         std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempDir volume;
+        test::TempDir outside;
+        if (!c.file.isEmpty() && c.outside) {
+            volume.mkdir(u"Library/Preferences/SystemConfiguration"_s);
+            ASSERT_TRUE(
+                QFile::link(outside.write(u"preferences.plist"_s, c.file), volume.file(plist)));
+        } else if (!c.file.isEmpty()) {
+            volume.write(plist, c.file);
+        }
+        ScanLocations locations;
+        locations.root = volume.path();
+        const MachineIdentity machine = SystemInfo::describing(locations).machine;
+        EXPECT_EQ(machine.computerName, c.computerName);
+        EXPECT_EQ(machine.hostName, c.hostName);
+        EXPECT_EQ(machine.localHostName, c.localHostName);
+        EXPECT_FALSE(machine.hardwareUUID || machine.serialNumber || machine.machineId);
+    }
+}
+
 TEST(SystemInfoTest, CurrentDescribesThisMachine)
 {
     const SystemInfo info = SystemInfo::current();
