@@ -9,8 +9,8 @@ class QTranslator;
 namespace archvane {
 
 // The string table. Every fixed German text is its own key; a lookup returns the
-// translation for the process's start-up language, or the key when there is none.
-// Texts shown inside views use the view language instead (see ui/view_text.h).
+// translation for the process's language, or the key when there is none. In the app that
+// language follows the view language (see ui/view_text.h).
 QString localized(const char *key);
 
 // A key with one "%1" placeholder, filled after the lookup.
@@ -22,7 +22,8 @@ QString localized(const char *key, const QString &argument);
 QString localized(const char *key, const char *disambiguation, int count);
 
 // Chooses the language that localized() answers in: "de" (the keys themselves) or
-// any language with a compiled translation. Called once at start-up.
+// any language with a compiled translation. Called at start-up, and again when the app's
+// language is switched.
 void setStartupLanguage(const QString &languageCode);
 QString startupLanguage();
 

@@ -30,6 +30,9 @@ void ViewLanguage::setLanguage(AppLanguage language)
     m_language = language;
     m_locale = viewLocale(language);
     m_table = tableFor(m_locale);
+    // The texts the model makes (kinds, statuses, verdicts, update states) follow too: a
+    // window never shows two languages.
+    setStartupLanguage(m_table.language());
     Q_EMIT languageChanged();
 }
 

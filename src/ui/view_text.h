@@ -11,10 +11,10 @@
 
 namespace archvane {
 
-// The language of the views. Unlike localized(), which keeps the language the process
-// started with, this follows the appLanguage setting at once: views look their texts up
-// here and retranslate when languageChanged is emitted. Qt's own texts (dialogs, standard
-// menus, key names) follow it too.
+// The language of the views. It follows the appLanguage setting at once: views look their
+// texts up here and retranslate when languageChanged is emitted. Qt's own texts (dialogs,
+// standard menus, key names) and localized(), in which the model makes its texts, follow
+// it too, before the signal.
 class ViewLanguage : public QObject {
     Q_OBJECT
 public:

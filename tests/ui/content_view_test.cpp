@@ -655,5 +655,54 @@ TEST(ContentViewTest, ViewsSwitchLanguageAtOnce)
     EXPECT_EQ(window.view.scanAction()->text(), u"Scannen"_s);
 }
 
+// The texts the model makes switch with the rest: the sidebar's statuses and kinds, the
+// table's verdicts and update sources, the detail's verdict.
+TEST(ContentViewTest, ModelTextsSwitchLanguageWithTheViews)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    harness.coordinator().filters().setSelection(harness.coordinator().results().items()[0].id);
+    QCoreApplication::processEvents();
+    const auto rowTitle = [&](const QString &name) {
+        PlainButton *row = window.view.sidebar()->row(name);
+        return row ? row->findChildren<StyledLabel *>().first()->text() : QString();
+    };
+    const ResultsTableModel *model = window.view.resultsTable()->model();
+    const auto cells = [&] {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column :
+                 {ResultsTableModel::assessmentColumn, ResultsTableModel::updateColumn})
+                texts << model->index(row, column).data().toString();
+        }
+        return texts;
+    };
+    const auto verdict = [&] {
+        return window.view.detail()->findChild<StyledLabel *>(u"assessment:verdict"_s);
+    };
+    const QStringList german = cells();
+    ASSERT_NE(verdict(), nullptr);
+    const QString germanVerdict = verdict()->text();
+    EXPECT_EQ(rowTitle(u"status:all"_s), u"Alle"_s);
+
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(rowTitle(u"status:all"_s), u"All"_s);
+    EXPECT_EQ(rowTitle(u"status:needsAttention"_s), u"Action needed"_s);
+    EXPECT_EQ(rowTitle(u"kind:application"_s), u"Applications"_s);
+    const QStringList english = cells();
+    ASSERT_EQ(english.size(), german.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(english[i], german[i]) << german[i].toStdString();
+    EXPECT_TRUE(english.contains(u"Needs Rosetta 2"_s)) << english.join(u" | "_s).toStdString();
+    ASSERT_NE(verdict(), nullptr);
+    EXPECT_EQ(verdict()->text(), u"Needs Rosetta 2"_s);
+    EXPECT_NE(verdict()->text(), germanVerdict);
+
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(cells(), german);
+    EXPECT_EQ(rowTitle(u"status:all"_s), u"Alle"_s);
+}
+
 } // namespace
 } // namespace archvane

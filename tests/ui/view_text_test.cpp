@@ -85,17 +85,17 @@ TEST_F(ViewTextTest, LanguageChangedOnlyOnARealChange)
     EXPECT_EQ(language.language(), AppLanguage::english);
 }
 
-TEST_F(ViewTextTest, TextsMadeOutsideViewsKeepTheStartupLanguage)
+// A switch of the window's language takes the texts the model makes along: one language.
+TEST_F(ViewTextTest, TextsMadeOutsideViewsFollowASwitch)
 {
     setStartupLanguage(QStringLiteral("de"));
-    ViewLanguage::instance().setLanguage(AppLanguage::english);
-    EXPECT_EQ(localized("Nativ"), QStringLiteral("Nativ"));
-    EXPECT_EQ(viewText("Nativ"), QStringLiteral("Native"));
-
-    setStartupLanguage(QStringLiteral("en"));
     ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(localized("Nativ"), QStringLiteral("Nativ"));
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
     EXPECT_EQ(localized("Nativ"), QStringLiteral("Native"));
-    EXPECT_EQ(viewText("Nativ"), QStringLiteral("Nativ"));
+    EXPECT_EQ(viewText("Nativ"), QStringLiteral("Native"));
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(localized("Nativ"), QStringLiteral("Nativ"));
 }
 
 } // namespace
