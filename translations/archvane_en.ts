@@ -1390,5 +1390,17 @@ endpoint options of every command:
         <source>Gescannter Rechner: %1</source>
         <translation>Machine scanned: %1</translation>
     </message>
+    <message>
+        <source>Suche</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Suche leeren</source>
+        <translation>Clear Search</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
 </context>
 </TS>

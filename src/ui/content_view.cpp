@@ -156,8 +156,8 @@ void ContentView::buildToolbar()
     m_search = new QLineEdit;
     m_search->setObjectName(u"search"_s);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(symbolIcon(u"magnifyingglass"_s, Tint::secondary),
-                        QLineEdit::LeadingPosition);
+    m_searchSymbol = m_search->addAction(symbolIcon(u"magnifyingglass"_s, Tint::secondary),
+                                         QLineEdit::LeadingPosition);
     m_search->setFixedWidth(240);
     m_search->setText(m_coordinator.results().searchText());
     connect(m_search, &QLineEdit::textChanged, this, &ContentView::searchEdited);
@@ -248,6 +248,10 @@ void ContentView::retranslate()
         viewText("Einstellungen öffnen – Sprache, Erscheinungsbild & Rechtliches (%1)",
                  m_settings->shortcut().toString(QKeySequence::NativeText)));
     m_search->setPlaceholderText(viewText("Name, Hersteller, Pfad …"));
+    m_search->setAccessibleName(viewText("Suche"));
+    m_searchSymbol->setText(viewText("Suche"));
+    if (auto *clear = m_search->findChild<QAction *>(u"_q_qlineeditclearaction"_s))
+        clear->setText(viewText("Suche leeren"));
     m_viewMenu->setTitle(viewText("Ansicht"));
     m_rescan->setText(viewText("Erneut scannen"));
     m_scanFolders->setText(viewText("Ordner scannen …"));

@@ -106,6 +106,7 @@ private:
     QList<std::pair<QAction *, const char *>> m_exportActions;
     QAction *m_settings = nullptr;
     QLineEdit *m_search = nullptr;
+    QAction *m_searchSymbol = nullptr;
     FocusGroup *m_toolbarFocus = nullptr;
     int m_toolbarTitlesWidth = 0; // what the toolbar needs with the items' titles
     QMenu *m_fileMenu = nullptr;

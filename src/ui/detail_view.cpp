@@ -101,6 +101,8 @@ bool DetailView::showsEmptyState() const { return m_stack->currentWidget() == m_
 
 void DetailView::refresh()
 {
+    // The pane's name for a screen reader, and its status: the item shown, or none.
+    setAccessibleName(viewText("Details"));
     m_emptyState->setTitle(viewText("Kein Objekt ausgewählt"));
     m_emptyState->setDescription(viewText("Wähle links ein Programm, um Details zu sehen."));
     const std::optional<ScanItem> item = m_coordinator.results().selectedItem();
@@ -114,6 +116,8 @@ void DetailView::refresh()
     else
         build(*item);
     m_stack->setCurrentWidget(m_scroll);
+    m_assessment->setAccessibleName(m_recommendation.verdict);
+    m_assessment->setAccessibleDescription(m_recommendation.advice);
 }
 
 void DetailView::build(const ScanItem &item)

@@ -214,6 +214,8 @@ PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbo
     auto *number = new StyledLabel(QString::number(count), TextStyle::callout, Tint::secondary);
     number->setObjectName(u"count"_s);
     row->addWidget(number);
+    // What a screen reader says of the row: its title and its count.
+    button->setAccessibleName(title + u", "_s + number->text());
     m_rows->addWidget(button);
     return button;
 }
@@ -280,6 +282,7 @@ void SidebarView::addVendorSection()
     header->addWidget(label, 1);
     header->addWidget(
         new StyledLabel(m_vendorsExpanded ? u"▾"_s : u"▸"_s, TextStyle::caption, Tint::secondary));
+    disclosure->setAccessibleName(viewText("Hersteller"));
     connect(disclosure, &QAbstractButton::clicked, this, [this] {
         m_vendorsExpanded = !m_vendorsExpanded;
         rebuild();

@@ -191,6 +191,8 @@ void SummaryHeaderView::refresh()
         viewText("%n Apps/Komponenten benötigen Rosetta 2.", nullptr, attention));
     m_attentionRow->setToolTip(viewText("Diese Apps anzeigen"));
     m_showLabel->setTitle(viewText("Anzeigen"));
+    m_attentionRow->setAccessibleName(m_attentionText->text() + u' ' + viewText("Anzeigen"));
+    m_attentionRow->setAccessibleDescription(viewText("Diese Apps anzeigen"));
     m_readyText->setText(viewText("Bereit – keine App ist auf Rosetta angewiesen."));
 
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
@@ -200,6 +202,7 @@ void SummaryHeaderView::refresh()
                                        : int(m_coordinator.results().items().size());
         tile.count->setText(QString::number(count));
         tile.title->setText(viewText(spec.title));
+        tile.button->setAccessibleName(tile.title->text() + u": "_s + tile.count->text());
         tile.button->setBackground(
             tileLook(spec.tint, m_coordinator.results().statusFilter() == spec.filter));
     }
