@@ -18,13 +18,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>… und %n weitere</source>
-        <translation>
-            <numerusform>… und %n weiterer</numerusform>
-            <numerusform>… und %n weitere</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>mehr als %n Intel-Komponenten</source>
         <translation>
             <numerusform>mehr als %n Intel-Komponente</numerusform>

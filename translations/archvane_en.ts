@@ -1289,13 +1289,6 @@ endpoint options of every command:
         <source>„%1“ ist ein symbolischer Link und wird nicht ersetzt.</source>
         <translation>“%1” is a symbolic link and is not replaced.</translation>
     </message>
-    <message numerus="yes">
-        <source>… und %n weitere</source>
-        <translation>
-            <numerusform>… and %n more</numerusform>
-            <numerusform>… and %n more</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Gesamt</source>
         <translation>Total</translation>
@@ -1401,6 +1394,14 @@ endpoint options of every command:
     <message>
         <source>Details</source>
         <translation>Details</translation>
+    </message>
+    <message>
+        <source>Die App läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. Diese eingebetteten Komponenten kommen auf einem Mac mit Apple Silicon ebenso wenig zum Einsatz.</source>
+        <translation>The app does not run on Apple Silicon, not even through Rosetta 2. These embedded components are of no use on a Mac with Apple Silicon either.</translation>
+    </message>
+    <message>
+        <source>Die App selbst und diese eingebetteten Komponenten laufen nur über Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach starten App und Komponenten nicht mehr.</source>
+        <translation>The app itself and these embedded components only run through Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that the app and its components no longer start.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "ui/rosetta_install_guide.h"
 #include "ui/toolkit/card.h"
 #include "ui/toolkit/flow_layout.h"
+#include "ui/toolkit/line_list_view.h"
 #include "ui/toolkit/sheet.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
@@ -284,42 +285,46 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
         item.kind == ItemKind::package || item.updateSource == UpdateSource::homebrew;
     auto *title = new SymbolLabel(
         u"eye.trianglebadge.exclamationmark"_s,
-        ownFiles ? viewText("Dateien ohne Apple-Silicon-Code (%1)", QString::number(count))
-                 : viewText("Eingebettete Intel-Komponenten (%1)", QString::number(count)));
+        ownFiles
+            ? viewText("Dateien ohne Apple-Silicon-Code (%1)", currentViewLocale().toString(count))
+            : viewText("Eingebettete Intel-Komponenten (%1)", currentViewLocale().toString(count)));
     title->setObjectName(u"helpers:title"_s);
     title->setTextStyle(TextStyle::headline);
     title->setTint(Tint::orange);
     content->addWidget(title);
-    auto *explanation = new StyledLabel(
-        ownFiles
-            ? viewText("Diese Dateien enthalten nur Code für Intel (x86_64) oder ältere "
-                       "Prozessoren. Intel-Code läuft über Rosetta 2, das Apple bis "
-                       "einschließlich macOS 27 bereitstellt; 32-Bit- und PowerPC-Code läuft "
-                       "schon heute nicht.")
-            : viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten "
-                       "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen "
-                       "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
-                       "macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese "
-                       "Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr."),
-        TextStyle::caption, Tint::secondary);
+    // The text matches the main program: native, or itself in need of Rosetta, or unable to
+    // run at all.
+    QString text;
+    if (ownFiles)
+        text = viewText("Diese Dateien enthalten nur Code für Intel (x86_64) oder ältere "
+                        "Prozessoren. Intel-Code läuft über Rosetta 2, das Apple bis "
+                        "einschließlich macOS 27 bereitstellt; 32-Bit- und PowerPC-Code läuft "
+                        "schon heute nicht.");
+    else if (item.status == CompatibilityStatus::native)
+        text = viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten "
+                        "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen "
+                        "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
+                        "macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese "
+                        "Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr.");
+    else if (item.status == CompatibilityStatus::incompatible)
+        text = viewText("Die App läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. Diese "
+                        "eingebetteten Komponenten kommen auf einem Mac mit Apple Silicon "
+                        "ebenso wenig zum Einsatz.");
+    else
+        text = viewText("Die App selbst und diese eingebetteten Komponenten laufen nur über "
+                        "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
+                        "macOS 28 nur noch für einzelne alte Spiele – danach starten App und "
+                        "Komponenten nicht mehr.");
+    auto *explanation = new StyledLabel(text, TextStyle::caption, Tint::secondary);
+    explanation->setObjectName(u"helpers:text"_s);
     explanation->setWordWrap(true);
     content->addWidget(explanation);
-    for (const QString &path : item.rosettaHelpers.mid(0, kHelperPathLimit)) {
-        auto *line = new StyledLabel(path, TextStyle::caption, Tint::secondary);
-        line->setFont(monospacedFont(TextStyle::caption));
-        line->setObjectName(u"helpers:path"_s);
-        line->setSelectable();
-        line->setWordWrap(true);
-        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        content->addWidget(line);
-    }
-    if (count > kHelperPathLimit) {
-        auto *more =
-            new StyledLabel(viewText("… und %n weitere", nullptr, int(count - kHelperPathLimit)),
-                            TextStyle::caption, Tint::secondary);
-        more->setObjectName(u"helpers:more"_s);
-        content->addWidget(more);
-    }
+    auto *paths = new LineListView(kHelperLinesShown);
+    paths->setObjectName(u"helpers:list"_s);
+    paths->setFont(monospacedFont(TextStyle::caption));
+    paths->setLines(item.rosettaHelpers);
+    paths->setAccessibleName(title->title());
+    content->addWidget(paths);
     layout->addWidget(box);
 }
 

@@ -31,8 +31,8 @@ class UnavailableContentView;
 class DetailView : public QWidget {
     Q_OBJECT
 public:
-    // The list of embedded components shows at most this many paths.
-    static constexpr int kHelperPathLimit = 40;
+    // The list of embedded components is this many lines high; it scrolls beyond.
+    static constexpr int kHelperLinesShown = 12;
 
     explicit DetailView(ScanCoordinator &coordinator, QWidget *parent = nullptr);
 

@@ -328,10 +328,11 @@ TEST(ContentViewTest, AFolderScanOfTheSampleTreeShowsItsPackages)
     ASSERT_NE(watcher, harness.coordinator().results().items().cend());
     harness.coordinator().filters().setSelection(watcher->id);
     QCoreApplication::processEvents();
+    const auto *list = window.view.detail()->findChild<QAbstractItemView *>(u"helpers:list"_s);
+    ASSERT_NE(list, nullptr);
     QStringList files;
-    for (const StyledLabel *line :
-         window.view.detail()->findChildren<StyledLabel *>(u"helpers:path"_s))
-        files << line->text();
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        files << list->model()->index(row, 0).data().toString();
     EXPECT_EQ(files, QStringList{u"build/Release/watcher.node"_s});
 }
 

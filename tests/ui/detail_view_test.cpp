@@ -5,10 +5,12 @@
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/toolkit/unavailable_content_view.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -252,32 +254,60 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
         EXPECT_EQ(withFacts.fact(absent), u"<absent>"_s) << absent.toStdString();
 }
 
-TEST(DetailViewTest, HelperListStopsAtForty)
+// Every path in a list of one-line rows at the caption font's height, made as they are shown:
+// 4,000 helpers make no more widgets than 3.
+TEST(DetailViewTest, HelperListHoldsEveryPathInOneLineRows)
 {
-    struct Case {
-        int count;
-        bool box;
-        int listed;
-        QString more;
-    };
-    for (const Case &c : {Case{45, true, 40, u"… und 5 weitere"_s}, Case{40, true, 40, {}},
-                          Case{0, false, 0, {}}}) {
-        SCOPED_TRACE(c.count);
+    int widgetsForFew = 0;
+    for (int count : {3, 4000, 0}) {
+        SCOPED_TRACE(count);
         UiHarness harness;
-        Shown shown(harness, {makeItem({.name = u"Host"_s, .helpers = helperPaths(c.count)})});
+        Shown shown(harness, {makeItem({.name = u"Host"_s, .helpers = helperPaths(count)})});
         auto *title = shown.view.findChild<SymbolLabel *>(u"helpers:title"_s);
-        EXPECT_EQ(title != nullptr, c.box);
-        if (title) {
-            EXPECT_EQ(title->title(), u"Eingebettete Intel-Komponenten (%1)"_s.arg(c.count));
-        }
-        const auto paths = shown.view.findChildren<StyledLabel *>(u"helpers:path"_s);
-        EXPECT_EQ(paths.size(), c.listed);
-        if (!paths.isEmpty()) {
-            EXPECT_EQ(paths.first()->text(), helperPaths(1).first()); // stored order
-            EXPECT_EQ(paths.last()->text(), helperPaths(c.listed).last());
-        }
-        auto *more = shown.view.findChild<StyledLabel *>(u"helpers:more"_s);
-        EXPECT_EQ(more ? more->text() : QString(), c.more);
+        auto *list = shown.view.findChild<QListView *>(u"helpers:list"_s);
+        EXPECT_EQ(title != nullptr, count > 0);
+        EXPECT_EQ(list != nullptr, count > 0);
+        if (!title || !list)
+            continue;
+        EXPECT_EQ(title->title(),
+                  u"Eingebettete Intel-Komponenten (%1)"_s.arg(QLocale(u"de"_s).toString(count)));
+        const QAbstractItemModel *paths = list->model();
+        ASSERT_EQ(paths->rowCount(), count);
+        EXPECT_EQ(paths->index(0, 0).data().toString(), helperPaths(1).first()); // stored order
+        EXPECT_EQ(paths->index(count - 1, 0).data().toString(), helperPaths(count).last());
+        EXPECT_EQ(paths->index(count - 1, 0).data(Qt::ToolTipRole).toString(),
+                  helperPaths(count).last());
+        const int line = QFontMetrics(monospacedFont(TextStyle::caption)).height();
+        EXPECT_EQ(list->sizeHintForRow(0), line);
+        EXPECT_LE(list->height(), DetailView::kHelperLinesShown * line + 4);
+        const int widgets = int(shown.view.findChildren<QWidget *>().size());
+        if (count == 3)
+            widgetsForFew = widgets;
+        else
+            EXPECT_EQ(widgets, widgetsForFew);
+    }
+}
+
+// The box's text says what is true of the main program.
+TEST(DetailViewTest, HelperTextMatchesTheMainProgram)
+{
+    const struct {
+        CompatibilityStatus status;
+        const char *opening;
+    } cases[] = {
+        {CompatibilityStatus::native, "Die Haupt-App läuft nativ"},
+        {CompatibilityStatus::needsRosetta, "Die App selbst und diese eingebetteten Komponenten"},
+        {CompatibilityStatus::incompatible, "Die App läuft auf Apple Silicon nicht"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opening);
+        UiHarness harness;
+        Shown shown(harness,
+                    {makeItem({.name = u"Host"_s, .status = c.status, .helpers = helperPaths(2)})});
+        auto *text = shown.view.findChild<StyledLabel *>(u"helpers:text"_s);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().startsWith(QString::fromUtf8(c.opening)))
+            << text->text().toStdString();
     }
 }
 
