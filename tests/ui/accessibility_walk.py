@@ -50,17 +50,28 @@ def main():
 
 
 def start_xvfb():
+    # The server picks a free display itself and tells its number through the pipe.
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24",
                                "-nolisten", "tcp"], pass_fds=[write])
     os.close(write)
-    display = os.read(read, 16).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
     os.close(read)
-    return server, ":" + display
+    if not number.strip():
+        server.kill()
+        return None, None
+    return server, ":" + number.decode().strip()
 
 
-def find_window(pyatspi):
-    for _ in range(150):
+def find_window(pyatspi, program):
+    for _ in range(300):
+        if program.poll() is not None:
+            return None
         time.sleep(0.1)
         for application in pyatspi.Registry.getDesktop(0):
             if application is None or (application.name or "").lower() != "archvane":
@@ -92,6 +103,9 @@ def walk(app, language):
     faults = []
     with tempfile.TemporaryDirectory() as home:
         xvfb, display = start_xvfb()
+        if xvfb is None:
+            print("FAIL: Xvfb did not start")
+            return 1
         bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"])
         config = os.path.join(home, "config", "Archvane")
         os.makedirs(config)
@@ -106,7 +120,7 @@ def walk(app, language):
         # The demo list, no welcome sheet and no scan.
         program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env)
         try:
-            window = find_window(pyatspi)
+            window = find_window(pyatspi, program)
             if window is None:
                 print("FAIL: the window never came onto the accessibility bus")
                 return 1
@@ -160,7 +174,10 @@ def walk(app, language):
                 faults.append("no search field")
         finally:
             program.terminate()
-            program.wait(timeout=10)
+            try:
+                program.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                program.kill()
             bus.terminate()
             xvfb.terminate()
     for fault in faults:

@@ -47,8 +47,10 @@ TEST_F(ViewTextTest, CountsTakeThePluralFormOfTheViewLanguage)
     EXPECT_EQ(viewText("%n Byte", nullptr, 1), QStringLiteral("1 byte"));
     EXPECT_EQ(viewText("%n Byte", nullptr, 2), QStringLiteral("2 bytes"));
     language.setLanguage(AppLanguage::german);
-    EXPECT_EQ(viewText("… und %n weitere", nullptr, 1), QStringLiteral("… und 1 weiterer"));
-    EXPECT_EQ(viewText("… und %n weitere", nullptr, 5), QStringLiteral("… und 5 weitere"));
+    EXPECT_EQ(viewText("%n Apps/Komponenten benötigen Rosetta 2.", nullptr, 1),
+              QStringLiteral("1 App/Komponente benötigt Rosetta 2."));
+    EXPECT_EQ(viewText("%n Apps/Komponenten benötigen Rosetta 2.", nullptr, 5),
+              QStringLiteral("5 Apps/Komponenten benötigen Rosetta 2."));
 }
 
 // The standard menus, dialogs and key names are Qt's; they switch with the views.
