@@ -1403,5 +1403,41 @@ endpoint options of every command:
         <source>Die App selbst und diese eingebetteten Komponenten laufen nur über Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach starten App und Komponenten nicht mehr.</source>
         <translation>The app itself and these embedded components only run through Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that the app and its components no longer start.</translation>
     </message>
+    <message>
+        <source>Im Dateimanager zeigen</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>Folgt automatisch der Hell-/Dunkel-Einstellung des Desktops.</source>
+        <translation>Follows the desktop's light/dark setting automatically.</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Eingebetteter Helfer</source>
+        <translation>Embedded helper</translation>
+    </message>
+    <message>
+        <source>Kommandozeilen-Tool</source>
+        <translation>Command-line tool</translation>
+    </message>
+    <message>
+        <source>Hintergrunddienst</source>
+        <translation>Background service</translation>
+    </message>
+    <message>
+        <source>Audio-Plugin</source>
+        <translation>Audio plug-in</translation>
+    </message>
+    <message>
+        <source>Erweiterung</source>
+        <translation>Extension</translation>
+    </message>
+    <message>
+        <source>Paket</source>
+        <translation>Package</translation>
+    </message>
 </context>
 </TS>

@@ -274,7 +274,6 @@ void ScanSession::logEvent(const QString &event)
 {
     const QString none = QStringLiteral("none");
     const QMap<QString, QString> details{
-        {QStringLiteral("event"), event},
         {QStringLiteral("items"), QString::number(m_results.items().size())},
         {QStringLiteral("filtered"), QString::number(m_results.filteredCount())},
         {QStringLiteral("statusFilter"), serializedName(m_results.statusFilter())},

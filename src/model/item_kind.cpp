@@ -46,6 +46,29 @@ QString displayName(ItemKind kind)
     return localized("Sonstiges");
 }
 
+QString singularName(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::application:
+        return localized("Programm");
+    case ItemKind::embeddedHelper:
+        return localized("Eingebetteter Helfer");
+    case ItemKind::commandLineTool:
+        return localized("Kommandozeilen-Tool");
+    case ItemKind::launchService:
+        return localized("Hintergrunddienst");
+    case ItemKind::audioPlugin:
+        return localized("Audio-Plugin");
+    case ItemKind::systemExtension:
+        return localized("Erweiterung");
+    case ItemKind::package:
+        return localized("Paket");
+    case ItemKind::other:
+        break;
+    }
+    return localized("Sonstiges");
+}
+
 QString symbolName(ItemKind kind)
 {
     switch (kind) {

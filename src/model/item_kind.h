@@ -26,7 +26,8 @@ inline constexpr size_t kItemKindCount = static_cast<size_t>(ItemKind::other) + 
 QList<ItemKind> allItemKinds();
 QString serializedName(ItemKind kind);
 std::optional<ItemKind> itemKindFromSerialized(QAnyStringView name);
-QString displayName(ItemKind kind); // "Programme", … in the start-up language
-QString symbolName(ItemKind kind);  // "app.badge", "terminal", …
+QString displayName(ItemKind kind);  // "Programme", … in the start-up language
+QString singularName(ItemKind kind); // "Programm", …: the kind of one item
+QString symbolName(ItemKind kind);   // "app.badge", "terminal", …
 
 } // namespace archvane

@@ -51,6 +51,9 @@ QByteArray StabilityLogger::formatLine(const QDateTime &timestamp, const QString
                    QLatin1Char(' ');
     bool first = true;
     for (auto it = details.cbegin(); it != details.cend(); ++it) { // QMap iterates in key order
+        // The event is the line's first field, once: nothing reads a second one.
+        if (it.key() == QLatin1String("event"))
+            continue;
         if (!first)
             line += QLatin1Char(' ');
         first = false;

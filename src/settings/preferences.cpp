@@ -98,7 +98,11 @@ const char *descriptionKey(AppearanceMode mode)
     case AppearanceMode::system:
         break;
     }
+#ifdef Q_OS_MACOS
     return QT_TR_NOOP("Folgt automatisch der Hell-/Dunkel-Einstellung von macOS.");
+#else
+    return QT_TR_NOOP("Folgt automatisch der Hell-/Dunkel-Einstellung des Desktops.");
+#endif
 }
 
 QString symbolName(AppearanceMode mode)

@@ -195,7 +195,9 @@ void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
     name->setObjectName(u"header:name"_s);
     name->setWordWrap(true);
     names->addWidget(name);
-    names->addWidget(new StyledLabel(displayName(item.kind), TextStyle::callout, Tint::secondary));
+    auto *kind = new StyledLabel(singularName(item.kind), TextStyle::callout, Tint::secondary);
+    kind->setObjectName(u"kind"_s);
+    names->addWidget(kind);
     row->addLayout(names, 1);
     layout->addLayout(row);
 }
@@ -384,7 +386,7 @@ QWidget *DetailView::makeActions(const ScanItem &item)
         actions->addLayout(searches);
     }
     auto *others = new FlowLayout(8);
-    auto *reveal = actionButton(u"action:reveal"_s, viewText("Im Finder zeigen"), u"folder"_s);
+    auto *reveal = actionButton(u"action:reveal"_s, revealInFileManagerTitle(), u"folder"_s);
     connect(reveal, &QPushButton::clicked, this,
             [this, item] { m_coordinator.actions().revealInFinder(item); });
     others->addWidget(reveal);

@@ -288,7 +288,7 @@ std::unique_ptr<QMenu> ResultsTableView::contextMenuFor(const QList<QUuid> &ids)
     if (found == items.cend())
         return menu;
     const ScanItem item = *found;
-    menu->addAction(viewText("Im Finder zeigen"), this,
+    menu->addAction(revealInFileManagerTitle(), this,
                     [this, item] { m_coordinator.actions().revealInFinder(item); });
     if (offersUpdateCheck(item)) {
         menu->addAction(viewText("Update prüfen"), this,

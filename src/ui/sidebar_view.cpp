@@ -211,7 +211,8 @@ PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbo
     auto *label = new StyledLabel(title, TextStyle::body);
     label->setElided();
     row->addWidget(label, 1);
-    auto *number = new StyledLabel(QString::number(count), TextStyle::callout, Tint::secondary);
+    auto *number =
+        new StyledLabel(currentViewLocale().toString(count), TextStyle::callout, Tint::secondary);
     number->setObjectName(u"count"_s);
     row->addWidget(number);
     // What a screen reader says of the row: its title and its count.

@@ -200,7 +200,7 @@ void SummaryHeaderView::refresh()
         const Tile &tile = m_tiles[i];
         const int count = spec.urgency ? m_coordinator.results().urgencyCount(*spec.urgency)
                                        : int(m_coordinator.results().items().size());
-        tile.count->setText(QString::number(count));
+        tile.count->setText(currentViewLocale().toString(count));
         tile.title->setText(viewText(spec.title));
         tile.button->setAccessibleName(tile.title->text() + u": "_s + tile.count->text());
         tile.button->setBackground(

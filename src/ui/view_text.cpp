@@ -45,6 +45,15 @@ QString viewText(const char *key, const char *disambiguation, int count)
     return ViewLanguage::instance().text(key, disambiguation, count);
 }
 
+QString revealInFileManagerTitle()
+{
+#ifdef Q_OS_MACOS
+    return viewText("Im Finder zeigen");
+#else
+    return viewText("Im Dateimanager zeigen");
+#endif
+}
+
 QLocale currentViewLocale() { return ViewLanguage::instance().locale(); }
 
 void onViewLanguage(QObject *owner, const std::function<void()> &apply)

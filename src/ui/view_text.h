@@ -43,6 +43,9 @@ private:
     StringTable m_table;
 };
 
+// "Im Finder zeigen" on the Mac, "Im Dateimanager zeigen" elsewhere.
+QString revealInFileManagerTitle();
+
 // A fixed view text in the current view language; the key itself when it has no translation.
 QString viewText(const char *key);
 // A key with one "%1" placeholder, filled after the lookup.

@@ -28,13 +28,10 @@ TEST_F(CoordinatorTest, startsEmptyWithoutCacheAndLogsInit)
     const QList<LogLine> lines = logLines(1);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].event, u"coordinator_init");
-    const QMap<QString, QString> expected{{u"event"_s, u"coordinator_init"_s},
-                                          {u"items"_s, u"0"_s},
-                                          {u"filtered"_s, u"0"_s},
-                                          {u"statusFilter"_s, u"all"_s},
-                                          {u"kindFilter"_s, u"none"_s},
-                                          {u"vendorFilter"_s, u"none"_s},
-                                          {u"isScanning"_s, u"false"_s}};
+    const QMap<QString, QString> expected{
+        {u"items"_s, u"0"_s},           {u"filtered"_s, u"0"_s},
+        {u"statusFilter"_s, u"all"_s},  {u"kindFilter"_s, u"none"_s},
+        {u"vendorFilter"_s, u"none"_s}, {u"isScanning"_s, u"false"_s}};
     EXPECT_EQ(lines[0].details, expected);
 }
 

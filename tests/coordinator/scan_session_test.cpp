@@ -375,10 +375,10 @@ TEST_F(ScanSessionTest, eventsCarryTheFilterContextOfTheirMoment)
 
     const QList<LogLine> lines = logLines(3);
     ASSERT_EQ(lines.size(), 3);
-    const QMap<QString, QString> first{{u"event"_s, u"first"_s},     {u"items"_s, u"2"_s},
-                                       {u"filtered"_s, u"2"_s},      {u"statusFilter"_s, u"all"_s},
-                                       {u"kindFilter"_s, u"none"_s}, {u"vendorFilter"_s, u"none"_s},
-                                       {u"isScanning"_s, u"false"_s}};
+    const QMap<QString, QString> first{
+        {u"items"_s, u"2"_s},           {u"filtered"_s, u"2"_s},
+        {u"statusFilter"_s, u"all"_s},  {u"kindFilter"_s, u"none"_s},
+        {u"vendorFilter"_s, u"none"_s}, {u"isScanning"_s, u"false"_s}};
     EXPECT_EQ(lines[0].details, first);
     EXPECT_EQ(lines[1].details.value(u"filtered"_s), u"1");
     EXPECT_EQ(lines[1].details.value(u"statusFilter"_s), u"ready");

@@ -25,7 +25,7 @@ TEST(StabilityLoggerLine, Format)
         const char *expected;
     };
     const Row rows[] = {
-        {"sorted keys, event entry in its place",
+        {"sorted keys, the event once in front",
          QStringLiteral("scan_completed"),
          {{QStringLiteral("items"), QStringLiteral("42")},
           {QStringLiteral("event"), QStringLiteral("scan_completed")},
@@ -34,7 +34,7 @@ TEST(StabilityLoggerLine, Format)
           {QStringLiteral("kindFilter"), QStringLiteral("none")},
           {QStringLiteral("statusFilter"), QStringLiteral("all")},
           {QStringLiteral("vendorFilter"), QStringLiteral("none")}},
-         "[2026-01-05T10:15:30Z] event=scan_completed event=scan_completed filtered=42 "
+         "[2026-01-05T10:15:30Z] event=scan_completed filtered=42 "
          "isScanning=false "
          "items=42 kindFilter=none statusFilter=all vendorFilter=none\n"},
         {"no details keep the space",

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -703,6 +704,50 @@ TEST(ContentViewTest, ModelTextsSwitchLanguageWithTheViews)
     ViewLanguage::instance().setLanguage(AppLanguage::german);
     EXPECT_EQ(cells(), german);
     EXPECT_EQ(rowTitle(u"status:all"_s), u"Alle"_s);
+}
+
+// Texts that are true where the app runs and one name for one thing: the file manager by its
+// name here, the kind of one item in the singular, counts grouped as the locale groups them.
+TEST(ContentViewTest, TextsFitThePlatformTheItemAndTheLocale)
+{
+    QList<ScanItem> many;
+    for (int i = 0; i < 1200; ++i)
+        many << makeItem({.name = u"App %1"_s.arg(i)});
+    UiHarness harness({}, many);
+    Window window(harness);
+    window.showAndStart();
+    harness.coordinator().filters().setSelection(harness.coordinator().results().items()[0].id);
+    QCoreApplication::processEvents();
+    const auto text = [&](const char *name) {
+        const auto *label = window.view.findChild<QLabel *>(QString::fromUtf8(name));
+        return label ? label->text() : QString();
+    };
+    const auto *reveal = window.view.detail()->findChild<QPushButton *>(u"action:reveal"_s);
+    ASSERT_NE(reveal, nullptr);
+    const auto count = [&] {
+        return window.view.sidebar()
+            ->row(u"status:all"_s)
+            ->findChild<StyledLabel *>(u"count"_s)
+            ->text();
+    };
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(reveal->text(), u"Im Finder zeigen"_s);
+#else
+    EXPECT_EQ(reveal->text(), u"Im Dateimanager zeigen"_s);
+    EXPECT_FALSE(viewText(descriptionKey(AppearanceMode::system)).contains(u"macOS"_s));
+#endif
+    EXPECT_EQ(text("kind"), u"Programm"_s);
+    EXPECT_EQ(count(), u"1.200"_s);
+    EXPECT_EQ(window.view.summaryHeader()->tiles().first().count->text(), u"1.200"_s);
+
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(text("kind"), u"Application"_s);
+    EXPECT_EQ(count(), u"1,200"_s);
+#ifndef Q_OS_MACOS
+    EXPECT_EQ(window.view.detail()->findChild<QPushButton *>(u"action:reveal"_s)->text(),
+              u"Show in File Manager"_s);
+#endif
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 } // namespace

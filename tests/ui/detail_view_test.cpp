@@ -185,10 +185,11 @@ TEST(DetailViewTest, StaysWhereTheUserIsWhileTheSameItemIsSelected)
     EXPECT_EQ(shown.buttons(), (QStringList{u"action:checkUpdate"_s, u"action:reveal"_s,
                                             u"action:searchAppStore"_s, u"action:searchWeb"_s}));
 
-    // Another language is a new pane, where the old one was.
+    // Another language is a new pane, where the old one was (as far as its texts, now all
+    // in that language, are as long).
     ViewLanguage::instance().setLanguage(AppLanguage::english);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->value(), offset);
+    EXPECT_EQ(bar->value(), std::min(offset, bar->maximum()));
     EXPECT_EQ(shown.fact(u"Architecture"_s), u"x86_64"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 

@@ -4,6 +4,7 @@
 #include "ui/toolkit/colours.h"
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/unavailable_content_view.h"
+#include "ui/view_text.h"
 #include "ui_harness.h"
 
 #include <QAbstractItemModelTester>
@@ -250,9 +251,9 @@ TEST(ResultsTableTest, ContextMenuEntriesDependOnTheUpdateSource)
     const QList<ScanItem> &items = harness.coordinator().results().items();
 
     auto sparkle = view.contextMenuFor({items[0].id});
-    EXPECT_EQ(menuTitles(*sparkle), (QStringList{u"Im Finder zeigen"_s, u"Update prüfen"_s}));
+    EXPECT_EQ(menuTitles(*sparkle), (QStringList{revealInFileManagerTitle(), u"Update prüfen"_s}));
     auto unsignedTool = view.contextMenuFor({items[3].id});
-    EXPECT_EQ(menuTitles(*unsignedTool), QStringList{u"Im Finder zeigen"_s});
+    EXPECT_EQ(menuTitles(*unsignedTool), QStringList{revealInFileManagerTitle()});
     EXPECT_TRUE(view.contextMenuFor({})->isEmpty());
     EXPECT_TRUE(view.contextMenuFor({QUuid::createUuid()})->isEmpty());
 
@@ -289,7 +290,7 @@ TEST(ResultsTableTest, RightClickOpensTheRowsMenuWithoutMovingTheSelection)
     const QPoint point = view.table()->viewport()->mapTo(&view, cell.center());
     QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, point);
     QTest::qWait(150);
-    EXPECT_EQ(shown, QStringList{u"Im Finder zeigen"_s});
+    EXPECT_EQ(shown, QStringList{revealInFileManagerTitle()});
     EXPECT_EQ(harness.coordinator().results().selection(), selected);
     const QModelIndexList rows = view.table()->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);

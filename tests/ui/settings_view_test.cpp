@@ -23,6 +23,19 @@ using namespace archvane;
 
 namespace {
 
+// The "system" appearance follows the Mac's setting there and the desktop's elsewhere.
+#ifdef Q_OS_MACOS
+const QString kFollowsTheSystemGerman =
+    QStringLiteral("Folgt automatisch der Hell-/Dunkel-Einstellung von macOS.");
+const QString kFollowsTheSystemEnglish =
+    QStringLiteral("Automatically follows the light/dark setting of macOS.");
+#else
+const QString kFollowsTheSystemGerman =
+    QStringLiteral("Folgt automatisch der Hell-/Dunkel-Einstellung des Desktops.");
+const QString kFollowsTheSystemEnglish =
+    QStringLiteral("Follows the desktop's light/dark setting automatically.");
+#endif
+
 class SettingsViewTest : public ::testing::Test {
 protected:
     SettingsViewTest()
@@ -125,8 +138,7 @@ TEST_F(SettingsViewTest, LanguageChangeShowsTheHintWritesTheOverrideAndSwitchesT
     EXPECT_EQ(view->tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(view->windowTitle(), QStringLiteral("General"));
     EXPECT_EQ(general->restartButton()->text(), QStringLiteral("Restart now"));
-    EXPECT_EQ(general->appearanceDescription()->text(),
-              QStringLiteral("Automatically follows the light/dark setting of macOS."));
+    EXPECT_EQ(general->appearanceDescription()->text(), kFollowsTheSystemEnglish);
 
     QTest::keyClick(picker, Qt::Key_Home); // → System
     EXPECT_EQ(picker->currentText(), QStringLiteral("System"));
@@ -202,8 +214,7 @@ TEST_F(SettingsViewTest, UnknownStoredValuesAreShownAsSystem)
 
     EXPECT_EQ(general->appearancePicker()->currentIndex(), -1);
     EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("circle.lefthalf.filled"));
-    EXPECT_EQ(general->appearanceDescription()->text(),
-              QStringLiteral("Folgt automatisch der Hell-/Dunkel-Einstellung von macOS."));
+    EXPECT_EQ(general->appearanceDescription()->text(), kFollowsTheSystemGerman);
     EXPECT_EQ(general->languagePicker()->currentText(), QStringLiteral("System"));
     EXPECT_EQ(general->appearancePicker()->titles(),
               (QStringList{QStringLiteral("System folgen"), QStringLiteral("Hell"),
