@@ -12,21 +12,72 @@ const QString kNone = QStringLiteral("\u2014");
 
 QString versionsText(const SoftwareRollup &row) { return row.versions.join(QStringLiteral(", ")); }
 
-QString textRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount)
+// One column per fact: the urgency only where it tells more than the status, and its column
+// only when a row has one. With a width (a terminal's), the bundle identifier is shortened in
+// the middle first, then the vendor, the versions and the urgency at their ends; the name and
+// the status are never cut.
+// The aligned rows, with the urgency column or without it; with a width (a terminal's), the
+// bundle identifier is shortened in the middle first, then the vendor, the versions, the
+// urgency and the heading over "ja"/"nein" at their ends, and the bundle identifier once more. The
+// name and the status, which identify the row, are never cut.
+QString rollupTable(const QList<SoftwareRollup> &rows, const QStringList &urgencies,
+                    bool urgencyColumn, std::optional<int> width)
 {
-    QList<QStringList> table{{localized("Software"), localized("Bundle-ID"),
-                              localized("Hersteller"), localized("Rechner"), localized("Versionen"),
-                              localized("Status"), localized("Dringlichkeit"),
-                              localized("Native Version")}};
-    for (const SoftwareRollup &row : rows) {
-        table.append({row.name, row.bundleIdentifier.value_or(kNone), row.vendor.value_or(kNone),
-                      QString::number(row.machines.size()),
-                      row.versions.isEmpty() ? kNone : versionsText(row), displayLabel(row.status),
-                      title(row.urgency),
-                      row.nativeVersionExists ? localized("ja") : localized("nein")});
+    QStringList header{localized("Software"), localized("Bundle-ID"), localized("Hersteller"),
+                       localized("Rechner"),  localized("Versionen"), localized("Status")};
+    const qsizetype bundleColumn = 1;
+    const qsizetype vendorColumn = 2;
+    const qsizetype versionsColumn = 4;
+    const qsizetype urgencyIndex = header.size();
+    if (urgencyColumn)
+        header.append(localized("Dringlichkeit"));
+    const qsizetype nativeColumn = header.size();
+    header.append(localized("Native Version"));
+    QList<QStringList> table{header};
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const SoftwareRollup &row = rows[index];
+        QStringList cells{row.name,
+                          row.bundleIdentifier.value_or(kNone),
+                          row.vendor.value_or(kNone),
+                          QString::number(row.machines.size()),
+                          row.versions.isEmpty() ? kNone : versionsText(row),
+                          displayLabel(row.status)};
+        if (urgencyColumn)
+            cells.append(urgencies[index]);
+        cells.append(row.nativeVersionExists ? localized("ja") : localized("nein"));
+        table.append(cells);
     }
-    return alignedTable(table) + QLatin1Char('\n') +
-           localized("Rechner: %1", QString::number(machineCount)) + QStringLiteral("  \u00b7  ") +
+    if (!width)
+        return alignedTable(table);
+    TableFit fit{*width,
+                 {{bundleColumn, TableFit::Cut::middle, 16},
+                  {vendorColumn, TableFit::Cut::end, 6},
+                  {versionsColumn, TableFit::Cut::end, 8}}};
+    if (urgencyColumn)
+        fit.order.append({urgencyIndex, TableFit::Cut::end, 12});
+    // The heading of "ja" and "nein" is wider than they are.
+    fit.order.append({nativeColumn, TableFit::Cut::end, 5});
+    fit.order.append({bundleColumn, TableFit::Cut::middle, 10});
+    return alignedTable(table, fit);
+}
+
+// One column per fact: the urgency only where it tells more than the status, its column only
+// when a row has one, and on a line under its row where the terminal is too narrow for it.
+QString textRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
+                   std::optional<int> width)
+{
+    QStringList urgencies;
+    bool urgencyColumn = false;
+    for (const SoftwareRollup &row : rows) {
+        const bool saysMore = urgencySaysMoreThanStatus(row.urgency);
+        urgencies.append(saysMore ? title(row.urgency) : QString());
+        urgencyColumn = urgencyColumn || saysMore;
+    }
+    QString table = rollupTable(rows, urgencies, urgencyColumn, width);
+    if (width && urgencyColumn && widestLine(table) > *width)
+        table = withNotesUnderRows(rollupTable(rows, urgencies, false, width), urgencies, *width);
+    return table + QLatin1Char('\n') + localized("Rechner: %1", QString::number(machineCount)) +
+           QStringLiteral("  \u00b7  ") +
            localized("Software mit Handlungsbedarf: %1", QString::number(rows.size())) +
            QLatin1Char('\n');
 }
@@ -154,7 +205,7 @@ QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount
 } // namespace
 
 QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
-                        ReportFormat format, const QDateTime &generatedAt)
+                        ReportFormat format, std::optional<int> width, const QDateTime &generatedAt)
 {
     if (format.kind == ReportFormat::Kind::exported) {
         switch (format.exported) {
@@ -168,7 +219,7 @@ QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCoun
             return ndjsonRollup(rows, machineCount, generatedAt);
         }
     }
-    return textRollup(rows, machineCount).toUtf8();
+    return textRollup(rows, machineCount, width).toUtf8();
 }
 
 } // namespace archvane::cli

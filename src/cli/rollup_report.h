@@ -6,13 +6,16 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <optional>
+
 namespace archvane::cli {
 
 // The roll-up in one of the table forms (text, csv, json, md, ndjson). Text follows the start-up
 // language; the headings of CSV and Markdown and the JSON keys are fixed. Only the JSON
-// forms name the machines of each row.
+// forms name the machines of each row. With a width (a terminal's) the text table is fitted to
+// it as the scan's table is; without one it is whole.
 QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
-                        ReportFormat format,
+                        ReportFormat format, std::optional<int> width = std::nullopt,
                         const QDateTime &generatedAt = QDateTime::currentDateTimeUtc());
 
 } // namespace archvane::cli

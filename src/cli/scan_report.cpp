@@ -32,21 +32,10 @@ qsizetype countWithStatus(const QList<ScanItem> &items, CompatibilityStatus stat
                          [&](const ScanItem &item) { return item.status == status; });
 }
 
-// The assessment where it says more than the status: a native app with Intel parts, an
-// Intel copy of which a native one is installed. Elsewhere it repeats the status.
+// The assessment where it says more than the status; elsewhere it repeats the status.
 QString assessmentBeyondStatus(const Recommendation &recommendation)
 {
-    switch (recommendation.urgency) {
-    case Urgency::partiallyAffected:
-    case Urgency::switchToNative:
-        return recommendation.verdict;
-    case Urgency::breaksOnMacOS28:
-    case Urgency::ready:
-    case Urgency::alreadyBroken:
-    case Urgency::unknown:
-        break;
-    }
-    return QString();
+    return urgencySaysMoreThanStatus(recommendation.urgency) ? recommendation.verdict : QString();
 }
 
 // Which columns besides the fixed ones the table has: the update column once checks have
@@ -71,14 +60,6 @@ QStringList textRow(const ScanItem &item, const QString &assessment, TextColumns
 }
 
 const QString kNoteIndent = QStringLiteral("    ");
-
-int widestLine(const QString &text)
-{
-    int widest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n'))
-        widest = std::max(widest, terminalCells(line));
-    return widest;
-}
 
 // The aligned table of the items; with a width, the path, the vendor, the assessment, the
 // kind and the path once more are shortened (in that order, each only as far as needed)
@@ -152,16 +133,8 @@ QString textReport(const QList<ScanItem> &items, const ScanContext &context,
     if (width && columns.assessment && widestLine(table) > *width) {
         // Too narrow for the assessment beside the rest: it goes on a line under its row.
         columns.assessment = false;
-        const QStringList lines =
-            textTable(items, assessments, columns, locations, width).split(u'\n');
-        table.clear();
-        for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
-            table += lines[line] + u'\n';
-            if (line > 0 && !assessments[line - 1].isEmpty())
-                table += kNoteIndent +
-                         elidedAtEnd(assessments[line - 1], *width - int(kNoteIndent.size())) +
-                         u'\n';
-        }
+        table = withNotesUnderRows(textTable(items, assessments, columns, locations, width),
+                                   assessments, *width);
     }
     QStringList counts;
     for (CompatibilityStatus status : kStatusOrder) {
@@ -279,6 +252,42 @@ std::optional<QByteArray> renderScanReport(const QList<ScanItem> &items, ReportF
         break;
     }
     return textReport(items, context).toUtf8();
+}
+
+int widestLine(const QString &text)
+{
+    int widest = 0;
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        widest = std::max(widest, terminalCells(line));
+    return widest;
+}
+
+QString withNotesUnderRows(const QString &table, const QStringList &notes, int width)
+{
+    const QStringList lines = table.split(u'\n');
+    QString text;
+    for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
+        text += lines[line] + u'\n';
+        if (line > 0 && line - 1 < notes.size() && !notes[line - 1].isEmpty())
+            text +=
+                kNoteIndent + elidedAtEnd(notes[line - 1], width - int(kNoteIndent.size())) + u'\n';
+    }
+    return text;
+}
+
+bool urgencySaysMoreThanStatus(Urgency urgency)
+{
+    switch (urgency) {
+    case Urgency::partiallyAffected:
+    case Urgency::switchToNative:
+        return true;
+    case Urgency::breaksOnMacOS28:
+    case Urgency::ready:
+    case Urgency::alreadyBroken:
+    case Urgency::unknown:
+        break;
+    }
+    return false;
 }
 
 qsizetype countNeedingAttention(const QList<ScanItem> &items)

@@ -2,6 +2,7 @@
 
 #include "model/scan_item.h"
 #include "model/scan_options.h"
+#include "model/urgency.h"
 #include "persistence/report_formats.h"
 #include "persistence/scan_context.h"
 
@@ -62,6 +63,16 @@ QString textReport(const QList<ScanItem> &items, const ScanContext &context,
 // each; the last column is not padded. Control characters in a cell are shown as escapes
 // ("\x1b").
 QString alignedTable(const QList<QStringList> &rows, const std::optional<TableFit> &fit = {});
+
+// The cells the widest line of a text takes on a terminal.
+int widestLine(const QString &text);
+// An aligned table (heading, then one line per row) with each row's note, where it has one,
+// on an indented line under it, cut to `width`: for a column that does not fit beside the rest.
+QString withNotesUnderRows(const QString &table, const QStringList &notes, int width);
+
+// Whether the urgency tells more than the status does: a native app with Intel parts, an
+// Intel copy of which a native one is installed. The others only repeat the status.
+bool urgencySaysMoreThanStatus(Urgency urgency);
 
 // The items that have to be dealt with before macOS 28 (urgency breaksOnMacOS28 or
 // partiallyAffected), judged against the native copies in the same list.
