@@ -19,6 +19,18 @@
         <translation>--%1 %2: no such folder</translation>
     </message>
     <message>
+        <source>Laufzeitumgebung</source>
+        <translation>Runtime</translation>
+    </message>
+    <message>
+        <source>Ohne Laufzeitumgebungen, Treiber und Spiele.</source>
+        <translation>Without runtimes, drivers and games.</translation>
+    </message>
+    <message>
+        <source>Laufzeitumgebungen</source>
+        <translation>Runtimes</translation>
+    </message>
+    <message>
         <source>Benutzer</source>
         <translation>User</translation>
     </message>

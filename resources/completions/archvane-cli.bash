@@ -31,7 +31,7 @@ _archvane_cli() {
     help) _archvane_cli_words "scan inspect summarize" "$cur" ;;
     scan)
       _archvane_cli_words "$report --root --home --all-users --path --system-apps --no-applications --no-tools
-        --no-services --no-plugins --no-extensions --check-updates --jobs --machine-name --quiet" "$cur" ;;
+        --no-services --no-plugins --no-extensions --no-runtimes --check-updates --jobs --machine-name --quiet" "$cur" ;;
     inspect|summarize)
       if [[ $cur == -* ]]; then
         _archvane_cli_words "$report" "$cur"

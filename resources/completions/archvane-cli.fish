@@ -28,6 +28,7 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-tools -d 'L
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-services -d 'Leave out launch agents and daemons'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-plugins -d 'Leave out audio plug-ins'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-extensions -d 'Leave out preference panes, plug-ins and extensions'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-runtimes -d 'Leave out runtimes, drivers and games'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l check-updates -d 'Ask the store and the appcasts for newer versions'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -s j -l jobs -x -d 'Inspect bundles on N threads'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -s q -l quiet -d 'Show no progress and no notes'

@@ -13,7 +13,8 @@ constexpr auto kNames = makeEnumNames<ItemKind>(
     std::pair{ItemKind::launchService, "launchService"},
     std::pair{ItemKind::audioPlugin, "audioPlugin"},
     std::pair{ItemKind::systemExtension, "systemExtension"},
-    std::pair{ItemKind::package, "package"}, std::pair{ItemKind::other, "other"});
+    std::pair{ItemKind::runtime, "runtime"}, std::pair{ItemKind::package, "package"},
+    std::pair{ItemKind::other, "other"});
 
 } // namespace
 
@@ -38,6 +39,8 @@ QString displayName(ItemKind kind)
         return localized("Audio-Plugins");
     case ItemKind::systemExtension:
         return localized("Erweiterungen");
+    case ItemKind::runtime:
+        return localized("Laufzeitumgebungen");
     case ItemKind::package:
         return localized("Pakete");
     case ItemKind::other:
@@ -61,6 +64,8 @@ QString singularName(ItemKind kind)
         return localized("Audio-Plugin");
     case ItemKind::systemExtension:
         return localized("Erweiterung");
+    case ItemKind::runtime:
+        return localized("Laufzeitumgebung");
     case ItemKind::package:
         return localized("Paket");
     case ItemKind::other:
@@ -84,6 +89,8 @@ QString symbolName(ItemKind kind)
         return QStringLiteral("waveform");
     case ItemKind::systemExtension:
         return QStringLiteral("puzzlepiece.extension");
+    case ItemKind::runtime:
+        return QStringLiteral("cpu");
     case ItemKind::package:
         return QStringLiteral("folder");
     case ItemKind::other:

@@ -16,6 +16,7 @@ enum class ItemKind {
     launchService,
     audioPlugin,
     systemExtension,
+    runtime, // a language runtime, one version of a version manager, a conda environment
     package, // the native code of a project's package, found by scanning chosen folders
     other
 };

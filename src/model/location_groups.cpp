@@ -51,13 +51,35 @@ constexpr std::array<LocationFolder, 8> kExtensionFolders{{
     {system, "/Library/SystemExtensions"},
 }};
 
+// Java runtimes, kernel extensions, printer and scanner drivers, input methods, browser
+// plug-ins and games; the folders of runtimes and environments are found by discovery.
+constexpr std::array<LocationFolder, 11> kRuntimeFolders{{
+    {system, "/Library/Java/JavaVirtualMachines"},
+    {home, "Library/Java/JavaVirtualMachines"},
+    {system, "/Library/Extensions"},
+    {system, "/Library/Printers"},
+    {system, "/Library/Image Capture/Devices"},
+    {system, "/Library/Image Capture/TWAIN Data Sources"},
+    {system, "/Library/Input Methods"},
+    {home, "Library/Input Methods"},
+    {system, "/Library/Internet Plug-Ins"},
+    {home, "Library/Internet Plug-Ins"},
+    {home, "Library/Application Support/Steam/steamapps/common"},
+}};
+constexpr std::array<LocationFolder, 3> kRuntimeToolFolders{{
+    {home, ".cargo/bin"},
+    {home, "go/bin"},
+    {system, "/usr/local/go/bin"},
+}};
+
 constexpr std::array<const char *, 1> kApplicationExtensions{"app"};
 constexpr std::array<const char *, 5> kAudioPluginExtensions{"component", "vst", "vst3", "aax",
                                                              "audiounit"};
 constexpr std::array<const char *, 7> kExtensionBundleExtensions{
     "prefpane", "qlgenerator", "mdimporter", "saver", "plugin", "bundle", "systemextension"};
+constexpr std::array<const char *, 5> kRuntimeExtensions{"jdk", "kext", "plugin", "app", "ds"};
 
-const std::array<LocationGroup, 6> kGroups{{
+const std::array<LocationGroup, 7> kGroups{{
     {&ScanOptions::includeApplications, "includeApplications", "no-applications",
      QT_TR_NOOP("Ohne Programme."), ItemKind::application, LocationDiscovery::bundles,
      kApplicationFolders, kApplicationExtensions},
@@ -87,6 +109,9 @@ const std::array<LocationGroup, 6> kGroups{{
      QT_TR_NOOP("Ohne Systemeinstellungsfelder, Plugins und Systemerweiterungen."),
      ItemKind::systemExtension, LocationDiscovery::bundles, kExtensionFolders,
      kExtensionBundleExtensions},
+    {&ScanOptions::includeRuntimes, "includeRuntimes", "no-runtimes",
+     QT_TR_NOOP("Ohne Laufzeitumgebungen, Treiber und Spiele."), ItemKind::runtime,
+     LocationDiscovery::runtimes, kRuntimeFolders, kRuntimeExtensions, kRuntimeToolFolders},
 }};
 
 } // namespace

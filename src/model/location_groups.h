@@ -19,6 +19,7 @@ enum class LocationDiscovery {
     bundles,        // entries with one of the group's extensions, searched a few levels deep
     tools,          // the direct entries that are no folders (and the Intel Homebrew's formulae)
     launchPrograms, // the programs the property lists name
+    runtimes,       // bundles as above, the tools of the tool folders, and each runtime's folder
 };
 
 // One location group of a scan: everything that differs from one group to the next. The
@@ -32,6 +33,7 @@ struct LocationGroup {
     LocationDiscovery discovery;
     std::span<const LocationFolder> folders; // in list order: the first of two duplicates stays
     std::span<const char *const> extensions; // lower case; bundle groups only
+    std::span<const LocationFolder> toolFolders{}; // listed like the command-line tools
 };
 
 // Every group, in the order of the options' JSON keys, which is also the order discovery

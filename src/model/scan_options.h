@@ -19,6 +19,7 @@ struct ScanOptions {
     bool includeLaunchServices = true;
     bool includeAudioPlugins = true;
     bool includeExtensions = true;
+    bool includeRuntimes = true;
     // When not empty, the scan walks these folders (paths of the scanned system) for the
     // native code of packages instead of looking at the groups above.
     QStringList folders{};

@@ -120,6 +120,22 @@ QStringList locationFolders(const LocationGroup &group, const ScanLocations &loc
     return folderList(locations, group.folders);
 }
 
+QStringList toolFolders(const LocationGroup &group, const ScanLocations &locations)
+{
+    return folderList(locations, group.toolFolders);
+}
+
+ItemKind runtimeBundleKind(const QByteArray &path)
+{
+    const QString extension =
+        lowerExtension(QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
+    if (extension == QLatin1String("jdk"))
+        return ItemKind::runtime;
+    if (extension == QLatin1String("app"))
+        return ItemKind::application;
+    return ItemKind::systemExtension;
+}
+
 QSet<QString> bundleExtensions(const LocationGroup &group)
 {
     QSet<QString> extensions;

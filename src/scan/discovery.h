@@ -23,6 +23,12 @@ QStringList homeFolders(const ScanLocations &locations);
 // duplicates survives). Fixed folders are taken below the scan root, the user's folders
 // below each home folder in turn; without a home folder those are left out.
 QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations = {});
+// The same for the group's tool folders.
+QStringList toolFolders(const LocationGroup &group, const ScanLocations &locations = {});
+
+// The kind of a bundle of the runtimes group by its extension: a Java runtime is a runtime,
+// a game an application, a driver, input method or plug-in an extension.
+ItemKind runtimeBundleKind(const QByteArray &path);
 
 // The lower-case path extensions that make an entry a bundle of a group.
 QSet<QString> bundleExtensions(const LocationGroup &group);

@@ -72,6 +72,23 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
                     candidates.components.append({std::move(tool), group.kind, std::nullopt});
             }
             break;
+        case LocationDiscovery::runtimes:
+            for (const QString &folder : folders) {
+                for (QByteArray &bundle : findBundles(volume, folder, bundleExtensions(group),
+                                                      &candidates.unreadableFolders)) {
+                    const ItemKind kind = runtimeBundleKind(bundle);
+                    candidates.bundles.append({std::move(bundle), kind});
+                }
+            }
+            for (const QString &folder : toolFolders(group, volume.locations())) {
+                for (QByteArray &tool :
+                     listCommandLineTools(volume, folder, &candidates.unreadableFolders))
+                    candidates.components.append(
+                        {std::move(tool), ItemKind::commandLineTool, std::nullopt});
+            }
+            candidates.runtimes = findRuntimes(volume, homeFolders(volume.locations()),
+                                               &candidates.unreadableFolders);
+            break;
         case LocationDiscovery::launchPrograms:
             for (const LaunchServiceProgram &program :
                  findLaunchServicePrograms(volume, folders, &candidates.unreadableFolders))
@@ -114,7 +131,7 @@ public:
         : m_volume(volume), m_stop(std::move(stop)), m_progress(progress),
           m_objectFinished(objectFinished),
           m_total(static_cast<int>(candidates.bundles.size() + candidates.formulae.size() +
-                                   candidates.components.size()))
+                                   candidates.runtimes.size() + candidates.components.size()))
     {
         noteUnreadable(candidates.unreadableFolders);
     }
@@ -124,6 +141,7 @@ public:
     // Each returns false when a stop request ended it.
     bool inspectBundles(QList<BundleCandidate> bundles, int workers);
     bool inspectFormulae(const QList<HomebrewKeg> &formulae);
+    bool inspectRuntimes(const QList<RuntimeFolder> &runtimes);
     bool inspectComponents(const QList<ComponentCandidate> &components);
 
     ScanResult takeResult() { return std::move(m_result); }
@@ -227,6 +245,27 @@ bool CandidateInspection::inspectFormulae(const QList<HomebrewKeg> &formulae)
     return true;
 }
 
+bool CandidateInspection::inspectRuntimes(const QList<RuntimeFolder> &runtimes)
+{
+    for (const RuntimeFolder &runtime : runtimes) {
+        if (m_stop.stop_requested())
+            return false;
+        QByteArrayList unreadable;
+        // An environment inside a conda installation is an item of its own.
+        if (!m_listed.contains(runtime.path)) {
+            if (auto item = runtimeItem(m_volume, runtime, &unreadable, &m_result.damagedFiles)) {
+                // A tool linked into the runtime (python3 in /usr/local/bin) is the runtime's.
+                m_kegs.insert(runtime.path);
+                m_listed.insert(runtime.path);
+                m_result.items.append(std::move(*item));
+            }
+        }
+        noteUnreadable(unreadable);
+        finishObject(kComponentReportStep, kComponentPhase);
+    }
+    return true;
+}
+
 bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &components)
 {
     const auto notListed = [this](const QByteArray &path) { return this->notListed(path); };
@@ -285,6 +324,7 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
     report(progress, kBundlePhase, 0, inspection.total());
     const bool finished = inspection.inspectBundles(std::move(candidates.bundles), bundleWorkers) &&
                           inspection.inspectFormulae(candidates.formulae) &&
+                          inspection.inspectRuntimes(candidates.runtimes) &&
                           inspection.inspectComponents(candidates.components);
     if (finished)
         report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());

@@ -6,6 +6,7 @@
 #include "scan/file_inspection.h"
 #include "scan/homebrew.h"
 #include "scan/rooted_path.h"
+#include "scan/runtimes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,6 +37,7 @@ struct ComponentCandidate {
 struct ScanCandidates {
     QList<BundleCandidate> bundles;
     QList<HomebrewKeg> formulae; // of the Homebrew under /usr/local, with the tools
+    QList<RuntimeFolder> runtimes;
     QList<ComponentCandidate> components;
     QByteArrayList unreadableFolders; // in the order met
 };

@@ -102,6 +102,21 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Benötigt Rosetta", "openssl@3", "usr/local/Cellar/openssl@3/3.2.0", "\u2014"},
         {"Nativ", "ripgrep", "usr/local/Cellar/ripgrep/14.1.0", "\u2014"},
         {"Nativ", "gls", "opt/homebrew/bin/gls", "\u2014"},
+        // Runtimes, one item each, and the drivers, tools and games of that group.
+        {"Benötigt Rosetta", "Temurin 17", "Library/Java/JavaVirtualMachines/temurin-17.jdk",
+         "Temurin"},
+        {"Benötigt Rosetta", "Python 3.8.10 (pyenv)", "Users/anna/.pyenv/versions/3.8.10",
+         "\u2014"},
+        {"Nativ", "conda: base", "Users/anna/miniconda3", "\u2014"},
+        {"Benötigt Rosetta", "conda: legacy", "Users/anna/miniconda3/envs/legacy", "\u2014"},
+        {"Benötigt Rosetta", "old-cargo-tool", "Users/anna/.cargo/bin/old-cargo-tool", "\u2014"},
+        {"Benötigt Rosetta", "OldAudio", "Library/Extensions/OldAudio.kext", "Altbau Software"},
+        {"Benötigt Rosetta", "AltbauFilter", "Library/Printers/Altbau/Filters/AltbauFilter.plugin",
+         "Altbau Software"},
+        {"Benötigt Rosetta", "SpaceTrader",
+         "Users/anna/Library/Application Support/Steam/steamapps/common/Space Trader/"
+         "SpaceTrader.app",
+         "Example"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);

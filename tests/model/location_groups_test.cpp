@@ -27,7 +27,9 @@ TEST(LocationGroupsTest, EachFlagKeyAndSwitchBelongsToOneGroup)
         EXPECT_EQ(QLatin1String(group.cliSwitch).startsWith(QLatin1String("no-")),
                   onByDefault(group));
         EXPECT_FALSE(group.folders.empty());
-        EXPECT_EQ(group.discovery == LocationDiscovery::bundles, !group.extensions.empty());
+        EXPECT_EQ(group.discovery == LocationDiscovery::bundles ||
+                      group.discovery == LocationDiscovery::runtimes,
+                  !group.extensions.empty());
     }
 }
 

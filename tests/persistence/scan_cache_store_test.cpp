@@ -79,7 +79,7 @@ TEST_F(ScanCacheStoreTest, ReadsACacheWrittenBeforeAnOptionExisted)
     const QByteArray writtenOptions =
         R"("options":{"includeApplications":true,"includeSystemApps":true,)"
         R"("includeCommandLineTools":true,"includeLaunchServices":true,)"
-        R"("includeAudioPlugins":false,"includeExtensions":true})";
+        R"("includeAudioPlugins":false,"includeExtensions":true,"includeRuntimes":true})";
     ASSERT_TRUE(written.contains(writtenOptions));
 
     const ScanOptions fresh;

@@ -1,0 +1,70 @@
+#include "scan/runtimes.h"
+
+#include "support/qt_printers.h"
+#include "support/volume_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace archvane {
+namespace {
+
+using test::TempDir;
+using test::VolumeBuilder;
+
+TEST(RuntimesTest, EachVersionAndEnvironmentIsOneNamedRuntime)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    for (const char *folder :
+         {"Users/anna/.pyenv/versions/3.8.10", "Users/anna/.rbenv/versions/3.2.2",
+          "Users/anna/.nvm/versions/node/v18.17.0", "Users/anna/.asdf/installs/python/3.11.4",
+          "Users/anna/.rustup/toolchains/stable-x86_64-apple-darwin",
+          "Library/Frameworks/Python.framework/Versions/3.8", "Users/anna/miniconda3/conda-meta",
+          "Users/anna/miniconda3/envs/legacy/conda-meta", "Users/anna/miniconda3/envs/no-meta",
+          "Users/anna/anaconda3/bin"})
+        volume.folder(QLatin1String(folder));
+    volume.link("Library/Frameworks/Python.framework/Versions/Current", "3.8");
+    const ScanLocations locations{dir.path(), std::nullopt};
+    QStringList names;
+    for (const RuntimeFolder &runtime :
+         findRuntimes(ScanVolume(locations), {dir.file("Users/anna")}))
+        names.append(runtime.name);
+    EXPECT_EQ(names,
+              (QStringList{"Python 3.8.10 (pyenv)", "Ruby 3.2.2 (rbenv)", "Node.js 18.17.0 (nvm)",
+                           "Rust stable-x86_64-apple-darwin (rustup)", "python 3.11.4 (asdf)",
+                           "Python 3.8 (python.org)", "conda: base", "conda: legacy"}));
+}
+
+TEST(RuntimesTest, ARuntimeIsAnItemOfItsProgramsAndCondaSaysWhatItWasBuiltFor)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.machO("Users/anna/.pyenv/versions/3.8.10/bin/python3.8", "x86_64");
+    volume.machO("Users/anna/miniconda3/bin/python3.11", "arm64");
+    volume.file("Users/anna/miniconda3/conda-meta/python.json",
+                "{\n  \"name\": \"python\",\n  \"subdir\": \"osx-arm64\"\n}\n");
+    volume.machO("Users/anna/miniconda3/envs/legacy/bin/python3.7", "x86_64");
+    volume.file("Users/anna/miniconda3/envs/legacy/conda-meta/python.json", "{}");
+    volume.machO("Users/anna/miniconda3/envs/rosetta/bin/python3.9", "arm64");
+    volume.file("Users/anna/miniconda3/envs/rosetta/conda-meta/python.json",
+                "{\n  \"name\": \"python\",\n  \"subdir\": \"osx-64\"\n}\n");
+    volume.folder("Users/anna/.pyenv/versions/empty/bin");
+    const ScanVolume scanVolume(ScanLocations{dir.path(), std::nullopt});
+    QStringList rows;
+    for (const RuntimeFolder &runtime : findRuntimes(scanVolume, {dir.file("Users/anna")})) {
+        const auto item = runtimeItem(scanVolume, runtime);
+        rows.append(item ? QStringLiteral("%1 %2 %3 %4")
+                               .arg(item->name, serializedName(item->kind),
+                                    serializedName(item->status), item->rosettaHelpers.join(','))
+                         : runtime.name + QStringLiteral(" none"));
+    }
+    // The environments are no part of the base installation.
+    rows.sort(); // environments come in listing order
+    EXPECT_EQ(rows, (QStringList{"Python 3.8.10 (pyenv) runtime needsRosetta bin/python3.8",
+                                 "Python empty (pyenv) none", "conda: base runtime native ",
+                                 "conda: legacy runtime needsRosetta bin/python3.7",
+                                 "conda: rosetta runtime needsRosetta "}));
+}
+
+} // namespace
+} // namespace archvane
