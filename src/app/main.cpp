@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSize>
 
 #include <cstdio>
 #include <cstring>
@@ -26,12 +27,13 @@ namespace {
 struct LaunchOptions {
     archvane::ScanLocations locations;
     std::optional<QString> screenshot;
+    std::optional<QSize> windowSize;
 };
 
 // "--root DIR" and "--home DIR" as in the command-line program, the endpoint options, and
-// "--screenshot FILE". Everything else (the demo-data arguments among them) is left for
-// the coordinator and the platform. The endpoints become the override of this run first
-// thing: the fixed links of this run are built from the maker site.
+// "--screenshot FILE" with "--window-size WIDTHxHEIGHT". Everything else (the demo-data arguments
+// among them) is left for the coordinator and the platform. The endpoints become the override of
+// this run first thing: the fixed links of this run are built from the maker site.
 std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -41,7 +43,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
     endpointOptions.addTo(parser);
     const QCommandLineOption screenshot(u"screenshot"_s, u"Save a picture of the window."_s,
                                         u"FILE"_s);
-    parser.addOption(screenshot);
+    const QCommandLineOption windowSize(u"window-size"_s, u"The window's size, e.g. 1180x720."_s,
+                                        u"WIDTHxHEIGHT"_s);
+    parser.addOptions({screenshot, windowSize});
     std::optional<QString> error;
     // Options of others pass; a value missing after one of ours then reads as empty, which
     // our options refuse.
@@ -57,9 +61,22 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList &arguments)
         std::fprintf(stderr, "archvane: %s\n", qPrintable(*error));
         return std::nullopt;
     }
-    LaunchOptions options{locationOptions.locations(), std::nullopt};
+    LaunchOptions options{locationOptions.locations(), std::nullopt, std::nullopt};
     if (parser.isSet(screenshot))
         options.screenshot = QFileInfo(parser.value(screenshot)).absoluteFilePath();
+    if (parser.isSet(windowSize)) {
+        const QStringList sides = parser.value(windowSize).split(u'x');
+        bool wide = false;
+        bool high = false;
+        const int width = sides.size() == 2 ? sides[0].toInt(&wide) : 0;
+        const int height = sides.size() == 2 ? sides[1].toInt(&high) : 0;
+        if (!wide || !high || width <= 0 || height <= 0) {
+            std::fprintf(stderr, "archvane: --window-size: not WIDTHxHEIGHT: %s\n",
+                         qPrintable(parser.value(windowSize)));
+            return std::nullopt;
+        }
+        options.windowSize = QSize(width, height); // the window's minimum still holds
+    }
     return options;
 }
 
@@ -106,6 +123,8 @@ int main(int argc, char *argv[])
         QObject::connect(welcome, &QDialog::accepted, welcome, std::move(onDismiss));
         return static_cast<QDialog *>(welcome);
     });
+    if (options->windowSize)
+        window.resize(*options->windowSize);
     if (options->screenshot)
         archvane::takeScreenshotWhenReady(window, coordinator, *options->screenshot);
     window.show();
