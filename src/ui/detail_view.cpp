@@ -291,6 +291,7 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
             ? viewText("Dateien ohne Apple-Silicon-Code (%1)", currentViewLocale().toString(count))
             : viewText("Eingebettete Intel-Komponenten (%1)", currentViewLocale().toString(count)));
     title->setObjectName(u"helpers:title"_s);
+    title->setWordWrap(true);
     title->setTextStyle(TextStyle::headline);
     title->setTint(Tint::orange);
     content->addWidget(title);

@@ -59,6 +59,13 @@ SymbolLabel::SymbolLabel(const QString &symbol, const QString &title, QWidget *p
     setTextStyle(TextStyle::body);
 }
 
+void SymbolLabel::setWordWrap(bool wrap)
+{
+    m_title->setWordWrap(wrap);
+    m_title->setSizePolicy(wrap ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                           QSizePolicy::Preferred);
+}
+
 void SymbolLabel::setTitle(const QString &title) { m_title->setText(title); }
 
 void SymbolLabel::setTint(Tint tint)

@@ -45,6 +45,8 @@ public:
     void setTint(Tint tint);
     void setSymbol(const QString &symbol) { m_symbol->setSymbol(symbol); }
     void setTextStyle(TextStyle style, QFont::Weight weight = QFont::Normal);
+    // Breaks a long title into lines instead of widening its column.
+    void setWordWrap(bool wrap);
     SymbolView *symbolView() const { return m_symbol; }
 
 private:
