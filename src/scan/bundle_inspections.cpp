@@ -35,6 +35,8 @@ BundleInspections::Outcome BundleInspections::inspect(Job &job) const
     BundleWalk walk;
     Outcome outcome;
     outcome.item = inspectBundle(m_volume, bundle, job.candidate.kind, &walk);
+    if (outcome.item && job.candidate.name)
+        outcome.item->name = *job.candidate.name;
     outcome.unreadableFolders = std::move(walk.unreadableFolders);
     outcome.damagedFiles = std::move(walk.damagedFiles);
     return outcome;

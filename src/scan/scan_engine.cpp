@@ -9,6 +9,7 @@
 #include "scan/homebrew.h"
 #include "scan/package_scan.h"
 #include "scan/rooted_path.h"
+#include "scan/steam_games.h"
 
 #include <QCollator>
 #include <QSet>
@@ -29,6 +30,34 @@ void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStr
         for (QByteArray &bundle :
              findBundles(volume, folder, extensions, &candidates.unreadableFolders))
             candidates.bundles.append({std::move(bundle), kind});
+    }
+}
+
+// The bundles of one folder of the runtimes group. A game of a Steam library (a bundle in
+// steamapps/common/<installdir>) takes the name of the manifest for that installdir.
+void addRuntimeBundles(ScanCandidates &candidates, const ScanVolume &volume, const QString &folder,
+                       const QSet<QString> &extensions)
+{
+    const QByteArray native = nativePath(folder);
+    const QByteArrayList bundles =
+        findBundles(volume, folder, extensions, &candidates.unreadableFolders);
+    constexpr QByteArrayView kLibraryGames = "/steamapps/common";
+    const QHash<QString, QString> games =
+        native.endsWith(kLibraryGames) && !bundles.isEmpty()
+            ? steamGameNames(volume, native.chopped(QByteArrayView("/common").size()))
+            : QHash<QString, QString>{};
+    for (const QByteArray &bundle : bundles) {
+        BundleCandidate candidate{bundle, runtimeBundleKind(bundle)};
+        const QByteArrayView relative = QByteArrayView(bundle).sliced(native.size() + 1);
+        const qsizetype slash = relative.indexOf('/');
+        // Only the bundles right in a game's folder: a launcher or helper deeper down is not
+        // the game.
+        if (!games.isEmpty() && slash > 0 && relative.lastIndexOf('/') == slash) {
+            const auto name = games.constFind(displayPath(relative.first(slash)));
+            if (name != games.constEnd())
+                candidate.name = *name;
+        }
+        candidates.bundles.append(std::move(candidate));
     }
 }
 
@@ -73,13 +102,8 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
             }
             break;
         case LocationDiscovery::runtimes:
-            for (const QString &folder : folders) {
-                for (QByteArray &bundle : findBundles(volume, folder, bundleExtensions(group),
-                                                      &candidates.unreadableFolders)) {
-                    const ItemKind kind = runtimeBundleKind(bundle);
-                    candidates.bundles.append({std::move(bundle), kind});
-                }
-            }
+            for (const QString &folder : folders)
+                addRuntimeBundles(candidates, volume, folder, bundleExtensions(group));
             for (const QString &folder : toolFolders(group, volume.locations())) {
                 for (QByteArray &tool :
                      listCommandLineTools(volume, folder, &candidates.unreadableFolders))

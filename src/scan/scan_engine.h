@@ -24,6 +24,8 @@ namespace archvane {
 struct BundleCandidate {
     QByteArray path;
     ItemKind kind = ItemKind::application;
+    // The name a store's records give it, in place of the bundle's own (a Steam game's).
+    std::optional<QString> name{};
 
     bool operator==(const BundleCandidate &) const = default;
 };

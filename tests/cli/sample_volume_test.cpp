@@ -113,7 +113,7 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Benötigt Rosetta", "OldAudio", "Library/Extensions/OldAudio.kext", "Altbau Software"},
         {"Benötigt Rosetta", "AltbauFilter", "Library/Printers/Altbau/Filters/AltbauFilter.plugin",
          "Altbau Software"},
-        {"Benötigt Rosetta", "SpaceTrader",
+        {"Benötigt Rosetta", "Space Trader Deluxe",
          "Users/anna/Library/Application Support/Steam/steamapps/common/Space Trader/"
          "SpaceTrader.app",
          "Example"},
