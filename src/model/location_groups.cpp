@@ -51,20 +51,23 @@ constexpr std::array<LocationFolder, 8> kExtensionFolders{{
     {system, "/Library/SystemExtensions"},
 }};
 
-// Java runtimes, kernel extensions, printer and scanner drivers, input methods, browser
-// plug-ins and games; the folders of runtimes and environments are found by discovery.
-constexpr std::array<LocationFolder, 11> kRuntimeFolders{{
+// Java runtimes, kernel extensions, input methods, browser plug-ins and games; the folders
+// of runtimes and environments are found by discovery.
+constexpr std::array<LocationFolder, 8> kRuntimeFolders{{
     {system, "/Library/Java/JavaVirtualMachines"},
     {home, "Library/Java/JavaVirtualMachines"},
     {system, "/Library/Extensions"},
-    {system, "/Library/Printers"},
-    {system, "/Library/Image Capture/Devices"},
-    {system, "/Library/Image Capture/TWAIN Data Sources"},
     {system, "/Library/Input Methods"},
     {home, "Library/Input Methods"},
     {system, "/Library/Internet Plug-Ins"},
     {home, "Library/Internet Plug-Ins"},
     {home, "Library/Application Support/Steam/steamapps/common"},
+}};
+// Printer and scanner drivers.
+constexpr std::array<LocationFolder, 3> kRuntimeDriverFolders{{
+    {system, "/Library/Printers"},
+    {system, "/Library/Image Capture/Devices"},
+    {system, "/Library/Image Capture/TWAIN Data Sources"},
 }};
 constexpr std::array<LocationFolder, 3> kRuntimeToolFolders{{
     {home, ".cargo/bin"},
@@ -111,7 +114,8 @@ const std::array<LocationGroup, 7> kGroups{{
      kExtensionBundleExtensions},
     {&ScanOptions::includeRuntimes, "includeRuntimes", "no-runtimes",
      QT_TR_NOOP("Ohne Laufzeitumgebungen, Treiber und Spiele."), ItemKind::runtime,
-     LocationDiscovery::runtimes, kRuntimeFolders, kRuntimeExtensions, kRuntimeToolFolders},
+     LocationDiscovery::runtimes, kRuntimeFolders, kRuntimeExtensions, kRuntimeToolFolders,
+     kRuntimeDriverFolders},
 }};
 
 } // namespace

@@ -34,6 +34,9 @@ struct LocationGroup {
     std::span<const LocationFolder> folders; // in list order: the first of two duplicates stays
     std::span<const char *const> extensions; // lower case; bundle groups only
     std::span<const LocationFolder> toolFolders{}; // listed like the command-line tools
+    // Searched for bundles like folders; their Mach-O files outside bundles are items too
+    // (printer and scanner filters are plain programs).
+    std::span<const LocationFolder> driverFolders{};
 };
 
 // Every group, in the order of the options' JSON keys, which is also the order discovery

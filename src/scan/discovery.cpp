@@ -125,6 +125,11 @@ QStringList toolFolders(const LocationGroup &group, const ScanLocations &locatio
     return folderList(locations, group.toolFolders);
 }
 
+QStringList driverFolders(const LocationGroup &group, const ScanLocations &locations)
+{
+    return folderList(locations, group.driverFolders);
+}
+
 ItemKind runtimeBundleKind(const QByteArray &path)
 {
     const QString extension =
@@ -157,7 +162,8 @@ ItemKind bundleKindOf(const QString &path)
 }
 
 QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
-                           const QSet<QString> &extensions, QByteArrayList *unreadable)
+                           const QSet<QString> &extensions, QByteArrayList *unreadable,
+                           QByteArrayList *files)
 {
     QByteArrayList bundles;
     const QByteArray native = nativePath(folder);
@@ -169,6 +175,8 @@ QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
             bundles.append(native + '/' + entry.relativePath().toByteArray());
             return fs::WalkAction::SkipDescendants; // a bundle's inside is no place for bundles
         }
+        if (files && entry.type() == fs::EntryType::regularFile)
+            files->append(native + '/' + entry.relativePath().toByteArray());
         return entry.level() >= kMaxBundleSearchDepth ? fs::WalkAction::SkipDescendants
                                                       : fs::WalkAction::Continue;
     };

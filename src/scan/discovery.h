@@ -23,8 +23,9 @@ QStringList homeFolders(const ScanLocations &locations);
 // duplicates survives). Fixed folders are taken below the scan root, the user's folders
 // below each home folder in turn; without a home folder those are left out.
 QStringList locationFolders(const LocationGroup &group, const ScanLocations &locations = {});
-// The same for the group's tool folders.
+// The same for the group's tool folders and its driver folders.
 QStringList toolFolders(const LocationGroup &group, const ScanLocations &locations = {});
+QStringList driverFolders(const LocationGroup &group, const ScanLocations &locations = {});
 
 // The kind of a bundle of the runtimes group by its extension: a Java runtime is a runtime,
 // a game an application, a driver, input method or plug-in an extension.
@@ -46,8 +47,10 @@ inline constexpr int kMaxBundleSearchDepth = 5;
 
 // Every visible entry below folder whose lower-cased extension is in extensions, in
 // enumeration order. Matched bundles are not searched further; links are returned as found.
+// The regular files met on the way (outside bundles, no links) go to files when given.
 QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
-                           const QSet<QString> &extensions, QByteArrayList *unreadable = nullptr);
+                           const QSet<QString> &extensions, QByteArrayList *unreadable = nullptr,
+                           QByteArrayList *files = nullptr);
 
 // The visible direct entries of folder that are not folders, in listing order.
 QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &folder,

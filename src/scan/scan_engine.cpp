@@ -36,11 +36,11 @@ void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStr
 // The bundles of one folder of the runtimes group. A game of a Steam library (a bundle in
 // steamapps/common/<installdir>) takes the name of the manifest for that installdir.
 void addRuntimeBundles(ScanCandidates &candidates, const ScanVolume &volume, const QString &folder,
-                       const QSet<QString> &extensions)
+                       const QSet<QString> &extensions, QByteArrayList *files = nullptr)
 {
     const QByteArray native = nativePath(folder);
     const QByteArrayList bundles =
-        findBundles(volume, folder, extensions, &candidates.unreadableFolders);
+        findBundles(volume, folder, extensions, &candidates.unreadableFolders, files);
     constexpr QByteArrayView kLibraryGames = "/steamapps/common";
     const QHash<QString, QString> games =
         native.endsWith(kLibraryGames) && !bundles.isEmpty()
@@ -104,6 +104,14 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
         case LocationDiscovery::runtimes:
             for (const QString &folder : folders)
                 addRuntimeBundles(candidates, volume, folder, bundleExtensions(group));
+            for (const QString &folder : driverFolders(group, volume.locations())) {
+                QByteArrayList files;
+                addRuntimeBundles(candidates, volume, folder, bundleExtensions(group), &files);
+                // Those that are not Mach-O are passed over when inspected.
+                for (QByteArray &file : files)
+                    candidates.components.append(
+                        {std::move(file), ItemKind::systemExtension, std::nullopt});
+            }
             for (const QString &folder : toolFolders(group, volume.locations())) {
                 for (QByteArray &tool :
                      listCommandLineTools(volume, folder, &candidates.unreadableFolders))

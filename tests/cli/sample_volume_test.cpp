@@ -113,6 +113,8 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Benötigt Rosetta", "OldAudio", "Library/Extensions/OldAudio.kext", "Altbau Software"},
         {"Benötigt Rosetta", "AltbauFilter", "Library/Printers/Altbau/Filters/AltbauFilter.plugin",
          "Altbau Software"},
+        {"Benötigt Rosetta", "rastertoaltbau", "Library/Printers/Altbau/Filters/rastertoaltbau",
+         "Altbau Software"},
         {"Benötigt Rosetta", "Space Trader Deluxe",
          "Users/anna/Library/Application Support/Steam/steamapps/common/Space Trader/"
          "SpaceTrader.app",

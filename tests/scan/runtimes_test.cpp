@@ -1,5 +1,6 @@
 #include "scan/runtimes.h"
 
+#include "scan/scan_engine.h"
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
@@ -64,6 +65,37 @@ TEST(RuntimesTest, ARuntimeIsAnItemOfItsProgramsAndCondaSaysWhatItWasBuiltFor)
                                  "Python empty (pyenv) none", "conda: base runtime native ",
                                  "conda: legacy runtime needsRosetta bin/python3.7",
                                  "conda: rosetta runtime needsRosetta "}));
+}
+
+TEST(RuntimesTest, DriverFiltersThatArePlainProgramsAreItems)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.machO("Library/Printers/Altbau/Filters/rastertoaltbau", "x86_64");
+    volume.machO("Library/Printers/Altbau/Filters/Deep/er/than/bundles/go/pstoaltbau", "x86_64");
+    volume.file("Library/Printers/Altbau/PPDs/Altbau.ppd", "*PPD-Adobe: \"4.3\"\n");
+    volume.script("Library/Printers/Altbau/Filters/altbau-wrapper");
+    volume.application("Library/Printers/Altbau/Utility.app", "x86_64");
+    volume.machO("Library/Image Capture/Devices/Scanner/scanhelper", "arm64");
+    volume.link("Library/Image Capture/TWAIN Data Sources/linked", "../Devices/Scanner/scanhelper");
+    // Elsewhere in the group a loose program is no item: a game's files belong to the game.
+    volume.machO("Library/Input Methods/loose", "x86_64");
+
+    ScanOptions options;
+    options.includeApplications = options.includeAudioPlugins = options.includeExtensions =
+        options.includeLaunchServices = options.includeCommandLineTools = false;
+    QStringList rows;
+    for (const ScanItem &item : ScanEngine::scan(options, {dir.path(), std::nullopt}, {}, {}).items)
+        rows.append(QStringLiteral("%1 %2 %3")
+                        .arg(item.path.mid(dir.path().size() + 1), serializedName(item.kind),
+                             serializedName(item.status)));
+    rows.sort();
+    EXPECT_EQ(rows,
+              (QStringList{
+                  "Library/Image Capture/Devices/Scanner/scanhelper systemExtension native",
+                  "Library/Printers/Altbau/Filters/rastertoaltbau systemExtension needsRosetta",
+                  "Library/Printers/Altbau/Utility.app application needsRosetta",
+              }));
 }
 
 } // namespace
