@@ -1451,5 +1451,25 @@ endpoint options of every command:
         <source>Paket</source>
         <translation>Package</translation>
     </message>
+    <message>
+        <source>Programme des Systems</source>
+        <translation>System applications</translation>
+    </message>
+    <message>
+        <source>Launch-Agents und -Daemons</source>
+        <translation>Launch agents and daemons</translation>
+    </message>
+    <message>
+        <source>Systemeinstellungsfelder, Plugins und Systemerweiterungen</source>
+        <translation>Preference panes, plug-ins and system extensions</translation>
+    </message>
+    <message>
+        <source>Laufzeitumgebungen, Treiber und Spiele</source>
+        <translation>Runtimes, drivers and games</translation>
+    </message>
+    <message>
+        <source>Durchsuchte Orte</source>
+        <translation>Scanned locations</translation>
+    </message>
 </context>
 </TS>

@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
 
     archvane::ContentView window(coordinator, arguments);
     QObject::connect(&window, &archvane::ContentView::settingsRequested,
-                     [] { archvane::showSettingsWindow(); });
+                     [&coordinator] { archvane::showSettingsWindow(coordinator); });
     // A new sheet, with its own network monitor, at every start.
     window.setWelcomeSheetFactory([](std::function<void()> onDismiss) {
         auto *welcome = new archvane::WelcomeView;

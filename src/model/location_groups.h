@@ -26,9 +26,10 @@ enum class LocationDiscovery {
 // scan options' JSON form, the CLI's switches and discovery all read this table.
 struct LocationGroup {
     bool ScanOptions::*flag;
-    const char *key;       // the option's JSON key
-    const char *cliSwitch; // turns the group on when it is off by default, off otherwise
-    const char *cliHelp;   // untranslated
+    const char *key;           // the option's JSON key
+    const char *cliSwitch;     // turns the group on when it is off by default, off otherwise
+    const char *cliHelp;       // untranslated
+    const char *settingsLabel; // the settings window's switch; untranslated
     ItemKind kind;
     LocationDiscovery discovery;
     std::span<const LocationFolder> folders; // in list order: the first of two duplicates stays

@@ -1,5 +1,6 @@
 #include "ui/settings_view.h"
 
+#include "model/location_groups.h"
 #include "settings/bundle_version.h"
 #include "settings/preferences.h"
 #include "ui/brand.h"
@@ -12,6 +13,7 @@
 #include "ui/toolkit/symbols.h"
 #include "ui/view_text.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -190,6 +192,46 @@ void GeneralSettingsView::pickLanguage(int index)
     ViewLanguage::instance().setLanguage(language);
 }
 
+// ---- Suche -------------------------------------------------------------------------------
+
+ScanSettingsView::ScanSettingsView(const ScanSession &session, ScanCommands &commands,
+                                   QWidget *parent)
+    : QWidget(parent), m_session(session)
+{
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(20, 16, 20, 16);
+    form->setSpacing(6);
+    auto *header = new StyledLabel({}, TextStyle::headline);
+    auto *rows = addFormSection(form, header);
+    for (const LocationGroup &group : locationGroups()) {
+        auto *groupSwitch = new QCheckBox;
+        rows->addWidget(groupSwitch);
+        m_switches << groupSwitch;
+        // Only the user's clicks: showing the options must not write them back.
+        connect(groupSwitch, &QCheckBox::clicked, this,
+                [this, &commands, flag = group.flag](bool on) {
+                    ScanOptions options = m_session.options();
+                    options.*flag = on;
+                    commands.setOptions(options);
+                });
+    }
+    form->addStretch();
+
+    connect(&session, &ScanSession::optionsChanged, this, &ScanSettingsView::showOptions);
+    onViewLanguage(this, [this, header] {
+        header->setText(viewText("Durchsuchte Orte"));
+        for (qsizetype i = 0; i < m_switches.size(); ++i)
+            m_switches.at(i)->setText(viewText(locationGroups()[size_t(i)].settingsLabel));
+    });
+    showOptions();
+}
+
+void ScanSettingsView::showOptions()
+{
+    for (qsizetype i = 0; i < m_switches.size(); ++i)
+        m_switches.at(i)->setChecked(m_session.options().*locationGroups()[size_t(i)].flag);
+}
+
 // ---- Über ---------------------------------------------------------------------------------
 
 AboutSettingsView::AboutSettingsView(const FixedLinks &links, UrlOpener openUrl, QWidget *parent)
@@ -320,9 +362,11 @@ AboutSettingsView::AboutSettingsView(const FixedLinks &links, UrlOpener openUrl,
 
 // ---- Window -------------------------------------------------------------------------------
 
-SettingsView::SettingsView(const FixedLinks &links, SettingsActions actions, QWidget *parent)
+SettingsView::SettingsView(ScanCoordinator &coordinator, const FixedLinks &links,
+                           SettingsActions actions, QWidget *parent)
     : QWidget(parent), m_tabs(new QTabBar), m_pages(new QStackedWidget),
       m_general(new GeneralSettingsView(std::move(actions.relaunch))),
+      m_scan(new ScanSettingsView(coordinator.session(), coordinator.scans())),
       m_about(new AboutSettingsView(links, std::move(actions.openUrl)))
 {
     setFixedSize(kWidth, kHeight);
@@ -341,8 +385,10 @@ SettingsView::SettingsView(const FixedLinks &links, SettingsActions actions, QWi
     m_tabs->setExpanding(false);
     m_tabs->setIconSize(QSize(16, 16));
     m_tabs->addTab(symbolIcon(QStringLiteral("gearshape")), {});
+    m_tabs->addTab(symbolIcon(QStringLiteral("magnifyingglass")), {});
     m_tabs->addTab(symbolIcon(QStringLiteral("info.circle")), {});
     m_pages->addWidget(m_general);
+    m_pages->addWidget(m_scan);
     m_pages->addWidget(m_about);
 
     const auto showTitle = [this] { setWindowTitle(m_tabs->tabText(m_tabs->currentIndex())); };
@@ -350,16 +396,17 @@ SettingsView::SettingsView(const FixedLinks &links, SettingsActions actions, QWi
     connect(m_tabs, &QTabBar::currentChanged, this, showTitle);
     onViewLanguage(this, [this, showTitle] {
         m_tabs->setTabText(0, viewText("Allgemein"));
-        m_tabs->setTabText(1, viewText("Über"));
+        m_tabs->setTabText(1, viewText("Suche"));
+        m_tabs->setTabText(2, viewText("Über"));
         showTitle();
     });
 }
 
-SettingsView *showSettingsWindow(const FixedLinks &links)
+SettingsView *showSettingsWindow(ScanCoordinator &coordinator, const FixedLinks &links)
 {
     static QPointer<SettingsView> window;
     if (!window) {
-        window = new SettingsView(links);
+        window = new SettingsView(coordinator, links);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

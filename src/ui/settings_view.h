@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coordinator/scan_coordinator.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
 #include "ui/toolkit/link_button.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QStackedWidget;
@@ -74,28 +76,48 @@ private:
     QList<LinkButton *> m_links;
 };
 
-// The settings window: 480 × 440, tabs "Allgemein" and "Über". Reads and writes only the
-// two preferences and the language override.
+// "Suche": one switch per location group, showing the session's options and changing them
+// through the scan commands.
+class ScanSettingsView : public QWidget {
+    Q_OBJECT
+public:
+    ScanSettingsView(const ScanSession &session, ScanCommands &commands, QWidget *parent = nullptr);
+
+    // In the order of locationGroups().
+    QList<QCheckBox *> groupSwitches() const { return m_switches; }
+
+private:
+    void showOptions();
+
+    const ScanSession &m_session;
+    QList<QCheckBox *> m_switches;
+};
+
+// The settings window: 480 × 440, tabs "Allgemein", "Suche" and "Über". Reads and writes the
+// two preferences, the language override and the scan options.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsView(const FixedLinks &links, SettingsActions actions = {},
-                          QWidget *parent = nullptr);
+    explicit SettingsView(ScanCoordinator &coordinator, const FixedLinks &links,
+                          SettingsActions actions = {}, QWidget *parent = nullptr);
 
     QTabBar *tabs() const { return m_tabs; }
     GeneralSettingsView *general() const { return m_general; }
+    ScanSettingsView *scan() const { return m_scan; }
     AboutSettingsView *about() const { return m_about; }
 
 private:
     QTabBar *m_tabs;
     QStackedWidget *m_pages;
     GeneralSettingsView *m_general;
+    ScanSettingsView *m_scan;
     AboutSettingsView *m_about;
 };
 
 // Shows the settings window, raising it when it is open; a window closed earlier is gone,
 // so each opening starts with fresh views (and no restart hint).
-SettingsView *showSettingsWindow(const FixedLinks &links = fixedLinks());
+SettingsView *showSettingsWindow(ScanCoordinator &coordinator,
+                                 const FixedLinks &links = fixedLinks());
 
 // The platform's settings shortcut (Command-comma on macOS; Ctrl+, where the platform has
 // none).

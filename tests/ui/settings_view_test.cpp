@@ -1,5 +1,6 @@
 #include "ui/settings_view.h"
 
+#include "model/location_groups.h"
 #include "support/isolated_settings.h"
 #include "support/qt_printers.h"
 #include "ui/content_view.h"
@@ -12,12 +13,16 @@
 #include "ui_harness.h"
 #include "widget_application.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 using namespace archvane;
 
@@ -53,12 +58,13 @@ protected:
     std::unique_ptr<SettingsView> makeWindow()
     {
         auto view = std::make_unique<SettingsView>(
-            links, SettingsActions{.openUrl = [this](const QUrl &url) { opened << url; },
-                                   .relaunch =
-                                       [this] {
-                                           ++relaunches;
-                                           return relaunchStarts;
-                                       }});
+            harness.coordinator(), links,
+            SettingsActions{.openUrl = [this](const QUrl &url) { opened << url; },
+                            .relaunch =
+                                [this] {
+                                    ++relaunches;
+                                    return relaunchStarts;
+                                }});
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
@@ -73,6 +79,8 @@ protected:
     }
 
     test::IsolatedSettings settings;
+    // On demo data, so a main window on it neither scans nor opens the welcome sheet.
+    test::UiHarness harness{{QStringLiteral("UITEST_SEED_DATA")}};
     const FixedLinks links = fixedLinksFor(QUrl(QStringLiteral("https://maker.test")));
     QList<QUrl> opened;
     int relaunches = 0;
@@ -81,8 +89,6 @@ protected:
 
 TEST_F(SettingsViewTest, DarkTurnsThisAndTheMainWindowDarkAtOnceWithoutRestartHint)
 {
-    // The real main window, on demo data so it neither scans nor opens the welcome sheet.
-    test::UiHarness harness({QStringLiteral("UITEST_SEED_DATA")});
     ContentView mainWindow(harness.coordinator(),
                            {QStringLiteral("archvane"), QStringLiteral("UITEST_SEED_DATA")});
     mainWindow.show();
@@ -186,18 +192,19 @@ TEST_F(SettingsViewTest, RestartThatDidNotStartSaysSoInTheHint)
 
 TEST_F(SettingsViewTest, ReopeningTheWindowHidesTheHint)
 {
-    SettingsView *first = showSettingsWindow(links);
+    SettingsView *first = showSettingsWindow(harness.coordinator(), links);
     first->general()->languagePicker()->setFocus();
     QTest::keyClick(first->general()->languagePicker(), Qt::Key_End);
     ASSERT_TRUE(first->general()->restartHint()->isVisible());
-    EXPECT_EQ(showSettingsWindow(links), first) << "an open window is raised, not doubled";
+    EXPECT_EQ(showSettingsWindow(harness.coordinator(), links), first)
+        << "an open window is raised, not doubled";
 
     QPointer<SettingsView> closed = first;
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(closed.isNull());
 
-    SettingsView *second = showSettingsWindow(links);
+    SettingsView *second = showSettingsWindow(harness.coordinator(), links);
     EXPECT_TRUE(second->isVisible());
     EXPECT_FALSE(second->general()->restartHint()->isVisible());
     EXPECT_EQ(second->general()->languagePicker()->currentText(), QStringLiteral("English"));
@@ -227,7 +234,7 @@ TEST_F(SettingsViewTest, UnknownStoredValuesAreShownAsSystem)
 TEST_F(SettingsViewTest, AboutTabShowsTheVersionAndOpensEveryLinkOnItsOwnPage)
 {
     const auto view = makeWindow();
-    view->tabs()->setCurrentIndex(1);
+    view->tabs()->setCurrentIndex(2);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Über"));
     AboutSettingsView *about = view->about();
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " ARCHVANE_VERSION " (1)"));
@@ -241,3 +248,49 @@ TEST_F(SettingsViewTest, AboutTabShowsTheVersionAndOpensEveryLinkOnItsOwnPage)
 }
 
 } // namespace
+
+TEST_F(SettingsViewTest, GroupSwitchesShowAndChangeTheSessionsOptions)
+{
+    const auto view = makeWindow();
+    view->tabs()->setCurrentIndex(1);
+    const ScanSession &session = harness.coordinator().session();
+    const auto groups = locationGroups();
+    const QList<QCheckBox *> switches = view->scan()->groupSwitches();
+    ASSERT_EQ(switches.size(), qsizetype(groups.size()));
+    const auto expectShown = [&](const char *when) {
+        for (size_t i = 0; i < groups.size(); ++i) {
+            SCOPED_TRACE(std::string(when) + ": " + groups[i].key);
+            EXPECT_TRUE(switches.at(qsizetype(i))->isVisible());
+            EXPECT_EQ(switches.at(qsizetype(i))->text(), viewText(groups[i].settingsLabel));
+            EXPECT_EQ(switches.at(qsizetype(i))->isChecked(), session.options().*groups[i].flag);
+        }
+    };
+    expectShown("at start");
+    EXPECT_TRUE(switches.at(0)->isChecked());
+    EXPECT_FALSE(switches.at(1)->isChecked()) << "system apps are off by default";
+
+    const auto runtimes =
+        std::ranges::find(groups, std::string_view("includeRuntimes"), &LocationGroup::key);
+    ASSERT_NE(runtimes, groups.end());
+    QCheckBox *runtimesSwitch = switches.at(runtimes - groups.begin());
+    EXPECT_EQ(runtimesSwitch->text(), QStringLiteral("Laufzeitumgebungen, Treiber und Spiele"));
+    ASSERT_TRUE(session.options().includeRuntimes);
+    QTest::mouseClick(runtimesSwitch, Qt::LeftButton);
+    EXPECT_FALSE(session.options().includeRuntimes);
+    EXPECT_FALSE(runtimesSwitch->isChecked());
+    EXPECT_EQ(session.options().includeApplications, ScanOptions{}.includeApplications)
+        << "the other groups stay";
+
+    ScanOptions elsewhere = session.options();
+    elsewhere.includeRuntimes = true;
+    elsewhere.includeSystemApps = true;
+    elsewhere.includeAudioPlugins = false;
+    harness.coordinator().scans().setOptions(elsewhere);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runtimesSwitch->isChecked());
+    expectShown("changed elsewhere");
+    EXPECT_EQ(session.options(), elsewhere) << "showing the options does not write them back";
+
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(runtimesSwitch->text(), QStringLiteral("Runtimes, drivers and games"));
+}

@@ -8,6 +8,7 @@
 // leaving the machine; --online makes its network monitor report a connection.
 
 #include "coordinator/item_actions.h"
+#include "coordinator/scan_coordinator.h"
 #include "platform/reachability_source.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
     // The guide needs only the platform actions, which do nothing here.
     NoActions actions;
     ItemActions itemActions(actions);
+    // The settings window shows the stored scan options; no cache is read.
+    ScanCoordinator coordinator(ScanCacheStore(std::nullopt), actions);
     std::unique_ptr<QWidget> window;
     if (view == QLatin1String("install-guide")) {
         window = std::make_unique<RosettaInstallGuide>(
@@ -108,9 +111,9 @@ int main(int argc, char *argv[])
         window = std::make_unique<WelcomeView>(std::move(services));
     } else {
         auto settings = std::make_unique<SettingsView>(
-            fixedLinksFor(QUrl(QStringLiteral("https://quillmere.de"))),
+            coordinator, fixedLinksFor(QUrl(QStringLiteral("https://quillmere.de"))),
             SettingsActions{.openUrl = [](const QUrl &) {}, .relaunch = [] { return true; }});
-        settings->tabs()->setCurrentIndex(view == QLatin1String("settings-about") ? 1 : 0);
+        settings->tabs()->setCurrentIndex(view == QLatin1String("settings-about") ? 2 : 0);
         window = std::move(settings);
     }
     window->show();
