@@ -50,9 +50,10 @@ struct FloorCount {
     long regularFiles = 0;
 };
 
-// The floor, descriptor-relative: the folder is open; every entry is described and every
-// regular file opened from it, never by its full path.
-void floorWalk(int folder, FloorCount &count)
+// One folder of the floor, descriptor-relative: the folder is open; every entry is described
+// and every regular file opened from it, never by its full path. Each subfolder, open, goes to
+// the caller's descend (walked at once by one thread, queued by several).
+template <typename Descend> void walkFolder(int folder, FloorCount &count, Descend &&descend)
 {
     DIR *dir = ::fdopendir(folder);
     if (!dir) {
@@ -71,7 +72,7 @@ void floorWalk(int folder, FloorCount &count)
             const int child =
                 ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0)
-                floorWalk(child, count);
+                descend(child);
         } else if (S_ISREG(info.st_mode)) {
             ++count.regularFiles;
             const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -83,6 +84,11 @@ void floorWalk(int folder, FloorCount &count)
         }
     }
     ::closedir(dir);
+}
+
+void floorWalk(int folder, FloorCount &count)
+{
+    walkFolder(folder, count, [&count](int child) { floorWalk(child, count); });
 }
 
 FloorCount floorWalk(const std::string &root)
@@ -134,7 +140,7 @@ private:
                 ++m_busy;
             }
             std::vector<int> subfolders;
-            walkFolder(folder, count, subfolders);
+            walkFolder(folder, count, [&subfolders](int child) { subfolders.push_back(child); });
             {
                 const std::lock_guard lock(m_mutex);
                 m_folders.insert(m_folders.end(), subfolders.begin(), subfolders.end());
@@ -142,40 +148,6 @@ private:
             }
             m_changed.notify_all();
         }
-    }
-
-    static void walkFolder(int folder, FloorCount &count, std::vector<int> &subfolders)
-    {
-        DIR *dir = ::fdopendir(folder);
-        if (!dir) {
-            ::close(folder);
-            return;
-        }
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-                continue;
-            struct stat info {};
-            if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            ++count.entries;
-            if (S_ISDIR(info.st_mode)) {
-                const int child =
-                    ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (child >= 0)
-                    subfolders.push_back(child);
-            } else if (S_ISREG(info.st_mode)) {
-                ++count.regularFiles;
-                const int fd =
-                    ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-                if (fd >= 0) {
-                    char magic[4];
-                    [[maybe_unused]] const ssize_t n = ::read(fd, magic, sizeof magic);
-                    ::close(fd);
-                }
-            }
-        }
-        ::closedir(dir);
     }
 
     std::mutex m_mutex;
