@@ -110,7 +110,7 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Nativ", "conda: base", "Users/anna/miniconda3", "\u2014"},
         {"Benötigt Rosetta", "conda: legacy", "Users/anna/miniconda3/envs/legacy", "\u2014"},
         {"Benötigt Rosetta", "old-cargo-tool", "Users/anna/.cargo/bin/old-cargo-tool", "\u2014"},
-        {"Benötigt Rosetta", "OldAudio", "Library/Extensions/OldAudio.kext", "Altbau Software"},
+        {"Nicht lauffähig", "OldAudio", "Library/Extensions/OldAudio.kext", "Altbau Software"},
         {"Benötigt Rosetta", "AltbauFilter", "Library/Printers/Altbau/Filters/AltbauFilter.plugin",
          "Altbau Software"},
         {"Benötigt Rosetta", "rastertoaltbau", "Library/Printers/Altbau/Filters/rastertoaltbau",
