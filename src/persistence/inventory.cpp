@@ -4,9 +4,9 @@
 #include "model/scan_item_json.h"
 #include "persistence/report_record.h"
 #include "platform/control_characters.h"
+#include "platform/read_only_file.h"
 #include "platform/strings.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -264,29 +264,48 @@ Error wrongType(const char *table, qint64 row)
                      .arg(row)};
 }
 
-// Opened immutable: SQLite then reads the file alone and looks for no journal, WAL or
-// shared-memory file beside it, so a FIFO named like one cannot block the read and a link
-// named like one is never written through.
-Result<Database> openUntrusted(const QString &path)
+// The database of an inventory file, read into memory from the one descriptor whose header
+// was checked: a path opened again could by then name another file (a FIFO would block
+// SQLite's open). Being in memory, it has no journal, WAL or shared-memory file beside it.
+struct UntrustedDatabase {
+    QByteArray image; // the file's bytes, read by SQLite in place: destroyed after db
+    Database db;
+};
+
+Result<UntrustedDatabase> openUntrusted(const ReadOnlyFile &file)
 {
-    const QByteArray uri = QByteArrayLiteral("file:") +
-                           QFile::encodeName(path).toPercentEncoding("/") +
-                           QByteArrayLiteral("?mode=ro&immutable=1");
+    auto bytes = file.readToEnd(kInventoryMaxBytes);
+    if (!bytes)
+        return bytes.error();
+    UntrustedDatabase opened{std::move(*bytes), nullptr};
+    // A WAL database (read and write versions 2) would look for the WAL's shared memory; its
+    // WAL is never read, as with an immutable file, so it is read as the rollback database
+    // its file alone is.
+    constexpr qsizetype kFileFormatVersions = 18;
+    if (opened.image.size() > kFileFormatVersions + 1 && opened.image[kFileFormatVersions] == 2 &&
+        opened.image[kFileFormatVersions + 1] == 2) {
+        opened.image[kFileFormatVersions] = 1;
+        opened.image[kFileFormatVersions + 1] = 1;
+    }
     sqlite3 *handle = nullptr;
-    const int opened =
-        sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    Database db(handle);
-    if (opened != SQLITE_OK)
-        return db ? databaseError(db.get()) : Error{localized("kein Speicher mehr")};
+    const int status = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);
+    opened.db.reset(handle);
+    if (status != SQLITE_OK)
+        return handle ? databaseError(handle) : Error{localized("kein Speicher mehr")};
+    sqlite3 *db = opened.db.get();
+    const auto size = static_cast<sqlite3_int64>(opened.image.size());
+    if (sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char *>(opened.image.data()),
+                            size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        return databaseError(db);
     // A view or trigger in the file would run the file's own SQL on every read: a view
     // named like a table could return rows without end.
     int unused = 0;
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, &unused);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &unused);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, &unused);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &unused);
-    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kInventoryMaxTextBytes);
-    return db;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &unused);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &unused);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &unused);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &unused);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kInventoryMaxTextBytes);
+    return opened;
 }
 
 Result<int> schemaVersion(sqlite3 *db)
@@ -531,26 +550,35 @@ Result<QByteArray> inventoryDatabase(const QList<ScanItem> &items, const Invento
     return file;
 }
 
-Result<Inventory> readInventory(const QString &path)
+Result<Inventory> readInventory(const ReadOnlyFile &file)
 {
-    auto db = openUntrusted(path);
-    if (!db)
-        return db.error();
-    const auto version = schemaVersion(db->get());
+    auto opened = openUntrusted(file);
+    if (!opened)
+        return opened.error();
+    sqlite3 *db = opened->db.get();
+    const auto version = schemaVersion(db);
     if (!version)
         return version.error();
     if (*version != kInventorySchemaVersion)
         return Error{
             localized("Schemaversion %1 statt %2").arg(*version).arg(kInventorySchemaVersion)};
-    if (const auto ours = checkSchemaIsOurs(db->get()); !ours)
+    if (const auto ours = checkSchemaIsOurs(db); !ours)
         return ours.error();
-    auto facts = readFacts(db->get());
+    auto facts = readFacts(db);
     if (!facts)
         return facts.error();
-    auto items = readItems(db->get());
+    auto items = readItems(db);
     if (!items)
         return items.error();
     return Inventory{std::move(*facts), std::move(*items)};
+}
+
+Result<Inventory> readInventory(const QString &path)
+{
+    const auto file = ReadOnlyFile::open(path);
+    if (!file)
+        return Error{localized("lässt sich nicht als gewöhnliche Datei öffnen")};
+    return readInventory(*file);
 }
 
 } // namespace archvane

@@ -36,7 +36,7 @@ Result<MachineReport> loadMachineReport(const QString &path)
     if (!header)
         return Error{localized("nicht lesbar")};
     if (*header == QByteArray(kSqliteHeader, sizeof kSqliteHeader)) {
-        auto inventory = readInventory(path);
+        auto inventory = readInventory(*file);
         if (!inventory)
             return inventory.error();
         return reportOf(path, inventory->facts.scan.machine, std::move(inventory->items));

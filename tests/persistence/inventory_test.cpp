@@ -4,6 +4,7 @@
 #include "persistence/report_reader.h"
 #include "persistence/report_record.h"
 #include "platform/output_file.h"
+#include "platform/read_only_file.h"
 #include "report_items.h"
 #include "support/temp_dir.h"
 
@@ -300,6 +301,39 @@ TEST(Inventory, HostileFilesAreErrorsNeverHangs)
         dir.write(QStringLiteral("corrupt.sqlite"), header + QByteArray(4096, '\xff'));
     EXPECT_FALSE(readInventory(corrupt));
     EXPECT_FALSE(readInventory(dir.file(QStringLiteral("missing.sqlite"))));
+}
+
+// What is read is the file that was opened: a path swapped for a FIFO after the header was
+// checked would otherwise block the read for ever, and one swapped for another inventory
+// would be read in its place.
+TEST(Inventory, ReadsTheFileItOpenedWhateverThePathNamesNow)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("inventory.sqlite"));
+    const QList<ScanItem> items = test::reportItems();
+    ASSERT_TRUE(writeInventory(path, items, kFacts));
+    const auto opened = ReadOnlyFile::open(path);
+    ASSERT_TRUE(opened);
+
+    const QString fifo = dir.file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()),
+              0);
+    const auto inventory = readInventory(*opened);
+    ASSERT_TRUE(inventory) << inventory.error().message.toStdString();
+    EXPECT_EQ(inventory->items.size(), items.size());
+    EXPECT_EQ(inventory->facts, kFacts);
+
+    const auto tooLarge = dir.file(QStringLiteral("large.sqlite"));
+    {
+        QFile file(tooLarge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kInventoryMaxBytes + 1)); // sparse: costs no disk
+    }
+    const auto refused = readInventory(tooLarge);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message.contains(u"larger than"))
+        << refused.error().message.toStdString();
 }
 
 TEST(Inventory, JsonReportFaultsAreErrors)
