@@ -20,12 +20,16 @@ using test::runProgram;
 // The files the package must hold, below the prefix /usr.
 QStringList expectedFiles()
 {
-    QStringList files{u"bin/archvane-cli"_qs, u"share/man/man1/archvane-cli.1"_qs,
+    QStringList files{u"bin/archvane-cli"_qs,
+                      u"share/man/man1/archvane-cli.1.gz"_qs,
+                      u"share/doc/archvane-cli/copyright"_qs,
+                      u"share/doc/archvane-cli/changelog.gz"_qs,
                       u"share/bash-completion/completions/archvane-cli"_qs,
                       u"share/zsh/vendor-completions/_archvane-cli"_qs,
                       u"share/fish/vendor_completions.d/archvane-cli.fish"_qs};
 #ifdef ARCHVANE_HAS_GUI
-    files << u"bin/archvane"_qs << u"share/man/man1/archvane.1"_qs
+    files << u"bin/archvane"_qs << u"share/man/man1/archvane.1.gz"_qs
+          << u"share/doc/archvane/copyright"_qs << u"share/doc/archvane/changelog.gz"_qs
           << u"share/applications/de.quillmere.archvane.desktop"_qs
           << u"share/metainfo/de.quillmere.archvane.metainfo.xml"_qs
           << u"share/icons/hicolor/scalable/apps/de.quillmere.archvane.svg"_qs;
@@ -124,9 +128,28 @@ QString installedText(const QString &relative)
     return QString::fromUtf8(file.readAll());
 }
 
+// The text of an installed man page; pages are installed compressed.
+QString installedManPage(const QString &page)
+{
+    const test::ProgramRun run =
+        runProgram(u"gzip"_qs, {u"-dc"_qs, kRoot + u"/usr/share/man/man1/" + page + u".gz"});
+    EXPECT_EQ(run.exitCode, 0) << page.toStdString() << ": " << run.err.toStdString();
+    return run.outText();
+}
+
+// groff reads the page without a warning.
+void expectGroffAccepts(const QString &man)
+{
+    test::TempDir dir;
+    const test::ProgramRun lint = runProgram(
+        u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs, dir.write(u"page.1"_qs, man.toUtf8())});
+    EXPECT_EQ(lint.exitCode, 0);
+    EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
+}
+
 TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
 {
-    const QString man = installedText(u"share/man/man1/archvane-cli.1"_qs);
+    const QString man = installedManPage(u"archvane-cli.1"_qs);
     const QString bash = installedText(u"share/bash-completion/completions/archvane-cli"_qs);
     const QString zsh = installedText(u"share/zsh/vendor-completions/_archvane-cli"_qs);
     const QString fish = installedText(u"share/fish/vendor_completions.d/archvane-cli.fish"_qs);
@@ -144,25 +167,18 @@ TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
     }
     for (const char *command : {"scan", "inspect", "summarize"})
         EXPECT_TRUE(man.contains(u".B archvane-cli " + QLatin1String(command))) << command;
-    const test::ProgramRun lint =
-        runProgram(u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs,
-                                 kRoot + u"/usr/share/man/man1/archvane-cli.1"});
-    EXPECT_EQ(lint.exitCode, 0);
-    EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
+    expectGroffAccepts(man);
 }
 
 #ifdef ARCHVANE_HAS_GUI
 // The app's page names the options the app reads and passes groff's checks.
 TEST(InstalledTree, TheAppHasAManPageOfItsOwn)
 {
-    const QString man = installedText(u"share/man/man1/archvane.1"_qs);
+    const QString man = installedManPage(u"archvane.1"_qs);
     for (const char *option :
          {"root", "home", "store\\-endpoint", "maker\\-site", "screenshot", "version"})
         EXPECT_TRUE(man.contains(u"\\-\\-" + QLatin1String(option))) << option;
-    const test::ProgramRun lint = runProgram(
-        u"groff"_qs, {u"-man"_qs, u"-ww"_qs, u"-z"_qs, kRoot + u"/usr/share/man/man1/archvane.1"});
-    EXPECT_EQ(lint.exitCode, 0);
-    EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
+    expectGroffAccepts(man);
 }
 #endif
 
