@@ -82,8 +82,12 @@ void writeRecord(json::Writer &writer, const ReportRecord &record)
     writer.boolean(record.hasHiddenRosettaDependency);
     writer.key(u"isUniversal");
     writer.boolean(record.isUniversal);
+    writer.key(u"kernelCode");
+    writer.boolean(record.kernelCode);
     writer.key(u"kind");
     writer.string(record.kind);
+    writer.key(u"leftoverVersions");
+    writer.strings(record.leftoverVersions);
     writer.key(u"name");
     writer.string(record.name);
     writer.key(u"owner");

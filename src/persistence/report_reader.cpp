@@ -47,6 +47,11 @@ bool takeStrings(json::Reader &reader, json::Value value, QStringList &into)
     return read == json::Read::ok && allText;
 }
 
+bool takeBoolean(json::Reader &reader, json::Value value, bool &into)
+{
+    return reader.boolean(value, into) == json::Read::ok;
+}
+
 bool takeInteger(json::Reader &reader, json::Value value, std::optional<qint64> &into)
 {
     into.reset();
@@ -132,6 +137,17 @@ const Field kFields[] = {
      false},
     {"sizeBytes",
      [](json::Reader &j, json::Value v, ReportRecord &r) { return takeInteger(j, v, r.sizeBytes); },
+     false},
+    // Absent from the reports written before they were.
+    {"kernelCode",
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeBoolean(j, v, r.kernelCode);
+     },
+     false},
+    {"leftoverVersions",
+     [](json::Reader &j, json::Value v, ReportRecord &r) {
+         return takeStrings(j, v, r.leftoverVersions);
+     },
      false},
 };
 constexpr size_t kFieldCount = std::size(kFields);

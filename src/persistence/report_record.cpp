@@ -23,6 +23,8 @@ ReportRecord reportRecord(const ScanItem &item)
     for (CPUArch arch : item.architecture.architectures)
         record.architectures.append(serializedName(arch));
     record.isUniversal = item.architecture.architectures.size() >= 2;
+    record.kernelCode = item.architecture.kernelCode;
+    record.leftoverVersions = item.leftoverVersions;
     record.rosettaHelpers = item.rosettaHelpers;
     record.hasHiddenRosettaDependency = item.hasHiddenRosettaDependency();
     record.vendor = item.vendor;
@@ -59,6 +61,8 @@ Result<ScanItem> itemFromRecord(const ReportRecord &record)
         item.architecture.architectures.append(*arch);
     }
     item.architecture.isMachO = !item.architecture.architectures.isEmpty();
+    item.architecture.kernelCode = record.kernelCode;
+    item.leftoverVersions = record.leftoverVersions;
     item.name = record.name;
     item.path = record.path;
     item.kind = *kind;

@@ -19,6 +19,8 @@ struct ReportRecord {
     QString status;
     QStringList architectures;
     bool isUniversal = false;
+    bool kernelCode = false;
+    QStringList leftoverVersions;
     QStringList rosettaHelpers;
     bool hasHiddenRosettaDependency = false;
     std::optional<QString> vendor;

@@ -188,8 +188,11 @@ TEST(Inventory, JsonReportReadsBackToTheSameFields)
     EXPECT_EQ(read->schemaVersion, kReportSchemaVersion);
     EXPECT_EQ(read->machine, annasScan().machine);
     ASSERT_EQ(read->items.size(), items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
+    for (qsizetype i = 0; i < items.size(); ++i) {
         EXPECT_EQ(itemReportFields(read->items[i]), itemReportFields(items[i])) << i;
+        EXPECT_EQ(read->items[i].architecture.kernelCode, items[i].architecture.kernelCode) << i;
+        EXPECT_EQ(read->items[i].leftoverVersions, items[i].leftoverVersions) << i;
+    }
 
     // A report from before the version and the machine were written is still read.
     const auto old = readJsonReport(R"({"generatedAt": "2026-01-05T10:15:30Z", "itemCount": 0,
@@ -197,6 +200,15 @@ TEST(Inventory, JsonReportReadsBackToTheSameFields)
     ASSERT_TRUE(old) << old.error().message.toStdString();
     EXPECT_EQ(old->schemaVersion, 0);
     EXPECT_FALSE(old->machine);
+    // Nor does one from before the kernel mark and the left-over versions.
+    QByteArray withoutNewKeys = *jsonReport(items, annasScan());
+    withoutNewKeys.replace("\"kernelCode\": true,", "")
+        .replace("\"kernelCode\": false,", "")
+        .replace("\"leftoverVersions\": [],", "");
+    ASSERT_FALSE(withoutNewKeys.contains("\"kernelCode\""));
+    const auto older = readJsonReport(withoutNewKeys);
+    ASSERT_TRUE(older) << older.error().message.toStdString();
+    EXPECT_EQ(older->items.size(), items.size());
 }
 
 TEST(Inventory, ReplacesTheFileAtomically)
@@ -358,6 +370,11 @@ TEST(Inventory, JsonReportFaultsAreErrors)
          "„name“ fehlt oder hat die falsche Art"},
         {"a vendor that is a number", replaced("\"vendor\": null", "\"vendor\": 1"), "„vendor“"},
         {"a fractional size", replaced("\"sizeBytes\": null", "\"sizeBytes\": 1.5"), "„sizeBytes“"},
+        {"a kernel mark that is text", replaced("\"kernelCode\": false", "\"kernelCode\": \"no\""),
+         "„kernelCode“"},
+        {"a left-over version that is no text",
+         replaced("\"leftoverVersions\": [\n", "\"leftoverVersions\": [1,\n"),
+         "„leftoverVersions“"},
         {"an unknown kind", replaced("\"kind\": \"application\"", "\"kind\": \"toaster\""),
          "unknown kind \"toaster\""},
         {"an architecture that is no text",

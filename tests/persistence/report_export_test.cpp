@@ -124,7 +124,7 @@ TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
     const QJsonArray records = report.value(QStringLiteral("items")).toArray();
     ASSERT_EQ(records.size(), items.size());
     for (const QJsonValue &record : records)
-        EXPECT_EQ(record.toObject().size(), 18);
+        EXPECT_EQ(record.toObject().size(), 20);
 
     const QJsonObject intel = records[0].toObject();
     EXPECT_FALSE(intel.value(QStringLiteral("hasHiddenRosettaDependency")).toBool());
@@ -141,6 +141,15 @@ TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
     for (const char *key : {"vendor", "teamIdentifier", "version", "buildNumber",
                             "bundleIdentifier", "category", "sizeBytes"})
         EXPECT_TRUE(script.value(QLatin1String(key)).isNull()) << key;
+    EXPECT_FALSE(script.value(QStringLiteral("kernelCode")).toBool(true));
+    EXPECT_EQ(script.value(QStringLiteral("leftoverVersions")), QJsonArray());
+    // Why a kernel extension cannot run, and the kegs a formula left behind.
+    const QJsonObject kext = records[8].toObject();
+    EXPECT_TRUE(kext.value(QStringLiteral("kernelCode")).toBool());
+    EXPECT_EQ(kext.value(QStringLiteral("status")).toString(), QStringLiteral("incompatible"));
+    const QJsonObject keg = records[9].toObject();
+    EXPECT_EQ(keg.value(QStringLiteral("leftoverVersions")),
+              (QJsonArray{QStringLiteral("1.20.3"), QStringLiteral("1.21.3")}));
 }
 
 TEST(ReportExport, MarkdownSortsEachSectionIgnoringCaseAndKeepsTiesInListOrder)
@@ -220,7 +229,7 @@ TEST(ReportExport, MarkdownReadsBackAsPlainNames)
             line += QStringLiteral(" \u2014 ") + controlsAsSpaces(*item.vendor);
         return line + QStringLiteral(" (") + item.architecture.summaryText() + QLatin1Char(')');
     };
-    ASSERT_EQ(listed.size(), 1 + 4 + 4 + 1 + 2)
+    ASSERT_EQ(listed.size(), 1 + 4 + 5 + 2 + 2)
         << "the machine, the counts, then the three sections";
     EXPECT_EQ(listed.first(), QStringLiteral("Rechner: Büro-Mac 3"));
     for (const ScanItem &item : items) {

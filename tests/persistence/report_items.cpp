@@ -104,7 +104,28 @@ QList<ScanItem> reportItems()
     markup.vendor = QStringLiteral("Ven\ndor_[x]\u0085#");
     markup.updateSource = UpdateSource::unsigned_;
 
-    return {intel, mixer, script, game, store, tool, formula, markup};
+    // An Intel-only kernel extension: it cannot run at all.
+    ScanItem kext;
+    kext.name = QStringLiteral("OldAudio");
+    kext.path = QStringLiteral("/Library/Extensions/OldAudio.kext");
+    kext.kind = ItemKind::systemExtension;
+    kext.architecture = {{CPUArch::x86_64}, true, true};
+    kext.status = kext.architecture.status();
+    kext.vendor = QStringLiteral("Altbau Software");
+    kext.updateSource = UpdateSource::developerID;
+
+    // An Intel Homebrew formula with the kegs of older versions left beside the one in use.
+    ScanItem keg;
+    keg.name = QStringLiteral("wget");
+    keg.path = QStringLiteral("/usr/local/Cellar/wget/1.21.4");
+    keg.kind = ItemKind::commandLineTool;
+    keg.architecture = {{CPUArch::x86_64}, true};
+    keg.status = CompatibilityStatus::needsRosetta;
+    keg.version = QStringLiteral("1.21.4");
+    keg.leftoverVersions = {QStringLiteral("1.20.3"), QStringLiteral("1.21.3")};
+    keg.updateSource = UpdateSource::homebrew;
+
+    return {intel, mixer, script, game, store, tool, formula, markup, kext, keg};
 }
 
 } // namespace archvane::test
