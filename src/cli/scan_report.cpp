@@ -1,6 +1,7 @@
 #include "cli/scan_report.h"
 
 #include "model/native_counterparts.h"
+#include "model/status_order.h"
 #include "platform/control_characters.h"
 #include "platform/json.h"
 #include "platform/strings.h"
@@ -20,11 +21,6 @@ constexpr std::array<std::pair<ReportFormat::Kind, const char *>, 3> kOwnFormatN
     {ReportFormat::Kind::summary, "summary"},
     {ReportFormat::Kind::sqlite, "sqlite"},
 }};
-
-// Statuses in the order the result is sorted in.
-constexpr std::array kStatusOrder{CompatibilityStatus::incompatible,
-                                  CompatibilityStatus::needsRosetta, CompatibilityStatus::unknown,
-                                  CompatibilityStatus::native};
 
 qsizetype countWithStatus(const QList<ScanItem> &items, CompatibilityStatus status)
 {
@@ -137,7 +133,7 @@ QString textReport(const QList<ScanItem> &items, const ScanContext &context,
                                    assessments, *width);
     }
     QStringList counts;
-    for (CompatibilityStatus status : kStatusOrder) {
+    for (CompatibilityStatus status : statusesWorstFirst()) {
         counts.append(displayLabel(status) + QStringLiteral(": ") +
                       QString::number(countWithStatus(items, status)));
     }

@@ -1,5 +1,7 @@
 #include "model/status_order.h"
 
+#include <algorithm>
+
 namespace archvane {
 
 int severity(CompatibilityStatus status, StatusOrdering ordering)
@@ -15,6 +17,15 @@ int severity(CompatibilityStatus status, StatusOrdering ordering)
         return ordering == StatusOrdering::packageFile ? 2 : 3;
     }
     return 1;
+}
+
+QList<CompatibilityStatus> statusesWorstFirst()
+{
+    QList<CompatibilityStatus> statuses = allCompatibilityStatuses();
+    std::stable_sort(
+        statuses.begin(), statuses.end(),
+        [](CompatibilityStatus a, CompatibilityStatus b) { return severity(a) > severity(b); });
+    return statuses;
 }
 
 bool cannotRunNatively(CompatibilityStatus status)

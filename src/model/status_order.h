@@ -2,6 +2,8 @@
 
 #include "model/architecture.h"
 
+#include <QList>
+
 #include <optional>
 
 namespace archvane {
@@ -20,6 +22,9 @@ enum class StatusOrdering {
 };
 
 int severity(CompatibilityStatus status, StatusOrdering ordering = StatusOrdering::display);
+
+// Every status, the worst first in the display ordering: the order of counts per status.
+QList<CompatibilityStatus> statusesWorstFirst();
 
 // A file with this status is listed as one that cannot run natively (a Rosetta helper).
 bool cannotRunNatively(CompatibilityStatus status);

@@ -33,6 +33,8 @@ TEST(StatusOrderTest, TheOrderingsSideBySide)
         }
     }
     EXPECT_EQ(severity(native), 0);
+    EXPECT_EQ(statusesWorstFirst(),
+              (QList<CompatibilityStatus>{incompatible, needsRosetta, unknown, native}));
 }
 
 TEST(StatusOrderTest, HelperStatusIsTheWorstOfThoseThatCannotRunNatively)
