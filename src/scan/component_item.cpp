@@ -1,6 +1,7 @@
 #include "scan/component_item.h"
 
 #include "scan/file_inspection.h"
+#include "scan/homebrew.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +11,7 @@ namespace archvane {
 std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
                                           const std::optional<QString> &label,
                                           const ResolvedFile &resolved,
+                                          const ScanLocations &locations,
                                           QList<DamagedMachOFile> *damaged)
 {
     if (!resolved.file)
@@ -34,7 +36,9 @@ std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
     // As the file was when opened: it is the one read.
     item.sizeOnDisk = resolved.file->size();
     item.lastModified = QDateTime::fromMSecsSinceEpoch(resolved.file->modifiedMSecs(), Qt::UTC);
-    item.updateSource = inspection->updateSource;
+    item.updateSource = inNativeHomebrewCellar(locations.onSystem(displayPath(resolved.path)))
+                            ? UpdateSource::homebrew
+                            : inspection->updateSource;
     return item;
 }
 
@@ -46,7 +50,7 @@ std::optional<ScanItem> makeComponentItem(const QString &path, ItemKind kind,
     const auto resolved = ScanVolume(locations).openFile(native);
     if (!resolved)
         return std::nullopt;
-    return makeComponentItem(native, kind, label, *resolved);
+    return makeComponentItem(native, kind, label, *resolved, locations);
 }
 
 } // namespace archvane

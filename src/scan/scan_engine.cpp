@@ -311,10 +311,9 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
             continue;
         }
         if (const auto file = m_volume.openFile(component.path, notListed)) {
-            if (auto item = makeComponentItem(component.path, component.kind, component.label,
-                                              *file, &m_result.damagedFiles)) {
-                if (inNativeHomebrewCellar(m_volume.locations().onSystem(displayPath(file->path))))
-                    item->updateSource = UpdateSource::homebrew;
+            if (auto item =
+                    makeComponentItem(component.path, component.kind, component.label, *file,
+                                      m_volume.locations(), &m_result.damagedFiles)) {
                 m_listed.insert(file->path);
                 m_result.items.append(std::move(*item));
             }

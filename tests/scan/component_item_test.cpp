@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -100,6 +101,36 @@ TEST(ComponentItemTest, LabelSigningAndNonMachOFiles)
                                 dir.file(u"missing"_qs), dangling})
         EXPECT_FALSE(makeComponentItem(path, ItemKind::commandLineTool, std::nullopt).has_value())
             << path.toStdString();
+}
+
+// A tool of the native Homebrew is updated by Homebrew, reached through its link in
+// /opt/homebrew/bin or by its own path; the same file elsewhere is not.
+TEST(ComponentItemTest, ToolInTheNativeHomebrewCellarIsUpdatedByHomebrew)
+{
+    TempDir dir;
+    const ScanLocations volume{dir.path(), dir.file(u"Users/anna"_qs)};
+    copyFixture(dir, u"opt/homebrew/Cellar/jq/1.7.1/bin/jq"_qs, u"arm64"_qs);
+    ASSERT_TRUE(QDir().mkpath(dir.file(u"opt/homebrew/bin"_qs)));
+    link(u"../Cellar/jq/1.7.1/bin/jq"_qs, dir.file(u"opt/homebrew/bin/jq"_qs));
+    const QString copy = copyFixture(dir, u"usr/local/bin/jq"_qs, u"arm64"_qs);
+    const struct {
+        QString path;
+        ScanLocations locations;
+        UpdateSource source;
+    } cases[] = {
+        {dir.file(u"opt/homebrew/bin/jq"_qs), volume, UpdateSource::homebrew},
+        {dir.file(u"opt/homebrew/Cellar/jq/1.7.1/bin/jq"_qs), volume, UpdateSource::homebrew},
+        {copy, volume, UpdateSource::developerID},
+        // Below another root the folder is no Homebrew of the scanned system.
+        {dir.file(u"opt/homebrew/bin/jq"_qs), ScanLocations{}, UpdateSource::developerID},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto item =
+            makeComponentItem(c.path, ItemKind::commandLineTool, std::nullopt, c.locations);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->updateSource, c.source);
+    }
 }
 
 } // namespace
