@@ -1230,6 +1230,10 @@ endpoint options of every command:
         <translation>Open System Settings</translation>
     </message>
     <message>
+        <source>Nicht lesbar</source>
+        <translation>Cannot be read</translation>
+    </message>
+    <message>
         <source>Team-ID</source>
         <translation>Team ID</translation>
     </message>

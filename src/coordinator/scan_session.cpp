@@ -1,5 +1,6 @@
 #include "coordinator/scan_session.h"
 
+#include "coordinator/damaged_items.h"
 #include "coordinator/result_list.h"
 #include "coordinator/stored_scan_options.h"
 #include "platform/strings.h"
@@ -61,7 +62,9 @@ ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSes
     if (!m_scan)
         m_scan = [](const ScanOptions &options, const ScanLocations &locations,
                     std::stop_token stop, const ScanProgressCallback &progress) {
-            return ScanEngine::scan(options, locations, std::move(stop), progress).items;
+            return itemsShowingDamagedFiles(
+                ScanEngine::scan(options, locations, std::move(stop), progress),
+                !options.folders.isEmpty());
         };
     if (!m_probeFullDiskAccess)
         m_probeFullDiskAccess = probeFullDiskAccess;

@@ -17,9 +17,9 @@ size_t qHash(const ScanItem &item, size_t seed)
 {
     seed = qHashMulti(seed, item.id, item.name, item.path, static_cast<int>(item.kind),
                       item.architecture, static_cast<int>(item.status), item.rosettaHelpers);
-    for (const auto *text :
-         {&item.bundleIdentifier, &item.version, &item.buildNumber, &item.vendor,
-          &item.teamIdentifier, &item.owner, &item.categoryDescription, &item.sparkleFeedURL})
+    for (const auto *text : {&item.bundleIdentifier, &item.version, &item.buildNumber, &item.vendor,
+                             &item.teamIdentifier, &item.owner, &item.categoryDescription,
+                             &item.sparkleFeedURL, &item.damage})
         seed = hashOptional(*text, seed);
     seed = hashOptional(item.sizeOnDisk, seed);
     seed = hashOptional(item.lastModified, seed);

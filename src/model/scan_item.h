@@ -41,6 +41,10 @@ struct ScanItem {
     // Other installed versions of the same software left beside the one in use (a Homebrew
     // formula's older kegs, kept until a clean-up).
     QStringList leftoverVersions{};
+    // Why a Mach-O file of the object could not be read: the reader's reason, after the
+    // file's path inside the object when the file is a part of it. A file that is an item of
+    // its own is of status unknown: what it needs is not known.
+    std::optional<QString> damage{};
 
     // A native object that still carries embedded parts that cannot run natively.
     bool hasHiddenRosettaDependency() const
@@ -51,7 +55,7 @@ struct ScanItem {
     bool operator==(const ScanItem &) const = default;
 };
 
-// Over all nineteen fields, like equality.
+// Over all twenty fields, like equality.
 size_t qHash(const ScanItem &item, size_t seed = 0);
 
 } // namespace archvane

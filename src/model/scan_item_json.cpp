@@ -383,6 +383,7 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
         writer.key("leftoverVersions");
         writeStrings(writer, item.leftoverVersions);
     }
+    putOptional("damage", item.damage);
     writer.endObject();
 }
 
@@ -411,6 +412,7 @@ enum ItemField {
     fSparkleFeedURL,
     fUpdateResult,
     fLeftoverVersions,
+    fDamage,
     kItemFields
 };
 struct ItemMember {
@@ -438,6 +440,7 @@ constexpr std::array<ItemMember, kItemFields> kItemMembers{{
     {"sparkleFeedURL", false},
     {"updateResult", true},
     {"leftoverVersions", false},
+    {"damage", false},
 }};
 
 template <typename T> Result<void> take(Result<T> result, T &into)
@@ -540,6 +543,8 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
         return take(decodeUpdateCheckResult(reader, value), item.updateResult);
     case fLeftoverVersions:
         return readStrings(reader, value, key, item.leftoverVersions);
+    case fDamage:
+        return readOptionalString(reader, value, key, item.damage);
     case kItemFields:
         break;
     }

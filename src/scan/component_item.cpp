@@ -21,7 +21,7 @@ std::optional<ScanItem> makeComponentItem(const QByteArray &path, ItemKind kind,
         return std::nullopt;
     if (inspection->damage) {
         if (damaged)
-            damaged->append({displayPath(path), *inspection->damage});
+            damaged->append({displayPath(path), *inspection->damage, kind});
         return std::nullopt;
     }
 

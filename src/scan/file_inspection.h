@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/architecture.h"
+#include "model/item_kind.h"
 #include "model/update_source.h"
 #include "platform/read_only_file.h"
 #include "scan/code_signature.h"
@@ -30,6 +31,9 @@ struct FileInspection {
 struct DamagedMachOFile {
     QString path; // for display
     QString reason;
+    // What it would be as an item of its own (a tool, a launch service); other for a part of
+    // a bundle, a keg or a folder scan's package.
+    ItemKind kind = ItemKind::other;
 
     bool operator==(const DamagedMachOFile &) const = default;
 };

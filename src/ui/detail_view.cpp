@@ -247,6 +247,8 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
     if (item.architecture.architectures.size() >= 2)
         architecture += u"  (Universal)"_s;
     addFactRow(facts, viewText("Architektur"), architecture);
+    if (item.damage)
+        addFactRow(facts, viewText("Nicht lesbar"), *item.damage);
     addFactRow(facts, viewText("Hersteller"), item.vendor.value_or(viewText("unbekannt")));
     if (item.teamIdentifier)
         addFactRow(facts, viewText("Team-ID"), *item.teamIdentifier);

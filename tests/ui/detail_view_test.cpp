@@ -229,6 +229,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     full.sizeOnDisk = 12'300'000;
     full.lastModified = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
     full.sparkleFeedURL = u"https://acme.example/appcast.xml"_s;
+    full.damage = u"Contents/Helpers/helper: fat_arch[1] reicht über das Dateiende hinaus"_s;
     ScanItem bare = makeItem({.name = u"Bare"_s});
     bare.version = u"2.0"_s;
 
@@ -244,6 +245,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     EXPECT_EQ(withFacts.fact(u"Pfad"_s), u"/Applications/Full.app"_s);
     EXPECT_EQ(withFacts.fact(u"Appcast"_s), u"https://acme.example/appcast.xml"_s);
     EXPECT_EQ(withFacts.fact(u"Quelle"_s), displayName(UpdateSource::developerID));
+    EXPECT_EQ(withFacts.fact(u"Nicht lesbar"_s), *full.damage);
 
     harness.coordinator().filters().setSelection(harness.coordinator().results().items().at(1).id);
     EXPECT_EQ(withFacts.fact(u"Architektur"_s), bare.architecture.summaryText());
@@ -251,7 +253,7 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     EXPECT_EQ(withFacts.fact(u"Hersteller"_s), u"unbekannt"_s);
     EXPECT_EQ(withFacts.fact(u"Größe"_s), u"—"_s);
     for (const QString &absent : {u"Team-ID"_s, u"Benutzer"_s, u"Bundle-ID"_s, u"Geändert"_s,
-                                  u"Kategorie / Nutzung"_s, u"Appcast"_s})
+                                  u"Kategorie / Nutzung"_s, u"Appcast"_s, u"Nicht lesbar"_s})
         EXPECT_EQ(withFacts.fact(absent), u"<absent>"_s) << absent.toStdString();
 }
 
