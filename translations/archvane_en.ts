@@ -1306,14 +1306,6 @@ endpoint options of every command:
         <translation>“%1” is a symbolic link and is not replaced.</translation>
     </message>
     <message>
-        <source>Gesamt</source>
-        <translation>Total</translation>
-    </message>
-    <message>
-        <source>Intel-Reste</source>
-        <translation>Intel leftovers</translation>
-    </message>
-    <message>
         <source>Ordner nicht auf dem Volume</source>
         <translation>Folder Not on the Volume</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
@@ -66,14 +67,25 @@ QString StringTable::text(const char *key) const
     return QString::fromUtf8(key);
 }
 
-QString StringTable::text(const char *key, const char *disambiguation, int count) const
+QString StringTable::pluralForm(const char *key, const char *disambiguation, int count) const
 {
     QString form;
     if (m_translator)
         form = m_translator->translate(kStringTableContext, key, disambiguation, count);
-    if (form.isEmpty())
-        form = QString::fromUtf8(key);
-    return form.replace(QLatin1String("%n"), QString::number(count));
+    return form.isEmpty() ? QString::fromUtf8(key) : form;
+}
+
+QString StringTable::text(const char *key, const char *disambiguation, int count) const
+{
+    return pluralForm(key, disambiguation, count)
+        .replace(QLatin1String("%n"), QString::number(count));
+}
+
+QString StringTable::text(const char *key, const char *disambiguation, int count,
+                          const QLocale &numbers) const
+{
+    return pluralForm(key, disambiguation, count)
+        .replace(QLatin1String("%n"), numbers.toString(count));
 }
 
 QString StringTable::qtText(const char *context, const char *source) const

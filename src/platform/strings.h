@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QLocale;
 class QTranslator;
 
 namespace archvane {
@@ -56,11 +57,16 @@ public:
     QString text(const char *key) const;
     // The form of a plural key for count, with "%n" replaced by it.
     QString text(const char *key, const char *disambiguation, int count) const;
+    // The same with the count written as `numbers` writes it ("12.345" in German).
+    QString text(const char *key, const char *disambiguation, int count,
+                 const QLocale &numbers) const;
     // One of Qt's own texts, by its context in Qt ("QNativeSocketEngine"); the English
     // source when the language has none.
     QString qtText(const char *context, const char *source) const;
 
 private:
+    QString pluralForm(const char *key, const char *disambiguation, int count) const;
+
     QString m_language;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;

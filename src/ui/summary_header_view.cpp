@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 
+// A tile carries the title of its filter, the name the sidebar and the table use too.
 struct TileSpec {
-    const char *title;
     QString symbol;
     Tint tint;
     StatusFilter filter;
@@ -30,16 +30,14 @@ struct TileSpec {
 const QList<TileSpec> &tileSpecs()
 {
     static const QList<TileSpec> specs = {
-        {QT_TR_NOOP("Gesamt"), u"square.grid.2x2"_s, Tint::secondary, StatusFilter::all,
-         std::nullopt},
-        {QT_TR_NOOP("Benötigt Rosetta"), u"xmark.octagon.fill"_s, Tint::red,
-         StatusFilter::breaksOnMacOS28, Urgency::breaksOnMacOS28},
-        {QT_TR_NOOP("Teilweise betroffen"), u"exclamationmark.triangle.fill"_s, Tint::yellow,
-         StatusFilter::partiallyAffected, Urgency::partiallyAffected},
-        {QT_TR_NOOP("Intel-Reste"), u"arrow.2.squarepath"_s, Tint::blue,
-         StatusFilter::switchToNative, Urgency::switchToNative},
-        {QT_TR_NOOP("Bereit"), u"checkmark.circle.fill"_s, Tint::green, StatusFilter::ready,
-         Urgency::ready},
+        {u"square.grid.2x2"_s, Tint::secondary, StatusFilter::all, std::nullopt},
+        {u"xmark.octagon.fill"_s, Tint::red, StatusFilter::breaksOnMacOS28,
+         Urgency::breaksOnMacOS28},
+        {u"exclamationmark.triangle.fill"_s, Tint::yellow, StatusFilter::partiallyAffected,
+         Urgency::partiallyAffected},
+        {u"arrow.2.squarepath"_s, Tint::blue, StatusFilter::switchToNative,
+         Urgency::switchToNative},
+        {u"checkmark.circle.fill"_s, Tint::green, StatusFilter::ready, Urgency::ready},
     };
     return specs;
 }
@@ -73,7 +71,7 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
     bar->setSpacing(8);
     bar->addWidget(m_progressBar, 1);
     // Room for large counts up front, so the row does not jump while they grow.
-    m_counts->setMinimumWidth(m_counts->fontMetrics().horizontalAdvance(u"00000/00000"_s));
+    m_counts->setMinimumWidth(m_counts->fontMetrics().horizontalAdvance(u"00.000/00.000"_s));
     m_counts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(m_counts);
     progress->addLayout(bar);
@@ -176,9 +174,10 @@ void SummaryHeaderView::refresh()
         const bool counting = progress->total == 0 && progress->completed > 0;
         m_progressBar->setRange(0, counting ? 0 : kProgressSteps);
         m_progressBar->setValue(qRound(fraction * kProgressSteps));
-        m_counts->setText(
-            counting ? QString::number(progress->completed)
-                     : QStringLiteral("%1/%2").arg(progress->completed).arg(progress->total));
+        const QLocale locale = currentViewLocale();
+        m_counts->setText(counting ? locale.toString(progress->completed)
+                                   : locale.toString(progress->completed) + u'/' +
+                                         locale.toString(progress->total));
         m_phase->setText(progress->phase);
         return;
     }
@@ -201,7 +200,7 @@ void SummaryHeaderView::refresh()
         const int count = spec.urgency ? m_coordinator.results().urgencyCount(*spec.urgency)
                                        : int(m_coordinator.results().items().size());
         tile.count->setText(currentViewLocale().toString(count));
-        tile.title->setText(viewText(spec.title));
+        tile.title->setText(title(spec.filter));
         tile.button->setAccessibleName(tile.title->text() + u": "_s + tile.count->text());
         tile.button->setBackground(
             tileLook(spec.tint, m_coordinator.results().statusFilter() == spec.filter));

@@ -24,9 +24,10 @@ public:
     AppLanguage language() const { return m_language; }
     const QLocale &locale() const { return m_locale; }
     QString text(const char *key) const { return m_table.text(key); }
+    // The count is written with the locale's digit grouping, as every count of the views.
     QString text(const char *key, const char *disambiguation, int count) const
     {
-        return m_table.text(key, disambiguation, count);
+        return m_table.text(key, disambiguation, count, m_locale);
     }
 
     // Switches every view; emits languageChanged only when the language really changes.
@@ -50,7 +51,8 @@ QString revealInFileManagerTitle();
 QString viewText(const char *key);
 // A key with one "%1" placeholder, filled after the lookup.
 QString viewText(const char *key, const QString &argument);
-// A sentence with a count ("%n"), in the plural form of the view language; tr()'s
+// A sentence with a count ("%n", grouped as the view locale groups numbers: "12.345"), in
+// the plural form of the view language; tr()'s
 // signature, so lupdate files the key as a plural one (the disambiguation is nullptr).
 QString viewText(const char *key, const char *disambiguation, int count);
 // The locale of the views, for dates, numbers and sizes.

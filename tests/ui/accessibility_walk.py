@@ -22,8 +22,8 @@ TOOLBAR = {
     "english": ["Scan", "Check for Updates", "Export", "Settings"],
 }
 OTHER_LANGUAGE_ONLY = {
-    "german": ["Scan", "Export", "Settings", "Total", "All", "Applications", "View", "File"],
-    "english": ["Scannen", "Exportieren", "Einstellungen", "Gesamt", "Alle", "Programme",
+    "german": ["Scan", "Export", "Settings", "Native available", "All", "Applications", "View", "File"],
+    "english": ["Scannen", "Exportieren", "Einstellungen", "Native verfügbar", "Alle", "Programme",
                 "Ansicht", "Datei"],
 }
 

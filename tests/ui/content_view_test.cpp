@@ -652,7 +652,7 @@ TEST(ContentViewTest, ViewsSwitchLanguageAtOnce)
     EXPECT_EQ(window.view.banner()->openSettingsButton()->text(), u"Open System Settings"_s);
     EXPECT_EQ(window.view.resultsTable()->model()->headerData(1, Qt::Horizontal).toString(),
               u"Assessment"_s);
-    EXPECT_EQ(window.view.summaryHeader()->tiles().first().title->text(), u"Total"_s);
+    EXPECT_EQ(window.view.summaryHeader()->tiles().at(3).title->text(), u"Native available"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::german);
     EXPECT_EQ(window.view.scanAction()->text(), u"Scannen"_s);
 }

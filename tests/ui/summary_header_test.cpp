@@ -56,8 +56,8 @@ TEST(SummaryHeaderTest, NothingScannedYet)
     QStringList titles;
     for (const SummaryHeaderView::Tile &tile : header.tiles())
         titles << tile.title->text();
-    EXPECT_EQ(titles, (QStringList{u"Gesamt"_s, u"Benötigt Rosetta"_s, u"Teilweise betroffen"_s,
-                                   u"Intel-Reste"_s, u"Bereit"_s}));
+    EXPECT_EQ(titles, (QStringList{u"Alle"_s, u"Benötigt Rosetta 2"_s, u"Teilweise betroffen"_s,
+                                   u"Native verfügbar"_s, u"Bereit"_s}));
     EXPECT_TRUE(tileIsActive(header.tiles().first()));
     EXPECT_FALSE(header.lastScanLabel()->isVisible());
 }
@@ -74,6 +74,46 @@ TEST(SummaryHeaderTest, TilesCountByUrgencyOverAllItems)
     harness.coordinator().filters().setKindFilter(ItemKind::commandLineTool);
     EXPECT_EQ(tileCounts(header), (QStringList{u"7"_s, u"2"_s, u"1"_s, u"1"_s, u"1"_s}));
     EXPECT_EQ(header.verdictText(), u"3 Apps/Komponenten benötigen Rosetta 2."_s);
+}
+
+// A tile and the sidebar row of its filter are one thing: one name, in either language.
+TEST(SummaryHeaderTest, TilesAndSidebarRowsOfOneFilterCarryOneName)
+{
+    UiHarness harness;
+    harness.coordinator().setItems(everyUrgency());
+    SummaryHeaderView header(harness.coordinator());
+    SidebarView sidebar(harness.coordinator());
+    for (AppLanguage language : {AppLanguage::english, AppLanguage::german}) {
+        ViewLanguage::instance().setLanguage(language);
+        for (const SummaryHeaderView::Tile &tile : header.tiles()) {
+            const PlainButton *row = sidebar.row(u"status:"_s + serializedName(tile.filter));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(tile.title->text(), row->findChildren<StyledLabel *>().first()->text());
+            EXPECT_TRUE(tile.button->accessibleName().startsWith(tile.title->text() + u':'))
+                << tile.button->accessibleName().toStdString();
+        }
+    }
+    EXPECT_EQ(header.tiles().at(3).title->text(), u"Native verfügbar"_s);
+}
+
+// Every count of the header is written as the locale groups numbers.
+TEST(SummaryHeaderTest, CountsAreGroupedAsTheLocaleGroupsThem)
+{
+    QList<ScanItem> many;
+    for (int i = 0; i < 12345; ++i)
+        many << makeItem({.name = u"Old %1"_s.arg(i), .status = CompatibilityStatus::needsRosetta});
+    UiHarness harness;
+    harness.coordinator().setItems(many);
+    SummaryHeaderView header(harness.coordinator());
+    header.show();
+    EXPECT_EQ(header.verdictText(), u"12.345 Apps/Komponenten benötigen Rosetta 2."_s);
+    EXPECT_EQ(header.tiles().at(1).count->text(), u"12.345"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(header.verdictText(), u"12,345 apps/components need Rosetta 2."_s);
+    EXPECT_EQ(header.attentionRow()->accessibleName(),
+              u"12,345 apps/components need Rosetta 2. Show"_s);
+    EXPECT_EQ(header.tiles().at(0).count->text(), u"12,345"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 TEST(SummaryHeaderTest, VerdictRowShowsAllThatNeedAttention)
@@ -159,7 +199,9 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
         QString text;
     };
     // A quarter, and a count past the total that shows a full bar rather than more.
-    for (const Case &c : {Case{50, 200, 0.25, u"50/200"_s}, Case{250, 200, 1.0, u"250/200"_s}}) {
+    // Grouped as the locale groups numbers.
+    for (const Case &c : {Case{50, 200, 0.25, u"50/200"_s}, Case{250, 200, 1.0, u"250/200"_s},
+                          Case{3000, 12000, 0.25, u"3.000/12.000"_s}}) {
         harness.scan().progress = {ScanProgress{u"Programme …"_s, c.completed, c.total}};
         harness.scan().closeGate();
         harness.coordinator().scans().startScan();
@@ -172,7 +214,7 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     harness.scan().progress = {ScanProgress{u"Analysiere Dateien …"_s, 1200, 0}};
     harness.scan().closeGate();
     harness.coordinator().scans().startScan();
-    QTRY_COMPARE(header.progressCounts(), u"1200"_s);
+    QTRY_COMPARE(header.progressCounts(), u"1.200"_s);
     EXPECT_EQ(header.progressBar()->maximum(), 0);
     harness.finishScan();
 }
