@@ -176,7 +176,7 @@ Befehle:
                     und die Einschätzung
   scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes
                     Objekt auflisten
-  summarize [Optionen] FILE...
+  summarize [Optionen] PATH...
                     die JSON-Berichte oder Inventare vieler Macs zusammenfassen
 
 Berichtsoptionen jedes Befehls:
@@ -188,8 +188,8 @@ Berichtsoptionen jedes Befehls:
                                 FIFO, ein Gerät oder /dev/stdout wird
                                 hineingeschrieben)
   --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht
-                                oder reine Intel-Teile enthält, mit 4, wenn
-                                ein Scan einen Ordner nicht lesen konnte
+                                oder reine Intel-Teile enthält; scan mit 4,
+                                wenn er einen Ordner nicht lesen konnte
                                 (unvollständig)
   --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,
                                 LC_ALL, LC_MESSAGES und LANG)
@@ -204,7 +204,7 @@ commands:
                     analyse files and bundle folders: one line for each, then its
                     vendor, team, update source, Intel-only helpers and the advice
   scan [options]    scan the Mac (or a volume with --root) and list every object
-  summarize [options] FILE...
+  summarize [options] PATH...
                     roll up the JSON reports or inventories of many Macs
 
 report options of every command:
@@ -215,7 +215,7 @@ report options of every command:
                                 link, is replaced atomically; a FIFO, a device
                                 or /dev/stdout is written into)
   --fail-on needs-attention     exit with 3 when an item needs Rosetta or
-                                carries Intel-only parts, with 4 when a scan
+                                carries Intel-only parts; scan with 4 when it
                                 could not read a folder (incomplete)
   --language de|en              the language of the output (else by LANGUAGE,
                                 LC_ALL, LC_MESSAGES and LANG)
@@ -493,8 +493,16 @@ endpoint options of every command:
         <translation>name at least one file or bundle</translation>
     </message>
     <message>
-        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile); ein Scan, der einen Ordner nicht lesen konnte, endet mit 4 (unvollständig).</source>
-        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts); a scan that could not read a folder exits with 4 (incomplete).</translation>
+        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile).</source>
+        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts).</translation>
+    </message>
+    <message>
+        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile), mit 4, wenn ein Ordner nicht lesbar war (unvollständig).</source>
+        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts), with 4 when a folder could not be read (incomplete).</translation>
+    </message>
+    <message>
+        <source>Mit 3 enden, wenn eine Software auf einem Rechner Handlungsbedarf hat („%1“).</source>
+        <translation>Exit with 3 when a piece of software needs attention on a machine ("%1").</translation>
     </message>
     <message>
         <source>Objekt %1 ist kein JSON-Objekt</source>

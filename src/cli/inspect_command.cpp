@@ -101,7 +101,9 @@ int runInspect(const QStringList &arguments)
                   "Team, Update-Quelle, reine Intel-Komponenten und die Einschätzung."));
     const QCommandLineOption help = helpOption();
     parser.addOptions({help, languageOption()});
-    ReportOptions reportOptions;
+    ReportOptions reportOptions(
+        localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta "
+                  "oder enthält reine Intel-Teile)."));
     reportOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  localized("Eine Datei oder ein Bundle-Ordner."),

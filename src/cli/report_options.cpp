@@ -30,7 +30,7 @@ InventoryFacts scanFacts(const SystemInfo &system, const ScanContext &context)
 
 } // namespace
 
-ReportOptions::ReportOptions(QList<ReportFormat> formats)
+ReportOptions::ReportOptions(const QString &failOnHelp, QList<ReportFormat> formats)
     : m_formats(std::move(formats)),
       m_formatOption({QStringLiteral("f"), QStringLiteral("format")},
                      localized("Form des Berichts: %1 (Standard %2).")
@@ -40,11 +40,7 @@ ReportOptions::ReportOptions(QList<ReportFormat> formats)
                      localized("Den Bericht in FILE statt in die Standardausgabe schreiben "
                                "(- ist die Standardausgabe)."),
                      QStringLiteral("FILE")),
-      m_failOnOption(QStringLiteral("fail-on"),
-                     localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht "
-                               "Rosetta oder enthält reine Intel-Teile); ein Scan, der einen "
-                               "Ordner nicht lesen konnte, endet mit 4 (unvollständig).",
-                               QLatin1String(kNeedsAttention)),
+      m_failOnOption(QStringLiteral("fail-on"), failOnHelp.arg(QLatin1String(kNeedsAttention)),
                      QStringLiteral("CONDITION"))
 {
 }

@@ -15,8 +15,11 @@ namespace archvane::cli {
 // --format, --output and --fail-on, shared by every command that reports items.
 class ReportOptions {
 public:
-    // The forms this command offers; the first is the default.
-    explicit ReportOptions(QList<ReportFormat> formats = tableReportFormats());
+    // failOnHelp: what --fail-on needs-attention makes the command exit with, a text with
+    // %1 for the condition's name (each command names only the codes it can give); formats:
+    // the forms this command offers, the first the default.
+    explicit ReportOptions(const QString &failOnHelp,
+                           QList<ReportFormat> formats = tableReportFormats());
 
     void addTo(QCommandLineParser &parser) const;
     // Takes the values after parsing; the message of a usage error, or nothing.

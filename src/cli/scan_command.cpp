@@ -148,8 +148,11 @@ int runScan(const QStringList &arguments)
                   "Fehler und der Bericht bleiben."));
     parser.addOptions({checkUpdates, jobs, machineName, quiet});
     ReportOptions reportOptions(
+        localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta "
+                  "oder enthält reine Intel-Teile), mit 4, wenn ein Ordner nicht lesbar war "
+                  "(unvollständig)."),
         tableReportFormats() +
-        QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
+            QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
     reportOptions.addTo(parser);
     const EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);

@@ -73,7 +73,8 @@ int runSummarize(const QStringList &arguments)
                   "auf wie vielen Rechnern Handlungsbedarf hat."));
     const QCommandLineOption help = helpOption();
     parser.addOptions({help, languageOption()});
-    ReportOptions reportOptions;
+    ReportOptions reportOptions(
+        localized("Mit 3 enden, wenn eine Software auf einem Rechner Handlungsbedarf hat („%1“)."));
     reportOptions.addTo(parser);
     parser.addPositionalArgument(
         QStringLiteral("PATH"),

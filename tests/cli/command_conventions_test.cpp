@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,37 @@ TEST(CommandConventions, VersionSuggestionsAndHelpAsScriptsExpect)
         << summarizeHelp.out.toStdString();
     for (const char *foreign : {"--store-endpoint", "--jobs", "--root", "\n  4  "})
         EXPECT_FALSE(summarizeHelp.outText().contains(QLatin1String(foreign))) << foreign;
+}
+
+// The exit codes of every number an option's text promises, for each command in each
+// language, are among those the command lists (and so can give).
+TEST(CommandConventions, OptionsPromiseOnlyTheCommandsExitCodes)
+{
+    test::testApplication();
+    const QRegularExpression listed(u"\n  (\\d)  "_qs);
+    const QRegularExpression promised(u"\\b(?:with|mit) (\\d)\\b"_qs,
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (const char *language : {"en", "de"}) {
+        const test::CliRun overview = runCli({"--help"}, QLatin1String(language));
+        EXPECT_TRUE(overview.outText().contains(u"summarize [")) << overview.out.toStdString();
+        EXPECT_FALSE(overview.outText().contains(u"FILE...")) << "summarize takes folders and -";
+        for (const char *command : {"scan", "inspect", "summarize"}) {
+            SCOPED_TRACE(std::string(language) + " " + command);
+            const QString help = runCli({command, "--help"}, QLatin1String(language)).outText();
+            QSet<QString> codes;
+            for (const auto &match : listed.globalMatch(help))
+                codes.insert(match.captured(1));
+            EXPECT_TRUE(codes.contains(u"3"_qs)) << help.toStdString();
+            int promises = 0;
+            for (const auto &match : promised.globalMatch(help)) {
+                ++promises;
+                EXPECT_TRUE(codes.contains(match.captured(1)))
+                    << match.captured(0).toStdString() << "\n"
+                    << help.toStdString();
+            }
+            EXPECT_GT(promises, 0) << help.toStdString();
+        }
+    }
 }
 
 // "-o -" is standard output, "-f" the form, as for the tools a report is piped into.
