@@ -43,6 +43,7 @@ struct ColumnWidths {
 constexpr ColumnWidths kSidebarWidths{220, 230, 300};
 constexpr ColumnWidths kContentWidths{560, 900, QWIDGETSIZE_MAX};
 constexpr ColumnWidths kDetailWidths{300, 310, 460};
+constexpr QSize kDefaultSize{1440, 880};
 
 void applyWidths(QWidget *column, const ColumnWidths &widths)
 {
@@ -62,7 +63,7 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
 {
     setWindowTitle(u"Archvane"_s);
     setMinimumSize(1180, 720);
-    resize(1440, 880);
+    resize(kDefaultSize);
     setUnifiedTitleAndToolBarOnMac(true);
 
     // The toolbar and the search field belong to the content column, above its banner.
@@ -81,7 +82,9 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
     column->addWidget(m_table, 1);
 
     applyWidths(m_sidebar, kSidebarWidths);
-    applyWidths(content, kContentWidths);
+    // Never so narrow that the table would scroll sideways.
+    applyWidths(content, {qMax(kContentWidths.minimum, m_table->narrowestWidth()),
+                          kContentWidths.ideal, kContentWidths.maximum});
     applyWidths(m_detail, kDetailWidths);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(content);
@@ -90,9 +93,16 @@ ContentView::ContentView(ScanCoordinator &coordinator, QStringList launchArgumen
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
+    m_sideWidths = {kSidebarWidths.ideal, kDetailWidths.ideal};
     m_splitter->setSizes({kSidebarWidths.ideal, kContentWidths.ideal, kDetailWidths.ideal});
     m_splitter->setHandleWidth(1);
     setCentralWidget(m_splitter);
+    m_splitter->installEventFilter(this);
+    // Widths the user gives the side columns are theirs from then on.
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_splitter->sizes();
+        m_sideWidths = {sizes.first(), sizes.last()};
+    });
 
     buildToolbar();
     buildMenus();
@@ -201,8 +211,25 @@ void ContentView::fitToolbar()
     m_export->setToolButtonStyle(style);
 }
 
+// Below the window's default width the side columns narrow with it, pixel for pixel, down to
+// their minimums, so at the minimum window size the table has all the room there is.
+void ContentView::fitSplitter()
+{
+    const int handles = 2 * m_splitter->handleWidth();
+    const int room =
+        m_sideWidths.first - kSidebarWidths.minimum + m_sideWidths.second - kDetailWidths.minimum;
+    const int given = qBound(0, kDefaultSize.width() - m_splitter->width(), room);
+    const int sidebarShare =
+        room > 0 ? (m_sideWidths.first - kSidebarWidths.minimum) * given / room : 0;
+    const int sidebar = m_sideWidths.first - sidebarShare;
+    const int detail = m_sideWidths.second - (given - sidebarShare);
+    m_splitter->setSizes({sidebar, m_splitter->width() - handles - sidebar - detail, detail});
+}
+
 bool ContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        fitSplitter();
     if (watched == m_toolbar && event->type() == QEvent::Resize)
         fitToolbar();
     return QMainWindow::eventFilter(watched, event);

@@ -79,6 +79,7 @@ private:
     void updateEnabledStates();
     void measureToolbar();
     void fitToolbar();
+    void fitSplitter();
     void runStartupTask();
     void setShowWelcome(bool show);
     void searchEdited(const QString &text);
@@ -108,7 +109,8 @@ private:
     QLineEdit *m_search = nullptr;
     QAction *m_searchSymbol = nullptr;
     FocusGroup *m_toolbarFocus = nullptr;
-    int m_toolbarTitlesWidth = 0; // what the toolbar needs with the items' titles
+    int m_toolbarTitlesWidth = 0;     // what the toolbar needs with the items' titles
+    std::pair<int, int> m_sideWidths; // sidebar and detail, when the window has room for them
     QMenu *m_fileMenu = nullptr;
     QAction *m_quit = nullptr;
     QMenu *m_viewMenu = nullptr;

@@ -6,10 +6,13 @@
 #include "ui/toolkit/symbols.h"
 #include "ui/toolkit/text_styles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -41,29 +44,43 @@ void drawSymbol(QPainter *painter, const QString &name, const QColor &colour, co
     painter->drawPixmap(box.x(), box.y() + (box.height() - size) / 2, pixmap);
 }
 
-// Up to `maxLines` wrapped lines in the rectangle, vertically centred, the last elided.
-void drawWrapped(QPainter *painter, const QString &text, const QFont &font, const QRect &rect,
-                 int maxLines)
+// A text broken into at most `maxLines` lines of `width`, the last cut short with "…" when
+// the text does not fit.
+struct WrappedText {
+    QStringList lines;
+    bool elided = false;
+};
+
+WrappedText wrapText(const QString &text, const QFont &font, int width, int maxLines)
 {
     const QFontMetrics metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
-    QStringList lines;
-    while (lines.size() < maxLines) {
+    WrappedText wrapped;
+    while (wrapped.lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(rect.width());
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        line.setLineWidth(width);
+        wrapped.lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     const bool truncated = layout.createLine().isValid();
     layout.endLayout();
-    if (lines.isEmpty())
-        return;
-    if (truncated || metrics.horizontalAdvance(lines.last()) > rect.width()) {
-        const int start = int(text.indexOf(lines.last()));
-        lines.last() = metrics.elidedText(text.mid(start), Qt::ElideRight, rect.width());
+    if (wrapped.lines.isEmpty())
+        return wrapped;
+    QString &last = wrapped.lines.last();
+    if (truncated || metrics.horizontalAdvance(last) > width) {
+        const int start = int(text.indexOf(last));
+        last = metrics.elidedText(text.mid(start), Qt::ElideRight, width);
+        wrapped.elided = true;
     }
+    return wrapped;
+}
+
+// The lines vertically centred in the rectangle.
+void drawLines(QPainter *painter, const QStringList &lines, const QFont &font, const QRect &rect)
+{
+    const QFontMetrics metrics(font);
     const int height = int(lines.size()) * metrics.lineSpacing();
     int y = rect.y() + (rect.height() - height) / 2;
     painter->setFont(font);
@@ -110,6 +127,60 @@ bool showsCheckLink(const QModelIndex &index)
 
 } // namespace
 
+// Where a cell's text goes and in which font: after the symbol, before the eye badge.
+struct ResultsTableDelegate::TextPlace {
+    QRect area;
+    QFont font;
+    int maxLines = 1;
+};
+
+ResultsTableDelegate::TextPlace ResultsTableDelegate::textPlace(const QStyleOptionViewItem &option,
+                                                                const QModelIndex &index) const
+{
+    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    switch (index.column()) {
+    case ResultsTableModel::nameColumn: {
+        area.setLeft(area.left() + kIconSize + 6);
+        if (index.data(ResultsTableModel::HiddenDependencyRole).toBool())
+            area.setRight(area.right() - kIconSize - 6);
+        return {area, textFont(TextStyle::body)};
+    }
+    case ResultsTableModel::assessmentColumn:
+        area.adjust(kIconSize + 6, 2, 0, -2);
+        return {area, textFont(TextStyle::body), 2};
+    case ResultsTableModel::updateColumn: {
+        const auto resultCase = Case(index.data(ResultsTableModel::UpdateCaseRole).toInt());
+        const UpdateLook look =
+            updateLook(resultCase, index.data(ResultsTableModel::CheckableRole).toBool());
+        if (resultCase == Case::checking || !look.symbol.isEmpty())
+            area.setLeft(area.left() + QFontMetrics(look.font).height() + 4);
+        return {area, look.font};
+    }
+    default:
+        break;
+    }
+    // The plain cells, as the style draws them.
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return {style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget)
+                .adjusted(margin, 0, -margin, 0),
+            plain.font};
+}
+
+QStringList ResultsTableDelegate::cellLines(const QStyleOptionViewItem &option,
+                                            const QModelIndex &index, bool *elided) const
+{
+    const TextPlace place = textPlace(option, index);
+    const WrappedText text =
+        wrapText(index.data().toString(), place.font, place.area.width(), place.maxLines);
+    if (elided)
+        *elided = text.elided;
+    return text.lines;
+}
+
 void ResultsTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -145,24 +216,20 @@ void ResultsTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 void ResultsTableDelegate::paintName(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
-    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect cell = option.rect.adjusted(kPadding, 0, -kPadding, 0);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     icon.paint(painter,
-               QRect(area.x(), area.y() + (area.height() - kIconSize) / 2, kIconSize, kIconSize));
-    area.setLeft(area.left() + kIconSize + 6);
-
-    const bool badge = index.data(ResultsTableModel::HiddenDependencyRole).toBool();
-    const int badgeWidth = badge ? kIconSize + 6 : 0;
-    const QFont font = textFont(TextStyle::body);
-    const QFontMetrics metrics(font);
-    const QString name =
-        metrics.elidedText(index.data().toString(), Qt::ElideRight, area.width() - badgeWidth);
-    painter->setFont(font);
+               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize));
+    const TextPlace place = textPlace(option, index);
+    const QStringList name = cellLines(option, index);
+    if (name.isEmpty())
+        return;
     painter->setPen(textColour(option, option.palette.color(QPalette::Text)));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, name);
-    if (badge) {
-        const QRect box(area.x() + metrics.horizontalAdvance(name) + 6, area.y(), kIconSize,
-                        area.height());
+    drawLines(painter, name, place.font, place.area);
+    if (index.data(ResultsTableModel::HiddenDependencyRole).toBool()) {
+        const QRect box(place.area.x() + QFontMetrics(place.font).horizontalAdvance(name.first()) +
+                            6,
+                        place.area.y(), kIconSize, place.area.height());
         drawSymbol(painter, u"eye.trianglebadge.exclamationmark"_s, tinted(option, Tint::yellow),
                    box, kIconSize);
     }
@@ -171,19 +238,19 @@ void ResultsTableDelegate::paintName(QPainter *painter, const QStyleOptionViewIt
 void ResultsTableDelegate::paintAssessment(QPainter *painter, const QStyleOptionViewItem &option,
                                            const QModelIndex &index) const
 {
-    QRect area = option.rect.adjusted(kPadding, 2, -kPadding, -2);
+    const QRect cell = option.rect.adjusted(kPadding, 2, -kPadding, -2);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     icon.paint(painter,
-               QRect(area.x(), area.y() + (area.height() - kIconSize) / 2, kIconSize, kIconSize));
-    area.setLeft(area.left() + kIconSize + 6);
+               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize));
     painter->setPen(textColour(option, option.palette.color(QPalette::Text)));
-    drawWrapped(painter, index.data().toString(), textFont(TextStyle::body), area, 2);
+    const TextPlace place = textPlace(option, index);
+    drawLines(painter, cellLines(option, index), place.font, place.area);
 }
 
 void ResultsTableDelegate::paintUpdate(QPainter *painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
-    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect cell = option.rect.adjusted(kPadding, 0, -kPadding, 0);
     const auto resultCase = Case(index.data(ResultsTableModel::UpdateCaseRole).toInt());
     const UpdateLook look =
         updateLook(resultCase, index.data(ResultsTableModel::CheckableRole).toBool());
@@ -192,22 +259,17 @@ void ResultsTableDelegate::paintUpdate(QPainter *painter, const QStyleOptionView
 
     if (resultCase == Case::checking) {
         // A small indeterminate indicator: an arc that the table turns while checks run.
-        const QRectF ring(area.x() + 1, area.y() + (area.height() - iconSize) / 2.0 + 1,
+        const QRectF ring(cell.x() + 1, cell.y() + (cell.height() - iconSize) / 2.0 + 1,
                           iconSize - 2, iconSize - 2);
         painter->setPen(QPen(withOpacity(colour, 0.25), 2));
         painter->drawEllipse(ring);
         painter->setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
         painter->drawArc(ring, -m_spinnerPhase * 16, 100 * 16);
-        area.setLeft(area.left() + iconSize + 4);
     } else if (!look.symbol.isEmpty()) {
-        drawSymbol(painter, look.symbol, colour, area, iconSize);
-        area.setLeft(area.left() + iconSize + 4);
+        drawSymbol(painter, look.symbol, colour, cell, iconSize);
     }
-    painter->setFont(look.font);
     painter->setPen(colour);
-    painter->drawText(
-        area, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(look.font).elidedText(index.data().toString(), Qt::ElideRight, area.width()));
+    drawLines(painter, cellLines(option, index), look.font, textPlace(option, index).area);
 }
 
 QSize ResultsTableDelegate::sizeHint(const QStyleOptionViewItem &option,
@@ -218,6 +280,28 @@ QSize ResultsTableDelegate::sizeHint(const QStyleOptionViewItem &option,
     size.setHeight(
         qMax(size.height(), 2 * QFontMetrics(textFont(TextStyle::body)).lineSpacing() + 10));
     return size;
+}
+
+// A text cut short shows the whole of it, above the cell's own tooltip if it has one.
+bool ResultsTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    bool elided = false;
+    cellLines(option, index, &elided);
+    QStringList parts;
+    if (elided)
+        parts << index.data().toString();
+    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
+        parts << own;
+    if (parts.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), parts.join(u"\n\n"_s), view->viewport(), option.rect);
+    return true;
 }
 
 bool ResultsTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

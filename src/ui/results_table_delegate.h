@@ -7,7 +7,8 @@ namespace archvane {
 
 // Draws the three composed cells of the results table: the name with the kind's symbol
 // and the eye badge, the assessment (urgency symbol and a verdict of up to two lines) and
-// the update state; a click on the "Prüfen" link of an update cell asks for a check.
+// the update state; a click on the "Prüfen" link of an update cell asks for a check. A text
+// cut short is whole in the cell's tooltip.
 class ResultsTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
@@ -26,6 +29,11 @@ Q_SIGNALS:
     void checkRequested(const QUuid &id);
 
 private:
+    struct TextPlace;
+    TextPlace textPlace(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The cell's text in the lines it is drawn in; `elided` tells whether it was cut short.
+    QStringList cellLines(const QStyleOptionViewItem &option, const QModelIndex &index,
+                          bool *elided = nullptr) const;
     void paintName(QPainter *painter, const QStyleOptionViewItem &option,
                    const QModelIndex &index) const;
     void paintAssessment(QPainter *painter, const QStyleOptionViewItem &option,

@@ -215,7 +215,8 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    // The title is the tooltip too: at the narrowest widths the header cuts it short.
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     switch (Column(section)) {
     case nameColumn:

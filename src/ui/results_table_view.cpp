@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace archvane {
@@ -24,28 +26,40 @@ namespace {
 struct ColumnWidth {
     int minimum;
     int ideal;
+    int narrowest; // at the minimum window size: the text is cut short, whole in its tooltip
 };
 
-// Minimum and ideal widths per column; the version column has a fixed width. The verdict
-// wraps to two lines, so at its last it can be narrower than its own minimum.
-constexpr ColumnWidth kColumnWidths[] = {{180, 240}, {230, 290}, {120, 150},
-                                         {100, 150}, {80, 80},   {120, 160}};
-constexpr int kNarrowestVerdict = 165;
+// Minimum and ideal widths per column; the version column has a fixed width and the verdict
+// never gives up its minimum, whose two lines hold every verdict.
+constexpr ColumnWidth kColumnWidths[] = {{180, 240, 120}, {230, 290, 230}, {120, 150, 64},
+                                         {100, 150, 64},  {80, 80, 80},    {120, 160, 72}};
 
 // One step of giving way: the columns shrink together towards these widths.
 struct GiveWay {
     QList<std::pair<int, int>> columnFloors; // column, width it gives way to
 };
 
+std::pair<int, int> toMinimum(ResultsTableModel::Column column)
+{
+    return {column, kColumnWidths[column].minimum};
+}
+
+std::pair<int, int> toNarrowest(ResultsTableModel::Column column)
+{
+    return {column, kColumnWidths[column].narrowest};
+}
+
 // When the row is narrower than the ideal widths, the columns give way in this order, each
 // step down to its floors before the next one gives anything: the verdict to its minimum
-// first, then name and architecture, then vendor and update source, whose short texts would
-// otherwise be cut off, and last the verdict below its minimum.
+// first, then name and architecture, then vendor and update source, and last all four of
+// them below their minimums, their texts cut short.
 const QList<GiveWay> kGiveWayOrder = {
-    {{{ResultsTableModel::assessmentColumn, 230}}},
-    {{{ResultsTableModel::nameColumn, 180}, {ResultsTableModel::architectureColumn, 120}}},
-    {{{ResultsTableModel::vendorColumn, 100}, {ResultsTableModel::updateColumn, 120}}},
-    {{{ResultsTableModel::assessmentColumn, kNarrowestVerdict}}},
+    {{toMinimum(ResultsTableModel::assessmentColumn)}},
+    {{toMinimum(ResultsTableModel::nameColumn), toMinimum(ResultsTableModel::architectureColumn)}},
+    {{toMinimum(ResultsTableModel::vendorColumn), toMinimum(ResultsTableModel::updateColumn)}},
+    {{toNarrowest(ResultsTableModel::nameColumn),
+      toNarrowest(ResultsTableModel::architectureColumn),
+      toNarrowest(ResultsTableModel::vendorColumn), toNarrowest(ResultsTableModel::updateColumn)}},
 };
 
 } // namespace
@@ -81,7 +95,8 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setMinimumSectionSize(kColumnWidths[ResultsTableModel::versionColumn].minimum);
+    header->setMinimumSectionSize(
+        std::ranges::min(kColumnWidths, {}, &ColumnWidth::narrowest).narrowest);
     for (int column = 0; column < ResultsTableModel::columnCount_; ++column)
         header->resizeSection(column, kColumnWidths[column].ideal);
     header->setSectionResizeMode(ResultsTableModel::versionColumn, QHeaderView::Fixed);
@@ -149,7 +164,7 @@ bool ResultsTableView::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The ideal widths when they fit; otherwise the columns give way in kGiveWayOrder, so no
-// column drops below its minimum.
+// column drops below its narrowest width.
 void ResultsTableView::fitColumns()
 {
     std::array<int, ResultsTableModel::columnCount_> sizes{};
@@ -165,9 +180,14 @@ void ResultsTableView::fitColumns()
         for (const auto &[column, floor] : step.columnFloors)
             room += qMax(0, sizes[column] - floor);
         const int given = qMin(excess, room);
+        // Each gives its share of what is left, so the shares add up to `given` exactly.
+        int left = given;
         for (const auto &[column, floor] : step.columnFloors) {
             const int own = qMax(0, sizes[column] - floor);
-            sizes[column] -= room > 0 ? own * given / room : 0;
+            const int share = room > 0 ? own * left / room : 0;
+            sizes[column] -= share;
+            left -= share;
+            room -= own;
         }
         excess -= given;
     }
@@ -178,10 +198,18 @@ void ResultsTableView::fitColumns()
         header->resizeSection(column, sizes[column]);
         used += sizes[column];
     }
-    // The last column takes the rest of the row, and gives up its own minimum (down to the
-    // version column's width) rather than push a horizontal scroll bar under the table.
-    header->resizeSection(last, qMax(kColumnWidths[ResultsTableModel::versionColumn].minimum + 20,
-                                     m_table->viewport()->width() - used));
+    // The last column takes the rest of the row.
+    header->resizeSection(last,
+                          qMax(kColumnWidths[last].narrowest, m_table->viewport()->width() - used));
+}
+
+int ResultsTableView::narrowestWidth() const
+{
+    int width = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table) +
+                2 * m_table->frameWidth();
+    for (const ColumnWidth &column : kColumnWidths)
+        width += column.narrowest;
+    return width;
 }
 
 void ResultsTableView::updateBody()
@@ -270,11 +298,8 @@ void ResultsTableView::keepMinimumWidth(int column, int, int newSize)
 {
     if (column == ResultsTableModel::columnCount_ - 1)
         return; // sized by fitColumns
-    const int minimum = column == ResultsTableModel::assessmentColumn
-                            ? kNarrowestVerdict
-                            : kColumnWidths[column].minimum;
-    if (newSize < minimum)
-        m_table->horizontalHeader()->resizeSection(column, minimum);
+    if (newSize < kColumnWidths[column].narrowest)
+        m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column].narrowest);
 }
 
 std::unique_ptr<QMenu> ResultsTableView::contextMenuFor(const QList<QUuid> &ids)

@@ -32,6 +32,9 @@ public:
     ResultsTableModel *model() const { return m_model; }
     UnavailableContentView *emptyState() const { return m_emptyState; }
     bool showsEmptyState() const;
+    // The width at which every column is at its narrowest, with room for the vertical scroll
+    // bar: the content column is never narrower, so the table never scrolls sideways.
+    int narrowestWidth() const;
 
     // The context menu for the rows with these ids (the first one counts); empty when
     // there is none or no item has it.

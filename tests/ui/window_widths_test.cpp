@@ -2,6 +2,7 @@
 // the user works with drops out of view or into an overflow.
 #include "support/qt_printers.h"
 #include "ui/content_view.h"
+#include "ui/detail_view.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
 #include "ui/sidebar_view.h"
@@ -13,10 +14,13 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -31,15 +35,36 @@ using test::UiHarness;
 const QString kLongVendor =
     u"Internationale Werkzeug- und Klangsoftware-Vertriebsgesellschaft mbH & Co. KG"_s;
 
+const QString kLongName = u"Klangwerk Studio Professional Edition 2026"_s;
+
+// More rows than the table shows at once, so its vertical scroll bar takes its room too.
 QList<ScanItem> items()
 {
-    return {makeItem({.name = u"Klangwerk Studio Professional Edition 2026"_s,
-                      .status = CompatibilityStatus::needsRosetta,
-                      .vendor = kLongVendor}),
-            makeItem({.name = u"Native One"_s, .vendor = u"Acme"_s}),
-            makeItem({.name = u"Old Thing"_s,
-                      .status = CompatibilityStatus::incompatible,
-                      .vendor = u"Zeta"_s})};
+    QList<ScanItem> list = {makeItem({.name = kLongName,
+                                      .status = CompatibilityStatus::needsRosetta,
+                                      .vendor = kLongVendor}),
+                            makeItem({.name = u"Native One"_s, .vendor = u"Acme"_s}),
+                            makeItem({.name = u"Old Thing"_s,
+                                      .status = CompatibilityStatus::incompatible,
+                                      .vendor = u"Zeta"_s})};
+    for (int i = 0; i < 30; ++i)
+        list.append(makeItem({.name = u"Tool %1"_s.arg(i),
+                              .status = CompatibilityStatus::needsRosetta,
+                              .kind = ItemKind::commandLineTool,
+                              .architectures = {CPUArch::x86_64, CPUArch::arm64}}));
+    return list;
+}
+
+// The tooltip the table shows over a cell, or "" when it shows none.
+QString toolTipOver(QTableView *table, int row, int column)
+{
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    table->scrollTo(table->model()->index(row, column));
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    QHelpEvent event(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(table->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Whether the whole of the widget is on screen: shown, and not clipped by a parent.
@@ -109,6 +134,49 @@ TEST_P(WindowWidthsTest, AtTheMinimumSizeSearchAndCountsStayInView)
         }
     }
     EXPECT_GE(rows, 10);
+}
+
+// At 1180 × 720 with an item selected the table fits its row: no sideways scrolling, the verdict
+// keeps its 230 px and the other columns are cut short, not away; a text cut short is whole in
+// its tooltip. Also when the user has pulled both side columns as wide as they go.
+TEST_P(WindowWidthsTest, AtTheMinimumSizeTheTableFitsWithoutScrollingSideways)
+{
+    harness.coordinator().filters().setSelection(
+        harness.coordinator().results().filteredItems().first().id);
+    showAt(QSize(1180, 720));
+    QTableView *table = view.resultsTable()->table();
+    ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+
+    const auto expectFit = [table] {
+        const QHeaderView *header = table->horizontalHeader();
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(header->length(), table->viewport()->width());
+        EXPECT_GE(header->sectionSize(ResultsTableModel::assessmentColumn), 230);
+        EXPECT_EQ(header->sectionSize(ResultsTableModel::versionColumn), 80);
+        EXPECT_GE(header->sectionSize(ResultsTableModel::nameColumn), 120);
+        for (int column = 0; column < ResultsTableModel::columnCount_; ++column)
+            EXPECT_GE(header->sectionSize(column), 64) << column;
+    };
+    expectFit();
+    ASSERT_FALSE(view.detail()->showsEmptyState());
+
+    const int row = view.resultsTable()->model()->rowOf(
+        harness.coordinator().results().filteredItems().first().id);
+    EXPECT_EQ(toolTipOver(table, row, ResultsTableModel::nameColumn), kLongName);
+    EXPECT_EQ(toolTipOver(table, row, ResultsTableModel::vendorColumn), kLongVendor);
+    const int shortRow =
+        view.resultsTable()->model()->rowOf(harness.coordinator().results().items().at(1).id);
+    EXPECT_EQ(toolTipOver(table, shortRow, ResultsTableModel::nameColumn), QString());
+    // The verdict keeps its own tooltip, the advice.
+    EXPECT_EQ(toolTipOver(table, row, ResultsTableModel::assessmentColumn),
+              harness.coordinator()
+                  .results()
+                  .recommendation(harness.coordinator().results().filteredItems().first())
+                  .advice);
+
+    view.splitter()->setSizes({1000, 0, 1000});
+    QCoreApplication::processEvents();
+    expectFit();
 }
 
 // At the default size the verdict column has its full minimum (its two lines then hold every
