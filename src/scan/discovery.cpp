@@ -194,7 +194,8 @@ QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &fol
 }
 
 std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
-                                                             const QByteArray &propertyList)
+                                                             const QByteArray &propertyList,
+                                                             const ScanVolume *otherHalf)
 {
     if (lowerExtension(QByteArrayView(propertyList).sliced(propertyList.lastIndexOf('/') + 1)) !=
         QLatin1String("plist"))
@@ -212,24 +213,31 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
     if (!program || !program->startsWith(QLatin1Char('/')) ||
         program->contains(QLatin1String(".app/")))
         return std::nullopt;
-    const QString path = volume.locations().underRoot(*program);
-    if (!volume.resolve(nativePath(path)))
-        return std::nullopt; // nothing there (on the scanned volume)
     const QVariant label = list->value(QStringLiteral("Label"));
-    return LaunchServiceProgram{path, ItemKind::launchService,
-                                label.typeId() == QMetaType::QString ? label.toString()
-                                                                     : nameOf(*program)};
+    LaunchServiceProgram started{volume.locations().underRoot(*program), ItemKind::launchService,
+                                 label.typeId() == QMetaType::QString ? label.toString()
+                                                                      : nameOf(*program)};
+    if (volume.resolve(nativePath(started.path)))
+        return started;
+    if (!otherHalf)
+        return std::nullopt; // nothing there (on the scanned volume)
+    started.path = otherHalf->locations().underRoot(*program);
+    started.onOtherHalf = true;
+    if (!otherHalf->resolve(nativePath(started.path)))
+        return std::nullopt; // on neither half
+    return started;
 }
 
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
                                                       const QStringList &folders,
-                                                      QByteArrayList *unreadable)
+                                                      QByteArrayList *unreadable,
+                                                      const ScanVolume *otherHalf)
 {
     QList<LaunchServiceProgram> programs;
     for (const QString &folder : folders) {
         for (const QByteArray &entry :
              listFolder(volume, folder, unreadable, [](const fs::WalkEntry &) { return true; })) {
-            if (auto program = readLaunchServiceProgram(volume, entry))
+            if (auto program = readLaunchServiceProgram(volume, entry, otherHalf))
                 programs.append(std::move(*program));
         }
     }

@@ -58,23 +58,27 @@ QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &fol
 
 // The program a launch agent or daemon property list starts.
 struct LaunchServiceProgram {
-    QString path; // on this machine (below the scan root)
+    QString path; // on this machine (below the scan root, or the other half's)
     ItemKind kind = ItemKind::launchService;
     QString label;
+    bool onOtherHalf = false; // found on the other half of a split disk
 
     bool operator==(const LaunchServiceProgram &) const = default;
 };
 
 // The program of one launch property list, or nothing when the list names none that
-// counts (absolute, outside any application bundle, present on the volume).
-// The list itself is read on the volume, a link in its path followed inside it.
+// counts (absolute, outside any application bundle, present on the volume or, on a split
+// disk, on its other half: a daemon on the Data volume may start a program of the System
+// volume). The list itself is read on the volume, a link in its path followed inside it.
 std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
-                                                             const QByteArray &propertyList);
+                                                             const QByteArray &propertyList,
+                                                             const ScanVolume *otherHalf = nullptr);
 
 // The programs of every launch property list in folders, folder by folder, in listing order;
 // the same program named by two lists is returned twice.
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
                                                       const QStringList &folders,
-                                                      QByteArrayList *unreadable = nullptr);
+                                                      QByteArrayList *unreadable = nullptr,
+                                                      const ScanVolume *otherHalf = nullptr);
 
 } // namespace archvane

@@ -82,7 +82,8 @@ void report(const ScanEngine::ProgressCallback &progress, const char *phase, int
 
 } // namespace
 
-ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume)
+ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume,
+                                  const ScanVolume *otherHalf)
 {
     ScanCandidates candidates;
     for (const LocationGroup &group : locationGroups()) {
@@ -122,10 +123,10 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
                                                &candidates.unreadableFolders);
             break;
         case LocationDiscovery::launchPrograms:
-            for (const LaunchServiceProgram &program :
-                 findLaunchServicePrograms(volume, folders, &candidates.unreadableFolders))
+            for (const LaunchServiceProgram &program : findLaunchServicePrograms(
+                     volume, folders, &candidates.unreadableFolders, otherHalf))
                 candidates.components.append(
-                    {nativePath(program.path), program.kind, program.label});
+                    {nativePath(program.path), program.kind, program.label, program.onOtherHalf});
             break;
         }
     }
@@ -157,10 +158,11 @@ namespace {
 // progress are handed back in that order, so they are those of one thread.
 class CandidateInspection {
 public:
-    CandidateInspection(const ScanVolume &volume, const ScanCandidates &candidates,
-                        std::stop_token stop, const ScanEngine::ProgressCallback &progress,
+    CandidateInspection(const ScanVolume &volume, const ScanVolume *otherHalf,
+                        const ScanCandidates &candidates, std::stop_token stop,
+                        const ScanEngine::ProgressCallback &progress,
                         const ScanEngine::ObjectCallback &objectFinished)
-        : m_volume(volume), m_stop(std::move(stop)), m_progress(progress),
+        : m_volume(volume), m_otherHalf(otherHalf), m_stop(std::move(stop)), m_progress(progress),
           m_objectFinished(objectFinished),
           m_total(static_cast<int>(candidates.bundles.size() + candidates.formulae.size() +
                                    candidates.runtimes.size() + candidates.components.size()))
@@ -207,6 +209,7 @@ private:
     }
 
     const ScanVolume &m_volume;
+    const ScanVolume *m_otherHalf; // of a split disk, else none
     const std::stop_token m_stop;
     const ScanEngine::ProgressCallback &m_progress;
     const ScanEngine::ObjectCallback &m_objectFinished;
@@ -310,10 +313,10 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
             finishObject(kComponentReportStep, kComponentPhase);
             continue;
         }
-        if (const auto file = m_volume.openFile(component.path, notListed)) {
-            if (auto item =
-                    makeComponentItem(component.path, component.kind, component.label, *file,
-                                      m_volume.locations(), &m_result.damagedFiles)) {
+        const ScanVolume &volume = component.onOtherHalf && m_otherHalf ? *m_otherHalf : m_volume;
+        if (const auto file = volume.openFile(component.path, notListed)) {
+            if (auto item = makeComponentItem(component.path, component.kind, component.label,
+                                              *file, volume.locations(), &m_result.damagedFiles)) {
                 m_listed.insert(file->path);
                 m_result.items.append(std::move(*item));
             }
@@ -321,6 +324,31 @@ bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &com
         finishObject(kComponentReportStep, kComponentPhase);
     }
     return true;
+}
+
+// The scan of one volume; on a half of a split disk, otherHalf is the other half.
+ScanResult scanVolume(const ScanOptions &options, const ScanVolume &volume,
+                      const ScanVolume *otherHalf, std::stop_token stop,
+                      const ScanEngine::ProgressCallback &progress,
+                      const ScanEngine::ObjectCallback &objectFinished, int bundleWorkers)
+{
+    // Discover: always runs to its end; a stop request is seen between objects only.
+    ScanCandidates candidates = discoverCandidates(options, volume, otherHalf);
+    // Inspect.
+    CandidateInspection inspection(volume, otherHalf, candidates, std::move(stop), progress,
+                                   objectFinished);
+    report(progress, kBundlePhase, 0, inspection.total());
+    const bool finished = inspection.inspectBundles(std::move(candidates.bundles), bundleWorkers) &&
+                          inspection.inspectFormulae(candidates.formulae) &&
+                          inspection.inspectRuntimes(candidates.runtimes) &&
+                          inspection.inspectComponents(candidates.components);
+    if (finished)
+        report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());
+    // Assemble.
+    ScanResult result = inspection.takeResult();
+    nameOwners(result.items, homeFolders(volume.locations()));
+    sortForDisplay(result.items);
+    return result;
 }
 
 } // namespace
@@ -333,35 +361,30 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
 {
     if (!options.folders.isEmpty())
         return scanFolders(options.folders, locations, std::move(stop), progress);
-    if (locations.dataRoot) {
-        // A split disk: each half is a volume of its own, looked up from its own root; the
-        // users' homes are on the Data volume.
-        ScanResult result = scan(options, ScanLocations{locations.root, std::nullopt}, stop,
-                                 progress, objectFinished, bundleWorkers);
-        ScanLocations dataHalf{*locations.dataRoot, locations.home};
-        dataHalf.allUsers = locations.allUsers;
-        ScanResult data = scan(options, dataHalf, stop, progress, objectFinished, bundleWorkers);
-        result.items.append(std::move(data.items));
-        result.unreadableFolders.append(std::move(data.unreadableFolders));
-        result.damagedFiles.append(std::move(data.damagedFiles));
-        sortForDisplay(result.items);
-        return result;
+    if (!locations.dataRoot)
+        return scanVolume(options, ScanVolume(locations), nullptr, std::move(stop), progress,
+                          objectFinished, bundleWorkers);
+    // A split disk: each half is a volume of its own, looked up from its own root; the
+    // users' homes are on the Data volume.
+    const ScanVolume system(ScanLocations{locations.root, std::nullopt});
+    ScanLocations dataLocations{*locations.dataRoot, locations.home};
+    dataLocations.allUsers = locations.allUsers;
+    const ScanVolume data(dataLocations);
+    ScanResult result =
+        scanVolume(options, system, &data, stop, progress, objectFinished, bundleWorkers);
+    ScanResult dataResult =
+        scanVolume(options, data, &system, stop, progress, objectFinished, bundleWorkers);
+    // A program one half's launch service found on the other half may be an item of that
+    // half's own scan too: the first one wins, as within one volume.
+    QSet<QString> paths;
+    for (const ScanItem &item : result.items)
+        paths.insert(item.path);
+    for (ScanItem &item : dataResult.items) {
+        if (!paths.contains(item.path))
+            result.items.append(std::move(item));
     }
-    const ScanVolume volume(locations);
-    // Discover: always runs to its end; a stop request is seen between objects only.
-    ScanCandidates candidates = discoverCandidates(options, volume);
-    // Inspect.
-    CandidateInspection inspection(volume, candidates, std::move(stop), progress, objectFinished);
-    report(progress, kBundlePhase, 0, inspection.total());
-    const bool finished = inspection.inspectBundles(std::move(candidates.bundles), bundleWorkers) &&
-                          inspection.inspectFormulae(candidates.formulae) &&
-                          inspection.inspectRuntimes(candidates.runtimes) &&
-                          inspection.inspectComponents(candidates.components);
-    if (finished)
-        report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());
-    // Assemble.
-    ScanResult result = inspection.takeResult();
-    nameOwners(result.items, homeFolders(locations));
+    result.unreadableFolders.append(std::move(dataResult.unreadableFolders));
+    result.damagedFiles.append(std::move(dataResult.damagedFiles));
     sortForDisplay(result.items);
     return result;
 }

@@ -33,6 +33,7 @@ struct ComponentCandidate {
     QByteArray path;
     ItemKind kind = ItemKind::commandLineTool;
     std::optional<QString> label; // a launch service's label; none for tools
+    bool onOtherHalf = false;     // a launch service's program on the other half of a split disk
 
     bool operator==(const ComponentCandidate &) const = default;
 };
@@ -47,7 +48,10 @@ struct ScanCandidates {
 // Asks discovery for every enabled group: applications, system applications, audio
 // plug-ins, extension bundles, then the formulae of an Intel Homebrew, command-line tools
 // and launch-service programs.
-ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume);
+// On one half of a split disk, otherHalf is the other half, where a launch service's
+// program is looked for when it is not on this one.
+ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume,
+                                  const ScanVolume *otherHalf = nullptr);
 
 // What one scan found, and what it could not look at.
 struct ScanResult {

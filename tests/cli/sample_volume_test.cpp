@@ -93,6 +93,7 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
         {"Benötigt Rosetta", "oldscript-runner", "Users/anna/.local/bin/oldscript-runner",
          "\u2014"},
         {"Nativ", "de.nordlicht.syncd", "usr/local/libexec/syncd", "Nordlicht Audio UG"},
+        {"Nativ", "de.altbau.mirror", "usr/bin/rsync", "Software Signing"},
         {"Benötigt Rosetta", "de.altbau.updater", "Library/Application Support/Altbau/updater",
          "\u2014"},
         {"Benötigt Rosetta", "agentctl", "usr/local/bin/agentctl", "\u2014"},
@@ -255,6 +256,8 @@ TEST(SampleVolumeTest, SplitDiskIsReadAsOneMacFromEitherHalf)
         EXPECT_FALSE(rowOf(table.out, "Pixel Studio", "Applications/Pixel Studio.app").isEmpty());
         EXPECT_FALSE(
             rowOf(table.out, "Photo Lab", "Users/anna/Applications/Photo Lab.app").isEmpty());
+        // A daemon of the Data volume that starts a program of the System volume.
+        EXPECT_FALSE(rowOf(table.out, "de.altbau.mirror", "usr/bin/rsync").isEmpty());
         EXPECT_FALSE(table.out.contains(dir.path()));
     }
 

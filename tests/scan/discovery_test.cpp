@@ -379,6 +379,42 @@ TEST_F(LaunchProgramsTest, SkipsFilesThatAreNoDictionaryWithoutWaiting)
     EXPECT_FALSE(readFile(daemons + "absent.plist"));
 }
 
+// On a split disk a list names its program as the Mac sees it: one not on the list's own half
+// is looked for on the other half, from that half's root (a link there stays inside it).
+TEST_F(LaunchProgramsTest, ProgramOnTheOtherHalfOfASplitDiskIsFound)
+{
+    TempDir systemDir;
+    VolumeBuilder system(systemDir);
+    system.machO("usr/libexec/mirror", "x86_64");
+    system.link("usr/bin/escape", "../../../../../../etc/hostname");
+    const ScanVolume systemHalf(ScanLocations{systemDir.path(), std::nullopt});
+    const struct {
+        const char *program;
+        std::optional<QString> path; // none: no program
+        bool onOtherHalf;
+    } cases[] = {
+        {"/usr/libexec/mirror", systemDir.file("usr/libexec/mirror"), true},
+        {"/usr/local/bin/agent", dir.file("usr/local/bin/agent"), false}, // its own half first
+        {"/usr/bin/escape", std::nullopt, false},
+        {"/usr/libexec/absent", std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        const QString list = volume.propertyList(
+            QStringLiteral("Library/LaunchDaemons/x.plist"),
+            keyString("Program", QString::fromUtf8(c.program)) + keyString("Label", "x"));
+        const auto found = readLaunchServiceProgram(scanVolume, nativePath(list), &systemHalf);
+        ASSERT_EQ(found.has_value(), c.path.has_value());
+        if (found) {
+            EXPECT_EQ(found->path, *c.path);
+            EXPECT_EQ(found->onOtherHalf, c.onOtherHalf);
+        }
+        // A volume that is no half looks on itself only.
+        EXPECT_EQ(readLaunchServiceProgram(scanVolume, nativePath(list)).has_value(),
+                  c.path && !c.onOtherHalf);
+    }
+}
+
 TEST_F(LaunchProgramsTest, DefaultRootTakesProgramPathsAsTheyAre)
 {
     const QString program = dir.file("usr/local/bin/agent");
