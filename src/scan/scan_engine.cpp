@@ -103,7 +103,7 @@ ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &
             }
             break;
         case LocationDiscovery::runtimes:
-            for (const QString &folder : folders)
+            for (const QString &folder : folders + furtherSteamGameFolders(volume, folders))
                 addRuntimeBundles(candidates, volume, folder, bundleExtensions(group));
             for (const QString &folder : driverFolders(group, volume.locations())) {
                 QByteArrayList files;

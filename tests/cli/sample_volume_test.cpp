@@ -120,6 +120,9 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
          "Users/anna/Library/Application Support/Steam/steamapps/common/Space Trader/"
          "SpaceTrader.app",
          "Example"},
+        // From the further library the home library's list names.
+        {"Benötigt Rosetta", "Orbit Racer Gold",
+         "Users/Shared/SteamLibrary/steamapps/common/Orbit Racer/OrbitRacer.app", "Example"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);

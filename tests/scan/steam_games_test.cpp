@@ -82,5 +82,77 @@ TEST(SteamGamesTest, AGameInALibraryTakesItsManifestsNameAndFallsBackToItsOwn)
     EXPECT_EQ(names, (QStringList{"Cut", "Helper", "Huge", "Named Deluxe", "NoName"}));
 }
 
+TEST(SteamGamesTest, TheLibraryListNamesEachFurtherLibraryOnce)
+{
+    QByteArray many = "\"LibraryFolders\" {\n";
+    for (int i = 1; i <= kMaxSteamLibraries + 10; ++i)
+        many += "\"" + QByteArray::number(i) + "\" \"/Volumes/L" + QByteArray::number(i) + "\"\n";
+    many += "}\n";
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"current form",
+         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/Users/anna/Library/Application "
+         "Support/Steam\"\n\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"4711\"\t\t\"123\"\n"
+         "\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"/Volumes/Games  2/SteamLibrary\"\n\t}\n}\n",
+         {"/Users/anna/Library/Application Support/Steam", "/Volumes/Games  2/SteamLibrary"}},
+        {"older form",
+         "\"LibraryFolders\" { \"TimeNextStatsReport\" \"1\" \"1\" \"/Volumes/G\" }",
+         {"/Volumes/G"}},
+        {"relative, empty and repeated paths",
+         "\"libraryfolders\" { \"0\" { \"path\" \"Games\" } \"1\" { \"path\" \"\" } "
+         "\"2\" { \"path\" \"/G\" } \"3\" { \"path\" \"/G\" } }",
+         {"/G"}},
+        {"unclosed brace", "\"libraryfolders\" { \"0\" { \"path\" \"/G\" }", {}},
+        {"oversized",
+         "\"libraryfolders\" { \"0\" { \"path\" \"/G\" } }" +
+             QByteArray(kMaxSteamManifestSize, ' '),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseSteamLibraryFolders(c.text), c.expected);
+    }
+    EXPECT_EQ(parseSteamLibraryFolders(many).size(), kMaxSteamLibraries);
+}
+
+// A library the home's list names is searched for games on the volume; one that points
+// outside the volume is looked for below its root.
+TEST(SteamGamesTest, GamesOfTheFurtherLibrariesOnTheVolumeAreFound)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    TempDir outside;
+    VolumeBuilder host(outside);
+    const QString hostLibrary = outside.path() + u"/Library";
+    host.application(u"Library/steamapps/common/Host/Host.app"_qs, QStringLiteral("x86_64"));
+    const QString steamapps = QStringLiteral("home/Library/Application Support/Steam/steamapps/");
+    volume.file(
+        steamapps + u"libraryfolders.vdf",
+        "\"libraryfolders\" { \"0\" { \"path\" \"/home/Library/Application Support/Steam\" }"
+        " \"1\" { \"path\" \"/Games/Steam\" } \"2\" { \"path\" \"" +
+            hostLibrary.toUtf8() + "\" } \"3\" { \"path\" \"/Games/../../Steam\" } }");
+    volume.application(u"Games/Steam/steamapps/common/Orbit/Orbit.app"_qs,
+                       QStringLiteral("x86_64"));
+    volume.file(u"Games/Steam/steamapps/appmanifest_1.acf"_qs,
+                manifest("\"name\" \"Orbit Racer\"\n\"installdir\" \"Orbit\"\n"));
+
+    ScanOptions options;
+    options.includeApplications = options.includeAudioPlugins = options.includeExtensions =
+        options.includeLaunchServices = options.includeCommandLineTools = false;
+    const ScanLocations locations{dir.path(), dir.file(QStringLiteral("home"))};
+    QStringList paths;
+    for (const ScanItem &item : ScanEngine::scan(options, locations, {}, {}).items) {
+        paths.append(item.path);
+        if (item.path.endsWith(u"Orbit.app")) {
+            EXPECT_EQ(item.name, u"Orbit Racer"_qs);
+        }
+    }
+    EXPECT_EQ(paths, QStringList{dir.file(u"Games/Steam/steamapps/common/Orbit/Orbit.app"_qs)});
+}
+
 } // namespace
 } // namespace archvane
