@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace archvane {
@@ -309,7 +311,8 @@ void ContentView::searchEdited(const QString &text)
 }
 
 // The stops of Tab, in order: the sidebar's and the toolbar's focused (or current) item, the
-// search field, then every control of the banner, the summary, the table and the detail.
+// search field, then every control of the banner, the summary (its tiles one stop), the table
+// and the detail.
 bool ContentView::focusNextPrevChild(bool next)
 {
     struct Stop {
@@ -321,10 +324,17 @@ bool ContentView::focusNextPrevChild(bool next)
         if (QWidget *entry = group.entry())
             stops.append({entry, &group});
     };
-    const auto addControls = [&stops, this](const QWidget *region) {
+    // The controls of a region in the focus chain's order; those of `group` are one stop.
+    const auto addControls = [&stops, &addEntry, this](const QWidget *region,
+                                                       const FocusGroup *group = nullptr) {
+        bool groupAdded = false;
         for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-            if (region->isAncestorOf(w) && takesTabFocus(w))
+            if (!region->isAncestorOf(w) || !takesTabFocus(w))
+                continue;
+            if (!group || !group->contains(w))
                 stops.append({w, nullptr});
+            else if (!std::exchange(groupAdded, true))
+                addEntry(*group);
         }
     };
     addEntry(m_sidebar->focusGroup());
@@ -332,7 +342,7 @@ bool ContentView::focusNextPrevChild(bool next)
     if (takesTabFocus(m_search))
         stops.append({m_search, nullptr});
     addControls(m_banner);
-    addControls(m_header);
+    addControls(m_header, &m_header->tileFocus());
     if (takesTabFocus(m_table->table()))
         stops.append({m_table->table(), nullptr});
     else

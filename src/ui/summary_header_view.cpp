@@ -1,6 +1,7 @@
 #include "ui/summary_header_view.h"
 
 #include "coordinator/scan_coordinator.h"
+#include "ui/toolkit/focus_group.h"
 #include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
@@ -58,6 +59,7 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
       m_attentionText(new StyledLabel({}, TextStyle::callout, Tint::primary, QFont::Medium)),
       m_showLabel(new SymbolLabel(u"arrow.right.circle.fill"_s, {})), m_readyRow(new QWidget),
       m_readyText(new StyledLabel({}, TextStyle::callout, Tint::primary, QFont::Medium)),
+      m_tileFocus(new FocusGroup(Qt::Horizontal, this)),
       m_lastScan(new StyledLabel({}, TextStyle::caption, Tint::secondary))
 {
     // A: the running scan.
@@ -133,6 +135,7 @@ void SummaryHeaderView::buildTiles(QWidget *row)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    QList<QWidget *> buttons;
     for (const TileSpec &spec : tileSpecs()) {
         auto *button = new PlainButton;
         auto *count = new StyledLabel({}, TextStyle::title2, Tint::primary, QFont::Bold);
@@ -153,7 +156,9 @@ void SummaryHeaderView::buildTiles(QWidget *row)
         connect(button, &QAbstractButton::clicked, this, [this, filter] { chooseFilter(filter); });
         layout->addWidget(button, 1);
         m_tiles.append({spec.filter, button, count, title});
+        buttons.append(button);
     }
+    m_tileFocus->setMembers(buttons);
 }
 
 void SummaryHeaderView::chooseFilter(StatusFilter filter)

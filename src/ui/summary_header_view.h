@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace archvane {
 
+class FocusGroup;
 class PlainButton;
 class ScanCoordinator;
 class StyledLabel;
@@ -39,6 +40,8 @@ public:
         StyledLabel *title;
     };
     const QList<Tile> &tiles() const { return m_tiles; }
+    // The tiles are one stop of Tab; the arrow keys move between them.
+    const FocusGroup &tileFocus() const { return *m_tileFocus; }
     StyledLabel *lastScanLabel() const { return m_lastScan; }
 
 private:
@@ -58,6 +61,7 @@ private:
     QWidget *m_readyRow;
     StyledLabel *m_readyText;
     QList<Tile> m_tiles;
+    FocusGroup *m_tileFocus;
     StyledLabel *m_lastScan;
 };
 

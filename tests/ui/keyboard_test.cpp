@@ -127,12 +127,13 @@ TEST(KeyboardTest, TabMovesBetweenRegionsAndArrowsInsideThem)
     EXPECT_EQ(window.region(), u"toolbar"_s);
     window.press(Qt::Key_Tab);
     EXPECT_EQ(window.region(), u"search"_s);
-    // Then the summary's tiles, each a stop, and the table.
+    // Then the summary: its verdict row, the tiles as one stop, and on to the table.
+    const SummaryHeaderView *summary = window.view.summaryHeader();
     window.press(Qt::Key_Tab);
-    int tiles = 0;
-    for (; tiles < 10 && window.region() == u"summary"_s; ++tiles)
-        window.press(Qt::Key_Tab);
-    EXPECT_GE(tiles, 1);
+    EXPECT_EQ(QApplication::focusWidget(), summary->attentionRow());
+    window.press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), summary->tiles().first().button);
+    window.press(Qt::Key_Tab);
     EXPECT_EQ(window.region(), u"table"_s);
 
     // Inside the table the arrows move the selection, Ctrl+Tab leaves it alone, and Tab
@@ -158,6 +159,58 @@ TEST(KeyboardTest, TabMovesBetweenRegionsAndArrowsInsideThem)
     EXPECT_EQ(window.region(), visited.last());
 }
 
+// The tiles are one region: the arrow keys walk them (without wrapping), Space and Return
+// choose a tile's filter, Tab leaves them and comes back to the tile focused last.
+TEST(KeyboardTest, TheTilesAreOneRegion)
+{
+    UiHarness harness({}, twoItems());
+    KeyboardWindow window(harness);
+    const QList<SummaryHeaderView::Tile> &tiles = window.view.summaryHeader()->tiles();
+    const auto focusedTile = [&] {
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            if (tiles[i].button == QApplication::focusWidget())
+                return int(i);
+        }
+        return -1;
+    };
+    QStringList names;
+    for (const SummaryHeaderView::Tile &tile : tiles)
+        names << tile.button->accessibleName();
+    EXPECT_EQ(names,
+              (QStringList{u"Alle: 2"_s, u"Benötigt Rosetta 2: 1"_s, u"Teilweise betroffen: 0"_s,
+                           u"Native verfügbar: 0"_s, u"Bereit: 1"_s}));
+
+    window.view.summaryHeader()->attentionRow()->setFocus(Qt::TabFocusReason);
+    window.press(Qt::Key_Tab);
+    ASSERT_EQ(focusedTile(), 0);
+    window.press(Qt::Key_Left);
+    EXPECT_EQ(focusedTile(), 0) << "the first tile stays";
+    for (int expected : {1, 2, 3, 4, 4}) {
+        window.press(Qt::Key_Right);
+        EXPECT_EQ(focusedTile(), expected);
+    }
+    window.press(Qt::Key_Left);
+    ASSERT_EQ(focusedTile(), 3);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::all)
+        << "moving chooses nothing";
+
+    window.press(Qt::Key_Space);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::switchToNative);
+    EXPECT_EQ(harness.count(u"status_filter_changed"_s), 1);
+    window.press(Qt::Key_Right);
+    window.press(Qt::Key_Return);
+    EXPECT_EQ(harness.coordinator().results().statusFilter(), StatusFilter::ready);
+    EXPECT_EQ(harness.count(u"status_filter_changed"_s), 2);
+    EXPECT_EQ(focusedTile(), 4);
+
+    window.press(Qt::Key_Tab);
+    EXPECT_EQ(window.region(), u"table"_s);
+    window.press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedTile(), 4);
+    window.press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window.view.summaryHeader()->attentionRow());
+}
+
 // A row activated by the keyboard is made anew with its counts; the focus stays on it.
 TEST(KeyboardTest, ActivatingASidebarRowKeepsTheFocusOnIt)
 {
@@ -172,6 +225,15 @@ TEST(KeyboardTest, ActivatingASidebarRowKeepsTheFocusOnIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull()); // the row really was rebuilt
     EXPECT_EQ(window.region(), row);
+    EXPECT_TRUE(QApplication::focusWidget()->property("active").toBool());
+
+    // Return chooses a row as Space does.
+    const StatusFilter before = harness.coordinator().results().statusFilter();
+    window.press(Qt::Key_Down);
+    const QString next = window.region();
+    window.press(Qt::Key_Return);
+    EXPECT_NE(harness.coordinator().results().statusFilter(), before);
+    EXPECT_EQ(window.region(), next);
     EXPECT_TRUE(QApplication::focusWidget()->property("active").toBool());
 }
 

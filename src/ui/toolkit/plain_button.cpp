@@ -1,5 +1,6 @@
 #include "ui/toolkit/plain_button.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -31,6 +32,18 @@ void PlainButton::paintEvent(QPaintEvent *)
         paintCardBackground(painter, QRectF(rect()), *m_background, palette());
     if (isDown())
         painter.fillRect(rect(), QColor(128, 128, 128, 30));
+}
+
+// A list row or a tile is a choice, not a dialog's button: Return picks it as Space does.
+void PlainButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (isReturn && plain && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace archvane

@@ -9,7 +9,7 @@
 namespace archvane {
 
 // A button without chrome whose label is whatever widgets its layout holds; clickable
-// over its whole area. It may draw a card behind its content.
+// over its whole area, and by Space or Return. It may draw a card behind its content.
 class PlainButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::optional<CardLook> m_background;
