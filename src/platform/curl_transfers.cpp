@@ -7,6 +7,7 @@
 
 #include "platform/body_buffer.h"
 #include "platform/strings.h"
+#include "platform/system_proxy.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -181,9 +182,12 @@ CURL *makeHandle(Transfer &transfer)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(transfer.order.limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    // No proxy is set here: libcurl takes it from http_proxy, https_proxy, all_proxy and
-    // no_proxy as curl and git do. Through a proxy https is a tunnel, so the server's
-    // certificate is checked as on a direct connection.
+    // The environment first: libcurl takes the proxy from http_proxy, https_proxy, all_proxy
+    // and no_proxy as curl and git do. Without them, the system's proxy settings (macOS).
+    // Through a proxy https is a tunnel, so the server's certificate is checked as on a
+    // direct connection.
+    if (const auto proxy = proxyOverride(url, systemProxySettings()))
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy->constData());
     // Like OpenSSL's own programs: a certificate file named by SSL_CERT_FILE is what is
     // trusted (a company's own authority, say); otherwise the system's store. It is trusted
     // for a proxy spoken to over https as well.
