@@ -52,8 +52,9 @@ Result<ScanItem> itemFromRecord(const ReportRecord &record)
     const auto source = parsed(&updateSourceFromSerialized, record.updateSource, "updateSource");
     if (!source)
         return source.error();
-    ScanItem item;
-    item.id = QUuid();
+    // An item read back has no id; the default one would draw on the system's random source,
+    // the costliest part of reading a report.
+    ScanItem item{.id = QUuid()};
     for (const QString &name : record.architectures) {
         const auto arch = parsed(&cpuArchFromSerialized, name, "architecture");
         if (!arch)
