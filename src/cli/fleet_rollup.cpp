@@ -2,9 +2,11 @@
 
 #include "model/native_counterparts.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace archvane::cli {
 namespace {
@@ -19,10 +21,37 @@ QString softwareKey(const ScanItem &item)
 
 } // namespace
 
+MachineDigest machineDigest(const QString &machineKey)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(machineKey.toUtf8(), QCryptographicHash::Sha256);
+    MachineDigest digest{};
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    return digest;
+}
+
+size_t FleetRollup::DigestHash::operator()(const MachineDigest &digest) const
+{
+    size_t value = 0; // the digest's bytes are evenly spread already
+    std::memcpy(&value, digest.data(), sizeof value);
+    return value;
+}
+
+ScanItem rollupFacts(ScanItem item)
+{
+    item.path.clear();
+    item.architecture = {};
+    item.buildNumber.reset();
+    item.teamIdentifier.reset();
+    item.owner.reset();
+    item.categoryDescription.reset();
+    return item;
+}
+
 MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
                                 const QList<ScanItem> &items)
 {
-    MachineSummary summary{machine, machineKey, {}, {}};
+    MachineSummary summary{machine, machineDigest(machineKey), {}, {}};
     const auto counterparts = NativeCounterparts::fromItems(items);
     QSet<QString> native;
     for (const ScanItem &item : items) {
@@ -38,20 +67,14 @@ MachineSummary summarizeMachine(const QString &machine, const QString &machineKe
     return summary;
 }
 
-int FleetRollup::machineId(const MachineSummary &summary)
+std::optional<qsizetype> FleetRollup::add(const MachineSummary &summary, qsizetype file)
 {
-    const auto found = m_machineIds.constFind(summary.machineKey);
-    if (found != m_machineIds.cend())
-        return *found;
-    const int id = static_cast<int>(m_machineNames.size());
-    m_machineIds.insert(summary.machineKey, id);
-    m_machineNames.append(summary.machine);
-    return id;
-}
-
-void FleetRollup::add(const MachineSummary &summary)
-{
-    const int id = machineId(summary);
+    const auto [machine, isNew] = m_machines.try_emplace(summary.digest, Machine{file, -1});
+    if (machine->second.named < 0 && !summary.needingAttention.isEmpty()) {
+        machine->second.named = static_cast<int>(m_machineNames.size());
+        m_machineNames.append(summary.machine);
+    }
+    const int id = machine->second.named;
     for (const QString &key : summary.fullyNative)
         m_entries[key].nativeVersionExists = true;
     for (const MachineSummary::Finding &finding : summary.needingAttention) {
@@ -71,6 +94,9 @@ void FleetRollup::add(const MachineSummary &summary)
         if (finding.version && !software.versions.contains(*finding.version))
             software.versions.append(*finding.version);
     }
+    if (isNew)
+        return std::nullopt;
+    return machine->second.firstFile;
 }
 
 QList<SoftwareRollup> FleetRollup::rows() const

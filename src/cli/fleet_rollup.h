@@ -8,10 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace archvane::cli {
+
+// What tells a machine from the others, of one size however long the names it is made of:
+// the first 128 bits of the SHA-256 of its key (MachineReport::machineKey).
+using MachineDigest = std::array<quint8, 16>;
+MachineDigest machineDigest(const QString &machineKey);
 
 // What one machine's scan says about each piece of software: the copies that need
 // attention there, and which software it runs fully native.
@@ -25,11 +32,15 @@ struct MachineSummary {
         CompatibilityStatus status = CompatibilityStatus::unknown;
         Urgency urgency = Urgency::unknown;
     };
-    QString machine;    // its name
-    QString machineKey; // what tells it from the others (MachineReport::machineKey)
+    QString machine; // its name
+    MachineDigest digest{};
     QList<Finding> needingAttention;
     QStringList fullyNative; // keys of software with a copy that is native without Intel parts
 };
+
+// What the roll-up needs of an item to judge it against the other items of its machine; the
+// rest is let go as soon as the item is read.
+ScanItem rollupFacts(ScanItem item);
 
 // Judges each item against the native copies on the same machine, as the scan report does.
 MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
@@ -47,12 +58,16 @@ struct SoftwareRollup {
     bool nativeVersionExists = false;                          // some machine runs it fully native
 };
 
-// Gathers the machines' summaries, in any order; a machine (by its key) given twice counts once.
+// Gathers the machines' summaries, each with the place of its file in the roll-up's order. A
+// machine (by its digest) given twice counts once. What is kept of a machine is its digest
+// and the place of its first file, and its name once it needs attention somewhere.
 class FleetRollup {
 public:
-    void add(const MachineSummary &summary);
+    // The place of the machine's first file, when an earlier file was of the same machine.
+    // Files are to be added in their order.
+    std::optional<qsizetype> add(const MachineSummary &summary, qsizetype file);
 
-    qsizetype machineCount() const { return m_machineNames.size(); }
+    qsizetype machineCount() const { return static_cast<qsizetype>(m_machines.size()); }
     // Most machines first, then by name.
     QList<SoftwareRollup> rows() const;
 
@@ -61,15 +76,21 @@ private:
         QString name;
         std::optional<QString> bundleIdentifier;
         std::optional<QString> vendor;
-        std::vector<int> machines;
+        std::vector<int> machines; // places in m_machineNames
         QStringList versions;
         CompatibilityStatus status = CompatibilityStatus::unknown;
         Urgency urgency = Urgency::unknown;
         bool nativeVersionExists = false;
     };
-    int machineId(const MachineSummary &summary);
+    struct Machine {
+        qsizetype firstFile = 0;
+        int named = -1; // its place in m_machineNames, once it needs attention somewhere
+    };
+    struct DigestHash {
+        size_t operator()(const MachineDigest &digest) const;
+    };
 
-    QHash<QString, int> m_machineIds;
+    std::unordered_map<MachineDigest, Machine, DigestHash> m_machines;
     QStringList m_machineNames;
     QHash<QString, Entry> m_entries;
 };

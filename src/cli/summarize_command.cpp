@@ -31,36 +31,31 @@ struct LoadedFile {
     QString failure;
 };
 
-struct MachineSeen {
-    qsizetype index = 0; // of the file
-    QString key;
-    QString name;
-    bool operator<(const MachineSeen &other) const { return index < other.index; }
+// A file of a machine that an earlier file was already of: counted once, but an administrator
+// who meant two machines learns that their reports do not tell them apart.
+struct RepeatedMachine {
+    qsizetype file = 0;
+    qsizetype earlierFile = 0;
+    QString machine;
 };
 
 struct Gathered {
     FleetRollup rollup;
     std::vector<std::pair<qsizetype, QString>> failures; // file index, reason
-    std::vector<MachineSeen> machines;
+    std::vector<RepeatedMachine> repeated;
 };
 
-// Names each file that is of a machine an earlier file was already of: counted once, but an
-// administrator who meant two machines learns that their reports do not tell them apart.
-void reportRepeatedMachines(std::vector<MachineSeen> machines, const QStringList &files)
+LoadedFile loadFile(const QStringList &files, qsizetype index)
 {
-    std::sort(machines.begin(), machines.end());
-    QHash<QString, qsizetype> first;
-    for (const MachineSeen &seen : machines) {
-        const auto earlier = first.constFind(seen.key);
-        if (earlier == first.cend()) {
-            first.insert(seen.key, seen.index);
-            continue;
-        }
-        std::fprintf(
-            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(files[seen.index])),
-            qPrintable(localized("derselbe Rechner wie %1 (%2), einmal gezählt")
-                           .arg(controlsEscaped(files[*earlier]), controlsEscaped(seen.name))));
-    }
+    LoadedFile loaded{index, std::nullopt, {}};
+    QList<ScanItem> items;
+    const auto report = loadMachineReport(
+        files[index], [&items](ScanItem &&item) { items.append(rollupFacts(std::move(item))); });
+    if (report)
+        loaded.summary = summarizeMachine(report->machine, report->machineKey, items);
+    else
+        loaded.failure = report.error().message;
+    return loaded;
 }
 
 } // namespace
@@ -100,35 +95,25 @@ int runSummarize(const QStringList &arguments)
     const ReportInputs inputs = reportInputs(parser.positionalArguments(), stdin);
     const QStringList &files = inputs.files;
 
-    // Files are read in parallel on a few threads; each is reduced to its summary at once,
-    // so memory grows with the software that needs attention, not with the number or size
-    // of the files: at most kReaders documents are held at a time.
+    // Files are read in parallel on a few threads, each a chunk at a time, and reduced to
+    // its summary at once: memory grows with the software that needs attention and by a
+    // digest per machine, not with the size of the files. They are gathered in their order,
+    // so that the first file of a machine is the one a later file is named against.
     QThreadPool readers;
     readers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kReaders));
     std::vector<qsizetype> indices(static_cast<size_t>(files.size()));
     std::iota(indices.begin(), indices.end(), 0);
     Gathered gathered = QtConcurrent::blockingMappedReduced<Gathered>(
-        &readers, indices,
-        [&files](qsizetype index) {
-            LoadedFile loaded{index, std::nullopt, {}};
-            const auto report = loadMachineReport(files[index]);
-            if (report)
-                loaded.summary =
-                    summarizeMachine(report->machine, report->machineKey, report->items);
-            else
-                loaded.failure = report.error().message;
-            return loaded;
-        },
+        &readers, indices, [&files](qsizetype index) { return loadFile(files, index); },
         [](Gathered &into, const LoadedFile &loaded) {
-            if (loaded.summary) {
-                into.rollup.add(*loaded.summary);
-                into.machines.push_back(
-                    {loaded.index, loaded.summary->machineKey, loaded.summary->machine});
-            } else {
+            if (!loaded.summary) {
                 into.failures.emplace_back(loaded.index, loaded.failure);
+                return;
             }
+            if (const auto earlier = into.rollup.add(*loaded.summary, loaded.index))
+                into.repeated.push_back({loaded.index, *earlier, loaded.summary->machine});
         },
-        QtConcurrent::UnorderedReduce);
+        QtConcurrent::OrderedReduce);
 
     // Names and reasons may come from the files: escaped, they cannot steer the terminal.
     const auto skipped = [](const QString &path, const QString &reason) {
@@ -137,8 +122,13 @@ int runSummarize(const QStringList &arguments)
     };
     for (const auto &[path, reason] : inputs.unreadable)
         skipped(path, reason);
-    reportRepeatedMachines(std::move(gathered.machines), files);
-    std::sort(gathered.failures.begin(), gathered.failures.end());
+    for (const RepeatedMachine &repeated : gathered.repeated) {
+        std::fprintf(stderr, "%s: %s: %s\n", kCommand,
+                     qPrintable(controlsEscaped(files[repeated.file])),
+                     qPrintable(localized("derselbe Rechner wie %1 (%2), einmal gezählt")
+                                    .arg(controlsEscaped(files[repeated.earlierFile]),
+                                         controlsEscaped(repeated.machine))));
+    }
     for (const auto &[index, reason] : gathered.failures)
         skipped(files[index], reason);
     const QList<SoftwareRollup> rows = gathered.rollup.rows();

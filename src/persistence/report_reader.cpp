@@ -2,7 +2,7 @@
 
 #include "persistence/report_record.h"
 #include "persistence/scan_context.h"
-#include "platform/json_reader.h"
+#include "platform/json_stream.h"
 #include "platform/strings.h"
 
 #include <algorithm>
@@ -21,24 +21,24 @@ Error wrongType(QStringView key, qsizetype index)
         localized("Objekt %1: „%2“ fehlt oder hat die falsche Art").arg(index).arg(key.toString())};
 }
 
-bool takeString(json::Reader &reader, json::Value value, QString &into)
+bool takeString(json::Stream &reader, QString &into)
 {
-    return reader.string(value, into) == json::Read::ok;
+    return reader.string(into) == json::Read::ok;
 }
 
 // Absent when null; false for any other type than text.
-bool takeOptionalString(json::Reader &reader, json::Value value, std::optional<QString> &into)
+bool takeOptionalString(json::Stream &reader, std::optional<QString> &into)
 {
-    return reader.optionalString(value, into) == json::Read::ok;
+    return reader.optionalString(into) == json::Read::ok;
 }
 
-bool takeStrings(json::Reader &reader, json::Value value, QStringList &into)
+bool takeStrings(json::Stream &reader, QStringList &into)
 {
     into.clear();
     bool allText = true;
-    const json::Read read = reader.elements(value, [&](json::Value element) {
+    const json::Read read = reader.elements([&] {
         QString text;
-        if (reader.string(element, text) == json::Read::ok)
+        if (reader.string(text) == json::Read::ok)
             into.append(text);
         else
             allText = false;
@@ -47,108 +47,65 @@ bool takeStrings(json::Reader &reader, json::Value value, QStringList &into)
     return read == json::Read::ok && allText;
 }
 
-bool takeBoolean(json::Reader &reader, json::Value value, bool &into)
+bool takeBoolean(json::Stream &reader, bool &into)
 {
-    return reader.boolean(value, into) == json::Read::ok;
+    return reader.boolean(into) == json::Read::ok;
 }
 
-bool takeInteger(json::Reader &reader, json::Value value, std::optional<qint64> &into)
+bool takeInteger(json::Stream &reader, std::optional<qint64> &into)
 {
     into.reset();
     bool null = false;
-    if (reader.isNull(value, null) != json::Read::ok || null)
+    if (reader.isNull(null) != json::Read::ok || null)
         return !reader.failed();
     qint64 number = 0;
-    if (reader.integer(value, number) != json::Read::ok)
+    if (reader.integer(number) != json::Read::ok)
         return false;
     into = number;
     return true;
 }
 
 // The members the roll-up and the inventory need; the others are derived or not read back.
-using Take = bool (*)(json::Reader &, json::Value, ReportRecord &);
+using Take = bool (*)(json::Stream &, ReportRecord &);
 struct Field {
     std::string_view key; // compared by length first: most members differ there
     Take take;
     bool required;
 };
 const Field kFields[] = {
-    {"name",
-     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.name); },
+    {"name", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.name); }, true},
+    {"kind", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.kind); }, true},
+    {"status", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.status); }, true},
+    {"updateSource", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.updateSource); },
      true},
-    {"kind",
-     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.kind); },
-     true},
-    {"status",
-     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.status); },
-     true},
-    {"updateSource",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeString(j, v, r.updateSource);
-     },
-     true},
-    {"path",
-     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeString(j, v, r.path); },
-     true},
+    {"path", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.path); }, true},
     {"architectures",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeStrings(j, v, r.architectures);
-     },
-     true},
+     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.architectures); }, true},
     {"rosettaHelpers",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeStrings(j, v, r.rosettaHelpers);
-     },
-     true},
-    {"vendor",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.vendor);
-     },
+     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.rosettaHelpers); }, true},
+    {"vendor", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.vendor); },
      false},
     {"teamIdentifier",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.teamIdentifier);
-     },
+     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.teamIdentifier); },
      false},
-    {"owner",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.owner);
-     },
+    {"owner", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.owner); },
      false},
-    {"version",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.version);
-     },
+    {"version", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.version); },
      false},
     {"buildNumber",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.buildNumber);
-     },
-     false},
+     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.buildNumber); }, false},
     {"bundleIdentifier",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.bundleIdentifier);
-     },
+     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.bundleIdentifier); },
      false},
-    {"category",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeOptionalString(j, v, r.category);
-     },
+    {"category", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.category); },
      false},
-    {"sizeBytes",
-     [](json::Reader &j, json::Value v, ReportRecord &r) { return takeInteger(j, v, r.sizeBytes); },
+    {"sizeBytes", [](json::Stream &j, ReportRecord &r) { return takeInteger(j, r.sizeBytes); },
      false},
     // Absent from the reports written before they were.
-    {"kernelCode",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeBoolean(j, v, r.kernelCode);
-     },
+    {"kernelCode", [](json::Stream &j, ReportRecord &r) { return takeBoolean(j, r.kernelCode); },
      false},
     {"leftoverVersions",
-     [](json::Reader &j, json::Value v, ReportRecord &r) {
-         return takeStrings(j, v, r.leftoverVersions);
-     },
-     false},
+     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.leftoverVersions); }, false},
 };
 constexpr size_t kFieldCount = std::size(kFields);
 
@@ -159,23 +116,23 @@ QString fieldName(const Field &field)
 
 // One pass over the members; a repeated key counts with its last value. The first member
 // of the wrong type is the fault; the members after it are only checked as JSON.
-Result<ScanItem> readItem(json::Reader &reader, json::Value value, qsizetype index)
+Result<ScanItem> readItem(json::Stream &reader, qsizetype index)
 {
     ReportRecord record;
     std::array<bool, kFieldCount> seen{};
     std::optional<Error> fault;
-    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+    const json::Read read = reader.members([&](std::string_view key) {
         if (fault)
-            return reader.skip(member);
+            return reader.skip();
         for (size_t i = 0; i < kFieldCount; ++i) {
             if (key != kFields[i].key)
                 continue;
-            if (!kFields[i].take(reader, member, record))
+            if (!kFields[i].take(reader, record))
                 fault = wrongType(fieldName(kFields[i]), index);
             seen[i] = true;
             return reader.failed() ? json::Read::notJson : json::Read::ok;
         }
-        return reader.skip(member);
+        return reader.skip();
     });
     if (read == json::Read::notJson)
         return reader.notJsonError();
@@ -193,32 +150,31 @@ Result<ScanItem> readItem(json::Reader &reader, json::Value value, qsizetype ind
     return item;
 }
 
-// The items of a report; nothing when the member is no array.
-std::optional<Result<QList<ScanItem>>> readItems(json::Reader &reader, json::Value value)
+// The items of a report, each handed on as it is read; nothing when the member is no array,
+// else the first item's fault or none.
+std::optional<std::optional<Error>> readItems(json::Stream &reader, const ItemSink &take)
 {
-    QList<ScanItem> items;
+    qsizetype index = 0;
     std::optional<Error> fault;
-    const json::Read read = reader.elements(value, [&](json::Value element) {
+    const json::Read read = reader.elements([&] {
         if (fault)
-            return reader.skip(element);
-        auto item = readItem(reader, element, items.size());
+            return reader.skip();
+        auto item = readItem(reader, index++);
         if (reader.failed())
             return json::Read::notJson;
         if (item)
-            items.append(std::move(item).value());
+            take(std::move(item).value());
         else
             fault = item.error();
         return json::Read::ok;
     });
     if (read == json::Read::wrongType)
         return std::nullopt;
-    if (fault)
-        return Result<QList<ScanItem>>(*fault);
-    return Result<QList<ScanItem>>(std::move(items));
+    return fault;
 }
 
 // The machine object: each name a string or null; "name" is derived and not read back.
-bool takeMachine(json::Reader &reader, json::Value value, MachineIdentity &into)
+bool takeMachine(json::Stream &reader, MachineIdentity &into)
 {
     struct Member {
         std::string_view key;
@@ -234,12 +190,12 @@ bool takeMachine(json::Reader &reader, json::Value value, MachineIdentity &into)
         {"serialNumber", &MachineIdentity::serialNumber},
     }};
     bool good = true;
-    const json::Read read = reader.members(value, [&](std::string_view key, json::Value member) {
+    const json::Read read = reader.members([&](std::string_view key) {
         const auto known = std::find_if(kMembers.begin(), kMembers.end(),
                                         [&](const Member &m) { return m.key == key; });
         if (known == kMembers.end())
-            return reader.skip(member);
-        if (!takeOptionalString(reader, member, into.*(known->field)))
+            return reader.skip();
+        if (!takeOptionalString(reader, into.*(known->field)))
             good = false;
         return reader.failed() ? json::Read::notJson : json::Read::ok;
     });
@@ -248,53 +204,59 @@ bool takeMachine(json::Reader &reader, json::Value value, MachineIdentity &into)
 
 } // namespace
 
-// Streamed like the scan cache. The tool's name comes last in a report, so the items are
-// read first; after the first item that does not decode, the rest is only checked as
-// JSON, and a document that is no report of this tool says so whatever its items held.
-Result<JsonReport> readJsonReport(const QByteArray &document)
+// The tool's name comes last in a report, so the items are read first and handed on at
+// once; after the first item that does not decode, the rest is only checked as JSON, and a
+// document that is no report of this tool says so whatever its items held.
+Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take)
 {
     const Error notAReport{localized("kein Archvane-Bericht")};
-    return json::readDocument<JsonReport>(
-        document, notAReport,
-        [&notAReport](json::Reader &reader, json::Value root) -> Result<JsonReport> {
+    return stream.readDocument<JsonReportHeader>(
+        notAReport, [&](json::Stream &reader) -> Result<JsonReportHeader> {
             bool fromThisTool = false;
             bool wellFormed = true;
-            JsonReport report;
-            std::optional<Result<QList<ScanItem>>> items;
-            const json::Read read =
-                reader.members(root, [&](std::string_view key, json::Value member) {
-                    if (key == "tool") {
-                        QString tool;
-                        fromThisTool =
-                            reader.string(member, tool) == json::Read::ok && tool == u"Archvane";
-                    } else if (key == "items") {
-                        items = readItems(reader, member);
-                    } else if (key == "schemaVersion") {
-                        qint64 version = 0;
-                        wellFormed = reader.integer(member, version) == json::Read::ok &&
-                                     version >= 1 && wellFormed;
-                        report.schemaVersion = int(std::min<qint64>(version, INT_MAX));
-                    } else if (key == "machine") {
-                        wellFormed =
-                            takeMachine(reader, member, report.machine.emplace()) && wellFormed;
-                    } else {
-                        return reader.skip(member);
-                    }
-                    return reader.failed() ? json::Read::notJson : json::Read::ok;
-                });
+            JsonReportHeader report;
+            std::optional<std::optional<Error>> itemFault;
+            const json::Read read = reader.members([&](std::string_view key) {
+                if (key == "tool") {
+                    QString tool;
+                    fromThisTool = reader.string(tool) == json::Read::ok && tool == u"Archvane";
+                } else if (key == "items") {
+                    itemFault = readItems(reader, take);
+                } else if (key == "schemaVersion") {
+                    qint64 version = 0;
+                    wellFormed =
+                        reader.integer(version) == json::Read::ok && version >= 1 && wellFormed;
+                    report.schemaVersion = int(std::min<qint64>(version, INT_MAX));
+                } else if (key == "machine") {
+                    wellFormed = takeMachine(reader, report.machine.emplace()) && wellFormed;
+                } else {
+                    return reader.skip();
+                }
+                return reader.failed() ? json::Read::notJson : json::Read::ok;
+            });
             if (read == json::Read::notJson)
                 return reader.notJsonError();
-            if (read != json::Read::ok || !fromThisTool || !items || !wellFormed)
+            if (read != json::Read::ok || !fromThisTool || !itemFault || !wellFormed)
                 return notAReport;
             if (report.schemaVersion > kReportSchemaVersion)
                 return Error{localized("Schemaversion %1, bekannt bis %2")
                                  .arg(report.schemaVersion)
                                  .arg(kReportSchemaVersion)};
-            if (!*items)
-                return items->error();
-            report.items = std::move(**items);
+            if (*itemFault)
+                return **itemFault;
             return report;
         });
+}
+
+Result<JsonReport> readJsonReport(const QByteArray &document)
+{
+    json::Stream stream(document);
+    QList<ScanItem> items;
+    auto header =
+        readJsonReport(stream, [&items](ScanItem &&item) { items.append(std::move(item)); });
+    if (!header)
+        return header.error();
+    return JsonReport{std::move(*header), std::move(items)};
 }
 
 } // namespace archvane

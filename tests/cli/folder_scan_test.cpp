@@ -207,17 +207,22 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
     const auto facts = readInventory(inventory);
     ASSERT_TRUE(facts) << facts.error().message.toStdString();
     EXPECT_EQ(facts->facts.scan.unreadFolders, QStringList{kTree + QStringLiteral("/locked")});
-    const auto fromInventory = loadMachineReport(inventory);
-    const auto fromJson = loadMachineReport(json);
+    QList<ScanItem> inventoryItems;
+    QList<ScanItem> jsonItems;
+    const auto fromInventory = loadMachineReport(
+        inventory, [&](ScanItem &&item) { inventoryItems.append(std::move(item)); });
+    const auto fromJson =
+        loadMachineReport(json, [&](ScanItem &&item) { jsonItems.append(std::move(item)); });
     ASSERT_TRUE(fromInventory) << fromInventory.error().message.toStdString();
     ASSERT_TRUE(fromJson) << fromJson.error().message.toStdString();
-    ASSERT_EQ(fromInventory->items.size(), 8);
-    for (qsizetype i = 0; i < fromJson->items.size(); ++i) {
-        SCOPED_TRACE(fromJson->items[i].name.toStdString());
-        EXPECT_EQ(fromInventory->items[i].name, fromJson->items[i].name);
-        EXPECT_EQ(fromInventory->items[i].kind, ItemKind::package);
-        EXPECT_EQ(fromInventory->items[i].rosettaHelpers, fromJson->items[i].rosettaHelpers);
-        EXPECT_EQ(fromInventory->items[i].status, fromJson->items[i].status);
+    ASSERT_EQ(inventoryItems.size(), 8);
+    ASSERT_EQ(jsonItems.size(), 8);
+    for (qsizetype i = 0; i < jsonItems.size(); ++i) {
+        SCOPED_TRACE(jsonItems[i].name.toStdString());
+        EXPECT_EQ(inventoryItems[i].name, jsonItems[i].name);
+        EXPECT_EQ(inventoryItems[i].kind, ItemKind::package);
+        EXPECT_EQ(inventoryItems[i].rosettaHelpers, jsonItems[i].rosettaHelpers);
+        EXPECT_EQ(inventoryItems[i].status, jsonItems[i].status);
     }
     // The roll-up of both lists the packages that need attention, by name and with the
     // versions their metadata gave. Both files are of this machine: counted once, and said.
