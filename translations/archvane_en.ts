@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>AGB / Nutzungsbedingungen</source>
-        <translation>Terms and Conditions</translation>
+        <translation>Terms and conditions</translation>
     </message>
     <message>
         <source>Aktuell (%1)</source>
@@ -262,7 +262,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Datenschutz</source>
-        <translation>Privacy Policy</translation>
+        <translation>Privacy policy</translation>
     </message>
     <message>
         <source>Dein Begleiter für den Übergang zu macOS 27</source>
@@ -450,7 +450,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Hilfe &amp; Support</source>
-        <translation>Help &amp; Support</translation>
+        <translation>Help &amp; support</translation>
     </message>
     <message>
         <source>Hintergrunddienste</source>
@@ -458,7 +458,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Impressum</source>
-        <translation>Legal Notice</translation>
+        <translation>Legal notice</translation>
     </message>
     <message>
         <source>Installierte Version unbekannt</source>
@@ -948,7 +948,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Widerrufsbelehrung</source>
-        <translation>Right of Withdrawal</translation>
+        <translation>Right of withdrawal</translation>
     </message>
     <message>
         <source>Widersprüchliche Content-Length-Angaben in der Antwort.</source>
@@ -1063,7 +1063,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Dateien ohne Apple-Silicon-Code (%1)</source>
-        <translation>Files without Apple silicon code (%1)</translation>
+        <translation>Files without Apple Silicon code (%1)</translation>
     </message>
     <message>
         <source>Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr.</source>
@@ -1095,7 +1095,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Erneut scannen</source>
-        <translation>Scan Again</translation>
+        <translation>Scan again</translation>
     </message>
     <message>
         <source>Exportieren</source>
@@ -1135,7 +1135,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Jetzt scannen</source>
-        <translation>Scan Now</translation>
+        <translation>Scan now</translation>
     </message>
     <message>
         <source>Kategorie / Nutzung</source>
@@ -1187,7 +1187,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Ordner scannen …</source>
-        <translation>Scan Folders …</translation>
+        <translation>Scan folders …</translation>
     </message>
     <message>
         <source>Prüfen</source>
@@ -1255,7 +1255,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Update prüfen</source>
-        <translation>Check for Update</translation>
+        <translation>Check for update</translation>
     </message>
     <message>
         <source>Updates</source>
@@ -1263,7 +1263,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Updates prüfen</source>
-        <translation>Check for Updates</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>Version</source>
@@ -1315,7 +1315,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Ordner nicht auf dem Volume</source>
-        <translation>Folder Not on the Volume</translation>
+        <translation>Folder not on the volume</translation>
     </message>
     <message>
         <source>„%1“ liegt nicht auf dem gescannten Volume. Wähle einen Ordner in „%2“.</source>
@@ -1405,7 +1405,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Suche leeren</source>
-        <translation>Clear Search</translation>
+        <translation>Clear search</translation>
     </message>
     <message>
         <source>Details</source>
@@ -1421,7 +1421,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Im Dateimanager zeigen</source>
-        <translation>Show in File Manager</translation>
+        <translation>Show in file manager</translation>
     </message>
     <message>
         <source>Folgt automatisch der Hell-/Dunkel-Einstellung des Desktops.</source>

@@ -19,7 +19,7 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # Each language's names of the toolbar's items, and names that only the other one has.
 TOOLBAR = {
     "german": ["Scannen", "Updates prüfen", "Exportieren", "Einstellungen"],
-    "english": ["Scan", "Check for Updates", "Export", "Settings"],
+    "english": ["Scan", "Check for updates", "Export", "Settings"],
 }
 OTHER_LANGUAGE_ONLY = {
     "german": ["Scan", "Export", "Settings", "Native available", "All", "Applications", "View", "File"],

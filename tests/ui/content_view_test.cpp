@@ -7,6 +7,7 @@
 #include "ui/full_disk_access_banner.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
+#include "ui/settings_view.h"
 #include "ui/sidebar_view.h"
 #include "ui/summary_header_view.h"
 #include "ui/toolkit/appearance.h"
@@ -20,6 +21,7 @@
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -29,7 +31,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -453,7 +457,7 @@ TEST(ContentViewTest, AScanThatFoundNothingShowsItsOwnEmptyState)
         {AppLanguage::german, u"Nichts gefunden"_s,
          u"Der Scan hat an den gewählten Orten keine Programme gefunden."_s, u"Jetzt scannen"_s},
         {AppLanguage::english, u"Nothing found"_s,
-         u"The scan found no programs in the chosen locations."_s, u"Scan Now"_s},
+         u"The scan found no programs in the chosen locations."_s, u"Scan now"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -749,8 +753,66 @@ TEST(ContentViewTest, TextsFitThePlatformTheItemAndTheLocale)
     EXPECT_EQ(count(), u"1,200"_s);
 #ifndef Q_OS_MACOS
     EXPECT_EQ(window.view.detail()->findChild<QPushButton *>(u"action:reveal"_s)->text(),
-              u"Show in File Manager"_s);
+              u"Show in file manager"_s);
 #endif
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+}
+
+// English commands and titles follow one rule, sentence case: only the first word and the
+// names of things (products, the system's own places, formats) begin with a capital.
+TEST(ContentViewTest, EnglishCommandsAreInSentenceCase)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    harness.coordinator().filters().setSelection(harness.coordinator().results().items()[0].id);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    SettingsView settings(harness.coordinator(), fixedLinks());
+    QCoreApplication::processEvents();
+
+    QStringList texts;
+    const std::function<void(const QList<QAction *> &)> addActions =
+        [&](const QList<QAction *> &actions) {
+            for (const QAction *action : actions) {
+                texts << action->text();
+                if (action->menu())
+                    addActions(action->menu()->actions());
+            }
+        };
+    addActions(window.view.menuBar()->actions());
+    addActions(window.view.toolbar()->actions());
+    for (const QWidget *root :
+         {static_cast<QWidget *>(&window.view), static_cast<QWidget *>(&settings)}) {
+        for (const QAbstractButton *button : root->findChildren<QAbstractButton *>())
+            texts << button->text();
+        for (const QTabBar *tabs : root->findChildren<QTabBar *>()) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        }
+    }
+    for (const AboutSettingsView *about : settings.findChildren<AboutSettingsView *>()) {
+        for (const LinkButton *link : about->links()) {
+            for (const StyledLabel *label : link->findChildren<StyledLabel *>())
+                texts << label->text();
+        }
+    }
+    texts.removeAll(QString());
+    ASSERT_GE(texts.size(), 20);
+
+    // The names of things, which keep their capitals.
+    static const QRegularExpression names(
+        uR"(Mac App Store|App Store|System Settings|Full Disk Access|Apple Silicon|Quillmere )"
+        uR"(Software|Archvane|Rosetta|Finder|Terminal|Intel|Mac|CSV|NDJSON|JSON|Markdown|Sparkle)"_s);
+    static const QRegularExpression capitalised(u"\\b[A-Z][a-z]"_s);
+    for (QString text : std::as_const(texts)) {
+        text.remove(u'&'); // the access key
+        if (text.contains(u'@'))
+            continue; // the support mail address
+        QString rest = text;
+        rest.replace(names, u"·"_s);
+        EXPECT_TRUE(text.at(0).isUpper() || !text.at(0).isLetter()) << text.toStdString();
+        EXPECT_FALSE(rest.mid(1).contains(capitalised)) << text.toStdString();
+    }
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
