@@ -11,6 +11,7 @@
 #include "ui/toolkit/symbol_view.h"
 #include "ui/toolkit/symbols.h"
 #include "ui/toolkit/unavailable_content_view.h"
+#include "ui/toolkit/wrapping_text.h"
 #include "ui/view_formats.h"
 #include "ui/view_text.h"
 #include "updates/update_check.h"
@@ -31,9 +32,15 @@ namespace {
 
 constexpr int kFactLabelWidth = 130;
 
+// How a fact's value takes its room: a short fact in one line, cut short with its whole text
+// in the tooltip; a name or a sentence wrapped at its words; an identifier, and a path or an
+// address in the monospaced font, wrapped anywhere, since one word of it may be wider than
+// the column.
+enum class FactShape { oneLine, words, identifier, path };
+
 // One label–value row of the facts; the value is shown as it is and can be selected.
 void addFactRow(QVBoxLayout *layout, const QString &label, const QString &value,
-                bool monospaced = false)
+                FactShape shape = FactShape::oneLine)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 4, 0, 4);
@@ -42,16 +49,27 @@ void addFactRow(QVBoxLayout *layout, const QString &label, const QString &value,
     name->setFixedWidth(kFactLabelWidth);
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(name, 0, Qt::AlignTop);
-    auto *text = new StyledLabel(value, TextStyle::callout);
-    if (monospaced)
-        text->setFont(monospacedFont(TextStyle::callout));
+    QWidget *text = nullptr;
+    if (shape == FactShape::identifier || shape == FactShape::path) {
+        auto *wrapping = new WrappingText(value);
+        wrapping->setFont(shape == FactShape::path ? monospacedFont(TextStyle::callout)
+                                                   : textFont(TextStyle::callout));
+        wrapping->setAccessibleName(label);
+        text = wrapping;
+    } else {
+        auto *styled = new StyledLabel(value, TextStyle::callout);
+        styled->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        styled->setSelectable();
+        if (shape == FactShape::oneLine)
+            styled->setElided();
+        else
+            styled->setWordWrap(true);
+        // The column's width is the pane's, whatever the text.
+        styled->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        text = styled;
+    }
     text->setObjectName(u"fact:"_s + label);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setSelectable();
-    // Long paths and identifiers break anywhere rather than widening the column.
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(text, 1);
+    row->addWidget(text, 1, Qt::AlignTop);
     layout->addLayout(row);
 }
 
@@ -197,6 +215,7 @@ void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
     names->addWidget(name);
     auto *kind = new StyledLabel(singularName(item.kind), TextStyle::callout, Tint::secondary);
     kind->setObjectName(u"kind"_s);
+    kind->setElided();
     names->addWidget(kind);
     row->addLayout(names, 1);
     layout->addLayout(row);
@@ -248,30 +267,32 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
         architecture += u"  (Universal)"_s;
     addFactRow(facts, viewText("Architektur"), architecture);
     if (item.damage)
-        addFactRow(facts, viewText("Nicht lesbar"), *item.damage);
-    addFactRow(facts, viewText("Hersteller"), item.vendor.value_or(viewText("unbekannt")));
+        addFactRow(facts, viewText("Nicht lesbar"), *item.damage, FactShape::words);
+    addFactRow(facts, viewText("Hersteller"), item.vendor.value_or(viewText("unbekannt")),
+               FactShape::words);
     if (item.teamIdentifier)
         addFactRow(facts, viewText("Team-ID"), *item.teamIdentifier);
     if (item.owner)
         addFactRow(facts, viewText("Benutzer"), *item.owner);
     if (item.bundleIdentifier)
-        addFactRow(facts, viewText("Bundle-ID"), *item.bundleIdentifier);
+        addFactRow(facts, viewText("Bundle-ID"), *item.bundleIdentifier, FactShape::identifier);
     if (item.version) {
         const QString build = item.buildNumber ? u" ("_s + *item.buildNumber + u")"_s : QString();
         addFactRow(facts, viewText("Version"), *item.version + build);
     }
     if (!item.leftoverVersions.isEmpty())
         addFactRow(facts, viewText("Übrig gebliebene Versionen"),
-                   item.leftoverVersions.join(u", "_s));
+                   item.leftoverVersions.join(u", "_s), FactShape::words);
     if (item.categoryDescription)
-        addFactRow(facts, viewText("Kategorie / Nutzung"), *item.categoryDescription);
+        addFactRow(facts, viewText("Kategorie / Nutzung"), *item.categoryDescription,
+                   FactShape::words);
     addFactRow(facts, viewText("Größe"),
                item.sizeOnDisk ? fileSize(*item.sizeOnDisk) : QStringLiteral("—"));
     if (item.lastModified)
         addFactRow(facts, viewText("Geändert"), mediumDate(*item.lastModified));
     // As the scanned Mac sees it; the actions keep the full path.
     addFactRow(facts, viewText("Pfad"), m_coordinator.session().locations().onSystem(item.path),
-               true);
+               FactShape::path);
     layout->addLayout(facts);
 }
 
@@ -342,7 +363,7 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
     facts->setSpacing(0);
     addFactRow(facts, viewText("Quelle"), displayName(item.updateSource));
     if (item.sparkleFeedURL)
-        addFactRow(facts, viewText("Appcast"), *item.sparkleFeedURL, true);
+        addFactRow(facts, viewText("Appcast"), *item.sparkleFeedURL, FactShape::path);
     section->addLayout(facts);
 
     auto *status = new QHBoxLayout;

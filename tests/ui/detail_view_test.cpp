@@ -7,6 +7,7 @@
 #include "ui/toolkit/symbol_view.h"
 #include "ui/toolkit/text_styles.h"
 #include "ui/toolkit/unavailable_content_view.h"
+#include "ui/toolkit/wrapping_text.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
@@ -42,8 +43,11 @@ struct Shown {
     }
     QString fact(const QString &label) const
     {
-        auto *value = view.findChild<StyledLabel *>(u"fact:"_s + label);
-        return value ? value->text() : u"<absent>"_s;
+        if (auto *value = view.findChild<StyledLabel *>(u"fact:"_s + label))
+            return value->text();
+        if (auto *value = view.findChild<WrappingText *>(u"fact:"_s + label))
+            return value->toPlainText();
+        return u"<absent>"_s;
     }
     QStringList buttons() const
     {
@@ -255,6 +259,63 @@ TEST(DetailViewTest, FactsWithTheirPlaceholders)
     for (const QString &absent : {u"Team-ID"_s, u"Benutzer"_s, u"Bundle-ID"_s, u"Geändert"_s,
                                   u"Kategorie / Nutzung"_s, u"Appcast"_s, u"Nicht lesbar"_s})
         EXPECT_EQ(withFacts.fact(absent), u"<absent>"_s) << absent.toStdString();
+}
+
+// In a pane at its narrowest, the short facts take one line each, cut short with the whole text
+// in the tooltip, and the identifier, the path and the address wrap, anywhere if need be, so
+// all of them is in view and nothing is wider than the pane.
+TEST(DetailViewTest, FactsFitTheNarrowestPane)
+{
+    UiHarness harness;
+    ScanItem item = makeItem(
+        {.name = u"Wide"_s,
+         .kind = ItemKind::systemExtension,
+         .vendor = u"Internationale Werkzeug- und Klangsoftware-Vertriebsgesellschaft mbH"_s,
+         .architectures = {CPUArch::x86_64, CPUArch::arm64, CPUArch::arm64e}});
+    item.version = u"2026.1.0-beta.7"_s;
+    item.buildNumber = u"20260102.174500.abcdef0123"_s;
+    item.teamIdentifier = u"TEAM123456"_s;
+    item.bundleIdentifier =
+        u"de.internationalewerkzeugundklangsoftware.studio.professionaledition.helper"_s;
+    item.path =
+        u"/Applications/Klangwerk.app/Contents/PlugIns/"_s + QString(120, u'x') + u".bundle"_s;
+    item.sparkleFeedURL = u"https://updates.internationale-werkzeug.example/appcast/"_s +
+                          QString(60, u'a') + u".xml"_s;
+    Shown shown(harness, {item});
+    shown.view.resize(300, 900);
+    QCoreApplication::processEvents();
+    QWidget *content = shown.view.content();
+    const auto *scroll = shown.view.findChild<QScrollArea *>();
+    EXPECT_LE(content->width(), scroll->viewport()->width());
+
+    struct OneLine {
+        QString objectName;
+        bool cutShort;
+    };
+    for (const OneLine &fact :
+         {OneLine{u"fact:Architektur"_s, true}, OneLine{u"fact:Version"_s, true},
+          OneLine{u"fact:Team-ID"_s, false}, OneLine{u"kind"_s, false}}) {
+        SCOPED_TRACE(fact.objectName.toStdString());
+        auto *label = content->findChild<StyledLabel *>(fact.objectName);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->height(), QFontMetrics(label->font()).height());
+        EXPECT_EQ(label->isElided(), fact.cutShort);
+        EXPECT_EQ(label->toolTip(), fact.cutShort ? label->text() : QString());
+    }
+    for (const QString &name : {u"fact:Bundle-ID"_s, u"fact:Pfad"_s, u"fact:Appcast"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *text = content->findChild<WrappingText *>(name);
+        ASSERT_NE(text, nullptr);
+        const QRect inContent(text->mapTo(content, QPoint(0, 0)), text->size());
+        EXPECT_LE(inContent.right(), content->width());
+        EXPECT_GE(text->height(), 2 * text->fontMetrics().height());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_TRUE(text->isReadOnly());
+    }
+    EXPECT_EQ(content->findChild<WrappingText *>(u"fact:Pfad"_s)->toPlainText(), item.path);
+    // Words wrap at their ends.
+    auto *vendor = content->findChild<StyledLabel *>(u"fact:Hersteller"_s);
+    EXPECT_GE(vendor->height(), 2 * vendor->fontMetrics().height());
 }
 
 // Every path in a list of one-line rows at the caption font's height, made as they are shown:

@@ -75,7 +75,8 @@ void StyledLabel::resizeEvent(QResizeEvent *event)
 
 void StyledLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_elideMode == Qt::ElideNone) {
+    // QLabel's own painting while the whole text fits: it shows the user's selection.
+    if (!isElided()) {
         QLabel::paintEvent(event);
         return;
     }
