@@ -1,18 +1,23 @@
 // The coordinator's derived lists with a large result (20,000 and 100,000 items): one search
 // keystroke, one status filter change, all sidebar counts, one update result written back,
-// and the rebuild after the item list changed. At the end each case at 100,000 items is
+// the rebuild after the item list changed, and the longest stall of the UI thread while a
+// folder scan's result is taken over. At the end each case at 100,000 items is
 // printed against the same case at 20,000, measured in the same run.
 #include "coordinator/prepared_result.h"
 #include "coordinator/result_list.h"
 #include "coordinator/scan_coordinator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -242,6 +247,73 @@ void BM_NewScanResultTakenOver(benchmark::State &state)
 }
 // Few rounds: each prepares a list first, outside the timing.
 BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A folder scan's result taken over by a coordinator that holds the large list: the
+// longest time the UI thread does not answer (the longest gap of a 1 ms timer, less the
+// interval) from the start of the scan until the tick after its result is in. The folder
+// holds the same package every time (in place of the list's other packages the first
+// time), so the new list is as long as the one it replaces and equal to it but for one item.
+class FolderChooser : public NoPlatform {
+public:
+    QStringList chooseFolders(const QString &) override { return {u"/Users/anna/project"_s}; }
+};
+
+double longestStallOfFolderScan(ScanCoordinator &coordinator)
+{
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    bool finished = false;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 1.0);
+        sinceTick.start();
+        if (finished)
+            loop.quit();
+    });
+    const QMetaObject::Connection done =
+        QObject::connect(&coordinator.session(), &ScanSession::isScanningChanged,
+                         [&] { finished = !coordinator.session().isScanning(); });
+    QTimer::singleShot(0, &loop, [&] { coordinator.scanFolders(); });
+    sinceTick.start();
+    ticks.start();
+    loop.exec();
+    QObject::disconnect(done);
+    return longest;
+}
+
+void BM_FolderScanLongestStall(benchmark::State &state)
+{
+    FolderChooser platform;
+    ScanCoordinatorSetup setup;
+    setup.launchArguments = {};
+    setup.scan = [](const ScanOptions &, const ScanLocations &, std::stop_token,
+                    const ScanProgressCallback &) {
+        ScanItem package;
+        package.name = u"numfast"_s;
+        package.kind = ItemKind::package;
+        package.status = CompatibilityStatus::needsRosetta;
+        package.path = u"/Users/anna/project/numfast"_s;
+        return QList<ScanItem>{package};
+    };
+    ScanCoordinator coordinator(ScanCacheStore(std::nullopt), platform, std::move(setup));
+    coordinator.setItems(largeResult(int(state.range(0))));
+    longestStallOfFolderScan(coordinator); // the package joins the list
+    for (auto _ : state)
+        state.SetIterationTime(longestStallOfFolderScan(coordinator) / 1000.0);
+    const QList<ScanItem> &items = coordinator.results().items();
+    if (std::none_of(items.begin(), items.end(),
+                     [](const ScanItem &item) { return item.name == u"numfast"; }))
+        state.SkipWithError("the folder scan's package is not in the list");
+}
+BENCHMARK(BM_FolderScanLongestStall)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
 
 // The console's table, then each case at the larger size against the same case at 20,000
 // items (medians when repetitions are asked for).

@@ -4,12 +4,18 @@
 
 namespace archvane {
 
-PreparedResult PreparedResult::prepare(QList<ScanItem> items)
+PreparedResult PreparedResult::prepare(QList<ScanItem> items, const std::optional<Basis> &basis)
 {
     PreparedResult prepared;
     prepared.counterparts = NativeCounterparts::fromItems(items);
     prepared.index = ItemIndex::build(items, prepared.counterparts);
     prepared.checkingCount = countChecking(items);
+    if (basis) {
+        const bool itemsChanged =
+            basis->items ? *basis->items != items : basis->itemCount > 0 || !items.isEmpty();
+        prepared.change = Change{basis->revision, itemsChanged,
+                                 basis->counterparts.keys() != prepared.counterparts.keys()};
+    }
     prepared.items = std::move(items);
     return prepared;
 }

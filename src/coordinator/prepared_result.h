@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace archvane {
 
 // A new item list with everything the views derive from it before any filter applies:
@@ -13,12 +15,30 @@ namespace archvane {
 // Made on the thread that produced the list (the scan, the cache restore), so that the
 // result list on the UI thread only swaps it in.
 struct PreparedResult {
+    // The list a result will replace, as the result list held it when the work began (taken
+    // on the UI thread): its revision, its size, its keys and, where the caller holds a share
+    // of them anyway (a folder scan), its items.
+    struct Basis {
+        quint64 revision = 0;
+        qsizetype itemCount = 0;
+        NativeCounterparts counterparts;
+        std::optional<QList<ScanItem>> items;
+    };
+    // What taking the result over changes against its basis. Without the basis's items a
+    // non-empty list counts as changed: a scan's items are new, each with an id of its own.
+    struct Change {
+        quint64 basisRevision = 0;
+        bool items = true;
+        bool keys = true;
+    };
+
     QList<ScanItem> items;
     NativeCounterparts counterparts;
     ItemIndex index;
-    qsizetype checkingCount = 0; // items whose update check is running
+    qsizetype checkingCount = 0;  // items whose update check is running
+    std::optional<Change> change; // decided here only when a basis was given
 
-    static PreparedResult prepare(QList<ScanItem> items);
+    static PreparedResult prepare(QList<ScanItem> items, const std::optional<Basis> &basis = {});
     static qsizetype countChecking(const QList<ScanItem> &items);
 };
 

@@ -54,6 +54,7 @@ void ResultList::replaceInPlace(const QList<ScanItem> &items)
     if (changed.isEmpty())
         return;
     m_items = items;
+    ++m_revision;
     countChecking();
     invalidate(DerivedInput::itemFields);
     Q_EMIT itemsUpdated(changed);
@@ -61,8 +62,11 @@ void ResultList::replaceInPlace(const QList<ScanItem> &items)
 
 void ResultList::adopt(PreparedResult prepared)
 {
-    const bool changed = m_items != prepared.items;
-    const bool keysChanged = m_counterparts.keys() != prepared.counterparts.keys();
+    const bool known = prepared.change && prepared.change->basisRevision == m_revision;
+    const bool changed = known ? prepared.change->items : m_items != prepared.items;
+    const bool keysChanged =
+        known ? prepared.change->keys : m_counterparts.keys() != prepared.counterparts.keys();
+    ++m_revision;
     // Everything derived is replaced, so the views see the new list whole at once.
     releaseInBackground(
         std::exchange(m_items, std::move(prepared.items)), std::exchange(m_index, std::nullopt),
@@ -78,6 +82,14 @@ void ResultList::adopt(PreparedResult prepared)
     if (keysChanged)
         Q_EMIT nativeCounterpartKeysChanged();
     sanitizeSelection();
+}
+
+PreparedResult::Basis ResultList::basis() const
+{
+    return {.revision = m_revision,
+            .itemCount = m_items.size(),
+            .counterparts = m_counterparts,
+            .items = std::nullopt};
 }
 
 void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
@@ -108,6 +120,7 @@ void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
     }
     if (changed.isEmpty())
         return;
+    ++m_revision;
     invalidate(DerivedInput::itemFields);
     Q_EMIT itemsUpdated(changed);
 }
@@ -171,6 +184,7 @@ void ResultList::recomputeNativeCounterparts()
     NativeCounterparts rebuilt = NativeCounterparts::fromItems(m_items);
     const bool changed = rebuilt.keys() != m_counterparts.keys();
     m_counterparts = std::move(rebuilt);
+    ++m_revision;
     if (changed) {
         invalidate(DerivedInput::itemsDerivation);
         Q_EMIT nativeCounterpartKeysChanged();

@@ -46,14 +46,21 @@ public:
     // derived data; any other is prepared here, on the calling thread.
     void setItems(const QList<ScanItem> &items);
     // The same assignment with the derived data made elsewhere: swapped in as it is, with
-    // the hooks and signals of setItems. The replaced list is freed on a worker thread.
+    // the hooks and signals of setItems. The replaced list is freed on a worker thread. What
+    // changed is taken from the preparation when the list is still its basis, so the UI
+    // thread compares nothing; otherwise it is found out here.
     void adopt(PreparedResult prepared);
+    // The list as it is now, for a result prepared elsewhere (without the items: a share of
+    // them would make every update result written in place copy the whole list).
+    PreparedResult::Basis basis() const;
     // Writes the results into their items in place, then signals itemsUpdated once for all
     // that changed. Nothing derived depends on an update result, so nothing is rebuilt.
     void setUpdateResults(const QList<UpdateResultChange> &changes);
     // Counts the replacements of the item list: a position means the same item only
     // within one generation.
     quint64 generation() const { return m_generation; }
+    // Counts every change of the items or of the counterpart keys, in place or whole.
+    quint64 revision() const { return m_revision; }
     // The items whose update check is running.
     qsizetype checkingCount() const { return m_checkingCount; }
     StatusFilter statusFilter() const { return m_statusFilter; }
@@ -126,6 +133,7 @@ private:
 
     QList<ScanItem> m_items;
     quint64 m_generation = 0;
+    quint64 m_revision = 0;
     qsizetype m_checkingCount = 0;
     StatusFilter m_statusFilter = StatusFilter::all;
     std::optional<ItemKind> m_kindFilter;

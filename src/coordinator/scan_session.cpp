@@ -90,19 +90,19 @@ void ScanSession::restoreCachedScan(std::function<void()> restored)
     const QPointer<ScanSession> guard(this);
     // The jthread's stop is requested when the session goes: the read then ends early, and
     // nothing is posted.
-    m_restoreThread = std::jthread(
-        [store = m_cacheStore, readCache = m_readCache, guard, restored](std::stop_token stop) {
-            std::optional<CachedScanSnapshot> snapshot = readCache(store, stop);
-            if (stop.stop_requested())
-                return;
-            std::optional<Restored> read;
-            if (snapshot)
-                read = Restored{snapshot->options, snapshot->scannedAt,
-                                PreparedResult::prepare(std::move(snapshot->items))};
-            onUiThread(guard, [read = std::move(read), restored](ScanSession &self) mutable {
-                self.finishRestore(std::move(read), restored);
-            });
+    m_restoreThread = std::jthread([store = m_cacheStore, readCache = m_readCache, guard, restored,
+                                    basis = m_results.basis()](std::stop_token stop) {
+        std::optional<CachedScanSnapshot> snapshot = readCache(store, stop);
+        if (stop.stop_requested())
+            return;
+        std::optional<Restored> read;
+        if (snapshot)
+            read = Restored{snapshot->options, snapshot->scannedAt,
+                            PreparedResult::prepare(std::move(snapshot->items), basis)};
+        onUiThread(guard, [read = std::move(read), restored](ScanSession &self) mutable {
+            self.finishRestore(std::move(read), restored);
         });
+    });
 }
 
 void ScanSession::finishRestore(std::optional<Restored> restored, const std::function<void()> &done)
@@ -222,8 +222,11 @@ void ScanSession::startScan(const QStringList &folders)
 
 void ScanSession::runScan(const ScanTask &task, const ScanOptions &usedOptions)
 {
-    // Shared, not copied: a folder scan's result is put together on the scan thread.
-    QList<ScanItem> last = usedOptions.folders.isEmpty() ? QList<ScanItem>() : m_results.items();
+    // Shared, not copied: a folder scan's result is put together on the scan thread, and
+    // compared there with the list it replaces.
+    PreparedResult::Basis basis = m_results.basis();
+    if (!usedOptions.folders.isEmpty())
+        basis.items = m_results.items();
     const QPointer<ScanSession> guard(this);
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });
@@ -234,14 +237,18 @@ void ScanSession::runScan(const ScanTask &task, const ScanOptions &usedOptions)
     if (m_scanThread.joinable())
         m_scanThread.join();
     m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
-                                 reportProgress, guard, last = std::move(last)] {
+                                 reportProgress, guard, basis = std::move(basis)]() mutable {
         QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
         // What the views derive from the list is made here; a cancelled result is dropped.
         std::optional<PreparedResult> prepared;
         const bool folderScan = !usedOptions.folders.isEmpty();
         if (!task.isCancelled() && !(folderScan && scanned.isEmpty()))
-            prepared = PreparedResult::prepare(folderScan ? besideLastScan(last, std::move(scanned))
-                                                          : std::move(scanned));
+            prepared = PreparedResult::prepare(
+                folderScan ? besideLastScan(*basis.items, std::move(scanned)) : std::move(scanned),
+                basis);
+        // The replaced list is still the result list's: its last share goes on the worker
+        // the result list hands it to, not at the next scan's join on the UI thread.
+        basis = {};
         onUiThread(guard, [prepared = std::move(prepared), usedOptions](ScanSession &self) mutable {
             self.finishScan(std::move(prepared), usedOptions);
         });

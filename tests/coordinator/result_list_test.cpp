@@ -286,6 +286,51 @@ TEST_F(ResultListTest, updateResultsAreWrittenInPlace)
     EXPECT_EQ(signalled.size(), 2);
 }
 
+// A result prepared elsewhere says what taking it over changes, compared there with the
+// list it replaces; once the list has changed since (an update result written meanwhile),
+// that answer is stale and the list is compared again.
+TEST_F(ResultListTest, aPreparedResultTellsItsChangeWhileItsBasisStands)
+{
+    ResultList list;
+    const QList<ScanItem> items{
+        makeItem(u"Twin"_s, Status::needsRosetta, ItemKind::application, u"com.twin"_s),
+        makeItem(u"Twin Native"_s, Status::native, ItemKind::application, u"com.twin"_s),
+        makeItem(u"Script"_s, Status::unknown)};
+    list.setItems(items);
+    const quint64 generation = list.generation();
+    EmissionCounter replaced(list, &ResultList::itemsChanged);
+    EmissionCounter keys(list, &ResultList::nativeCounterpartKeysChanged);
+    const auto withItems = [&] {
+        PreparedResult::Basis basis = list.basis();
+        basis.items = list.items();
+        return basis;
+    };
+
+    list.adopt(PreparedResult::prepare(items, withItems()));
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(keys.count(), 0);
+    EXPECT_EQ(list.generation(), generation);
+
+    const PreparedResult::Basis before = withItems();
+    list.setUpdateResults({{0, items[0].id, UpdateCheckResult::checking()}});
+    list.adopt(PreparedResult::prepare(items, before));
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_NE(list.generation(), generation);
+    EXPECT_EQ(list.items()[0].updateResult, UpdateCheckResult::notChecked());
+    EXPECT_EQ(list.checkingCount(), 0);
+
+    // Without the replaced items a scan's list is new; its keys are compared with the basis's.
+    list.adopt(PreparedResult::prepare(items, list.basis()));
+    EXPECT_EQ(replaced.count(), 2);
+    EXPECT_EQ(keys.count(), 0);
+    list.adopt(PreparedResult::prepare({items[0], items[2]}, list.basis()));
+    EXPECT_EQ(keys.count(), 1);
+    EXPECT_TRUE(list.nativeCounterpartKeys().isEmpty());
+    list.adopt(PreparedResult::prepare({}, list.basis()));
+    list.adopt(PreparedResult::prepare({}, list.basis()));
+    EXPECT_EQ(replaced.count(), 4); // the first empty list replaced two items, the second none
+}
+
 TEST_F(ResultListTest, aHiddenSelectionIsClearedOnceAndSignalled)
 {
     ResultList list;

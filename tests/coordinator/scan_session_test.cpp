@@ -210,6 +210,36 @@ TEST_F(ScanSessionTest, aFolderScanKeepsItsFoldersToItself)
     EXPECT_TRUE(next->options().folders.isEmpty());
 }
 
+// The list a folder scan puts together is compared on the scan thread with the one it
+// replaces: the same package found again changes nothing the views would redraw for.
+TEST_F(ScanSessionTest, aFolderScanThatFindsTheSameChangesNothing)
+{
+    const ScanItem package = makeItem(u"numfast"_s, Status::needsRosetta, ItemKind::package);
+    const ScanItem other = makeItem(u"webpack"_s, Status::needsRosetta, ItemKind::package);
+    auto found = std::make_shared<QList<ScanItem>>(QList<ScanItem>{package});
+    ScanSessionSetup setup;
+    setup.scan = [found](const ScanOptions &, const ScanLocations &, std::stop_token,
+                         const ScanProgressCallback &) { return *found; };
+    ResultList results;
+    const auto session = makeSession(results, std::move(setup));
+    const auto scanFolder = [&] {
+        session->startScan({u"/Users/anna/ml"_s});
+        return waitUntil([&] { return !session->isScanning(); });
+    };
+    ASSERT_TRUE(scanFolder());
+    const quint64 generation = results.generation();
+    EmissionCounter replaced(results, &ResultList::itemsChanged);
+
+    ASSERT_TRUE(scanFolder());
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(results.generation(), generation);
+
+    *found = {other};
+    ASSERT_TRUE(scanFolder());
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(namesOf(results.items()), QStringList{u"webpack"_s});
+}
+
 TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)
 {
     const QList<ScanItem> cached{makeItem(u"Cached"_s, Status::needsRosetta)};
