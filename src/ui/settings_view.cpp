@@ -58,6 +58,15 @@ void fillLinkRow(QBoxLayout *row, SymbolView *symbol, QWidget *content)
 
 } // namespace
 
+bool languageSwitchNeedsRestart()
+{
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return false;
+#endif
+}
+
 // ---- Allgemein ----------------------------------------------------------------------------
 
 GeneralSettingsView::GeneralSettingsView(std::function<bool()> relaunch, QWidget *parent)
@@ -188,7 +197,8 @@ void GeneralSettingsView::pickLanguage(int index)
     storeLanguageName(name);
     const AppLanguage language = appLanguageFromSerialized(name);
     applyLanguage(language);
-    m_restartHint->show();
+    if (languageSwitchNeedsRestart())
+        m_restartHint->show();
     ViewLanguage::instance().setLanguage(language);
 }
 

@@ -28,7 +28,14 @@ struct SettingsActions {
     std::function<bool()> relaunch = [] { return relaunchApplication(); };
 };
 
-// "Allgemein": appearance and language, bound to their preference keys.
+// Whether a switch of the language leaves texts behind until the app is started again. Qt's
+// own dialogs, menus and key names follow a switch at once (the next one opened speaks the
+// new language); the Mac's own save and open panels and its application menu take the
+// language at start.
+bool languageSwitchNeedsRestart();
+
+// "Allgemein": appearance and language, bound to their preference keys. The restart hint
+// shows after a language change only where the switch needs a restart.
 class GeneralSettingsView : public QWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -125,33 +126,41 @@ TEST_F(SettingsViewTest, DarkTurnsThisAndTheMainWindowDarkAtOnceWithoutRestartHi
     EXPECT_EQ(general->appearanceSymbol()->symbol(), QStringLiteral("sun.max.fill"));
 }
 
-TEST_F(SettingsViewTest, LanguageChangeShowsTheHintWritesTheOverrideAndSwitchesTheViews)
+// The views and Qt's own dialogs switch at once; the restart hint shows only where a switch
+// leaves texts behind.
+TEST_F(SettingsViewTest, LanguageChangeWritesTheOverrideAndSwitchesTheViewsAndDialogs)
 {
     applicationSettings()->setValue(QLatin1String(kAppLanguageKey), QStringLiteral("german"));
     ViewLanguage::instance().setLanguage(AppLanguage::german);
     const auto view = makeWindow();
     GeneralSettingsView *general = view->general();
     QComboBox *picker = general->languagePicker();
+    const auto cancelOfADialog = [] {
+        return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+    };
+    EXPECT_EQ(cancelOfADialog(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Deutsch"));
     EXPECT_FALSE(general->restartHint()->isVisible()) << "no hint on first show";
 
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Down); // Deutsch → English
 
-    EXPECT_TRUE(general->restartHint()->isVisible());
+    EXPECT_EQ(general->restartHint()->isVisible(), languageSwitchNeedsRestart());
     EXPECT_EQ(stored(kAppLanguageKey), QStringLiteral("english"));
     EXPECT_EQ(languageOverride(), QStringList{QStringLiteral("en")});
     EXPECT_EQ(view->tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(view->windowTitle(), QStringLiteral("General"));
-    EXPECT_EQ(general->restartButton()->text(), QStringLiteral("Restart now"));
     EXPECT_EQ(general->appearanceDescription()->text(), kFollowsTheSystemEnglish);
+    EXPECT_EQ(cancelOfADialog(), QStringLiteral("Cancel"));
 
     QTest::keyClick(picker, Qt::Key_Home); // → System
     EXPECT_EQ(picker->currentText(), QStringLiteral("System"));
     EXPECT_EQ(stored(kAppLanguageKey), QStringLiteral("system"));
-    EXPECT_TRUE(general->restartHint()->isVisible()) << "the hint stays";
+    EXPECT_EQ(general->restartHint()->isVisible(), languageSwitchNeedsRestart()) << "a hint stays";
     EXPECT_FALSE(applicationSettings()->contains(QLatin1String(kAppleLanguagesKey)));
-
+    if (!languageSwitchNeedsRestart())
+        return;
+    EXPECT_EQ(general->restartButton()->text(), QStringLiteral("Restart now"));
     QTest::mouseClick(general->restartButton(), Qt::LeftButton);
     EXPECT_EQ(relaunches, 1);
 }
@@ -159,6 +168,8 @@ TEST_F(SettingsViewTest, LanguageChangeShowsTheHintWritesTheOverrideAndSwitchesT
 // A new instance that did not start leaves this one open, and the hint says what to do.
 TEST_F(SettingsViewTest, RestartThatDidNotStartSaysSoInTheHint)
 {
+    if (!languageSwitchNeedsRestart())
+        GTEST_SKIP() << "a language switch needs no restart here";
     struct Case {
         bool starts;
         AppLanguage language;
@@ -195,7 +206,7 @@ TEST_F(SettingsViewTest, ReopeningTheWindowHidesTheHint)
     SettingsView *first = showSettingsWindow(harness.coordinator(), links);
     first->general()->languagePicker()->setFocus();
     QTest::keyClick(first->general()->languagePicker(), Qt::Key_End);
-    ASSERT_TRUE(first->general()->restartHint()->isVisible());
+    ASSERT_EQ(first->general()->restartHint()->isVisible(), languageSwitchNeedsRestart());
     EXPECT_EQ(showSettingsWindow(harness.coordinator(), links), first)
         << "an open window is raised, not doubled";
 
