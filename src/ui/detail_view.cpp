@@ -366,22 +366,31 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
         addFactRow(facts, viewText("Appcast"), *item.sparkleFeedURL, FactShape::path);
     section->addLayout(facts);
 
+    // The check button keeps its place at the row's end while the status text changes; a
+    // long status (a failure's reason) wraps beside it.
     auto *status = new QHBoxLayout;
     status->setSpacing(6);
-    status->addWidget(new StyledLabel(viewText("Status:"), TextStyle::callout, Tint::secondary));
+    auto *title = new StyledLabel(viewText("Status:"), TextStyle::callout, Tint::secondary);
+    status->addWidget(title, 0, Qt::AlignTop);
     m_updateStatus = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
     m_updateStatus->setObjectName(u"update:status"_s);
-    status->addWidget(m_updateStatus);
+    m_updateStatus->setWordWrap(true);
+    m_updateStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(m_updateStatus, 1, Qt::AlignTop);
     if (offersUpdateCheck(item)) {
         auto *check = new QPushButton(viewText("Prüfen"));
         check->setObjectName(u"action:checkUpdate"_s);
         check->setFont(textFont(TextStyle::callout));
+        check->setFixedWidth(check->sizeHint().width());
         const QUuid id = item.id;
         connect(check, &QPushButton::clicked, this,
                 [this, id] { m_coordinator.updateChecks().checkUpdate(id); });
-        status->addWidget(check);
+        status->addWidget(check, 0, Qt::AlignTop);
+        // The first line of text in the middle of the button.
+        const int inset = qMax(0, (check->sizeHint().height() - title->fontMetrics().height()) / 2);
+        title->setContentsMargins(0, inset, 0, 0);
+        m_updateStatus->setContentsMargins(0, inset, 0, 0);
     }
-    status->addStretch(1);
     section->addLayout(status);
     layout->addLayout(section);
 }

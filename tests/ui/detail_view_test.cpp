@@ -424,6 +424,37 @@ TEST(DetailViewTest, CheckButtonOnlyForStoreAndSparkle)
     }
 }
 
+// The check button stays where it is while the status beside it changes, also to a long
+// failure that wraps.
+TEST(DetailViewTest, CheckButtonKeepsItsPlaceAsTheStatusChanges)
+{
+    UiHarness harness;
+    ScanItem item = makeItem({.name = u"Feed"_s, .updateSource = UpdateSource::sparkle});
+    Shown shown(harness, {item});
+    shown.view.resize(300, 900);
+    QCoreApplication::processEvents();
+    const auto place = [&] {
+        const auto *check = shown.view.findChild<QPushButton *>(u"action:checkUpdate"_s);
+        return QRect(check->mapTo(&shown.view, QPoint(0, 0)), check->size());
+    };
+    const QRect first = place();
+    const auto *status = shown.view.findChild<StyledLabel *>(u"update:status"_s);
+    for (const UpdateCheckResult &result :
+         {UpdateCheckResult::checking(), UpdateCheckResult::upToDate(u"2026.1.0-beta.7"_s),
+          UpdateCheckResult::updateAvailable(u"10.20.30"_s),
+          UpdateCheckResult::failed(u"Der Server antwortete nicht innerhalb von 30 Sekunden "
+                                    "auf die Anfrage nach dem Appcast"_s),
+          UpdateCheckResult::notChecked()}) {
+        SCOPED_TRACE(result.displayText().toStdString());
+        item.updateResult = result;
+        harness.coordinator().setItems({item});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(status->text(), result.displayText());
+        EXPECT_EQ(place(), first);
+        EXPECT_LE(status->mapTo(&shown.view, QPoint(status->width(), 0)).x(), first.left());
+    }
+}
+
 TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
 {
     UiHarness harness;
