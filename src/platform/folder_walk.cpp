@@ -1,9 +1,14 @@
 #include "platform/folder_walk.h"
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -146,14 +151,101 @@ std::optional<ReadOnlyFile> WalkEntry::openFile() const
         UniqueFd(::openat(m_folder, m_name, ReadOnlyFile::kOpenFlags | O_NOFOLLOW)));
 }
 
+namespace {
+
+// A folder handed from the thread that met it to one with nothing to do: open, with where it
+// lies in the walk.
+struct SharedFolder {
+    UniqueFd fd;
+    QByteArray path; // below the start folder
+    int level = 0;   // of its own entry
+    WalkOrder order; // of its own entry
+};
+
+// The folders waiting for a thread, and who is waiting for one.
+class SharedFolders {
+public:
+    explicit SharedFolders(int threads) : m_threads(threads) {}
+
+    // Whether a thread waits that no handed folder is meant for yet.
+    bool wanted() const
+    {
+        return m_waiting.load(std::memory_order_relaxed) > m_queued.load(std::memory_order_relaxed);
+    }
+    bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+    void hand(SharedFolder folder)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopped)
+                return;
+            m_queue.push_back(std::move(folder));
+            ++m_queued;
+        }
+        m_changed.notify_one();
+    }
+
+    // The next folder to walk; nothing once every thread waits with nothing left to hand
+    // (or the walk was stopped). A thread given nothing is done and waits no more.
+    std::optional<SharedFolder> take()
+    {
+        std::unique_lock lock(m_mutex);
+        if (++m_waiting == m_threads && m_queue.empty())
+            m_changed.notify_all();
+        m_changed.wait(lock, [this] {
+            return m_stopped || !m_queue.empty() || m_waiting.load() == m_threads;
+        });
+        if (m_stopped || m_queue.empty())
+            return std::nullopt;
+        --m_waiting;
+        --m_queued;
+        SharedFolder folder = std::move(m_queue.front());
+        m_queue.pop_front();
+        return folder;
+    }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            m_queue.clear();
+            m_queued = 0;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    const int m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<SharedFolder> m_queue;
+    std::atomic<int> m_waiting{0};
+    std::atomic<int> m_queued{0};
+    std::atomic<bool> m_stopped{false};
+};
+
+} // namespace
+
+// Walks one folder depth first. In a shared walk it may hand a folder it meets to a waiting
+// thread instead of entering it, and walks what it is handed in turn.
 class FolderWalker {
 public:
-    FolderWalker(const WalkVisitor &visit, const UnreadableFolder &unreadable, HiddenEntries hidden)
+    FolderWalker(const WalkVisitor &visit, const UnreadableFolder *unreadable, HiddenEntries hidden)
         : m_visit(visit), m_unreadable(unreadable), m_visitHidden(hidden == HiddenEntries::visit)
     {
 #ifdef __linux__
         m_buffer.resize(32 * 1024);
 #endif
+    }
+    FolderWalker(const WalkVisitor &visit, const SharedUnreadableFolder *unreadable,
+                 HiddenEntries hidden, SharedFolders *shared, int thread)
+        : FolderWalker(visit, nullptr, hidden)
+    {
+        m_sharedUnreadable = unreadable && *unreadable ? unreadable : nullptr;
+        m_shared = shared;
+        m_thread = thread;
     }
 
     ~FolderWalker()
@@ -162,18 +254,55 @@ public:
             m_levels[i].closeFd();
     }
 
-    void run(const FolderHandle &start)
+    // False when the walk was stopped.
+    bool run(const FolderHandle &start)
     {
+        m_base.clear();
+        m_baseLevel = 0;
+        m_path.clear();
         Level &top = push();
         top.fd = start.fd();
         top.pathLength = 0;
         // The start folder may have been listed before: a listing reads on from where the
         // descriptor's last one stopped.
         if (::lseek(top.fd, 0, SEEK_SET) != 0 || !listInto(top.fd, top, m_buffer)) {
-            report(errno);
+            const int error = errno;
             m_depth = 0;
-            return;
+            report(error);
+            return true;
         }
+        return walkLevels();
+    }
+
+    bool run(SharedFolder folder)
+    {
+        m_base = std::move(folder.order);
+        m_baseLevel = folder.level;
+        m_path = std::move(folder.path);
+        Level &top = push();
+        top.owned = std::move(folder.fd);
+        top.fd = top.owned.get();
+        top.pathLength = m_path.size();
+        if (!listInto(top.fd, top, m_buffer)) {
+            const int error = errno;
+            pop();
+            report(error);
+            return true;
+        }
+        return walkLevels();
+    }
+
+    WalkOrder order() const
+    {
+        WalkOrder order = m_base;
+        for (std::size_t i = 0; i < m_depth; ++i)
+            order.push_back(static_cast<quint32>(m_levels[i].next - 1));
+        return order;
+    }
+
+private:
+    bool walkLevels()
+    {
         while (m_depth > 0) {
             Level &level = m_levels[m_depth - 1];
             if (level.next == level.entries.size()) {
@@ -184,12 +313,12 @@ public:
             const char *name = level.names.constData() + listed.nameOffset;
             if (name[0] == '.' && !m_visitHidden)
                 continue;
-            if (!visitEntry(level, listed, name))
-                return;
+            if ((m_shared && m_shared->stopped()) || !visitEntry(level, listed, name))
+                return false;
         }
+        return true;
     }
 
-private:
     // False when the visitor stops the walk.
     bool visitEntry(Level &level, const Listed &listed, const char *name)
     {
@@ -199,10 +328,11 @@ private:
         m_path.append(name);
 
         WalkEntry entry;
+        entry.m_walker = this;
         entry.m_folder = level.fd;
         entry.m_name = name;
         entry.m_relativePath = m_path;
-        entry.m_level = static_cast<int>(m_depth);
+        entry.m_level = m_baseLevel + static_cast<int>(m_depth);
         if (const auto type = typeOfListing(listed.type)) {
             entry.m_type = *type;
         } else {
@@ -214,28 +344,44 @@ private:
         const WalkAction action = m_visit(entry);
         if (action == WalkAction::Stop)
             return false;
-        if (action == WalkAction::Continue && entry.m_type == EntryType::folder)
-            enter(level.fd, name);
+        if (action == WalkAction::Continue && entry.m_type == EntryType::folder) {
+            if (m_shared && m_shared->wanted())
+                hand(level.fd, name, entry.m_level);
+            else
+                enter(level.fd, name);
+        }
         return true;
+    }
+
+    UniqueFd openFolder(int parent, const char *name)
+    {
+        UniqueFd fd(::openat(parent, name, kFolderFlags));
+        // Gone or replaced by a link or a file since it was listed: nothing to read.
+        if (!fd && errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+            report(errno);
+        return fd;
+    }
+
+    void hand(int parent, const char *name, int level)
+    {
+        if (UniqueFd fd = openFolder(parent, name))
+            m_shared->hand({std::move(fd), m_path, level, order()});
     }
 
     void enter(int parent, const char *name)
     {
-        UniqueFd fd(::openat(parent, name, kFolderFlags));
-        if (!fd) {
-            // Gone or replaced by a link or a file since it was listed: nothing to read.
-            if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
-                report(errno);
+        UniqueFd fd = openFolder(parent, name);
+        if (!fd)
             return;
-        }
         const qsizetype pathLength = m_path.size();
         Level &level = push();
         level.fd = fd.get();
         level.owned = std::move(fd);
         level.pathLength = pathLength;
         if (!listInto(level.fd, level, m_buffer)) {
-            report(errno);
+            const int error = errno;
             pop();
+            report(error); // as the folder's entry
             return;
         }
         limitOpenFolders();
@@ -290,23 +436,61 @@ private:
 
     void report(int error)
     {
-        if (m_unreadable)
-            m_unreadable(m_path, error);
+        if (m_unreadable && *m_unreadable)
+            (*m_unreadable)(m_path, error);
+        else if (m_sharedUnreadable)
+            (*m_sharedUnreadable)(m_path, error, order(), m_thread);
     }
 
     const WalkVisitor &m_visit;
-    const UnreadableFolder &m_unreadable;
+    const UnreadableFolder *m_unreadable = nullptr;
+    const SharedUnreadableFolder *m_sharedUnreadable = nullptr;
     bool m_visitHidden = false;
+    SharedFolders *m_shared = nullptr; // in a shared walk
+    int m_thread = 0;
     std::vector<Level> m_levels; // the first m_depth are in use; the rest keep their buffers
     std::size_t m_depth = 0;
+    WalkOrder m_base;    // the order of the folder walked, when it was handed over
+    int m_baseLevel = 0; // and the level of its entry
     QByteArray m_path;
     QByteArray m_buffer;
 };
 
+WalkOrder WalkEntry::order() const { return m_walker->order(); }
+
 void walkFolder(const FolderHandle &start, const WalkVisitor &visit,
                 const UnreadableFolder &unreadable, HiddenEntries hidden)
 {
-    FolderWalker(visit, unreadable, hidden).run(start);
+    FolderWalker(visit, &unreadable, hidden).run(start);
+}
+
+void walkFolderShared(const FolderHandle &start, int threads, const SharedWalkVisitor &visit,
+                      const SharedUnreadableFolder &unreadable, HiddenEntries hidden)
+{
+    const auto visitOn = [&visit](int thread) -> WalkVisitor {
+        return [&visit, thread](const WalkEntry &entry) { return visit(entry, thread); };
+    };
+    if (threads <= 1) {
+        const WalkVisitor onCaller = visitOn(0);
+        FolderWalker(onCaller, &unreadable, hidden, nullptr, 0).run(start);
+        return;
+    }
+    SharedFolders shared(threads);
+    const auto work = [&](int thread) {
+        const WalkVisitor onThread = visitOn(thread);
+        FolderWalker walker(onThread, &unreadable, hidden, &shared, thread);
+        if (thread == 0 && !walker.run(start))
+            shared.stop();
+        while (auto folder = shared.take()) {
+            if (!walker.run(std::move(*folder)))
+                shared.stop();
+        }
+    };
+    std::vector<std::jthread> others;
+    others.reserve(static_cast<std::size_t>(threads - 1));
+    for (int thread = 1; thread < threads; ++thread)
+        others.emplace_back(work, thread);
+    work(0);
 }
 
 } // namespace archvane::fs

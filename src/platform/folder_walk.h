@@ -9,11 +9,19 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace archvane::fs {
 
 // What an entry is, as its folder lists it (links are not followed).
 enum class EntryType : quint8 { folder, regularFile, link, other };
+
+// Where an entry lies in the walk: its position in its folder's listing, after the positions
+// of the folders above it. Of two entries, walkFolder visits the one of smaller order first,
+// so a walk shared by several threads can be put back into that order.
+using WalkOrder = std::vector<quint32>;
+
+class FolderWalker;
 
 // One entry met by walkFolder. Valid only during the visit; everything is read relative
 // to the open folder that holds it, so no path is looked up again, however deep.
@@ -25,6 +33,7 @@ public:
     QByteArrayView relativePath() const { return m_relativePath; }
     // 1 for the direct entries of the start folder.
     int level() const { return m_level; }
+    WalkOrder order() const;
     EntryType type() const { return m_type; }
     // The entry described without following it; nothing when that fails (it has gone).
     const struct stat *info() const;
@@ -36,6 +45,7 @@ private:
     friend class FolderWalker;
     WalkEntry() = default;
 
+    const FolderWalker *m_walker = nullptr;
     int m_folder = -1;
     const char *m_name = nullptr;
     QByteArrayView m_relativePath;
@@ -61,5 +71,20 @@ using UnreadableFolder = std::function<void(QByteArrayView relativePath, int err
 void walkFolder(const FolderHandle &start, const WalkVisitor &visit,
                 const UnreadableFolder &unreadable = {},
                 HiddenEntries hidden = HiddenEntries::skip);
+
+// The same walk shared by threads threads, the caller's among them: a thread that has
+// nothing to do is handed a folder another one is about to enter, so several folders are
+// walked at once. A folder is listed, and its entries visited in listing order, by one
+// thread. visit and unreadable are called from all of them at once, with the calling thread
+// (0, the caller's, to threads - 1) so that each can collect on its own; WalkEntry::order()
+// and the order given to unreadable (its folder's entry's) put it all back in walkFolder's
+// order. Stop from any visit ends the walk on every thread. With threads of 1 or less it is
+// walkFolder on the caller's thread.
+using SharedWalkVisitor = std::function<WalkAction(const WalkEntry &, int thread)>;
+using SharedUnreadableFolder =
+    std::function<void(QByteArrayView relativePath, int error, const WalkOrder &order, int thread)>;
+void walkFolderShared(const FolderHandle &start, int threads, const SharedWalkVisitor &visit,
+                      const SharedUnreadableFolder &unreadable = {},
+                      HiddenEntries hidden = HiddenEntries::skip);
 
 } // namespace archvane::fs

@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace archvane {
@@ -58,37 +60,69 @@ QByteArray withoutExtension(QByteArrayView name)
     return (dot > 0 ? name.first(dot) : name).toByteArray();
 }
 
-// The Mach-O file an entry is, read from its open file (never through a link); one that
-// starts like Mach-O but cannot be read is appended to damaged instead.
-std::optional<FoundMachOFile> analyzeEntry(const fs::WalkEntry &entry, const QByteArray &top,
-                                           QList<DamagedMachOFile> *damaged)
+// What a walk of one folder found, in the order of a walk on one thread.
+struct FolderFindings {
+    PackageMarks marks;
+    QList<FoundMachOFile> machOFiles;
+    QByteArrayList unreadable;
+    QList<DamagedMachOFile> damaged;
+    int files = 0; // regular files
+};
+
+template <typename T> using Ordered = std::vector<std::pair<fs::WalkOrder, T>>;
+
+// What one thread of a walk found, each with where the walk met it.
+struct ThreadFindings {
+    PackageMarks marks;
+    Ordered<FoundMachOFile> machOFiles;
+    Ordered<QByteArray> unreadable;
+    Ordered<DamagedMachOFile> damaged;
+};
+
+// The lists of every thread as one, in the order of the walk.
+template <typename T>
+QList<T> inWalkOrder(std::vector<ThreadFindings> &threads, Ordered<T> ThreadFindings::*list)
 {
-    const auto file = entry.openFile();
-    if (!file)
-        return std::nullopt;
-    auto inspection = inspectFile(*file);
-    if (!inspection)
-        return std::nullopt;
-    QByteArray path = top + '/' + entry.relativePath().toByteArray();
-    if (inspection->damage) {
-        if (damaged)
-            damaged->append({displayPath(path), *inspection->damage});
-        return std::nullopt;
-    }
-    return FoundMachOFile{std::move(path), std::move(*inspection)};
+    Ordered<T> all;
+    for (ThreadFindings &thread : threads)
+        std::move((thread.*list).begin(), (thread.*list).end(), std::back_inserter(all));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<T> ordered;
+    ordered.reserve(static_cast<qsizetype>(all.size()));
+    for (auto &[order, value] : all)
+        ordered.append(std::move(value));
+    return ordered;
 }
 
-// Calls onMachO with every Mach-O file below the open folder at path, right when the walk
-// meets it (its inode still at hand), and counted with every regular file; notes the marks
-// of packages on the way.
-void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMarks *marks,
-               QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged,
-               const std::stop_token &stop, const std::function<void(FoundMachOFile)> &onMachO,
-               const std::function<void()> &onFile = {})
+// A folder's marks are noted by the one thread that lists it, so no two threads note the
+// same folder: the threads' marks simply add up.
+void addMarks(PackageMarks &to, PackageMarks &&from)
 {
-    const auto visit = [&](const fs::WalkEntry &entry) {
+    to.packageJsonFolders.unite(from.packageJsonFolders);
+    to.bundles.unite(from.bundles);
+    for (auto it = from.gemspecs.cbegin(); it != from.gemspecs.cend(); ++it)
+        to.gemspecs.insert(it.key(), it.value());
+    for (auto it = from.pythonRecords.begin(); it != from.pythonRecords.end(); ++it)
+        to.pythonRecords[it.key()].append(std::move(it.value()));
+}
+
+// Tests every regular file below the open folder at path for Mach-O as the walk meets it
+// (its inode still at hand), on threads threads at once (several folders at a time), and
+// notes the marks of packages on the way. onFiles, when given, is called on the caller's
+// thread with the number of regular files met so far by all threads, after each file it met
+// itself.
+FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path, int threads,
+                         const std::stop_token &stop,
+                         const std::function<void(int files)> &onFiles = {})
+{
+    std::vector<ThreadFindings> found(static_cast<std::size_t>(std::max(threads, 1)));
+    std::atomic<int> files{0};
+    const auto visit = [&](const fs::WalkEntry &entry, int thread) {
         if (stop.stop_requested())
             return fs::WalkAction::Stop;
+        ThreadFindings &mine = found[static_cast<std::size_t>(thread)];
+        PackageMarks &marks = mine.marks;
         const QByteArrayView name = entry.name();
         const auto parent = [&] {
             const QByteArrayView relative = entry.relativePath();
@@ -98,32 +132,52 @@ void walkFiles(const fs::FolderHandle &folder, const QByteArray &path, PackageMa
             if (name == ".git")
                 return fs::WalkAction::SkipDescendants; // history, not code that runs
             if (hasSuffix(name, ".dist-info") || hasSuffix(name, ".egg-info")) {
-                if (marks)
-                    marks->pythonRecords[parent()].append(entry.relativePath().toByteArray());
+                marks.pythonRecords[parent()].append(entry.relativePath().toByteArray());
                 return fs::WalkAction::SkipDescendants;
             }
-            if (marks && isBundleFolder(name))
-                marks->bundles.insert(entry.relativePath().toByteArray());
+            if (isBundleFolder(name))
+                marks.bundles.insert(entry.relativePath().toByteArray());
             return fs::WalkAction::Continue;
         }
         if (entry.type() != fs::EntryType::regularFile)
             return fs::WalkAction::Continue; // links are not followed, FIFOs not read
-        if (marks) {
-            if (name == "package.json")
-                marks->packageJsonFolders.insert(parent());
-            else if (hasSuffix(name, ".gemspec") && !marks->gemspecs.contains(parent()))
-                marks->gemspecs.insert(parent(), entry.relativePath().toByteArray());
-            else if (hasSuffix(name, ".egg-info"))
-                marks->pythonRecords[parent()].append(entry.relativePath().toByteArray());
+        if (name == "package.json")
+            marks.packageJsonFolders.insert(parent());
+        else if (hasSuffix(name, ".gemspec") && !marks.gemspecs.contains(parent()))
+            marks.gemspecs.insert(parent(), entry.relativePath().toByteArray());
+        else if (hasSuffix(name, ".egg-info"))
+            marks.pythonRecords[parent()].append(entry.relativePath().toByteArray());
+        if (const auto file = entry.openFile()) {
+            if (auto inspection = inspectFile(*file)) {
+                QByteArray filePath = path + '/' + entry.relativePath().toByteArray();
+                if (inspection->damage)
+                    mine.damaged.emplace_back(entry.order(), DamagedMachOFile{displayPath(filePath),
+                                                                              *inspection->damage});
+                else
+                    mine.machOFiles.emplace_back(
+                        entry.order(), FoundMachOFile{std::move(filePath), std::move(*inspection)});
+            }
         }
-        if (auto machO = analyzeEntry(entry, path, damaged))
-            onMachO(std::move(*machO));
-        if (onFile)
-            onFile();
+        const int seen = files.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (thread == 0 && onFiles)
+            onFiles(seen);
         return fs::WalkAction::Continue;
     };
-    fs::walkFolder(folder, visit, notingUnreadableBelow(path, unreadable),
-                   fs::HiddenEntries::visit);
+    const auto unreadable = [&](QByteArrayView relative, int, const fs::WalkOrder &order,
+                                int thread) {
+        found[static_cast<std::size_t>(thread)].unreadable.emplace_back(
+            order, relative.isEmpty() ? path : path + '/' + relative.toByteArray());
+    };
+    fs::walkFolderShared(folder, threads, visit, unreadable, fs::HiddenEntries::visit);
+
+    FolderFindings findings;
+    for (ThreadFindings &thread : found)
+        addMarks(findings.marks, std::move(thread.marks));
+    findings.machOFiles = inWalkOrder(found, &ThreadFindings::machOFiles);
+    findings.unreadable = inWalkOrder(found, &ThreadFindings::unreadable);
+    findings.damaged = inWalkOrder(found, &ThreadFindings::damaged);
+    findings.files = files.load();
+    return findings;
 }
 
 // Where a file's package lies (below the walked folder), how it is named, and what makes
@@ -360,10 +414,12 @@ bool isBundleFolder(const ScanVolume &volume, const QByteArray &path)
 QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
                                      QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
 {
-    QList<FoundMachOFile> found;
-    walkFiles(folder, path, nullptr, unreadable, damaged, {},
-              [&](FoundMachOFile file) { found.append(std::move(file)); });
-    return found;
+    FolderFindings findings = walkFiles(folder, path, 1, {});
+    if (unreadable)
+        unreadable->append(std::move(findings.unreadable));
+    if (damaged)
+        damaged->append(std::move(findings.damaged));
+    return std::move(findings.machOFiles);
 }
 
 ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, ItemKind kind,
@@ -398,7 +454,7 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
 }
 
 ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
-                       std::stop_token stop, const ScanProgressCallback &progress)
+                       std::stop_token stop, const ScanProgressCallback &progress, int workers)
 {
     report(progress, QT_TR_NOOP("Durchsuche Ordner …"), 0, 0);
     const char *const filePhase = QT_TR_NOOP("Analysiere Dateien …");
@@ -425,6 +481,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         return false;
     };
     int completed = 0;
+    int reported = 0;
     for (std::size_t i = 0; i < tops.size(); ++i) {
         if (walkedWithAnother(i))
             continue;
@@ -448,15 +505,20 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         // Each file is tested as the walk meets it: a second pass over a list of paths would
         // find its inode gone from the caches. How many files there are is known only at
         // the end, so the reports until then carry no total.
-        PackageMarks marks;
-        QList<FoundMachOFile> machOFiles;
-        walkFiles(
-            *top, topPath, &marks, &unreadable, &result.damagedFiles, stop,
-            [&](FoundMachOFile file) { machOFiles.append(std::move(file)); },
-            [&] {
-                if (++completed % kFileReportStep == 0)
-                    report(progress, filePhase, completed, 0);
-            });
+        const int before = completed;
+        FolderFindings findings = walkFiles(*top, topPath, workers, stop, [&](int files) {
+            // Several threads count: each hundred passed is reported once, from this thread.
+            const int now = before + files;
+            if (now / kFileReportStep > reported / kFileReportStep) {
+                reported = now / kFileReportStep * kFileReportStep;
+                report(progress, filePhase, reported, 0);
+            }
+        });
+        completed += findings.files;
+        unreadable += std::move(findings.unreadable);
+        result.damagedFiles += std::move(findings.damaged);
+        const PackageMarks &marks = findings.marks;
+        QList<FoundMachOFile> &machOFiles = findings.machOFiles;
         // Packages in the order of their first file's path (not the listing order, which
         // differs between file systems).
         std::sort(machOFiles.begin(), machOFiles.end(),

@@ -54,8 +54,11 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
 // for display, the folders that could not be read and the damaged Mach-O files; a folder given
 // twice or inside another given one is walked with that one. Progress: once before the walk, every
 // 100 files (without a total: the walk finds the files as it goes), and "Fertig" with the number of
-// files; a stop request is seen between entries.
+// files; a stop request is seen between entries. With workers above 1, that many threads walk
+// and read each folder (several of its folders at a time); the result is that of one thread,
+// and progress is still reported on the caller's thread.
 ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
-                       std::stop_token stop = {}, const ScanProgressCallback &progress = {});
+                       std::stop_token stop = {}, const ScanProgressCallback &progress = {},
+                       int workers = 1);
 
 } // namespace archvane

@@ -360,7 +360,7 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
                 int bundleWorkers)
 {
     if (!options.folders.isEmpty())
-        return scanFolders(options.folders, locations, std::move(stop), progress);
+        return scanFolders(options.folders, locations, std::move(stop), progress, bundleWorkers);
     if (!locations.dataRoot)
         return scanVolume(options, ScanVolume(locations), nullptr, std::move(stop), progress,
                           objectFinished, bundleWorkers);

@@ -91,7 +91,7 @@ using ObjectCallback = std::function<void(int completed)>;
 // With bundleWorkers above 1, that many threads inspect bundles at once; their items and
 // the progress are still handed back in discovery order, so the result and the sequence
 // of reports are those of one thread. With folders in the options, the scan is the one of
-// those folders (scanFolders).
+// those folders (scanFolders), walked by bundleWorkers threads.
 ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
                 const ProgressCallback &progress, const ObjectCallback &objectFinished = {},
                 int bundleWorkers = defaultBundleWorkers());

@@ -11,9 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace archvane {
@@ -166,6 +172,126 @@ TEST_F(FolderWalkTest, NamesEveryFolderItCouldNotRead)
     });
     ::chmod(locked.constData(), 0755);
     EXPECT_TRUE(named);
+}
+
+// A tree wide and deep enough to be shared: 12 folders of 18 entries (files, nested folders, a
+// link), a folder that is passed over and one that cannot be read.
+class SharedFolderWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 12; ++i) {
+            const QString top = u"top%1"_qs.arg(i);
+            for (int j = 0; j < 4; ++j) {
+                volume.file(top + u"/f%1"_qs.arg(j));
+                volume.file(top + u"/sub%1/g/h%2"_qs.arg(j).arg(i));
+            }
+            volume.link(top + u"/up"_qs, u".."_qs);
+        }
+        volume.file(u"skip/inside"_qs);
+        volume.file(u"top3/sub1/locked/secret"_qs);
+        test::openForEveryone(dir.path());
+        locked = QFile::encodeName(dir.file(u"top3/sub1/locked"_qs));
+        ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    }
+    void TearDown() override { ::chmod(locked.constData(), 0755); }
+
+    using Met = std::tuple<QString, int, fs::EntryType>; // path, level, type
+    struct Walk {
+        QList<Met> met;
+        QStringList unreadable;
+        std::set<int> threads;
+    };
+
+    static fs::WalkAction passOverSkip(const fs::WalkEntry &entry)
+    {
+        return entry.relativePath() == "skip" ? fs::WalkAction::SkipDescendants
+                                              : fs::WalkAction::Continue;
+    }
+
+    Walk walkOnOneThread() const
+    {
+        Walk walk;
+        fs::walkFolder(
+            openFolder(dir.path()),
+            [&](const fs::WalkEntry &entry) {
+                walk.met.append(
+                    {QString::fromUtf8(entry.relativePath()), entry.level(), entry.type()});
+                return passOverSkip(entry);
+            },
+            [&](QByteArrayView folder, int) { walk.unreadable.append(QString::fromUtf8(folder)); });
+        return walk;
+    }
+
+    // The first entry holds the caller's thread up a little, so that the others are waiting
+    // for folders when it goes on.
+    Walk walkShared(int threads) const
+    {
+        std::mutex mutex;
+        std::vector<std::pair<fs::WalkOrder, Met>> met;
+        std::vector<std::pair<fs::WalkOrder, QString>> unreadable;
+        Walk walk;
+        std::atomic<bool> first{true};
+        fs::walkFolderShared(
+            openFolder(dir.path()), threads,
+            [&](const fs::WalkEntry &entry, int thread) {
+                if (thread == 0 && first.exchange(false))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const std::lock_guard lock(mutex);
+                met.emplace_back(entry.order(), Met{QString::fromUtf8(entry.relativePath()),
+                                                    entry.level(), entry.type()});
+                walk.threads.insert(thread);
+                return passOverSkip(entry);
+            },
+            [&](QByteArrayView folder, int, const fs::WalkOrder &order, int) {
+                const std::lock_guard lock(mutex);
+                unreadable.emplace_back(order, QString::fromUtf8(folder));
+            });
+        std::sort(met.begin(), met.end());
+        std::sort(unreadable.begin(), unreadable.end());
+        for (auto &[order, entry] : met)
+            walk.met.append(entry);
+        for (auto &[order, folder] : unreadable)
+            walk.unreadable.append(folder);
+        return walk;
+    }
+
+    TempDir dir;
+    VolumeBuilder volume{dir};
+    QByteArray locked;
+};
+
+TEST_F(SharedFolderWalkTest, MeetsWhatOneThreadMeetsInItsOrder)
+{
+    // As a user who may not read "locked" (root may read everything).
+    EXPECT_TRUE(test::runUnprivileged([&] {
+        const Walk one = walkOnOneThread();
+        const Walk shared = walkShared(4);
+        const Walk alone = walkShared(1);
+        return one.met.size() == 12 * 18 + 2 && one.unreadable.size() == 1 &&
+               shared.met == one.met && shared.unreadable == one.unreadable &&
+               shared.threads.size() > 1 && alone.met == one.met &&
+               alone.unreadable == one.unreadable && alone.threads == std::set<int>{0};
+    }));
+}
+
+TEST_F(SharedFolderWalkTest, StopEndsTheWalkOnEveryThread)
+{
+    constexpr int kThreads = 4;
+    std::atomic<int> visits{0};
+    std::atomic<int> atStop{0};
+    fs::walkFolderShared(openFolder(dir.path()), kThreads, [&](const fs::WalkEntry &entry, int) {
+        const int visit = ++visits;
+        if (entry.type() == fs::EntryType::regularFile && entry.level() == 4) {
+            atStop = visit;
+            return fs::WalkAction::Stop;
+        }
+        return fs::WalkAction::Continue;
+    });
+    ASSERT_GT(atStop.load(), 0);
+    // Only the visits already under way on the other threads come after it.
+    EXPECT_LE(visits.load(), atStop.load() + kThreads - 1);
+    EXPECT_LT(visits.load(), 12 * 18);
 }
 
 // Names as the file system holds them: any bytes but "/" and NUL.
