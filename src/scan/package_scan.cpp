@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace archvane {
@@ -109,9 +110,9 @@ void addMarks(PackageMarks &to, PackageMarks &&from)
 
 // Tests every regular file below the open folder at path for Mach-O as the walk meets it
 // (its inode still at hand), on threads threads at once (several folders at a time), and
-// notes the marks of packages on the way. onFiles, when given, is called on the caller's
-// thread with the number of regular files met so far by all threads, after each file it met
-// itself.
+// notes the marks of packages on the way. onFiles, when given, is called after each regular
+// file on the thread that met it, with the number met so far by all threads (each number
+// once).
 FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path, int threads,
                          const std::stop_token &stop,
                          const std::function<void(int files)> &onFiles = {})
@@ -159,7 +160,7 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
             }
         }
         const int seen = files.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (thread == 0 && onFiles)
+        if (onFiles)
             onFiles(seen);
         return fs::WalkAction::Continue;
     };
@@ -481,6 +482,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         return false;
     };
     int completed = 0;
+    std::mutex reporting;
     int reported = 0;
     for (std::size_t i = 0; i < tops.size(); ++i) {
         if (walkedWithAnother(i))
@@ -507,11 +509,15 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         // the end, so the reports until then carry no total.
         const int before = completed;
         FolderFindings findings = walkFiles(*top, topPath, workers, stop, [&](int files) {
-            // Several threads count: each hundred passed is reported once, from this thread.
+            // Whichever thread counts a hundred reports it, one at a time and never
+            // going back.
             const int now = before + files;
-            if (now / kFileReportStep > reported / kFileReportStep) {
-                reported = now / kFileReportStep * kFileReportStep;
-                report(progress, filePhase, reported, 0);
+            if (now % kFileReportStep != 0)
+                return;
+            const std::lock_guard lock(reporting);
+            if (now > reported) {
+                reported = now;
+                report(progress, filePhase, now, 0);
             }
         });
         completed += findings.files;

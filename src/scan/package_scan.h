@@ -56,7 +56,7 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
 // 100 files (without a total: the walk finds the files as it goes), and "Fertig" with the number of
 // files; a stop request is seen between entries. With workers above 1, that many threads walk
 // and read each folder (several of its folders at a time); the result is that of one thread,
-// and progress is still reported on the caller's thread.
+// and the file counts are reported from the walking threads, one report at a time.
 ScanResult scanFolders(const QStringList &folders, const ScanLocations &locations,
                        std::stop_token stop = {}, const ScanProgressCallback &progress = {},
                        int workers = 1);

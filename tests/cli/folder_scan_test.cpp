@@ -34,17 +34,17 @@ const QString kTree = QStringLiteral(ARCHVANE_SAMPLE_TREE);
 // as root runs the program as nobody.
 // The reports are compared with files: German words, and the order of names of the C locale,
 // whatever the environment's locale is.
-CliRun runScanOfTree(const QStringList &extra)
+CliRun runFolderScan(const QString &tree, const QStringList &extra)
 {
     const QString cli = QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli");
     QStringList arguments = QStringList{QStringLiteral("--language"), QStringLiteral("de"),
-                                        QStringLiteral("scan"), QStringLiteral("--path"), kTree} +
+                                        QStringLiteral("scan"), QStringLiteral("--path"), tree} +
                             extra;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (::geteuid() != 0)
         return test::runProgram(cli, arguments, 120000, environment);
-    test::openForEveryone(kTree);
+    test::openForEveryone(tree);
     return test::runProgram(QStringLiteral("setpriv"),
                             QStringList{QStringLiteral("--reuid=65534"),
                                         QStringLiteral("--regid=65534"),
@@ -52,6 +52,8 @@ CliRun runScanOfTree(const QStringList &extra)
                                 arguments,
                             120000, environment);
 }
+
+CliRun runScanOfTree(const QStringList &extra) { return runFolderScan(kTree, extra); }
 
 // Runs archvane-cli with its standard error on a terminal (a pseudo-terminal) and its
 // output into a file: the exit code, the output, and what the terminal showed.
@@ -186,6 +188,63 @@ TEST(FolderScanTest, ReportOfTheSampleTreeInEveryFormat)
                 .arg(kTree)
                 .toStdString());
     }
+}
+
+// Several workers walk and read several folders at once; the report, and what standard error
+// names, are those of one thread, byte for byte.
+TEST(FolderScanTest, WorkersGiveTheReportOfOneThread)
+{
+    test::TempDir dir;
+    test::VolumeBuilder volume(dir);
+    const QByteArray cutHeader = QByteArray::fromHex("cffaedfe07000001"); // 8 of 32 bytes
+    for (int n = 0; n < 24; ++n) {
+        const QString package = QStringLiteral("app/node_modules/pkg-%1/").arg(n);
+        volume.file(package + QStringLiteral("package.json"),
+                    QStringLiteral(R"({"name": "pkg-%1", "version": "1.0.%1"})").arg(n).toUtf8());
+        volume.file(package + QStringLiteral("lib/index.js"));
+        volume.machO(package + QStringLiteral("build/Release/addon.node"),
+                     n % 3 ? QStringLiteral("x86_64") : QStringLiteral("arm64"));
+        volume.machO(package + QStringLiteral("vendor/deep/er/tool"),
+                     QStringLiteral("universal-x86_64-arm64"));
+        if (n % 5 == 0)
+            volume.file(package + QStringLiteral("build/Release/broken.node"), cutHeader);
+        volume.link(package + QStringLiteral("up"), QStringLiteral("../.."));
+    }
+    for (const char *name : {"numfast", "textkit", "lonely"}) {
+        const QString site = QStringLiteral("ml/.venv/lib/python3.11/site-packages/");
+        const QString module = QString::fromLatin1(name);
+        volume.machO(site + module + QStringLiteral("/_core.so"), QStringLiteral("x86_64"));
+        volume.file(site + module + QStringLiteral("-2.0.dist-info/METADATA"),
+                    "Name: " + QByteArray(name) + "\nVersion: 2.0\n");
+        volume.file(site + module + QStringLiteral("-2.0.dist-info/RECORD"),
+                    module.toUtf8() + "/_core.so,,\n");
+    }
+    volume.file(QStringLiteral("ml/broken.so"), cutHeader);
+    volume.link(QStringLiteral("ml/outside"), QStringLiteral("/"));
+    volume.machO(QStringLiteral("app/node_modules/pkg-3/locked/inside"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral("ml/locked/inside"), QStringLiteral("x86_64"));
+    const QString tree = dir.file(QStringLiteral("app/.."));
+    for (const char *locked : {"app/node_modules/pkg-3/locked", "ml/locked"})
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.file(QString::fromLatin1(locked))), 0), 0);
+
+    const auto scanWith = [&](const char *jobs) {
+        return runFolderScan(tree, {QStringLiteral("--jobs"), QString::fromLatin1(jobs),
+                                    QStringLiteral("--format"), QStringLiteral("json")});
+    };
+    const CliRun one = scanWith("1");
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const QString report = normalized(one.outText());
+    EXPECT_EQ(report.count(QStringLiteral("\"name\":")), 24 + 3) << report.toStdString();
+    EXPECT_EQ(one.err.count("nicht lesbar, was der Ordner"), 2) << one.err.toStdString();
+    EXPECT_EQ(one.err.count("Mach-O-Datei nicht lesbar"), 5 + 1) << one.err.toStdString();
+    for (int round = 0; round < 3; ++round) {
+        const CliRun four = scanWith("4");
+        ASSERT_EQ(four.exitCode, 0) << four.err.toStdString();
+        EXPECT_EQ(normalized(four.outText()).toStdString(), report.toStdString());
+        EXPECT_EQ(four.err.toStdString(), one.err.toStdString());
+    }
+    for (const char *locked : {"app/node_modules/pkg-3/locked", "ml/locked"})
+        ::chmod(QFile::encodeName(dir.file(QString::fromLatin1(locked))), 0755);
 }
 
 TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)

@@ -21,6 +21,7 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace archvane {
 namespace {
@@ -223,20 +224,30 @@ protected:
         return walk;
     }
 
-    // The first entry holds the caller's thread up a little, so that the others are waiting
-    // for folders when it goes on.
+    // The caller's thread waits a little at its first entry, so that the others wait for
+    // folders when it goes on, and inside the first folder it enters (when the others have
+    // been handed theirs) for one of them to have woken (a few seconds at most): a loaded
+    // machine might otherwise leave it all to the first thread.
     Walk walkShared(int threads) const
     {
         std::mutex mutex;
         std::vector<std::pair<fs::WalkOrder, Met>> met;
         std::vector<std::pair<fs::WalkOrder, QString>> unreadable;
         Walk walk;
-        std::atomic<bool> first{true};
+        bool first = true;
+        std::atomic<bool> othersVisit{false};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         fs::walkFolderShared(
             openFolder(dir.path()), threads,
             [&](const fs::WalkEntry &entry, int thread) {
-                if (thread == 0 && first.exchange(false))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (thread != 0)
+                    othersVisit = true;
+                else if (std::exchange(first, false))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                else if (entry.level() > 1)
+                    while (threads > 1 && !othersVisit &&
+                           std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 const std::lock_guard lock(mutex);
                 met.emplace_back(entry.order(), Met{QString::fromUtf8(entry.relativePath()),
                                                     entry.level(), entry.type()});
