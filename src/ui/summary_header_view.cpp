@@ -127,6 +127,13 @@ SummaryHeaderView::SummaryHeaderView(ScanCoordinator &coordinator, QWidget *pare
         connect(&coordinator.results(), signal, this, &SummaryHeaderView::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &SummaryHeaderView::refresh);
+    // Like a group of radio buttons, Tab enters the tiles at the chosen one, however chosen.
+    connect(&coordinator.results(), &ResultList::statusFilterChanged, this, [this] {
+        for (const Tile &tile : std::as_const(m_tiles)) {
+            if (tile.filter == m_coordinator.results().statusFilter())
+                m_tileFocus->setCurrent(tile.button);
+        }
+    });
     refresh();
 }
 

@@ -209,6 +209,12 @@ TEST(KeyboardTest, TheTilesAreOneRegion)
     EXPECT_EQ(focusedTile(), 4);
     window.press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), window.view.summaryHeader()->attentionRow());
+
+    // A filter chosen elsewhere (the mouse, the sidebar) is where Tab enters the tiles next.
+    QTest::mouseClick(tiles[2].button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window.view.summaryHeader()->attentionRow());
+    window.press(Qt::Key_Tab);
+    EXPECT_EQ(focusedTile(), 2);
 }
 
 // A row activated by the keyboard is made anew with its counts; the focus stays on it.

@@ -41,6 +41,12 @@ QWidget *FocusGroup::entry() const
     return nullptr;
 }
 
+void FocusGroup::setCurrent(QWidget *member)
+{
+    if (m_members.contains(member))
+        m_current = member;
+}
+
 bool FocusGroup::contains(const QWidget *widget) const
 {
     for (const QPointer<QWidget> &member : m_members) {

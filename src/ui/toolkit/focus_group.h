@@ -20,6 +20,8 @@ public:
     // Where Tab enters the region: the member focused last if it can take the focus still,
     // else the given entry, else the first that can; none when no member can.
     QWidget *entry() const;
+    // Makes a member the one Tab enters at next, as if it had had the focus last.
+    void setCurrent(QWidget *member);
     bool contains(const QWidget *widget) const;
 
 protected:
