@@ -758,6 +758,37 @@ TEST(ContentViewTest, TextsFitThePlatformTheItemAndTheLocale)
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
+// What the search looks at (name, vendor, identifier, path) is the same in every language: a
+// search typed before a live switch keeps its matches, one typed after it finds as before,
+// and the names of kinds, statuses and verdicts, which are not searched, find nothing in
+// either language.
+TEST(ContentViewTest, SearchFindsTheSameAcrossALanguageSwitch)
+{
+    UiHarness harness({}, threeItems());
+    Window window(harness);
+    window.showAndStart();
+    const auto typeSearch = [&](const QString &text) {
+        window.view.searchField()->setText(text); // as typed: the field's own signal
+        QStringList names;
+        for (const ScanItem &item : harness.coordinator().results().filteredItems())
+            names << item.name;
+        return names;
+    };
+    const QStringList acme{u"Intel Tool"_s, u"Native One"_s};
+    for (const auto &[from, to] : {std::pair{AppLanguage::german, AppLanguage::english},
+                                   std::pair{AppLanguage::english, AppLanguage::german}}) {
+        ViewLanguage::instance().setLanguage(from);
+        EXPECT_EQ(typeSearch(u"ACME"_s), acme);
+        ViewLanguage::instance().setLanguage(to);
+        EXPECT_EQ(harness.coordinator().results().filteredItems().size(), acme.size());
+        EXPECT_EQ(typeSearch(u"acme"_s), acme);
+        EXPECT_EQ(typeSearch(u"other"_s), QStringList{u"Other"_s});
+        for (const char *word : {"Programm", "Bereit", "Ready", "Benötigt", "Needs"})
+            EXPECT_EQ(typeSearch(QString::fromUtf8(word)), QStringList()) << word;
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+}
+
 // English commands and titles follow one rule, sentence case: only the first word and the
 // names of things (products, the system's own places, formats) begin with a capital.
 TEST(ContentViewTest, EnglishCommandsAreInSentenceCase)
