@@ -29,10 +29,11 @@ struct ColumnWidth {
     int narrowest; // at the minimum window size: the text is cut short, whole in its tooltip
 };
 
-// Minimum and ideal widths per column; the version column has a fixed width and the verdict
-// never gives up its minimum, whose two lines hold every verdict.
-constexpr ColumnWidth kColumnWidths[] = {{180, 240, 120}, {230, 290, 230}, {120, 150, 64},
-                                         {100, 150, 64},  {80, 80, 80},    {120, 160, 72}};
+// Minimum and ideal widths per column; the version column has a fixed width (down to its
+// narrowest at the last) and the verdict never gives up its minimum, whose two lines hold
+// every verdict.
+constexpr ColumnWidth kColumnWidths[] = {{180, 240, 120}, {230, 290, 230}, {120, 150, 80},
+                                         {100, 150, 64},  {80, 80, 64},    {120, 160, 72}};
 
 // One step of giving way: the columns shrink together towards these widths.
 struct GiveWay {
@@ -51,15 +52,16 @@ std::pair<int, int> toNarrowest(ResultsTableModel::Column column)
 
 // When the row is narrower than the ideal widths, the columns give way in this order, each
 // step down to its floors before the next one gives anything: the verdict to its minimum
-// first, then name and architecture, then vendor and update source, and last all four of
-// them below their minimums, their texts cut short.
+// first, then name and architecture, then vendor and update source, and last all but the
+// verdict below their minimums, their texts cut short.
 const QList<GiveWay> kGiveWayOrder = {
     {{toMinimum(ResultsTableModel::assessmentColumn)}},
     {{toMinimum(ResultsTableModel::nameColumn), toMinimum(ResultsTableModel::architectureColumn)}},
     {{toMinimum(ResultsTableModel::vendorColumn), toMinimum(ResultsTableModel::updateColumn)}},
     {{toNarrowest(ResultsTableModel::nameColumn),
       toNarrowest(ResultsTableModel::architectureColumn),
-      toNarrowest(ResultsTableModel::vendorColumn), toNarrowest(ResultsTableModel::updateColumn)}},
+      toNarrowest(ResultsTableModel::vendorColumn), toNarrowest(ResultsTableModel::versionColumn),
+      toNarrowest(ResultsTableModel::updateColumn)}},
 };
 
 } // namespace

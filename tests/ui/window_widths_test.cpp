@@ -152,7 +152,6 @@ TEST_P(WindowWidthsTest, AtTheMinimumSizeTheTableFitsWithoutScrollingSideways)
         EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
         EXPECT_LE(header->length(), table->viewport()->width());
         EXPECT_GE(header->sectionSize(ResultsTableModel::assessmentColumn), 230);
-        EXPECT_EQ(header->sectionSize(ResultsTableModel::versionColumn), 80);
         EXPECT_GE(header->sectionSize(ResultsTableModel::nameColumn), 120);
         for (int column = 0; column < ResultsTableModel::columnCount_; ++column)
             EXPECT_GE(header->sectionSize(column), 64) << column;
