@@ -11,12 +11,16 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 
 # Prints the path of the sample Mac volume in build/sample-volume, building it the first
-# time (needs the dev build for the fixture signer).
+# time (needs the dev build for the fixture signer). A volume made by an older generator
+# lacks what was added since (a new group's folders), so it is made again.
 sample_volume() {
   local volume=build/sample-volume
-  if [ ! -f "$volume/.sample-volume" ]; then
+  local stamp
+  stamp="generator=$(sha256sum tools/make-sample-volume | cut -d' ' -f1)"
+  if [ "$(cat "$volume.made-by" 2>/dev/null)" != "$stamp" ]; then
     rm -rf "$volume"
     tools/make-sample-volume "$volume" --signer build/dev/tools/fixture-signer/archvane-fixture-sign >/dev/null
+    printf '%s\n' "$stamp" >"$volume.made-by"
   fi
   echo "$volume"
 }

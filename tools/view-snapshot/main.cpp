@@ -1,4 +1,5 @@
-// archvane-view-snapshot --view settings-general|settings-about|welcome|install-guide
+// archvane-view-snapshot --view settings-general|settings-search|settings-about|welcome|
+//                               install-guide
 //                        --output FILE [--appearance light|dark]
 //                        [--language german|english] [--online]
 //
@@ -57,8 +58,12 @@ public:
     void showNothingFoundInFolders(const QStringList &) override {}
 };
 
-const QStringList kViews = {QStringLiteral("settings-general"), QStringLiteral("settings-about"),
-                            QStringLiteral("welcome"), QStringLiteral("install-guide")};
+// The settings views in the order of the window's tabs.
+const QStringList kSettingsTabs = {QStringLiteral("settings-general"),
+                                   QStringLiteral("settings-search"),
+                                   QStringLiteral("settings-about")};
+const QStringList kViews =
+    kSettingsTabs + QStringList{QStringLiteral("welcome"), QStringLiteral("install-guide")};
 
 } // namespace
 
@@ -113,7 +118,7 @@ int main(int argc, char *argv[])
         auto settings = std::make_unique<SettingsView>(
             coordinator, fixedLinksFor(QUrl(QStringLiteral("https://quillmere.de"))),
             SettingsActions{.openUrl = [](const QUrl &) {}, .relaunch = [] { return true; }});
-        settings->tabs()->setCurrentIndex(view == QLatin1String("settings-about") ? 2 : 0);
+        settings->tabs()->setCurrentIndex(int(kSettingsTabs.indexOf(view)));
         window = std::move(settings);
     }
     window->show();
