@@ -43,6 +43,7 @@ public:
     QStringList chooseFolders(const QString &) override { return {}; }
     void showFolderOffVolume(const QString &, const QString &) override {}
     void showNothingFoundInFolders(const QStringList &) override {}
+    void showScanNotKept(const QString &) override {}
 };
 
 QList<ScanItem> largeResult(int count = kItemCount)

@@ -72,7 +72,10 @@ void CacheSave(benchmark::State &state)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Archvane/scan-cache-v1.json");
     const ScanCacheStore store(file);
-    store.save(list, ScanOptions(), kScannedAt);
+    if (!store.save(list, ScanOptions(), kScannedAt)) {
+        state.SkipWithError("the cache could not be saved");
+        return;
+    }
     const QByteArray bytes = encodeSnapshot({1, kScannedAt, ScanOptions(), list});
     double save = 0;
     double encode = 0;
@@ -80,7 +83,10 @@ void CacheSave(benchmark::State &state)
     double flushedWrite = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        store.save(list, ScanOptions(), kScannedAt);
+        if (!store.save(list, ScanOptions(), kScannedAt)) {
+            state.SkipWithError("the cache could not be saved");
+            break;
+        }
         const double saved = secondsSince(start);
         start = Clock::now();
         benchmark::DoNotOptimize(encodeSnapshot({1, kScannedAt, ScanOptions(), list}));
@@ -112,7 +118,10 @@ void CacheLoad(benchmark::State &state)
 {
     QTemporaryDir dir;
     const ScanCacheStore store(dir.path() + QStringLiteral("/Archvane/scan-cache-v1.json"));
-    store.save(items(), ScanOptions(), kScannedAt);
+    if (!store.save(items(), ScanOptions(), kScannedAt)) {
+        state.SkipWithError("the cache could not be saved");
+        return;
+    }
     const QByteArray bytes = encodeSnapshot({1, kScannedAt, ScanOptions(), items()});
     const simdjson::padded_string text(bytes.constData(), static_cast<size_t>(bytes.size()));
     double load = 0;
@@ -149,7 +158,10 @@ void CacheLoadStopped(benchmark::State &state)
 {
     QTemporaryDir dir;
     const ScanCacheStore store(dir.path() + QStringLiteral("/Archvane/scan-cache-v1.json"));
-    store.save(items(kLargeItems), ScanOptions(), kScannedAt);
+    if (!store.save(items(kLargeItems), ScanOptions(), kScannedAt)) {
+        state.SkipWithError("the cache could not be saved");
+        return;
+    }
     double whole = 0;
     double afterStop = 0;
     for (auto _ : state) {

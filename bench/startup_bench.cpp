@@ -328,9 +328,10 @@ int parent(const char *self, int rounds, int items)
     if (!empty.isValid() || !cached.isValid())
         return 1;
     QDir(cached.path()).mkpath(u"Archvane"_s);
-    ScanCacheStore(cached.path() + u"/Archvane/scan-cache-v1.json"_s)
-        .save(bench::cachedScanResult(listSize), ScanOptions(),
-              QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC));
+    if (!ScanCacheStore(cached.path() + u"/Archvane/scan-cache-v1.json"_s)
+             .save(bench::cachedScanResult(listSize), ScanOptions(),
+                   QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC)))
+        return 1;
 
     std::printf("%-6s %12s %12s %8s %14s %12s %12s\n", "round", "frame empty", "frame cache",
                 "ratio", "items shown", "rss empty", "rss cache");

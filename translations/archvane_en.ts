@@ -867,6 +867,22 @@ endpoint options of every command:
         <translation>Tells you whether your Mac is ready for macOS 27 – and what to do first.</translation>
     </message>
     <message>
+        <source>Der Scan hat mehr als %1 Objekte, mehr als der Cache fasst.</source>
+        <translation>The scan has more than %1 items, more than the cache holds.</translation>
+    </message>
+    <message>
+        <source>Der Scan braucht mehr als %1 MiB, mehr als der Cache fasst.</source>
+        <translation>The scan needs more than %1 MiB, more than the cache holds.</translation>
+    </message>
+    <message>
+        <source>Scan nicht gespeichert</source>
+        <translation>Scan not saved</translation>
+    </message>
+    <message>
+        <source>Beim nächsten Start fehlt dieser Scan: %1</source>
+        <translation>This scan will be missing at the next start: %1</translation>
+    </message>
+    <message>
         <source>Scan-Cache konnte nicht gespeichert werden: %1</source>
         <translation>The scan cache could not be saved: %1</translation>
     </message>

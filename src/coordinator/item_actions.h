@@ -44,6 +44,7 @@ public:
     {
         m_platform.showNothingFoundInFolders(folders);
     }
+    void showScanNotKept(const QString &reason) { m_platform.showScanNotKept(reason); }
 
 private:
     void saveThroughPanel(const QByteArray &bytes, const QString &defaultName);

@@ -36,6 +36,8 @@ public:
     virtual void showFolderOffVolume(const QString &folder, const QString &volume) = 0;
     // Why a folder scan left the list as it was: no native code in the folders.
     virtual void showNothingFoundInFolders(const QStringList &folders) = 0;
+    // Why the result on screen will not be there at the next start: it could not be stored.
+    virtual void showScanNotKept(const QString &reason) = 0;
 };
 
 } // namespace archvane

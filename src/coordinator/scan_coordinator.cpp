@@ -22,6 +22,8 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
                     shown << m_session.locations().underRoot(folder);
                 m_itemActions.showNothingFoundInFolders(shown);
             });
+    connect(&m_session, &ScanSession::scanNotSaved, this,
+            [this](const QString &reason) { m_itemActions.showScanNotKept(reason); });
     m_session.restoreCachedScan([this] { m_session.logEvent(QStringLiteral("coordinator_init")); });
 }
 

@@ -275,7 +275,13 @@ void ScanSession::finishScan(std::optional<PreparedResult> scanned, const ScanOp
         setLastScanDate(scannedAt);
         setHasFullDiskAccess(m_probeFullDiskAccess());
         logEvent(QStringLiteral("scan_completed"));
-        m_cacheStore.saveInBackground(m_results.items(), usedOptions, scannedAt);
+        m_cacheStore.saveInBackground(m_results.items(), usedOptions, scannedAt,
+                                      [guard = QPointer<ScanSession>(this)](const Error &error) {
+                                          onUiThread(guard,
+                                                     [reason = error.message](ScanSession &self) {
+                                                         Q_EMIT self.scanNotSaved(reason);
+                                                     });
+                                      });
     }
     setScanTask(std::nullopt);
 }

@@ -105,6 +105,8 @@ Q_SIGNALS:
     void optionsChanged();
     void scanTaskChanged();
     void folderScanFoundNothing(const QStringList &folders);
+    // The last scan's result could not be stored in the cache, for this reason.
+    void scanNotSaved(const QString &reason);
 
 private:
     // The cached scan without its items, which arrive prepared.

@@ -38,12 +38,13 @@ QThreadPool &saveQueue()
     return *pool;
 }
 
-void reportSaveFailure(const QString &description)
+Error saveFailure(const QString &description)
 {
     const QString line = localized("Scan-Cache konnte nicht gespeichert werden: %1", description) +
                          QLatin1Char('\n');
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
+    return Error{description};
 }
 
 // Somewhat more than a typical stored item takes, so the buffer is allocated once.
@@ -178,27 +179,37 @@ ScanCacheStore::ScanCacheStore(std::optional<QString> cacheFile) : m_cacheFile(s
 {
 }
 
-void ScanCacheStore::save(const QList<ScanItem> &items, const ScanOptions &options,
-                          const QDateTime &scannedAt) const
+Result<void> ScanCacheStore::save(const QList<ScanItem> &items, const ScanOptions &options,
+                                  const QDateTime &scannedAt) const
 {
     if (!m_cacheFile)
-        return;
+        return {};
+    // What the next start would refuse to read is never written: it would replace a file
+    // that can be read with one that cannot.
+    if (items.size() > kMaxItems)
+        return saveFailure(localized("Der Scan hat mehr als %1 Objekte, mehr als der Cache fasst.",
+                                     QString::number(kMaxItems)));
     const QString folder = QFileInfo(*m_cacheFile).absolutePath();
-    if (!fs::createDirectories(folder)) {
-        reportSaveFailure(localized("Der Ordner „%1“ konnte nicht angelegt werden.", folder));
-        return;
-    }
+    if (!fs::createDirectories(folder))
+        return saveFailure(localized("Der Ordner „%1“ konnte nicht angelegt werden.", folder));
     const QByteArray json = encodeSnapshot({kSchemaVersion, scannedAt, options, items});
+    if (json.size() > kMaxFileSize)
+        return saveFailure(localized("Der Scan braucht mehr als %1 MiB, mehr als der Cache fasst.",
+                                     QString::number(kMaxFileSize / (1024 * 1024))));
     if (const auto written = fs::writeAtomically(*m_cacheFile, json, fs::Replace::ownFile);
         !written)
-        reportSaveFailure(written.error().message);
+        return saveFailure(written.error().message);
+    return {};
 }
 
 void ScanCacheStore::saveInBackground(const QList<ScanItem> &items, const ScanOptions &options,
-                                      const QDateTime &scannedAt) const
+                                      const QDateTime &scannedAt,
+                                      std::function<void(const Error &)> failed) const
 {
-    saveQueue().start(
-        [store = *this, items, options, scannedAt] { store.save(items, options, scannedAt); });
+    saveQueue().start([store = *this, items, options, scannedAt, failed = std::move(failed)] {
+        if (const auto saved = store.save(items, options, scannedAt); !saved && failed)
+            failed(saved.error());
+    });
 }
 
 void ScanCacheStore::waitForBackgroundSaves() { saveQueue().waitForDone(); }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -35,9 +36,10 @@ public:
     // scan; the files of version 1 are read as they are.
     static constexpr int kSchemaVersion = 2;
     static constexpr int kOldestReadableSchemaVersion = 1;
-    // Far above any real machine's result: one with every location group on holds a few
-    // thousand items (a few megabytes). A larger file, or one of more items, is not read
-    // (one line on standard error says so): restoring the largest takes about 130 MB.
+    // What the cache holds, far above any real machine's result: one with every location
+    // group on holds a few thousand items (a few megabytes). A larger file, or one of more
+    // items, is not read (one line on standard error says so), and neither is written:
+    // restoring the largest takes about 130 MB.
     static constexpr qint64 kMaxFileSize = 128 * 1024 * 1024;
     static constexpr qsizetype kMaxItems = 100'000;
 
@@ -50,14 +52,17 @@ public:
     int schemaVersion() const { return kSchemaVersion; }
 
     // Replaces the file atomically, removing what interrupted saves left beside it. A
-    // failure (also a symbolic link planted at the path) prints one line to standard output
-    // and leaves the previous file as it was.
-    void save(const QList<ScanItem> &items, const ScanOptions &options,
-              const QDateTime &scannedAt) const;
+    // failure (also a symbolic link planted at the path, and a result over kMaxItems or
+    // kMaxFileSize, which load would refuse) prints one line to standard output, leaves the
+    // previous file as it was and is the error. Without a cache file there is nothing to do.
+    Result<void> save(const QList<ScanItem> &items, const ScanOptions &options,
+                      const QDateTime &scannedAt) const;
     // The same on a low-priority background queue, with copies of everything; returns at
-    // once. Saves run one after another in the order they were started.
+    // once. Saves run one after another in the order they were started; failed, when given,
+    // gets the error of a failed one on the queue's thread.
     void saveInBackground(const QList<ScanItem> &items, const ScanOptions &options,
-                          const QDateTime &scannedAt) const;
+                          const QDateTime &scannedAt,
+                          std::function<void(const Error &)> failed = {}) const;
     // Blocks until every save started so far has finished (tests and shutdown).
     static void waitForBackgroundSaves();
 

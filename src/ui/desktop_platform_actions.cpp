@@ -135,6 +135,12 @@ void DesktopPlatformActions::showNothingFoundInFolders(const QStringList &folder
                         shown.join(QStringLiteral(", "))));
 }
 
+void DesktopPlatformActions::showScanNotKept(const QString &reason)
+{
+    showNotice(m_dialogParent, viewText("Scan nicht gespeichert"),
+               viewText("Beim nächsten Start fehlt dieser Scan: %1", reason));
+}
+
 QStringList terminalCandidates()
 {
     QStringList candidates;

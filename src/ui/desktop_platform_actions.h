@@ -33,6 +33,7 @@ public:
     // Both as an information box over the dialog parent that does not wait for the user.
     void showFolderOffVolume(const QString &folder, const QString &volume) override;
     void showNothingFoundInFolders(const QStringList &folders) override;
+    void showScanNotKept(const QString &reason) override;
 
 private:
     QPointer<QWidget> m_dialogParent;

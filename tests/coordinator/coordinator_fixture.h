@@ -49,6 +49,10 @@ public:
     {
         notices << QStringLiteral("nothing found: ") + folders.join(QLatin1Char(','));
     }
+    void showScanNotKept(const QString &reason) override
+    {
+        notices << QStringLiteral("not kept: ") + reason;
+    }
 
     int folderPrompts = 0;
     QStringList chooserStarts;
@@ -60,7 +64,7 @@ public:
     QStringList savePanelNames;
     std::optional<QString> savePanelAnswer;
     QStringList saveFailures; // "path: reason"
-    QStringList notices;      // "off volume: …", "nothing found: …"
+    QStringList notices;      // "off volume: …", "nothing found: …", "not kept: …"
 };
 
 // One line of the stability log: the event and its details.

@@ -128,7 +128,7 @@ protected:
     RestoreMeanwhileTest()
     {
         storeScanOptions(usersOptions());
-        ScanCacheStore().save(cached, usersOptions(), kScannedAt);
+        EXPECT_TRUE(ScanCacheStore().save(cached, usersOptions(), kScannedAt));
         cacheBefore = *test::readFile(cacheFile());
     }
 

@@ -44,7 +44,7 @@ TEST_F(CoordinatorTest, restoresTheCachedScanAfterStartingThenLogsInit)
                                  makeItem(u"Gamma"_s, Status::unknown)};
     ScanOptions options;
     options.includeSystemApps = true;
-    ScanCacheStore().save(cached, options, kScannedAt);
+    EXPECT_TRUE(ScanCacheStore().save(cached, options, kScannedAt));
 
     const auto coordinator = makeCoordinator(noArguments(), false);
     EXPECT_TRUE(coordinator->session().isRestoring());
@@ -81,7 +81,8 @@ TEST_F(CoordinatorTest, restoresTheCachedScanAfterStartingThenLogsInit)
 // A result taken while the file is read (here the demo data) is newer than the file.
 TEST_F(CoordinatorTest, aResultTakenWhileTheCacheIsReadIsKept)
 {
-    ScanCacheStore().save({makeItem(u"Cached"_s, Status::native)}, ScanOptions(), kScannedAt);
+    EXPECT_TRUE(
+        ScanCacheStore().save({makeItem(u"Cached"_s, Status::native)}, ScanOptions(), kScannedAt));
     ScanCoordinatorSetup setup = noArguments();
     setup.launchArguments = {u"UITEST_SEED_DATA"_s};
     const auto coordinator = makeCoordinator(setup, false);
@@ -92,6 +93,30 @@ TEST_F(CoordinatorTest, aResultTakenWhileTheCacheIsReadIsKept)
     EXPECT_NE(coordinator->session().lastScanDate(), kScannedAt);
     EXPECT_EQ(eventsOf(logLines(2)),
               (QStringList{u"ui_test_seed_loaded"_s, u"coordinator_init"_s}));
+}
+
+// A scan's result the cache cannot hold is shown, and the user is told that the next start
+// will not show it; the cached scan stays as it was.
+TEST_F(CoordinatorTest, aResultTheCacheCannotHoldIsShownAndTheUserIsTold)
+{
+    const QList<ScanItem> cached{makeItem(u"Cached"_s, Status::native)};
+    EXPECT_TRUE(ScanCacheStore().save(cached, ScanOptions(), kScannedAt));
+    const ScanItem one = makeItem(u"Many"_s, Status::needsRosetta);
+    ScanCoordinatorSetup setup = noArguments();
+    setup.scan = [&one](const ScanOptions &, const ScanLocations &, std::stop_token,
+                        const ScanProgressCallback &) {
+        return QList<ScanItem>(ScanCacheStore::kMaxItems + 1, one);
+    };
+    const auto coordinator = makeCoordinator(setup);
+    coordinator->scans().startScan();
+    ASSERT_TRUE(waitUntil([&] { return !actions.notices.isEmpty(); }));
+    EXPECT_EQ(actions.notices,
+              QStringList{u"not kept: Der Scan hat mehr als 100000 Objekte, mehr als der Cache "
+                          u"fasst."_s});
+    EXPECT_EQ(coordinator->results().items().size(), ScanCacheStore::kMaxItems + 1);
+    const auto stored = ScanCacheStore().load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items, cached);
 }
 
 TEST_F(CoordinatorTest, notifiesOnlyRealChanges)

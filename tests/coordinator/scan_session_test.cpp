@@ -61,7 +61,7 @@ TEST_F(ScanSessionTest, restoresTheCachedScan)
     const QList<ScanItem> cached{makeItem(u"Alpha"_s, Status::native),
                                  makeItem(u"Beta"_s, Status::needsRosetta),
                                  makeItem(u"Gamma"_s, Status::unknown)};
-    ScanCacheStore().save(cached, nonDefaultOptions(), kScannedAt);
+    EXPECT_TRUE(ScanCacheStore().save(cached, nonDefaultOptions(), kScannedAt));
 
     ResultList results;
     const auto session = makeSession(results);
@@ -85,7 +85,8 @@ TEST_F(ScanSessionTest, restoresTheCachedScan)
 
 TEST_F(ScanSessionTest, ignoresAnUnusableCacheFile)
 {
-    ScanCacheStore().save({makeItem(u"Alpha"_s, Status::native)}, nonDefaultOptions(), kScannedAt);
+    EXPECT_TRUE(ScanCacheStore().save({makeItem(u"Alpha"_s, Status::native)}, nonDefaultOptions(),
+                                      kScannedAt));
     const QByteArray valid = *test::readFile(cacheFile());
     ASSERT_TRUE(valid.contains("\"schemaVersion\":2"));
     QByteArray otherSchema = valid;
@@ -243,7 +244,7 @@ TEST_F(ScanSessionTest, aFolderScanThatFindsTheSameChangesNothing)
 TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)
 {
     const QList<ScanItem> cached{makeItem(u"Cached"_s, Status::needsRosetta)};
-    ScanCacheStore().save(cached, ScanOptions(), kScannedAt);
+    EXPECT_TRUE(ScanCacheStore().save(cached, ScanOptions(), kScannedAt));
     const QByteArray cacheBefore = *test::readFile(cacheFile());
     ControlledScan scan;
     scan.result = {makeItem(u"Partial"_s, Status::native)};

@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     const archvane::ScanCacheStore store(QString::fromLocal8Bit(argv[1]));
     for (int generation = std::atoi(argv[2]);; ++generation) {
         const auto snapshot = archvane::test::numberedSnapshot(generation);
-        store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+        if (!store.save(snapshot.items, snapshot.options, snapshot.scannedAt))
+            return 1;
         std::printf("%d\n", generation);
         std::fflush(stdout);
     }

@@ -162,7 +162,7 @@ TEST(ScanCacheFaultTest, ASaveIntoALockedFolderPrintsTheFailureAndKeepsTheOldFil
     const QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
     const ScanCacheStore store(cacheFile);
     const auto old = test::numberedSnapshot(1);
-    store.save(old.items, old.options, old.scannedAt);
+    EXPECT_TRUE(store.save(old.items, old.options, old.scannedAt));
     const QByteArray oldBytes = fileBytes(cacheFile);
     ASSERT_FALSE(oldBytes.isEmpty());
 
@@ -175,7 +175,7 @@ TEST(ScanCacheFaultTest, ASaveIntoALockedFolderPrintsTheFailureAndKeepsTheOldFil
                    "(the immutable flag needs CAP_LINUX_IMMUTABLE and ext2/3/4, xfs, btrfs)";
         const auto next = test::numberedSnapshot(2);
         testing::internal::CaptureStdout();
-        store.save(next.items, next.options, next.scannedAt);
+        EXPECT_FALSE(store.save(next.items, next.options, next.scannedAt));
         output = testing::internal::GetCapturedStdout();
     }
     const std::string prefix = "Scan-Cache konnte nicht gespeichert werden: ";
@@ -202,7 +202,7 @@ TEST(ScanCacheFaultTest, ALinkPlantedAtTheCachePathIsNotFollowed)
     const QString cacheFile = dir.file(QStringLiteral("Archvane/scan-cache-v1.json"));
     const ScanCacheStore store(cacheFile);
     const auto snapshot = test::numberedSnapshot(1);
-    store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+    EXPECT_TRUE(store.save(snapshot.items, snapshot.options, snapshot.scannedAt));
     const QByteArray valid = fileBytes(cacheFile);
     const QString validElsewhere = dir.write(QStringLiteral("elsewhere/valid.json"), valid);
     const QString precious = dir.write(QStringLiteral("elsewhere/precious"), "keep me");
@@ -219,7 +219,7 @@ TEST(ScanCacheFaultTest, ALinkPlantedAtTheCachePathIsNotFollowed)
         EXPECT_EQ(store.load(), std::nullopt);
 
         testing::internal::CaptureStdout();
-        store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+        EXPECT_FALSE(store.save(snapshot.items, snapshot.options, snapshot.scannedAt));
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
@@ -251,7 +251,7 @@ TEST(ScanCacheFaultTest, TheNextSaveRemovesWhatInterruptedSavesLeft)
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
     const auto snapshot = test::numberedSnapshot(1);
-    store.save(snapshot.items, snapshot.options, snapshot.scannedAt);
+    EXPECT_TRUE(store.save(snapshot.items, snapshot.options, snapshot.scannedAt));
     ::close(holder);
     EXPECT_EQ(folderEntries(cacheFile),
               (QStringList{
@@ -271,7 +271,7 @@ TEST(ScanCacheFaultTest, AKilledSaveLeavesTheOldOrTheNewSnapshot)
     const ScanCacheStore store(cacheFile);
     const auto first = test::numberedSnapshot(0);
     const auto start = std::chrono::steady_clock::now();
-    store.save(first.items, first.options, first.scannedAt);
+    EXPECT_TRUE(store.save(first.items, first.options, first.scannedAt));
     const auto saveTime = std::chrono::steady_clock::now() - start;
 
     std::mt19937 random(20261218);
@@ -299,7 +299,7 @@ TEST(ScanCacheFaultTest, AKilledSaveLeavesTheOldOrTheNewSnapshot)
     RecordProperty("rounds_with_a_later_save", killedAfterMore);
     // Whatever the killed saves left beside the file, the next save removes.
     const auto last = test::numberedSnapshot(stored + 1);
-    store.save(last.items, last.options, last.scannedAt);
+    EXPECT_TRUE(store.save(last.items, last.options, last.scannedAt));
     EXPECT_EQ(folderEntries(cacheFile), QStringList{QStringLiteral("scan-cache-v1.json")});
 }
 

@@ -39,7 +39,7 @@ protected:
 TEST_F(ScanCacheStoreTest, SavesIntoANewFolderAndLoadsTheSameSnapshot)
 {
     items[0].lastModified = QDateTime(QDate(2025, 12, 1), QTime(8, 0, 0), Qt::UTC);
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     const auto snapshot = store.load();
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(*snapshot, (CachedScanSnapshot{2, kScannedAt, options, items}));
@@ -47,7 +47,7 @@ TEST_F(ScanCacheStoreTest, SavesIntoANewFolderAndLoadsTheSameSnapshot)
 
 TEST_F(ScanCacheStoreTest, WritesCompactJsonWithSlashesAsWrittenAndIsoDates)
 {
-    store.save(items, options, kScannedAt.addMSecs(600));
+    EXPECT_TRUE(store.save(items, options, kScannedAt.addMSecs(600)));
     const QByteArray bytes = fileBytes();
     EXPECT_TRUE(bytes.contains(R"("path":"/usr/local/bin/launch-script")"));
     EXPECT_FALSE(bytes.contains("\\/"));
@@ -60,7 +60,7 @@ TEST_F(ScanCacheStoreTest, WritesCompactJsonWithSlashesAsWrittenAndIsoDates)
 // folder scan): a file that an earlier version wrote is read as it is.
 TEST_F(ScanCacheStoreTest, ReadsTheFilesOfSchemaVersionOne)
 {
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     const QByteArray version2 = fileBytes();
     ASSERT_FALSE(version2.contains("\"folders\""));
     dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
@@ -74,7 +74,7 @@ TEST_F(ScanCacheStoreTest, ReadsTheFilesOfSchemaVersionOne)
 // has the value a new install has. A key that a later version wrote is passed over.
 TEST_F(ScanCacheStoreTest, ReadsACacheWrittenBeforeAnOptionExisted)
 {
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     const QByteArray written = fileBytes();
     const QByteArray writtenOptions =
         R"("options":{"includeApplications":true,"includeSystemApps":true,)"
@@ -127,7 +127,7 @@ TEST_F(ScanCacheStoreTest, KeepsPackagesFormulaeAndTheFoldersOfAFolderScan)
     formula.updateSource = UpdateSource::homebrew;
     ScanOptions folderScan = options;
     folderScan.folders = {QStringLiteral("/Users/anna/project"), QStringLiteral("/opt/tree")};
-    store.save({package, formula}, folderScan, kScannedAt);
+    EXPECT_TRUE(store.save({package, formula}, folderScan, kScannedAt));
     EXPECT_TRUE(fileBytes().contains(R"("folders":["/Users/anna/project","/opt/tree"])"));
     const auto snapshot = store.load();
     ASSERT_TRUE(snapshot);
@@ -136,7 +136,7 @@ TEST_F(ScanCacheStoreTest, KeepsPackagesFormulaeAndTheFoldersOfAFolderScan)
 
 TEST_F(ScanCacheStoreTest, EmptyResultIsAValidSnapshot)
 {
-    store.save({}, options, kScannedAt);
+    EXPECT_TRUE(store.save({}, options, kScannedAt));
     const auto snapshot = store.load();
     ASSERT_TRUE(snapshot);
     EXPECT_TRUE(snapshot->items.isEmpty());
@@ -145,7 +145,7 @@ TEST_F(ScanCacheStoreTest, EmptyResultIsAValidSnapshot)
 
 TEST_F(ScanCacheStoreTest, LoadRejectsEveryDamagedFile)
 {
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     const QByteArray good = fileBytes();
     ASSERT_TRUE(store.load());
     QByteArray withoutPath = good;
@@ -207,7 +207,7 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
 {
     for (const qint64 size : {ScanCacheStore::kMaxFileSize + 1, qint64(100) << 30}) {
         SCOPED_TRACE(size);
-        store.save(items, options, kScannedAt);
+        EXPECT_TRUE(store.save(items, options, kScannedAt));
         QFile file(cacheFile);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size));
         testing::internal::CaptureStderr();
@@ -216,28 +216,59 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
                   QString(cacheFile + QStringLiteral(": not read, larger than 134217728 bytes\n"))
                       .toStdString());
     }
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.load()->items, items);
 }
 
-// A cache of more items than any real machine holds is not restored (what it would take in
-// memory grows with them), and standard error says so; one at the bound is restored.
-TEST_F(ScanCacheStoreTest, ACacheOfMoreItemsThanTheBoundIsNotRead)
+// The bounds hold on both sides. A cache of more items than any real machine holds is not
+// restored (what it would take in memory grows with them), and standard error says so; one at
+// the bound is. A save beyond either bound fails with its reason and leaves the previous file:
+// written, it would replace a cache that can be read with one that cannot.
+TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
 {
     QList<ScanItem> many;
     many.reserve(ScanCacheStore::kMaxItems + 1);
     for (qsizetype i = 0; i <= ScanCacheStore::kMaxItems; ++i)
         many.append(items[i % items.size()]);
-    store.save(many, options, kScannedAt);
+    dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
+              encodeSnapshot({ScanCacheStore::kSchemaVersion, kScannedAt, options, many}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(store.load(), std::nullopt);
     EXPECT_EQ(
         testing::internal::GetCapturedStderr(),
         QString(cacheFile + QStringLiteral(": not read, more than 100000 items\n")).toStdString());
 
+    ASSERT_TRUE(store.save(items, options, kScannedAt));
+    const QByteArray previous = fileBytes();
+    // One text shared by every item (no copy in memory) makes the file larger than the bound.
+    const QString longName(ScanCacheStore::kMaxFileSize / 1000, QLatin1Char('n'));
+    QList<ScanItem> large(1000, items.first());
+    for (ScanItem &item : large)
+        item.name = longName;
+    const struct {
+        const char *what;
+        const QList<ScanItem> &items;
+        const char *reason;
+    } overTheBound[] = {
+        {"one item more", many, "Der Scan hat mehr als 100000 Objekte, mehr als der Cache fasst."},
+        {"larger than the file bound", large,
+         "Der Scan braucht mehr als 128 MiB, mehr als der Cache fasst."},
+    };
+    for (const auto &c : overTheBound) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        const Result<void> saved = store.save(c.items, options, kScannedAt);
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().message, QString::fromUtf8(c.reason));
+        EXPECT_EQ(output,
+                  "Scan-Cache konnte nicht gespeichert werden: " + std::string(c.reason) + "\n");
+        EXPECT_EQ(fileBytes(), previous);
+    }
+
     many.removeLast();
-    store.save(many, options, kScannedAt);
+    ASSERT_TRUE(store.save(many, options, kScannedAt));
     const auto restored = store.load();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->items.size(), ScanCacheStore::kMaxItems);
@@ -248,7 +279,7 @@ TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
     dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
               R"({"schemaVersion":3,"scannedAt":"2026-01-05T10:15:30Z","options":{},"items":[]})");
     ASSERT_EQ(store.load(), std::nullopt);
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.load()->items, items);
 }
@@ -256,7 +287,7 @@ TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
 // The application quits while the file is read: the reading ends, in the items as well.
 TEST_F(ScanCacheStoreTest, AStoppedReadGivesNothing)
 {
-    store.save(items, options, kScannedAt);
+    EXPECT_TRUE(store.save(items, options, kScannedAt));
     std::stop_source quit;
     quit.request_stop();
     ASSERT_TRUE(store.load());
@@ -271,7 +302,7 @@ TEST_F(ScanCacheStoreTest, WithoutASupportFolderNothingIsReadOrWritten)
     const ScanCacheStore nowhere(std::nullopt);
     EXPECT_EQ(nowhere.cacheURL(), std::nullopt);
     testing::internal::CaptureStdout();
-    nowhere.save(items, options, kScannedAt);
+    EXPECT_TRUE(nowhere.save(items, options, kScannedAt));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(nowhere.load(), std::nullopt);
 }
@@ -281,7 +312,7 @@ TEST_F(ScanCacheStoreTest, FolderThatCannotBeMadePrintsOneLine)
     dir.write(QStringLiteral("blocker"), "a file where the folder should be");
     const ScanCacheStore blocked(dir.file(QStringLiteral("blocker/Archvane/scan-cache-v1.json")));
     testing::internal::CaptureStdout();
-    blocked.save(items, options, kScannedAt);
+    EXPECT_FALSE(blocked.save(items, options, kScannedAt));
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
@@ -290,7 +321,7 @@ TEST_F(ScanCacheStoreTest, FolderThatCannotBeMadePrintsOneLine)
 // Root ignores permissions, but not the file size limit: it makes the write itself fail.
 TEST_F(ScanCacheStoreTest, FailedWriteLeavesThePreviousFileIntact)
 {
-    store.save({}, options, kScannedAt);
+    EXPECT_TRUE(store.save({}, options, kScannedAt));
     const QByteArray previous = fileBytes();
     ASSERT_FALSE(previous.isEmpty());
 
@@ -301,7 +332,7 @@ TEST_F(ScanCacheStoreTest, FailedWriteLeavesThePreviousFileIntact)
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     testing::internal::CaptureStdout();
-    store.save(items, options, kScannedAt); // several kilobytes
+    EXPECT_FALSE(store.save(items, options, kScannedAt)); // several kilobytes
     const std::string output = testing::internal::GetCapturedStdout();
     setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, oldHandler);

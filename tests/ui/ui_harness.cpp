@@ -45,9 +45,10 @@ UiHarness::UiHarness(QStringList launchArguments, std::optional<QList<ScanItem>>
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 
     const QString cacheFile = m_dir.file(u"scan-cache-v1.json"_s);
-    if (cachedItems)
-        ScanCacheStore(cacheFile).save(*cachedItems, ScanOptions(),
-                                       QDateTime::currentDateTimeUtc());
+    if (cachedItems) {
+        EXPECT_TRUE(ScanCacheStore(cacheFile).save(*cachedItems, ScanOptions(),
+                                                   QDateTime::currentDateTimeUtc()));
+    }
 
     ScanCoordinatorSetup setup;
     setup.locations = std::move(locations);

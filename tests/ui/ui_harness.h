@@ -44,6 +44,10 @@ public:
     {
         notices << QStringLiteral("nothing found: ") + folders.join(QLatin1Char(','));
     }
+    void showScanNotKept(const QString &reason) override
+    {
+        notices << QStringLiteral("not kept: ") + reason;
+    }
 
     int folderPrompts = 0;
     QStringList chooserStarts;

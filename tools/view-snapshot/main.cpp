@@ -56,6 +56,7 @@ public:
     QStringList chooseFolders(const QString &) override { return {}; }
     void showFolderOffVolume(const QString &, const QString &) override {}
     void showNothingFoundInFolders(const QStringList &) override {}
+    void showScanNotKept(const QString &) override {}
 };
 
 // The settings views in the order of the window's tabs.
