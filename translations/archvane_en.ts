@@ -1491,5 +1491,89 @@ endpoint options of every command:
         <source>Durchsuchte Orte</source>
         <translation>Scanned locations</translation>
     </message>
+    <message>
+        <source>Business / Büro</source>
+        <translation>Business</translation>
+    </message>
+    <message>
+        <source>Entwicklerwerkzeuge</source>
+        <translation>Developer tools</translation>
+    </message>
+    <message>
+        <source>Bildung</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>Unterhaltung</source>
+        <translation>Entertainment</translation>
+    </message>
+    <message>
+        <source>Finanzen</source>
+        <translation>Finance</translation>
+    </message>
+    <message>
+        <source>Spiele</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Grafik &amp; Design</source>
+        <translation>Graphics &amp; design</translation>
+    </message>
+    <message>
+        <source>Gesundheit &amp; Fitness</source>
+        <translation>Health &amp; fitness</translation>
+    </message>
+    <message>
+        <source>Lifestyle</source>
+        <translation>Lifestyle</translation>
+    </message>
+    <message>
+        <source>Medizin</source>
+        <translation>Medicine</translation>
+    </message>
+    <message>
+        <source>Musik</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Nachrichten</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>Fotografie</source>
+        <translation>Photography</translation>
+    </message>
+    <message>
+        <source>Produktivität</source>
+        <translation>Productivity</translation>
+    </message>
+    <message>
+        <source>Nachschlagewerke</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>Soziale Netzwerke</source>
+        <translation>Social networking</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>Sports</translation>
+    </message>
+    <message>
+        <source>Reisen</source>
+        <translation>Travel</translation>
+    </message>
+    <message>
+        <source>Dienstprogramme</source>
+        <translation>Utilities</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Wetter</source>
+        <translation>Weather</translation>
+    </message>
 </context>
 </TS>

@@ -73,6 +73,10 @@ void addFactRow(QVBoxLayout *layout, const QString &label, const QString &value,
     layout->addLayout(row);
 }
 
+// The scan names a category in German, the form the item and the reports keep; the pane
+// shows it in the window's language. A category outside the fixed table keeps its name.
+QString shownCategory(const QString &label) { return viewText(label.toUtf8().constData()); }
+
 QPushButton *actionButton(const QString &name, const QString &title, const QString &symbol)
 {
     auto *button = new QPushButton(symbolIcon(symbol, Tint::accent), title);
@@ -284,7 +288,7 @@ void DetailView::addFacts(QVBoxLayout *layout, const ScanItem &item)
         addFactRow(facts, viewText("Übrig gebliebene Versionen"),
                    item.leftoverVersions.join(u", "_s), FactShape::words);
     if (item.categoryDescription)
-        addFactRow(facts, viewText("Kategorie / Nutzung"), *item.categoryDescription,
+        addFactRow(facts, viewText("Kategorie / Nutzung"), shownCategory(*item.categoryDescription),
                    FactShape::words);
     addFactRow(facts, viewText("Größe"),
                item.sizeOnDisk ? fileSize(*item.sizeOnDisk) : QStringLiteral("—"));

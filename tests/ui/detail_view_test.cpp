@@ -219,6 +219,27 @@ TEST(DetailViewTest, PathsAsTheScannedMacSeesThem)
     EXPECT_EQ(harness.actions().revealed, QStringList{item.path});
 }
 
+// A category is shown in the window's language, also after a switch; one the scan named
+// from an identifier outside its table stays as it is.
+TEST(DetailViewTest, TheCategoryIsInTheWindowsLanguage)
+{
+    UiHarness harness;
+    ScanItem tools = makeItem({.name = u"Tools"_s});
+    tools.categoryDescription = u"Grafik & Design"_s;
+    ScanItem other = makeItem({.name = u"Other"_s});
+    other.categoryDescription = u"Kids Games"_s;
+    Shown shown(harness, {tools, other});
+    EXPECT_EQ(shown.fact(u"Kategorie / Nutzung"_s), u"Grafik & Design"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(shown.fact(u"Category / use"_s), u"Graphics & design"_s);
+    harness.coordinator().filters().setSelection(harness.coordinator().results().items().at(1).id);
+    EXPECT_EQ(shown.fact(u"Category / use"_s), u"Kids Games"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(harness.coordinator().results().items().at(0).categoryDescription,
+              u"Grafik & Design"_s)
+        << "the item keeps the scan's form";
+}
+
 TEST(DetailViewTest, FactsWithTheirPlaceholders)
 {
     UiHarness harness;
