@@ -37,7 +37,7 @@ def main():
         return SKIPPED
     if os.environ.get("ARCHVANE_A11Y_SESSION") == "1":
         return walk(app, language)
-    for tool in ("dbus-run-session", "Xvfb"):
+    for tool in ("dbus-run-session", "dbus-send", "Xvfb"):
         if not shutil.which(tool):
             print(f"skipped: {tool} is not installed")
             return SKIPPED
@@ -68,8 +68,23 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def accessibility_bus_ready(pyatspi):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        asked = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if asked.returncode == 0:
+            # Asking for the desktop starts the registry and waits for it.
+            pyatspi.Registry.getDesktop(0).childCount
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def find_window(pyatspi, program):
-    for _ in range(300):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         if program.poll() is not None:
             return None
         time.sleep(0.1)
@@ -107,6 +122,14 @@ def walk(app, language):
             print("FAIL: Xvfb did not start")
             return 1
         bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"])
+        # The app looks for the accessibility bus once, as it starts: on a loaded machine the
+        # launcher and the registry may not be up yet, and a window that started too early never
+        # shows on the bus. Start it only when both answer.
+        if not accessibility_bus_ready(pyatspi):
+            print("FAIL: the accessibility bus did not come up")
+            bus.terminate()
+            xvfb.terminate()
+            return 1
         config = os.path.join(home, "config", "Archvane")
         os.makedirs(config)
         with open(os.path.join(config, "Archvane.conf"), "w", encoding="utf-8") as f:
