@@ -1,7 +1,7 @@
 // Measures full scans of a volume against a floor: the least any scan of the same tree must
-// do, walked from open folders as the scan walks (list each folder, fstatat each entry, open
-// and read the first 4 bytes of each regular file). Two comparisons, each in paired rounds
-// that alternate floor and scan:
+// do, walked from open folders as the scan walks (list each folder, take each entry's type
+// from the listing, open and read the first 4 bytes of each regular file). Two comparisons,
+// each in paired rounds that alternate floor and scan:
 //   - whole process: `archvane-cli scan --root VOLUME --format json` (with --jobs 1, and
 //     with its default bundle workers) against a process that only walks the floor (this
 //     program with --floor-walk);
@@ -11,7 +11,8 @@
 // Prints the figures; run through bench/scan, which builds the volumes.
 //
 //   archvane-bench-scan VOLUME [--repeat N]
-//   archvane-bench-scan TREE --path [--repeat N]   (`scan --path TREE`; bench/folder-scan)
+//   archvane-bench-scan TREE --path [--repeat N]   (`scan --path TREE` with 1 and 4 workers;
+//                                                   bench/folder-scan)
 //   archvane-bench-scan --floor-walk VOLUME [THREADS]
 
 #include "scan/package_scan.h"
@@ -50,9 +51,10 @@ struct FloorCount {
     long regularFiles = 0;
 };
 
-// One folder of the floor, descriptor-relative: the folder is open; every entry is described
-// and every regular file opened from it, never by its full path. Each subfolder, open, goes to
-// the caller's descend (walked at once by one thread, queued by several).
+// One folder of the floor, descriptor-relative: the folder is open; each entry's type is the
+// one its listing gives (described only when the listing does not say) and every regular file
+// is opened from the folder, never by its full path. Each subfolder, open, goes to the caller's
+// descend (walked at once by one thread, queued by several).
 template <typename Descend> void walkFolder(int folder, FloorCount &count, Descend &&descend)
 {
     DIR *dir = ::fdopendir(folder);
@@ -64,16 +66,20 @@ template <typename Descend> void walkFolder(int folder, FloorCount &count, Desce
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat info {};
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
         ++count.entries;
-        if (S_ISDIR(info.st_mode)) {
+        if (type == DT_DIR) {
             const int child =
                 ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0)
                 descend(child);
-        } else if (S_ISREG(info.st_mode)) {
+        } else if (type == DT_REG) {
             ++count.regularFiles;
             const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
@@ -278,25 +284,40 @@ int main(int argc, char *argv[])
     std::printf("entries %ld  regular files %ld\n", count.entries, count.regularFiles);
 
     if (arguments.contains(QStringLiteral("--path"))) {
-        // A folder scan of the tree: the whole process, then the walk in this process.
-        Pairs whole;
-        Pairs inProcess;
-        Pairs againstFour;
+        // A folder scan of the tree with one worker and with four: the whole process, then the
+        // walk in this process; four workers also against the floor walked by four threads.
         qsizetype packages = 0;
-        for (int round = 0; round < repeat; ++round) {
-            whole.floor.push_back(runProcess({self, "--floor-walk", root}));
-            whole.scan.push_back(
-                runProcess({ARCHVANE_CLI_PATH, "scan", "--path", root, "--format", "json"}));
-            inProcess.floor.push_back(measure([&] { floorWalk(root); }));
-            againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
-            inProcess.scan.push_back(measure([&] {
-                packages = archvane::scanFolders({volume}, archvane::ScanLocations()).items.size();
-            }));
-            againstFour.scan.push_back(inProcess.scan.back());
+        for (const int workers : {1, 4}) {
+            const std::string jobs = std::to_string(workers);
+            Pairs whole;
+            Pairs wholeAgainstFour;
+            Pairs inProcess;
+            Pairs againstFour;
+            for (int round = 0; round < repeat; ++round) {
+                whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+                if (workers == 4)
+                    wholeAgainstFour.floor.push_back(runProcess({self, "--floor-walk", root, "4"}));
+                whole.scan.push_back(runProcess({ARCHVANE_CLI_PATH, "scan", "--path", root,
+                                                 "--format", "json", "--jobs", jobs}));
+                wholeAgainstFour.scan.push_back(whole.scan.back());
+                inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+                if (workers == 4)
+                    againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
+                inProcess.scan.push_back(measure([&] {
+                    packages =
+                        archvane::scanFolders({volume}, archvane::ScanLocations(), {}, {}, workers)
+                            .items.size();
+                }));
+                againstFour.scan.push_back(inProcess.scan.back());
+            }
+            whole.print(("cli --jobs " + jobs).c_str(), count.entries);
+            if (workers == 4)
+                wholeAgainstFour.print("cli --jobs 4 / 4-thr floor", count.entries);
+            inProcess.print(("scanFolders, " + jobs + " worker" + (workers > 1 ? "s" : "")).c_str(),
+                            count.entries);
+            if (workers == 4)
+                againstFour.print("scanFolders, 4 / 4-thr floor", count.entries);
         }
-        whole.print("cli scan --path", count.entries);
-        inProcess.print("scanFolders", count.entries);
-        againstFour.print("scanFolders / 4-thread floor", count.entries);
         std::printf("packages %lld\n", static_cast<long long>(packages));
         return 0;
     }

@@ -151,6 +151,19 @@ std::optional<ReadOnlyFile> WalkEntry::openFile() const
         UniqueFd(::openat(m_folder, m_name, ReadOnlyFile::kOpenFlags | O_NOFOLLOW)));
 }
 
+std::optional<ReadOnlyFile> WalkEntry::openFileStartingAs(qsizetype count,
+                                                          FirstBytesTest test) const
+{
+    char first[16];
+    if (m_type != EntryType::regularFile || count < 0 || count > qsizetype(sizeof first))
+        return std::nullopt;
+    UniqueFd fd(::openat(m_folder, m_name, ReadOnlyFile::kOpenFlags | O_NOFOLLOW));
+    if (!fd || ::pread(fd.get(), first, static_cast<std::size_t>(count), 0) != count ||
+        !test(QByteArrayView(first, count)))
+        return std::nullopt;
+    return ReadOnlyFile::adopt(std::move(fd));
+}
+
 namespace {
 
 // A folder handed from the thread that met it to one with nothing to do: open, with where it
@@ -167,10 +180,14 @@ class SharedFolders {
 public:
     explicit SharedFolders(int threads) : m_threads(threads) {}
 
-    // Whether a thread waits that no handed folder is meant for yet.
+    // Whether a folder met should be handed on rather than entered: a thread waits that no
+    // handed folder is meant for yet, or fewer than one per thread are in reserve. The reserve
+    // keeps the others busy while the only thread with folders left to hand is deep inside
+    // one without subfolders.
     bool wanted() const
     {
-        return m_waiting.load(std::memory_order_relaxed) > m_queued.load(std::memory_order_relaxed);
+        return m_queued.load(std::memory_order_relaxed) <
+               m_waiting.load(std::memory_order_relaxed) + m_threads;
     }
     bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
 

@@ -40,6 +40,12 @@ public:
     // The entry opened for reading when it is a regular file (never through a link): its
     // fstat is the handle's size and date, so an opened file costs one.
     std::optional<ReadOnlyFile> openFile() const;
+    // The same for a regular file whose first count bytes (at most 16) pass test. They are
+    // read (pread, which a FIFO or socket refuses) before the file is described, so a file
+    // that fails costs its open and one read; one that passes is then described as openFile
+    // describes it, and refused when it is no regular file after all.
+    using FirstBytesTest = bool (*)(QByteArrayView firstBytes);
+    std::optional<ReadOnlyFile> openFileStartingAs(qsizetype count, FirstBytesTest test) const;
 
 private:
     friend class FolderWalker;

@@ -5,6 +5,7 @@
 #include "platform/strings.h"
 #include "scan/bundle_inspector.h"
 #include "scan/discovery.h"
+#include "scan/macho_reader.h"
 #include "scan/rooted_path.h"
 
 #include <QHash>
@@ -148,7 +149,10 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
             marks.gemspecs.insert(parent(), entry.relativePath().toByteArray());
         else if (hasSuffix(name, ".egg-info"))
             marks.pythonRecords[parent()].append(entry.relativePath().toByteArray());
-        if (const auto file = entry.openFile()) {
+        // Most files are no Mach-O: their first bytes tell, before anything else is asked.
+        if (const auto file = entry.openFileStartingAs(4, [](QByteArrayView first) {
+                return hasMachOMagic(QByteArray::fromRawData(first.data(), first.size()));
+            })) {
             if (auto inspection = inspectFile(*file)) {
                 QByteArray filePath = path + '/' + entry.relativePath().toByteArray();
                 if (inspection->damage)

@@ -109,6 +109,23 @@ TEST_F(FolderWalkTest, VisitsVisibleEntriesWithLevelsAndKindsNeverFollowingLinks
         EXPECT_EQ(seen[QString::fromUtf8(never)].size, -1) << never;
 }
 
+// A file is described only when its first bytes pass the test; what fails, is too short or
+// is no regular file gives nothing.
+TEST_F(FolderWalkTest, OpensOnlyFilesWhoseFirstBytesPass)
+{
+    volume.file(u"a/magic"_qs, "MAGICAL");
+    volume.file(u"a/short"_qs, "MAG");
+    QMap<QString, qint64> opened;
+    fs::walkFolder(openFolder(dir.path()), [&](const fs::WalkEntry &entry) {
+        const auto startsWithMagi = [](QByteArrayView first) { return first == "MAGI"; };
+        if (const auto file = entry.openFileStartingAs(4, startsWithMagi))
+            opened.insert(QString::fromUtf8(entry.relativePath()), file->size());
+        EXPECT_FALSE(entry.openFileStartingAs(17, [](QByteArrayView) { return true; }));
+        return fs::WalkAction::Continue;
+    });
+    EXPECT_EQ(opened, (QMap<QString, qint64>{{u"a/magic"_qs, 7}}));
+}
+
 TEST_F(FolderWalkTest, DepthFirstAndStopEndsTheWalk)
 {
     QStringList order;
