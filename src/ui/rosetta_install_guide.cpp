@@ -41,7 +41,7 @@ private:
     int m_number;
 };
 
-QWidget *numberedStep(int number, const QString &title, const QString &text)
+QWidget *numberedStep(int number, StyledLabel *title, StyledLabel *text)
 {
     auto *step = new QWidget;
     auto *row = new QHBoxLayout(step);
@@ -50,10 +50,9 @@ QWidget *numberedStep(int number, const QString &title, const QString &text)
     row->addWidget(new StepNumber(number), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new StyledLabel(title, TextStyle::headline));
-    auto *body = new StyledLabel(text, TextStyle::callout, Tint::secondary);
-    body->setWordWrap(true);
-    texts->addWidget(body);
+    texts->addWidget(title);
+    text->setWordWrap(true);
+    texts->addWidget(text);
     row->addLayout(texts, 1);
     return step;
 }
@@ -70,11 +69,9 @@ QPushButton *smallButton(const QString &title, const QString &symbol)
 
 RosettaInstallGuide::RosettaInstallGuide(ItemActions &actions, QString command, QWidget *parent)
     : QDialog(parent), m_actions(actions), m_command(std::move(command)),
-      m_copy(smallButton({}, u"doc.on.doc"_s)),
-      m_terminal(smallButton(viewText("Terminal öffnen"), u"terminal"_s)),
+      m_copy(smallButton({}, u"doc.on.doc"_s)), m_terminal(smallButton({}, u"terminal"_s)),
       m_done(new ProminentButton)
 {
-    setWindowTitle(viewText("Rosetta 2 installieren"));
     setFixedWidth(480);
 
     auto *layout = new QVBoxLayout(this);
@@ -84,30 +81,24 @@ RosettaInstallGuide::RosettaInstallGuide(ItemActions &actions, QString command, 
     auto *title = new QHBoxLayout;
     title->setSpacing(10);
     title->addWidget(new SymbolView(u"arrow.down.app.fill"_s, Tint::accent, 22));
-    title->addWidget(new StyledLabel(viewText("Rosetta 2 installieren"), TextStyle::title2,
-                                     Tint::primary, QFont::Bold),
-                     1);
+    auto *heading = new StyledLabel({}, TextStyle::title2, Tint::primary, QFont::Bold);
+    title->addWidget(heading, 1);
     layout->addLayout(title);
 
-    auto *intro = new StyledLabel(viewText("Rosetta 2 lässt sich nicht als Datei herunterladen – "
-                                           "macOS installiert es bei Bedarf selbst. Es gibt zwei "
-                                           "Wege:"),
-                                  TextStyle::body, Tint::secondary);
+    auto *intro = new StyledLabel({}, TextStyle::body, Tint::secondary);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    layout->addWidget(numberedStep(1, viewText("Automatisch (am einfachsten)"),
-                                   viewText("Starte eine beliebige Intel-App. macOS fragt dann, "
-                                            "ob Rosetta installiert werden soll – bestätige und "
-                                            "gib dein Passwort ein.")));
+    auto *automaticTitle = new StyledLabel({}, TextStyle::headline);
+    auto *automaticText = new StyledLabel({}, TextStyle::callout, Tint::secondary);
+    layout->addWidget(numberedStep(1, automaticTitle, automaticText));
 
     auto *manual = new QVBoxLayout;
     manual->setContentsMargins(2, 0, 0, 0);
     manual->setSpacing(10);
-    manual->addWidget(numberedStep(2, viewText("Manuell im Terminal"),
-                                   viewText("Öffne die Terminal-App, gib diesen Befehl ein und "
-                                            "drücke Enter. Tippe danach den Buchstaben A, um die "
-                                            "Lizenz zu akzeptieren:")));
+    auto *manualTitle = new StyledLabel({}, TextStyle::headline);
+    auto *manualText = new StyledLabel({}, TextStyle::callout, Tint::secondary);
+    manual->addWidget(numberedStep(2, manualTitle, manualText));
     auto *commandBox = new Card(filledCard(8, Tint::quaternary, 1.0));
     auto *commandRow = new QHBoxLayout(commandBox);
     commandRow->setContentsMargins(10, 10, 10, 10);
@@ -125,16 +116,12 @@ RosettaInstallGuide::RosettaInstallGuide(ItemActions &actions, QString command, 
     manual->addWidget(m_terminal, 0, Qt::AlignLeft);
     layout->addLayout(manual);
 
-    auto *note = new StyledLabel(viewText("Hinweis: Apple stellt Rosetta 2 bis einschließlich "
-                                          "macOS 27 bereit; ab macOS 28 nur noch für einzelne "
-                                          "ältere, nicht mehr gepflegte Spiele."),
-                                 TextStyle::caption, Tint::secondary);
+    auto *note = new StyledLabel({}, TextStyle::caption, Tint::secondary);
     note->setWordWrap(true);
     layout->addWidget(note);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_done->setText(viewText("Fertig"));
     m_done->setDefault(true);
     buttons->addWidget(m_done);
     layout->addLayout(buttons);
@@ -142,7 +129,27 @@ RosettaInstallGuide::RosettaInstallGuide(ItemActions &actions, QString command, 
     connect(m_copy, &QPushButton::clicked, this, &RosettaInstallGuide::copyCommand);
     connect(m_terminal, &QPushButton::clicked, this, [this] { m_actions.openTerminal(); });
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
-    setCopied(false);
+    // The sheet blocks only the main window: the language may change while it is open.
+    onViewLanguage(this, [=, this] {
+        setWindowTitle(viewText("Rosetta 2 installieren"));
+        heading->setText(viewText("Rosetta 2 installieren"));
+        intro->setText(viewText("Rosetta 2 lässt sich nicht als Datei herunterladen – macOS "
+                                "installiert es bei Bedarf selbst. Es gibt zwei Wege:"));
+        automaticTitle->setText(viewText("Automatisch (am einfachsten)"));
+        automaticText->setText(viewText("Starte eine beliebige Intel-App. macOS fragt dann, ob "
+                                        "Rosetta installiert werden soll – bestätige und gib "
+                                        "dein Passwort ein."));
+        manualTitle->setText(viewText("Manuell im Terminal"));
+        manualText->setText(viewText("Öffne die Terminal-App, gib diesen Befehl ein und drücke "
+                                     "Enter. Tippe danach den Buchstaben A, um die Lizenz zu "
+                                     "akzeptieren:"));
+        m_terminal->setText(viewText("Terminal öffnen"));
+        note->setText(viewText("Hinweis: Apple stellt Rosetta 2 bis einschließlich macOS 27 "
+                               "bereit; ab macOS 28 nur noch für einzelne ältere, nicht mehr "
+                               "gepflegte Spiele."));
+        m_done->setText(viewText("Fertig"));
+        setCopied(m_copied);
+    });
 }
 
 void RosettaInstallGuide::copyCommand()

@@ -11,6 +11,7 @@
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
+#include <QHash>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
@@ -496,6 +497,22 @@ TEST(DetailViewTest, InstallGuideOpensAndReturnCloses)
     // "Fertig" is the sheet's main action, in the prominent style.
     EXPECT_EQ(guide->doneButton()->text(), u"Fertig"_s);
     EXPECT_EQ(guide->doneButton()->palette().color(QPalette::Button), tintColour(Tint::accent));
+    // It blocks only the main window, so the language can change under it: it follows.
+    QHash<const StyledLabel *, QString> german;
+    for (const StyledLabel *label : guide->findChildren<StyledLabel *>())
+        german.insert(label, label->text());
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(guide->windowTitle(), u"Install Rosetta 2"_s);
+    EXPECT_EQ(guide->doneButton()->text(), u"Done"_s);
+    EXPECT_EQ(guide->terminalButton()->text(), u"Open Terminal"_s);
+    EXPECT_EQ(guide->copyButton()->text(), u"Copy"_s);
+    for (auto it = german.cbegin(); it != german.cend(); ++it) {
+        if (it.key() != command && !it.value().isEmpty()) {
+            EXPECT_NE(it.key()->text(), it.value());
+        }
+    }
+    EXPECT_GE(german.size(), 7);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
     QTest::keyClick(guide, Qt::Key_Return);
     EXPECT_FALSE(guide->isVisible());
 }
