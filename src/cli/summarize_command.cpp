@@ -50,7 +50,8 @@ LoadedFile loadFile(const QStringList &files, qsizetype index)
     LoadedFile loaded{index, std::nullopt, {}};
     QList<ScanItem> items;
     const auto report = loadMachineReport(
-        files[index], [&items](ScanItem &&item) { items.append(rollupFacts(std::move(item))); });
+        files[index], [&items](ScanItem &&item) { items.append(rollupFacts(std::move(item))); },
+        ItemFields::judged);
     if (report)
         loaded.summary = summarizeMachine(report->machine, report->machineKey, items);
     else

@@ -30,7 +30,8 @@ Error tooLarge() { return Error{QStringLiteral("larger than %1 bytes").arg(kMaxJ
 
 } // namespace
 
-Result<MachineReport> loadMachineReport(const QString &path, const ItemSink &take)
+Result<MachineReport> loadMachineReport(const QString &path, const ItemSink &take,
+                                        ItemFields fields)
 {
     const auto file = ReadOnlyFile::open(path);
     if (!file)
@@ -62,7 +63,7 @@ Result<MachineReport> loadMachineReport(const QString &path, const ItemSink &tak
             return tooLarge();
         return read;
     });
-    const auto report = readJsonReport(stream, take);
+    const auto report = readJsonReport(stream, take, fields);
     if (!report)
         return report.error();
     return reportOf(path, report->machine);

@@ -22,9 +22,11 @@ struct MachineReport {
 inline constexpr qint64 kMaxJsonReportBytes = 64 * 1024 * 1024;
 
 // Reads an inventory (told by the SQLite header) or a JSON report, handing each item to take
-// as it is read: a JSON report is read a chunk at a time and never held whole. Every fault
+// as it is read: a JSON report is read a chunk at a time and never held whole, and of its
+// items only the fields asked for are kept (an inventory's items come whole). Every fault
 // of the file is an error with the reason (the items taken are then to be let go); nothing
 // aborts.
-Result<MachineReport> loadMachineReport(const QString &path, const ItemSink &take);
+Result<MachineReport> loadMachineReport(const QString &path, const ItemSink &take,
+                                        ItemFields fields);
 
 } // namespace archvane

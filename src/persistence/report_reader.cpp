@@ -21,24 +21,26 @@ Error wrongType(QStringView key, qsizetype index)
         localized("Objekt %1: „%2“ fehlt oder hat die falsche Art").arg(index).arg(key.toString())};
 }
 
-bool takeString(json::Stream &reader, QString &into)
+using Share = json::Stream::Share;
+
+bool takeString(json::Stream &reader, QString &into, Share share = Share::no)
 {
-    return reader.string(into) == json::Read::ok;
+    return reader.string(into, share) == json::Read::ok;
 }
 
 // Absent when null; false for any other type than text.
-bool takeOptionalString(json::Stream &reader, std::optional<QString> &into)
+bool takeOptionalString(json::Stream &reader, std::optional<QString> &into, Share share = Share::no)
 {
-    return reader.optionalString(into) == json::Read::ok;
+    return reader.optionalString(into, share) == json::Read::ok;
 }
 
-bool takeStrings(json::Stream &reader, QStringList &into)
+bool takeStrings(json::Stream &reader, QStringList &into, Share share = Share::no)
 {
     into.clear();
     bool allText = true;
     const json::Read read = reader.elements([&] {
         QString text;
-        if (reader.string(text) == json::Read::ok)
+        if (reader.string(text, share) == json::Read::ok)
             into.append(text);
         else
             allText = false;
@@ -65,47 +67,97 @@ bool takeInteger(json::Stream &reader, std::optional<qint64> &into)
     return true;
 }
 
+// A member that is not kept is still checked for its type.
+bool checkString(json::Stream &reader)
+{
+    std::string_view text;
+    return reader.utf8(text) == json::Read::ok;
+}
+
+bool checkOptionalString(json::Stream &reader)
+{
+    bool null = false;
+    if (reader.isNull(null) != json::Read::ok)
+        return false;
+    return null || checkString(reader);
+}
+
+bool checkStrings(json::Stream &reader)
+{
+    bool allText = true;
+    const json::Read read = reader.elements([&] {
+        allText = checkString(reader) && allText;
+        return reader.failed() ? json::Read::notJson : json::Read::ok;
+    });
+    return read == json::Read::ok && allText;
+}
+
 // The members the roll-up and the inventory need; the others are derived or not read back.
+// A member with a check is one the roll-up does not judge an item by: with ItemFields::judged
+// it is only checked. Names that many items repeat are shared.
 using Take = bool (*)(json::Stream &, ReportRecord &);
+using Check = bool (*)(json::Stream &);
 struct Field {
     std::string_view key; // compared by length first: most members differ there
     Take take;
     bool required;
+    Check check = nullptr;
 };
 const Field kFields[] = {
     {"name", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.name); }, true},
-    {"kind", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.kind); }, true},
-    {"status", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.status); }, true},
-    {"updateSource", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.updateSource); },
+    {"kind", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.kind, Share::repeats); },
      true},
-    {"path", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.path); }, true},
+    {"status",
+     [](json::Stream &j, ReportRecord &r) { return takeString(j, r.status, Share::repeats); },
+     true},
+    {"updateSource",
+     [](json::Stream &j, ReportRecord &r) { return takeString(j, r.updateSource, Share::repeats); },
+     true},
+    {"path", [](json::Stream &j, ReportRecord &r) { return takeString(j, r.path); }, true,
+     checkString},
     {"architectures",
-     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.architectures); }, true},
+     [](json::Stream &j, ReportRecord &r) {
+         return takeStrings(j, r.architectures, Share::repeats);
+     },
+     true},
     {"rosettaHelpers",
      [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.rosettaHelpers); }, true},
-    {"vendor", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.vendor); },
+    {"vendor",
+     [](json::Stream &j, ReportRecord &r) {
+         return takeOptionalString(j, r.vendor, Share::repeats);
+     },
      false},
     {"teamIdentifier",
-     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.teamIdentifier); },
-     false},
-    {"owner", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.owner); },
-     false},
+     [](json::Stream &j, ReportRecord &r) {
+         return takeOptionalString(j, r.teamIdentifier, Share::repeats);
+     },
+     false, checkOptionalString},
+    {"owner",
+     [](json::Stream &j, ReportRecord &r) {
+         return takeOptionalString(j, r.owner, Share::repeats);
+     },
+     false, checkOptionalString},
     {"version", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.version); },
      false},
     {"buildNumber",
-     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.buildNumber); }, false},
+     [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.buildNumber); }, false,
+     checkOptionalString},
     {"bundleIdentifier",
      [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.bundleIdentifier); },
      false},
-    {"category", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.category); },
-     false},
+    {"category",
+     [](json::Stream &j, ReportRecord &r) {
+         return takeOptionalString(j, r.category, Share::repeats);
+     },
+     false, checkOptionalString},
     {"sizeBytes", [](json::Stream &j, ReportRecord &r) { return takeInteger(j, r.sizeBytes); },
      false},
     // Absent from the reports written before they were.
     {"kernelCode", [](json::Stream &j, ReportRecord &r) { return takeBoolean(j, r.kernelCode); },
      false},
     {"leftoverVersions",
-     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.leftoverVersions); }, false},
+     [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.leftoverVersions); }, false,
+     checkStrings},
 };
 constexpr size_t kFieldCount = std::size(kFields);
 
@@ -116,7 +168,7 @@ QString fieldName(const Field &field)
 
 // One pass over the members; a repeated key counts with its last value. The first member
 // of the wrong type is the fault; the members after it are only checked as JSON.
-Result<ScanItem> readItem(json::Stream &reader, qsizetype index)
+Result<ScanItem> readItem(json::Stream &reader, qsizetype index, ItemFields fields)
 {
     ReportRecord record;
     std::array<bool, kFieldCount> seen{};
@@ -127,7 +179,9 @@ Result<ScanItem> readItem(json::Stream &reader, qsizetype index)
         for (size_t i = 0; i < kFieldCount; ++i) {
             if (key != kFields[i].key)
                 continue;
-            if (!kFields[i].take(reader, record))
+            const Field &field = kFields[i];
+            const bool kept = fields == ItemFields::all || field.check == nullptr;
+            if (!(kept ? field.take(reader, record) : field.check(reader)))
                 fault = wrongType(fieldName(kFields[i]), index);
             seen[i] = true;
             return reader.failed() ? json::Read::notJson : json::Read::ok;
@@ -152,14 +206,15 @@ Result<ScanItem> readItem(json::Stream &reader, qsizetype index)
 
 // The items of a report, each handed on as it is read; nothing when the member is no array,
 // else the first item's fault or none.
-std::optional<std::optional<Error>> readItems(json::Stream &reader, const ItemSink &take)
+std::optional<std::optional<Error>> readItems(json::Stream &reader, const ItemSink &take,
+                                              ItemFields fields)
 {
     qsizetype index = 0;
     std::optional<Error> fault;
     const json::Read read = reader.elements([&] {
         if (fault)
             return reader.skip();
-        auto item = readItem(reader, index++);
+        auto item = readItem(reader, index++, fields);
         if (reader.failed())
             return json::Read::notJson;
         if (item)
@@ -207,7 +262,8 @@ bool takeMachine(json::Stream &reader, MachineIdentity &into)
 // The tool's name comes last in a report, so the items are read first and handed on at
 // once; after the first item that does not decode, the rest is only checked as JSON, and a
 // document that is no report of this tool says so whatever its items held.
-Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take)
+Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take,
+                                        ItemFields fields)
 {
     const Error notAReport{localized("kein Archvane-Bericht")};
     return stream.readDocument<JsonReportHeader>(
@@ -221,7 +277,7 @@ Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &ta
                     QString tool;
                     fromThisTool = reader.string(tool) == json::Read::ok && tool == u"Archvane";
                 } else if (key == "items") {
-                    itemFault = readItems(reader, take);
+                    itemFault = readItems(reader, take, fields);
                 } else if (key == "schemaVersion") {
                     qint64 version = 0;
                     wellFormed =
@@ -252,8 +308,8 @@ Result<JsonReport> readJsonReport(const QByteArray &document)
 {
     json::Stream stream(document);
     QList<ScanItem> items;
-    auto header =
-        readJsonReport(stream, [&items](ScanItem &&item) { items.append(std::move(item)); });
+    auto header = readJsonReport(
+        stream, [&items](ScanItem &&item) { items.append(std::move(item)); }, ItemFields::all);
     if (!header)
         return header.error();
     return JsonReport{std::move(*header), std::move(items)};

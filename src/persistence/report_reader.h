@@ -29,12 +29,18 @@ struct JsonReport : JsonReportHeader {
 // Takes each item of a report as it is read.
 using ItemSink = std::function<void(ScanItem &&)>;
 
+// How much of each item is read back: all the report tells, or only what the roll-up judges
+// an item by (name, kind, status, architectures, Intel-only helpers, vendor, version, bundle
+// identifier, update source, size, kernel code); the other members are checked, not kept.
+enum class ItemFields { all, judged };
+
 // Reads a report from the stream, handing each item that decodes to take as soon as it is
 // read, so that the report is never held whole. Any fault is an error for the whole
 // document (the items taken are then to be let go): not JSON, not a report of this tool, a
 // newer schema version than this program knows, a missing member or one of the wrong type,
 // an unknown name.
-Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take);
+Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take,
+                                        ItemFields fields);
 // The same for a document at hand, its items collected.
 Result<JsonReport> readJsonReport(const QByteArray &document);
 

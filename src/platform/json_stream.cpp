@@ -11,8 +11,18 @@ namespace {
 // Most documents fit in one chunk; a longer value makes the buffer grow up to the limit.
 constexpr size_t kChunk = 64 * 1024;
 constexpr size_t kMaxHeld = kChunk + static_cast<size_t>(kMaxStreamValueBytes);
+// Texts shared are few in a report (names of kinds, vendors); a document with more distinct
+// ones gets copies of the rest, so sharing cannot make the reader hold more.
+constexpr size_t kMaxShared = 4096;
 
-bool isWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr std::array<bool, 256> kWhitespace = [] {
+    std::array<bool, 256> whitespace{};
+    for (const char c : {' ', '\n', '\r', '\t'})
+        whitespace[static_cast<unsigned char>(c)] = true;
+    return whitespace;
+}();
+
+bool isWhitespace(char c) { return kWhitespace[static_cast<unsigned char>(c)]; }
 
 // The bytes a string scan stops at: its end, an escape, a control character (never allowed
 // unescaped) and the start of a multi-byte character (checked as UTF-8 at the end).
@@ -105,66 +115,70 @@ void appendUtf8(std::string &into, char32_t code)
     }
 }
 
-// The text of a string between its quotes, escapes decoded; false for an unknown escape or
-// a surrogate that is not one of a pair.
-bool unescape(std::string_view raw, std::string &into)
+// The text of a string between its quotes, escapes decoded into into (when there is one to
+// decode into); false for an unknown escape or a surrogate that is not one of a pair.
+bool unescape(std::string_view raw, std::string *into)
 {
-    into.clear();
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\') {
-            into += raw[i];
-            continue;
-        }
+    if (into)
+        into->clear();
+    size_t at = 0;
+    for (;;) {
+        const auto *found =
+            static_cast<const char *>(std::memchr(raw.data() + at, '\\', raw.size() - at));
+        const size_t escape = found ? static_cast<size_t>(found - raw.data()) : raw.size();
+        if (into)
+            into->append(raw.data() + at, escape - at);
+        if (escape == raw.size())
+            return true;
         // The scan saw the escaped byte: raw holds at least one after the backslash.
-        switch (raw[++i]) {
+        const char escaped = raw[escape + 1];
+        at = escape + 2;
+        char32_t code = 0;
+        switch (escaped) {
         case '"':
-            into += '"';
-            break;
         case '\\':
-            into += '\\';
-            break;
         case '/':
-            into += '/';
+            code = static_cast<char32_t>(escaped);
             break;
         case 'b':
-            into += '\b';
+            code = '\b';
             break;
         case 'f':
-            into += '\f';
+            code = '\f';
             break;
         case 'n':
-            into += '\n';
+            code = '\n';
             break;
         case 'r':
-            into += '\r';
+            code = '\r';
             break;
         case 't':
-            into += '\t';
+            code = '\t';
             break;
         case 'u': {
-            if (raw.size() - i < 5)
+            const int high = raw.size() - at >= 4 ? hex4(raw.data() + at) : -1;
+            if (high < 0 || (high >= 0xdc00 && high <= 0xdfff))
                 return false;
-            int code = hex4(raw.data() + i + 1);
-            i += 4;
-            if (code < 0 || (code >= 0xdc00 && code <= 0xdfff))
-                return false;
-            if (code >= 0xd800 && code <= 0xdbff) {
-                if (raw.size() - i < 7 || raw[i + 1] != '\\' || raw[i + 2] != 'u')
+            at += 4;
+            code = static_cast<char32_t>(high);
+            if (high >= 0xd800 && high <= 0xdbff) {
+                if (raw.size() - at < 6 || raw[at] != '\\' || raw[at + 1] != 'u')
                     return false;
-                const int low = hex4(raw.data() + i + 3);
+                const int low = hex4(raw.data() + at + 2);
                 if (low < 0xdc00 || low > 0xdfff)
                     return false;
-                code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-                i += 6;
+                code = 0x10000 + ((static_cast<char32_t>(high) - 0xd800) << 10) +
+                       (static_cast<char32_t>(low) - 0xdc00);
+                at += 6;
             }
-            appendUtf8(into, static_cast<char32_t>(code));
             break;
         }
         default:
             return false;
         }
+        if (into)
+            appendUtf8(*into, code);
     }
-    return true;
 }
 
 } // namespace
@@ -251,7 +265,7 @@ char Stream::peek()
     }
 }
 
-Read Stream::scanString(std::string_view &into)
+Read Stream::scanString(std::string_view *into)
 {
     // m_at is at the opening quote; offsets count from there, as readMore moves the bytes.
     size_t length = 1;
@@ -290,12 +304,14 @@ Read Stream::scanString(std::string_view &into)
         return fail(simdjson::UTF8_ERROR);
     m_at += length + 1;
     if (!escaped) {
-        into = raw;
+        if (into)
+            *into = raw;
         return Read::ok;
     }
-    if (!unescape(raw, m_unescaped))
+    if (!unescape(raw, into ? &m_unescaped : nullptr))
         return fail(simdjson::STRING_ERROR);
-    into = m_unescaped;
+    if (into)
+        *into = m_unescaped;
     return Read::ok;
 }
 
@@ -337,20 +353,36 @@ Read Stream::scanAtom(std::string_view atom, simdjson::error_code fault)
 Read Stream::utf8(std::string_view &into)
 {
     if (peek() == '"')
-        return scanString(into);
+        return scanString(&into);
     return skipValue() == Read::ok ? Read::wrongType : Read::notJson;
 }
 
-Read Stream::string(QString &into)
+Read Stream::string(QString &into, Share share)
 {
     std::string_view text;
     const Read read = utf8(text);
-    if (read == Read::ok)
-        into = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (read != Read::ok)
+        return read;
+    const auto decode = [text] {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    if (share == Share::no) {
+        into = decode();
+        return read;
+    }
+    // The text's bytes are in the buffer only until the next read: the key is a copy.
+    const auto shared = m_shared.find(text);
+    if (shared != m_shared.end()) {
+        into = shared->second;
+        return read;
+    }
+    into = decode();
+    if (m_shared.size() < kMaxShared)
+        m_shared.emplace(std::string(text), into);
     return read;
 }
 
-Read Stream::optionalString(std::optional<QString> &into)
+Read Stream::optionalString(std::optional<QString> &into, Share share)
 {
     bool null = false;
     if (const Read read = isNull(null); read != Read::ok)
@@ -359,7 +391,7 @@ Read Stream::optionalString(std::optional<QString> &into)
         into.reset();
         return Read::ok;
     }
-    return string(into.emplace());
+    return string(into.emplace(), share);
 }
 
 Read Stream::isNull(bool &null)
@@ -422,10 +454,8 @@ Read Stream::skipValue()
         return members([this](std::string_view) { return skipValue(); });
     case '[':
         return elements([this] { return skipValue(); });
-    case '"': {
-        std::string_view text;
-        return scanString(text);
-    }
+    case '"':
+        return scanString(nullptr);
     case 't':
         return scanAtom("true", simdjson::T_ATOM_ERROR);
     case 'f':
@@ -495,7 +525,7 @@ Stream::Step Stream::next(char close, bool first, bool member)
         return Step::fault;
     }
     std::string_view key;
-    if (scanString(key) != Read::ok)
+    if (scanString(&key) != Read::ok)
         return Step::fault;
     m_key.assign(key);
     if (peek() != ':') {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace archvane::json {
@@ -32,11 +33,14 @@ public:
     // A document at hand, which must outlive the stream.
     explicit Stream(QByteArrayView document);
 
-    Read string(QString &into);
+    // Texts that many values of a document repeat (a kind, a vendor) can be read as
+    // Share::repeats: each distinct one is then made once and its copies share it.
+    enum class Share { no, repeats };
+    Read string(QString &into, Share share = Share::no);
     // The string's UTF-8 bytes, valid until the next read.
     Read utf8(std::string_view &into);
     // A string, or null for none.
-    Read optionalString(std::optional<QString> &into);
+    Read optionalString(std::optional<QString> &into, Share share = Share::no);
     Read boolean(bool &into);
     // A whole number that fits in 64 bits, also when written with a fraction of zero.
     Read integer(qint64 &into);
@@ -80,7 +84,8 @@ private:
     // bytes before m_at are let go. False at the end, on a read fault or a value too long.
     bool have(size_t count);
     bool readMore();
-    Read scanString(std::string_view &into);
+    // into is left alone when there is none: the string is only checked.
+    Read scanString(std::string_view *into);
     Read scanNumber(std::string_view &into);
     Read scanAtom(std::string_view atom, simdjson::error_code fault);
     Read skipValue();
@@ -93,6 +98,14 @@ private:
     size_t m_depth = 0;
     std::string m_key;       // the key of the member being read
     std::string m_unescaped; // a string with escapes, decoded
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_shared;
     std::optional<Error> m_fault;
 };
 

@@ -269,9 +269,10 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
     QList<ScanItem> inventoryItems;
     QList<ScanItem> jsonItems;
     const auto fromInventory = loadMachineReport(
-        inventory, [&](ScanItem &&item) { inventoryItems.append(std::move(item)); });
-    const auto fromJson =
-        loadMachineReport(json, [&](ScanItem &&item) { jsonItems.append(std::move(item)); });
+        inventory, [&](ScanItem &&item) { inventoryItems.append(std::move(item)); },
+        ItemFields::judged);
+    const auto fromJson = loadMachineReport(
+        json, [&](ScanItem &&item) { jsonItems.append(std::move(item)); }, ItemFields::judged);
     ASSERT_TRUE(fromInventory) << fromInventory.error().message.toStdString();
     ASSERT_TRUE(fromJson) << fromJson.error().message.toStdString();
     ASSERT_EQ(inventoryItems.size(), 8);

@@ -180,7 +180,10 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
     QByteArray notOurs = QByteArray("{\"items\": [], \"tool\": \"Other\"}");
     QFile good(reports[0]);
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    QByteArray wrongType = good.readAll().replace("\"name\": \"Intel\"", "\"name\": 7");
+    const QByteArray report = good.readAll();
+    QByteArray wrongType = QByteArray(report).replace("\"name\": \"Intel\"", "\"name\": 7");
+    // A member the roll-up does not keep is checked all the same.
+    QByteArray wrongPath = QByteArray(report).replace("\"path\": \"", "\"path\": 1, \"p\": \"");
     struct Bad {
         QString path;
         const char *reason;
@@ -197,6 +200,7 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
         {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "not valid JSON"},
         {dir.write(QStringLiteral("other.json"), notOurs), "kein Archvane-Bericht"},
         {dir.write(QStringLiteral("typed.json"), wrongType), "„name“"},
+        {dir.write(QStringLiteral("path.json"), wrongPath), "„path“"},
         {dir.write(QStringLiteral("corrupt.sqlite"),
                    QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\x7f')),
          "database"},
