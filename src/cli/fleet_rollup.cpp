@@ -70,11 +70,12 @@ MachineSummary summarizeMachine(const QString &machine, const QString &machineKe
 std::optional<qsizetype> FleetRollup::add(const MachineSummary &summary, qsizetype file)
 {
     const auto [machine, isNew] = m_machines.try_emplace(summary.digest, Machine{file, -1});
-    if (machine->second.named < 0 && !summary.needingAttention.isEmpty()) {
-        machine->second.named = static_cast<int>(m_machineNames.size());
-        m_machineNames.append(summary.machine);
+    if (machine->second.id < 0 && !summary.needingAttention.isEmpty()) {
+        machine->second.id = m_machinesNeedingAttention++;
+        if (m_names == MachineNames::listed)
+            m_machineNames.append(summary.machine);
     }
-    const int id = machine->second.named;
+    const int id = machine->second.id;
     for (const QString &key : summary.fullyNative)
         m_entries[key].nativeVersionExists = true;
     for (const MachineSummary::Finding &finding : summary.needingAttention) {
@@ -112,9 +113,12 @@ QList<SoftwareRollup> FleetRollup::rows() const
         std::vector<int> ids = software.machines;
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        for (int id : ids)
-            row.machines.append(m_machineNames[id]);
-        row.machines.sort();
+        row.machineCount = static_cast<qsizetype>(ids.size());
+        if (m_names == MachineNames::listed) {
+            for (int id : ids)
+                row.machines.append(m_machineNames[id]);
+            row.machines.sort();
+        }
         row.versions = software.versions;
         row.versions.sort();
         row.status = software.status;
@@ -123,8 +127,8 @@ QList<SoftwareRollup> FleetRollup::rows() const
         rows.append(std::move(row));
     }
     std::sort(rows.begin(), rows.end(), [](const SoftwareRollup &a, const SoftwareRollup &b) {
-        if (a.machines.size() != b.machines.size())
-            return a.machines.size() > b.machines.size();
+        if (a.machineCount != b.machineCount)
+            return a.machineCount > b.machineCount;
         if (a.name != b.name)
             return a.name < b.name;
         return a.bundleIdentifier.value_or(QString()) < b.bundleIdentifier.value_or(QString());

@@ -51,8 +51,9 @@ struct SoftwareRollup {
     QString name;
     std::optional<QString> bundleIdentifier;
     std::optional<QString> vendor;
-    QStringList machines; // the machines on which it needs attention, sorted
-    QStringList versions; // the versions of those copies, sorted
+    qsizetype machineCount = 0; // the machines on which it needs attention
+    QStringList machines;       // their names, sorted, when the roll-up lists them
+    QStringList versions;       // the versions of those copies, sorted
     CompatibilityStatus status = CompatibilityStatus::unknown; // of the most urgent copy
     Urgency urgency = Urgency::unknown;                        // the most urgent
     bool nativeVersionExists = false;                          // some machine runs it fully native
@@ -60,9 +61,13 @@ struct SoftwareRollup {
 
 // Gathers the machines' summaries, each with the place of its file in the roll-up's order. A
 // machine (by its digest) given twice counts once. What is kept of a machine is its digest
-// and the place of its first file, and its name once it needs attention somewhere.
+// and the place of its first file, and, when the rows are to list the machines, its name
+// once it needs attention somewhere.
 class FleetRollup {
 public:
+    enum class MachineNames { counted, listed };
+    explicit FleetRollup(MachineNames names = MachineNames::listed) : m_names(names) {}
+
     // The place of the machine's first file, when an earlier file was of the same machine.
     // Files are to be added in their order.
     std::optional<qsizetype> add(const MachineSummary &summary, qsizetype file);
@@ -76,7 +81,7 @@ private:
         QString name;
         std::optional<QString> bundleIdentifier;
         std::optional<QString> vendor;
-        std::vector<int> machines; // places in m_machineNames
+        std::vector<int> machines; // ids of the machines (Machine::id)
         QStringList versions;
         CompatibilityStatus status = CompatibilityStatus::unknown;
         Urgency urgency = Urgency::unknown;
@@ -84,13 +89,15 @@ private:
     };
     struct Machine {
         qsizetype firstFile = 0;
-        int named = -1; // its place in m_machineNames, once it needs attention somewhere
+        int id = -1; // once it needs attention somewhere: 0, 1, … (its place in m_machineNames)
     };
     struct DigestHash {
         size_t operator()(const MachineDigest &digest) const;
     };
 
+    MachineNames m_names;
     std::unordered_map<MachineDigest, Machine, DigestHash> m_machines;
+    int m_machinesNeedingAttention = 0;
     QStringList m_machineNames;
     QHash<QString, Entry> m_entries;
 };

@@ -39,7 +39,7 @@ QString rollupTable(const QList<SoftwareRollup> &rows, const QStringList &urgenc
         QStringList cells{row.name,
                           row.bundleIdentifier.value_or(kNone),
                           row.vendor.value_or(kNone),
-                          QString::number(row.machines.size()),
+                          QString::number(row.machineCount),
                           row.versions.isEmpty() ? kNone : versionsText(row),
                           displayLabel(row.status)};
         if (urgencyColumn)
@@ -90,7 +90,7 @@ QString csvRollup(const QList<SoftwareRollup> &rows)
         const QString fields[] = {row.name,
                                   row.bundleIdentifier.value_or(QString()),
                                   row.vendor.value_or(QString()),
-                                  QString::number(row.machines.size()),
+                                  QString::number(row.machineCount),
                                   versionsText(row),
                                   displayLabel(row.status),
                                   title(row.urgency),
@@ -112,7 +112,7 @@ void writeSoftware(json::Writer &writer, const SoftwareRollup &row)
     writer.key(u"bundleIdentifier");
     writer.stringOrNull(row.bundleIdentifier);
     writer.key(u"machineCount");
-    writer.integer(row.machines.size());
+    writer.integer(row.machineCount);
     writer.key(u"machines");
     writer.strings(row.machines);
     writer.key(u"name");
@@ -188,7 +188,7 @@ QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount
         const QString cells[] = {row.name,
                                  row.bundleIdentifier.value_or(kNone),
                                  row.vendor.value_or(kNone),
-                                 QString::number(row.machines.size()),
+                                 QString::number(row.machineCount),
                                  row.versions.isEmpty() ? kNone : versionsText(row),
                                  displayLabel(row.status),
                                  title(row.urgency),
@@ -203,6 +203,12 @@ QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount
 }
 
 } // namespace
+
+bool rollupNamesMachines(ReportFormat format)
+{
+    return format.kind == ReportFormat::Kind::exported &&
+           (format.exported == ExportFormat::json || format.exported == ExportFormat::ndjson);
+}
 
 QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
                         ReportFormat format, std::optional<int> width, const QDateTime &generatedAt)

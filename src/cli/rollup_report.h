@@ -10,6 +10,10 @@
 
 namespace archvane::cli {
 
+// Whether the form names the machines of each row (the others count them), so that the
+// roll-up keeps their names only for it.
+bool rollupNamesMachines(ReportFormat format);
+
 // The roll-up in one of the table forms (text, csv, json, md, ndjson). Text follows the start-up
 // language; the headings of CSV and Markdown and the JSON keys are fixed. Only the JSON
 // forms name the machines of each row. With a width (a terminal's) the text table is fitted to

@@ -114,6 +114,11 @@ int runSummarize(const QStringList &arguments)
             if (const auto earlier = into.rollup.add(*loaded.summary, loaded.index))
                 into.repeated.push_back({loaded.index, *earlier, loaded.summary->machine});
         },
+        Gathered{FleetRollup(rollupNamesMachines(reportOptions.format())
+                                 ? FleetRollup::MachineNames::listed
+                                 : FleetRollup::MachineNames::counted),
+                 {},
+                 {}},
         QtConcurrent::OrderedReduce);
 
     // Names and reasons may come from the files: escaped, they cannot steer the terminal.
