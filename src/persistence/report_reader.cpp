@@ -1,5 +1,6 @@
 #include "persistence/report_reader.h"
 
+#include "persistence/inventory.h"
 #include "persistence/report_record.h"
 #include "persistence/scan_context.h"
 #include "platform/json_stream.h"
@@ -214,6 +215,11 @@ std::optional<std::optional<Error>> readItems(json::Stream &reader, const ItemSi
     const json::Read read = reader.elements([&] {
         if (fault)
             return reader.skip();
+        // As many as an inventory may hold: what a reader keeps of a report grows with them.
+        if (index >= kInventoryMaxItems) {
+            fault = Error{localized("mehr als %n Objekte", nullptr, int(kInventoryMaxItems))};
+            return reader.skip();
+        }
         auto item = readItem(reader, index++, fields);
         if (reader.failed())
             return json::Read::notJson;

@@ -38,7 +38,7 @@ enum class ItemFields { all, judged };
 // read, so that the report is never held whole. Any fault is an error for the whole
 // document (the items taken are then to be let go): not JSON, not a report of this tool, a
 // newer schema version than this program knows, a missing member or one of the wrong type,
-// an unknown name.
+// an unknown name, more items than an inventory may hold (kInventoryMaxItems).
 Result<JsonReportHeader> readJsonReport(json::Stream &stream, const ItemSink &take,
                                         ItemFields fields);
 // The same for a document at hand, its items collected.

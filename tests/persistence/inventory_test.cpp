@@ -360,7 +360,21 @@ TEST(Inventory, JsonReportFaultsAreErrors)
         QByteArray copy = good;
         return copy.replace(from, to);
     };
+    // As many items as an inventory may hold are read; one more is a fault.
+    const auto withItems = [](qsizetype count) -> QByteArray {
+        const QByteArray item = R"({"name": "a", "kind": "application", "status": "native",
+            "updateSource": "unknown", "path": "/a", "architectures": [], "rosettaHelpers": []})";
+        QByteArray items = item;
+        for (qsizetype i = 1; i < count; ++i)
+            items += ',' + item;
+        return "{\"items\": [" + items + "], \"tool\": \"Archvane\"}";
+    };
+    const auto most = readJsonReport(withItems(kInventoryMaxItems));
+    ASSERT_TRUE(most) << most.error().message.toStdString();
+    EXPECT_EQ(most->items.size(), kInventoryMaxItems);
     const Case cases[] = {
+        {"more items than an inventory holds", withItems(kInventoryMaxItems + 1),
+         "mehr als 100000 Objekte"},
         {"not JSON", "{\"items\": [", "not valid JSON"},
         {"another tool's JSON", "{\"items\": [], \"tool\": \"Other\"}", "kein Archvane-Bericht"},
         {"items not an array", "{\"items\": {}, \"tool\": \"Archvane\"}", "kein Archvane-Bericht"},
