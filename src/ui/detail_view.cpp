@@ -10,6 +10,7 @@
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
 #include "ui/toolkit/symbols.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/toolkit/unavailable_content_view.h"
 #include "ui/toolkit/wrapping_text.h"
 #include "ui/view_formats.h"
@@ -57,7 +58,7 @@ void addFactRow(QVBoxLayout *layout, const QString &label, const QString &value,
         wrapping->setAccessibleName(label);
         text = wrapping;
     } else {
-        auto *styled = new StyledLabel(value, TextStyle::callout);
+        auto *styled = new StyledLabel(shownText(value), TextStyle::callout);
         styled->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         styled->setSelectable();
         if (shape == FactShape::oneLine)
@@ -187,7 +188,7 @@ void DetailView::updateInPlace(const ScanItem &item)
         return;
     }
     if (item.updateResult != m_shown->updateResult)
-        m_updateStatus->setText(item.updateResult.displayText());
+        m_updateStatus->setText(shownText(item.updateResult.displayText()));
     m_shown = item;
     const Recommendation recommendation = m_coordinator.results().recommendation(item);
     if (recommendation == m_recommendation)
@@ -213,7 +214,8 @@ void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
     row->addWidget(symbol);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *name = new StyledLabel(item.name, TextStyle::title2, Tint::primary, QFont::Bold);
+    auto *name =
+        new StyledLabel(shownText(item.name), TextStyle::title2, Tint::primary, QFont::Bold);
     name->setObjectName(u"header:name"_s);
     name->setWordWrap(true);
     names->addWidget(name);
@@ -376,7 +378,8 @@ void DetailView::addUpdates(QVBoxLayout *layout, const ScanItem &item)
     status->setSpacing(6);
     auto *title = new StyledLabel(viewText("Status:"), TextStyle::callout, Tint::secondary);
     status->addWidget(title, 0, Qt::AlignTop);
-    m_updateStatus = new StyledLabel(item.updateResult.displayText(), TextStyle::callout);
+    m_updateStatus =
+        new StyledLabel(shownText(item.updateResult.displayText()), TextStyle::callout);
     m_updateStatus->setObjectName(u"update:status"_s);
     m_updateStatus->setWordWrap(true);
     m_updateStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -167,21 +167,22 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         break;
     }
 
+    // What the scanned files and the update feeds said is laid out only as far as it can show.
     const auto column = Column(index.column());
     if (role == Qt::DisplayRole) {
         switch (column) {
         case nameColumn:
-            return item.name;
+            return shownText(item.name);
         case assessmentColumn:
             return m_coordinator.results().recommendation(item).verdict;
         case architectureColumn:
             return item.architecture.summaryText();
         case vendorColumn:
-            return orDash(item.vendor);
+            return shownText(orDash(item.vendor));
         case versionColumn:
-            return orDash(item.version);
+            return shownText(orDash(item.version));
         case updateColumn:
-            return updateCellText(item);
+            return shownText(updateCellText(item));
         case columnCount_:
             break;
         }
@@ -200,7 +201,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         if (column == assessmentColumn)
             return m_coordinator.results().recommendation(item).advice;
         if (column == updateColumn && item.updateResult.kind() == UpdateCheckResult::Case::failed)
-            return item.updateResult.payload();
+            return shownText(item.updateResult.payload());
     }
     if (role == Qt::ForegroundRole &&
         (column == architectureColumn || column == vendorColumn || column == versionColumn))

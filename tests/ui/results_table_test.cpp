@@ -3,7 +3,10 @@
 #include "ui/results_table_view.h"
 #include "ui/toolkit/colours.h"
 #include "ui/toolkit/prominent_button.h"
+#include "ui/toolkit/styled_label.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/toolkit/unavailable_content_view.h"
+#include "ui/toolkit/wrapping_text.h"
 #include "ui/view_text.h"
 #include "ui_harness.h"
 
@@ -376,6 +379,47 @@ TEST(ResultsTableTest, HeaderClicksDoNotReorderRows)
         after << view.model()->index(row, 0).data().toString();
     EXPECT_EQ(after, before);
     EXPECT_FALSE(view.table()->isSortingEnabled());
+}
+
+// What a hostile bundle or feed declares at a million characters the table and the detail lay
+// out only as far as a screen could show it, cut short with "…".
+TEST(ResultsTableTest, TextsOfAMillionCharactersAreShownCutShort)
+{
+    UiHarness harness;
+    const QString huge(1'000'000, u'x');
+    ScanItem item = makeItem({.name = huge, .vendor = huge, .updateSource = UpdateSource::sparkle});
+    item.version = huge;
+    item.bundleIdentifier = huge;
+    item.path = u"/Applications/"_s + huge;
+    item.sparkleFeedURL = huge;
+    item.updateResult = UpdateCheckResult::failed(huge);
+    harness.coordinator().setItems({item});
+    harness.coordinator().filters().setSelection(item.id);
+
+    const auto expectCut = [](const QString &shown) {
+        EXPECT_EQ(shown.size(), kMaxShownLength + 1);
+        EXPECT_TRUE(shown.endsWith(u'…'));
+    };
+    ResultsTableModel model(harness.coordinator());
+    for (Column column : {Column::nameColumn, Column::vendorColumn, Column::versionColumn}) {
+        SCOPED_TRACE(int(column));
+        expectCut(model.index(0, column).data().toString());
+    }
+    expectCut(model.index(0, Column::updateColumn).data(Qt::ToolTipRole).toString());
+
+    DetailView detail(harness.coordinator());
+    detail.resize(300, 900);
+    detail.show();
+    QCoreApplication::processEvents();
+    expectCut(detail.findChild<StyledLabel *>(u"header:name"_s)->text());
+    expectCut(detail.findChild<StyledLabel *>(u"fact:Hersteller"_s)->text());
+    expectCut(detail.findChild<StyledLabel *>(u"fact:Version"_s)->text());
+    for (const QString &fact : {u"fact:Bundle-ID"_s, u"fact:Pfad"_s, u"fact:Appcast"_s}) {
+        SCOPED_TRACE(fact.toStdString());
+        expectCut(detail.findChild<WrappingText *>(fact)->toPlainText());
+    }
+    EXPECT_LE(detail.findChild<StyledLabel *>(u"update:status"_s)->text().size(),
+              kMaxShownLength + 1);
 }
 
 } // namespace

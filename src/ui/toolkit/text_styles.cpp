@@ -54,4 +54,14 @@ QFont monospacedFont(TextStyle style)
     return font;
 }
 
+QString shownText(const QString &text)
+{
+    if (text.size() <= kMaxShownLength)
+        return text;
+    // Not between the two halves of a surrogate pair.
+    const qsizetype cut =
+        text.at(kMaxShownLength - 1).isHighSurrogate() ? kMaxShownLength - 1 : kMaxShownLength;
+    return text.left(cut) + QChar(0x2026);
+}
+
 } // namespace archvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace archvane {
 
@@ -21,5 +22,11 @@ enum class TextStyle {
 QFont textFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 // The same size in the fixed-pitch family (paths, commands, architecture summaries).
 QFont monospacedFont(TextStyle style);
+
+// A scanned file's text as a view lays it out: at most kMaxShownLength characters, the rest
+// cut off with "…". No screen holds more, and laying out a name or a path of a million
+// characters, as a hostile bundle may declare, would stall the window.
+inline constexpr qsizetype kMaxShownLength = 2048;
+QString shownText(const QString &text);
 
 } // namespace archvane

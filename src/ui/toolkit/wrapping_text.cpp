@@ -1,5 +1,7 @@
 #include "ui/toolkit/wrapping_text.h"
 
+#include "ui/toolkit/text_styles.h"
+
 #include <QEvent>
 #include <QTextDocument>
 
@@ -12,7 +14,7 @@ WrappingText::WrappingText(const QString &text, QWidget *parent) : QTextEdit(par
 {
     setReadOnly(true);
     setAcceptRichText(false);
-    setPlainText(text);
+    setPlainText(shownText(text));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -26,14 +28,23 @@ WrappingText::WrappingText(const QString &text, QWidget *parent) : QTextEdit(par
     // On the pane's own background, like the labels beside it.
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_measuredWidth = -1;
+        updateGeometry();
+    });
 }
 
+// Layouts ask for the same width many times: the text is laid out once per width.
 int WrappingText::heightForWidth(int width) const
 {
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
     const std::unique_ptr<QTextDocument> laidOut(document()->clone());
     laidOut->setDefaultFont(font());
     laidOut->setTextWidth(qMax(1, width));
-    return qMax(fontMetrics().height(), int(std::ceil(laidOut->size().height())));
+    m_measuredWidth = width;
+    m_measuredHeight = qMax(fontMetrics().height(), int(std::ceil(laidOut->size().height())));
+    return m_measuredHeight;
 }
 
 QSize WrappingText::sizeHint() const
@@ -50,8 +61,10 @@ QSize WrappingText::minimumSizeHint() const
 void WrappingText::changeEvent(QEvent *event)
 {
     QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_measuredWidth = -1;
         updateGeometry();
+    }
 }
 
 // Another width may need another number of lines.
