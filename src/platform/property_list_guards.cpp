@@ -123,14 +123,16 @@ private:
     quint64 m_table = 0;
 };
 
-// Walks the tree the library would build, each object once: how many nodes it expands to
-// and how deep it nests below each object.
+// Walks the tree the library would build, each object once: how many nodes it expands to,
+// how deep it nests below each object and whether a text in it holds NUL. Objects the tree
+// does not reach are never looked at, as the library never reads them: a list of a million
+// objects costs only what its top object leads to.
 class TreeMeasure {
 public:
     explicit TreeMeasure(const BinaryList &list) : m_list(list), m_state(list.count()) {}
 
-    // False when the tree from index nests deeper than allowed (a loop does so at once) or
-    // grows past the node limit.
+    // False when the tree from index nests deeper than allowed (a loop does so at once),
+    // grows past the node limit or holds a text with NUL.
     bool fits(quint64 index)
     {
         return measure(index, 0) && m_state[index].nodes <= kMaxPropertyListNodes;
@@ -159,6 +161,8 @@ private:
         quint64 nodes = 1;
         int height = 1;
         const auto object = m_list.object(index);
+        if (object && m_list.textHoldsNul(*object))
+            return false;
         const auto refs = object ? m_list.references(*object) : std::nullopt;
         for (const quint64 child : refs.value_or(std::vector<quint64>())) {
             if (!measure(child, depth + 1))
@@ -183,11 +187,6 @@ bool binaryListIsSafeToParse(QByteArrayView bytes)
     const auto list = BinaryList::read(bytes);
     if (!list)
         return true; // not a list the library can read either
-    for (quint64 i = 0; i < list->count(); ++i) {
-        const auto object = list->object(i);
-        if (object && list->textHoldsNul(*object))
-            return false;
-    }
     return list->top() >= list->count() || TreeMeasure(*list).fits(list->top());
 }
 

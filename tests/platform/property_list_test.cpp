@@ -289,7 +289,8 @@ TEST(PropertyListTest, ReadsFiles)
 
 // A binary list holding one dictionary {key: "x"}, written by hand so that the key can be
 // anything, NUL bytes included. marker is the key's string marker (0x5n ASCII, 0x6n UTF-16).
-QByteArray binaryWithKey(char marker, const QByteArray &key)
+// An unreached object, when given, is in the table but in no container.
+QByteArray binaryWithKey(char marker, const QByteArray &key, const QByteArray &unreached = {})
 {
     QByteArray bytes("bplist00");
     bytes += QByteArray::fromHex("D10102"); // object 0: dictionary, key 1, value 2
@@ -298,14 +299,18 @@ QByteArray binaryWithKey(char marker, const QByteArray &key)
     bytes += key; // object 1: the key
     const char valueAt = static_cast<char>(bytes.size());
     bytes += QByteArray::fromHex("5178"); // object 2: "x"
+    const char unreachedAt = static_cast<char>(bytes.size());
+    bytes += unreached; // object 3, if any
     const char tableAt = static_cast<char>(bytes.size());
     bytes += '\x08';
     bytes += keyAt;
-    bytes += valueAt;                                           // offset table
-    bytes += QByteArray(6, '\0') + QByteArray::fromHex("0101"); // offset and reference size
-    bytes += QByteArray::fromHex("0000000000000003");           // three objects
-    bytes += QByteArray::fromHex("0000000000000000");           // top object 0
-    bytes += QByteArray(7, '\0') + tableAt;                     // where the table starts
+    bytes += valueAt; // offset table
+    if (!unreached.isEmpty())
+        bytes += unreachedAt;
+    bytes += QByteArray(6, '\0') + QByteArray::fromHex("0101");       // offset and reference size
+    bytes += QByteArray(7, '\0') + char(unreached.isEmpty() ? 3 : 4); // objects
+    bytes += QByteArray::fromHex("0000000000000000");                 // top object 0
+    bytes += QByteArray(7, '\0') + tableAt;                           // where the table starts
     return bytes;
 }
 
@@ -325,6 +330,13 @@ TEST(PropertyListTest, KeysHoldingNulAreRefusedNotFatal)
         {"binary UTF-16 key", binaryWithKey('\x62', QByteArray("\0a\0b", 4)), true},
         {"binary UTF-16 key with NUL", binaryWithKey('\x62', QByteArray("\0a\0\0", 4)), false},
         {"XML key", xmlHead + "ab" + xmlTail, true},
+        // The library reads only what the top object leads to, and so does the check.
+        {"binary, NUL in a text no container holds",
+         binaryWithKey('\x52', "ab",
+                       QByteArray("\x52"
+                                  "a\0",
+                                  3)),
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
