@@ -210,20 +210,24 @@ std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
     return std::nullopt;
 }
 
-QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record,
-                                const QSet<QString> &wanted)
+size_t qHash(const RecordQuestion &question, size_t seed)
 {
-    QStringList names;
-    QSet<QString> seen;
+    return qHashMulti(seed, question.file.device, question.file.inode, question.size,
+                      question.modifiedMSecs, question.separator, question.wanted);
+}
+
+QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record,
+                                const QSet<QString> &wanted, RecordAnswers *answers)
+{
     // Compared as bytes: most lines of a long RECORD name nothing wanted, and are not decoded.
     QSet<QByteArray> wantedBytes;
     for (const QString &name : wanted)
         wantedBytes.insert(name.toUtf8());
-    const auto addFirstComponents = [&](const char *file, qint64 cap, char separator) {
-        const auto handle = openLinkFree(top, joined(record, file));
-        if (!handle)
-            return;
-        forEachLine(*handle, cap, [&](QByteArrayView line) {
+    // The wanted names the file lists, each once, in the order of its lines.
+    const auto namesIn = [&](const ReadOnlyFile &file, qint64 cap, char separator) {
+        QStringList found;
+        QSet<QString> seen;
+        forEachLine(file, cap, [&](QByteArrayView line) {
             QByteArrayView path = line.trimmed();
             if (separator) // RECORD: path,hash,size
                 path =
@@ -237,9 +241,30 @@ QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView reco
             const QString first = QString::fromUtf8(firstBytes);
             if (!seen.contains(first)) {
                 seen.insert(first);
-                names.append(first);
+                found.append(first);
             }
         });
+        return found;
+    };
+    QStringList names;
+    QSet<QString> named;
+    const auto addFirstComponents = [&](const char *name, qint64 cap, char separator) {
+        const auto file = openLinkFree(top, joined(record, name));
+        if (!file)
+            return;
+        const RecordQuestion question{file->identity(), file->size(), file->modifiedMSecs(),
+                                      separator, wanted};
+        const auto known = answers ? answers->constFind(question) : RecordAnswers::const_iterator();
+        const QStringList found =
+            answers && known != answers->cend() ? *known : namesIn(*file, cap, separator);
+        if (answers)
+            answers->insert(question, found);
+        for (const QString &first : found) {
+            if (!named.contains(first)) {
+                named.insert(first);
+                names.append(first);
+            }
+        }
     };
     addFirstComponents("top_level.txt", kMaxPackageMetadataBytes, 0);
     // A RECORD lists every installed file: larger than other metadata, still capped.

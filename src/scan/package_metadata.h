@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/folder_handle.h"
+#include "platform/read_only_file.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,12 +48,29 @@ std::optional<PackageIdentity> readGemspec(const fs::FolderHandle &top, QByteArr
 std::optional<PackageIdentity> readBundleIdentity(const fs::FolderHandle &top,
                                                   QByteArrayView bundle);
 
+// One question put to one file of a record: which of the wanted names it lists. The file is
+// known by its identity, size and modification time, so a RECORD hard-linked into several
+// library folders is the same file with the same lines.
+struct RecordQuestion {
+    ReadOnlyFile::Identity file;
+    qint64 size = 0;
+    qint64 modifiedMSecs = 0;
+    char separator = 0; // how the file's lines end their path
+    QSet<QString> wanted;
+
+    bool operator==(const RecordQuestion &) const = default;
+};
+size_t qHash(const RecordQuestion &question, size_t seed = 0);
+// The answers of one scan: the names each question found, in the order of the file.
+using RecordAnswers = QHash<RecordQuestion, QStringList>;
+
 // The top-level names below a Python library folder that a distribution's record
 // (.dist-info or .egg-info) claims, of those in wanted: top_level.txt, and the first
 // component of each RECORD path. Both capped like the metadata and read a block at a
 // time: a RECORD of a million lines costs no more than the names it shares with wanted.
-// A name longer than a file name can be is none.
+// A name longer than a file name can be is none. With answers, a file asked the same
+// question before is not read again, and each new answer is kept there.
 QStringList pythonTopLevelNames(const fs::FolderHandle &top, QByteArrayView record,
-                                const QSet<QString> &wanted);
+                                const QSet<QString> &wanted, RecordAnswers *answers = nullptr);
 
 } // namespace archvane

@@ -342,7 +342,7 @@ private:
         return first < none ? std::optional(records[first]) : std::nullopt;
     }
 
-    RecordIndex indexOf(const QByteArrayList &records, const QSet<QString> &wanted) const
+    RecordIndex indexOf(const QByteArrayList &records, const QSet<QString> &wanted)
     {
         RecordIndex index;
         const auto keepFirst = [](QHash<QString, qsizetype> &names, const QString &name,
@@ -351,7 +351,8 @@ private:
                 names.insert(name, record);
         };
         for (qsizetype i = 0; i < records.size(); ++i) {
-            for (const QString &name : pythonTopLevelNames(m_top, records[i], wanted))
+            for (const QString &name :
+                 pythonTopLevelNames(m_top, records[i], wanted, &m_recordAnswers))
                 keepFirst(index.listed, name, i);
             const QByteArrayView recordName = nameOf(records[i]);
             const qsizetype dash = recordName.indexOf('-');
@@ -363,8 +364,9 @@ private:
 
     const fs::FolderHandle &m_top;
     const PackageMarks &m_marks;
-    QHash<QByteArray, QSet<QString>> m_wantedNames;           // by library folder
-    QHash<QByteArray, RecordIndex> m_recordIndexes;           // by library folder
+    QHash<QByteArray, QSet<QString>> m_wantedNames; // by library folder
+    QHash<QByteArray, RecordIndex> m_recordIndexes; // by library folder
+    RecordAnswers m_recordAnswers; // a record hard-linked into several folders is read once
     QHash<QByteArray, std::optional<PackagePlace>> m_holding; // see packageHolding
     QHash<QByteArray, bool> m_installedGemspecs;
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace archvane {
 namespace {
@@ -164,6 +165,40 @@ TEST_F(PackageScanTest, MetadataOfPythonRubyAndBundles)
                     "/x.so,,\nhuge/x.so,,\n");
     const QSet<QString> wanted{u"huge"_qs, QString(300, u'a'), u"absent"_qs};
     EXPECT_EQ(pythonTopLevelNames(*top, "huge-1.0.dist-info", wanted), QStringList{u"huge"_qs});
+}
+
+// A RECORD hard-linked into several distributions is one file: asked the same question
+// again through another link, it is answered from what it gave before; another question,
+// or another file with the same lines, is read.
+TEST_F(PackageScanTest, ARecordHardLinkedIntoSeveralFoldersIsReadOncePerQuestion)
+{
+    const QByteArray lines = "numfast/_core.so,,\nother/_x.so,,\nnumfast/_y.so,,\n";
+    const QString record = volume.file(QStringLiteral("a-1.0.dist-info/RECORD"), lines);
+    volume.folder(QStringLiteral("b-1.0.dist-info"));
+    ASSERT_EQ(::link(QFile::encodeName(record),
+                     QFile::encodeName(dir.file(QStringLiteral("b-1.0.dist-info/RECORD")))),
+              0);
+    volume.file(QStringLiteral("c-1.0.dist-info/RECORD"), lines);
+    const auto top = fs::FolderHandle::open(QFile::encodeName(dir.path()));
+    ASSERT_TRUE(top);
+    const QSet<QString> numfast{u"numfast"_qs};
+    const QSet<QString> both{u"numfast"_qs, u"other"_qs};
+    RecordAnswers answers;
+    EXPECT_EQ(pythonTopLevelNames(*top, "a-1.0.dist-info", numfast, &answers),
+              QStringList{u"numfast"_qs});
+    ASSERT_EQ(answers.size(), 1);
+    // What the link gives is what the first read found, without reading the file again.
+    answers.begin().value() = QStringList{u"kept"_qs};
+    EXPECT_EQ(pythonTopLevelNames(*top, "b-1.0.dist-info", numfast, &answers),
+              QStringList{u"kept"_qs});
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_EQ(pythonTopLevelNames(*top, "b-1.0.dist-info", both, &answers),
+              (QStringList{u"numfast"_qs, u"other"_qs}));
+    EXPECT_EQ(pythonTopLevelNames(*top, "c-1.0.dist-info", numfast, &answers),
+              QStringList{u"numfast"_qs}); // another file
+    EXPECT_EQ(answers.size(), 3);
+    EXPECT_EQ(pythonTopLevelNames(*top, "c-1.0.dist-info", both),
+              (QStringList{u"numfast"_qs, u"other"_qs})); // the same without answers
 }
 
 TEST_F(PackageScanTest, EachFileBelongsToItsNearestPackage)
