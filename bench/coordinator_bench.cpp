@@ -6,6 +6,7 @@
 #include "coordinator/prepared_result.h"
 #include "coordinator/result_list.h"
 #include "coordinator/scan_coordinator.h"
+#include "persistence/scan_cache_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,6 +7,7 @@
 //   archvane-bench-update_checks [--rounds N] [--items N]   (default 5 rounds, 20,000 items)
 #include "cached_scan_result.h"
 #include "coordinator/scan_coordinator.h"
+#include "persistence/scan_cache_store.h"
 #include "settings/endpoints.h"
 #include "support/http_test_server.h"
 #include "ui/content_view.h"

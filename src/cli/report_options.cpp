@@ -88,7 +88,7 @@ Result<QByteArray> ReportOptions::render(const QList<ScanItem> &items,
                                          const TextRenderer &text) const
 {
     const QString failed = localized("Der Bericht konnte nicht erzeugt werden");
-    const SystemInfo system = m_describedSystem ? *m_describedSystem : SystemInfo::current();
+    const SystemInfo system = m_describedSystem ? *m_describedSystem : currentSystemInfo();
     ScanContext context;
     if (m_context)
         context = *m_context;

@@ -208,7 +208,7 @@ int runScan(const QStringList &arguments)
                      qPrintable(localized("als root: durchsucht die Benutzerordner aller "
                                           "Benutzer (--home DIR für einen)")));
     }
-    const SystemInfo described = SystemInfo::describing(locations);
+    const SystemInfo described = describedSystemInfo(locations);
     if (const QString note =
             volumeHalvesText(described.volumeHalves, described.volumeName.value_or(QString()),
                              described.dataVolumeName, localized);

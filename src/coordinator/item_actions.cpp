@@ -33,6 +33,14 @@ void ItemActions::openTerminal() { m_platform.openTerminal(); }
 
 void ItemActions::copyToPasteboard(const QString &text) { m_platform.copyToClipboard(text); }
 
+QList<ExportChoice> ItemActions::exportChoices()
+{
+    QList<ExportChoice> choices;
+    for (const ExportFormatRow &row : exportFormats())
+        choices.append({row.format, row.menuLabel});
+    return choices;
+}
+
 void ItemActions::exportReport(const QList<ScanItem> &items, ExportFormat format,
                                const ScanContext &context)
 {

@@ -2,13 +2,22 @@
 
 #include "coordinator/platform_actions.h"
 #include "model/scan_item.h"
-#include "persistence/report_formats.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace archvane {
+
+// Of the report writers (persistence/report_formats.h): the views only pass the forms on.
+enum class ExportFormat;
+struct ScanContext;
+
+// An entry of the export menu: its form and the localisation key of its label.
+struct ExportChoice {
+    ExportFormat format;
+    const char *menuLabel;
+};
 
 // The jobs handed to the operating system for one item, and the exports through the save
 // panel. Fire-and-forget on the UI thread: a refusal of the system is ignored; only an
@@ -24,6 +33,8 @@ public:
     void openFullDiskAccessSettings();
     void openTerminal();
     void copyToPasteboard(const QString &text);
+    // The export forms in the menu's order.
+    static QList<ExportChoice> exportChoices();
     // The report of the items through the save panel with the format's default name. The
     // caller passes the whole list, never the filtered one.
     void exportReport(const QList<ScanItem> &items, ExportFormat format,

@@ -1,6 +1,9 @@
 #include "coordinator/scan_coordinator.h"
 
 #include "coordinator/demo_seed.h"
+#include "persistence/scan_cache_store.h"
+#include "persistence/scan_context.h"
+#include "scan/system_info.h"
 
 #include <QDir>
 
@@ -9,7 +12,7 @@ namespace archvane {
 ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &actions,
                                  ScanCoordinatorSetup setup, QObject *parent)
     : QObject(parent), m_launchArguments(std::move(setup.launchArguments)),
-      m_systemInfo(SystemInfo::describing(setup.locations)),
+      m_systemInfo(describedSystemInfo(setup.locations)),
       m_session(m_results, std::move(cacheStore), std::move(setup)), m_updateChecks(m_results),
       m_itemActions(actions)
 {
@@ -58,6 +61,13 @@ void ScanCoordinator::scanFolders()
 void ScanCoordinator::loadUITestSeedIfRequested()
 {
     loadDemoSeedIfRequested(m_launchArguments, m_session, m_results);
+}
+
+void ScanCoordinator::exportReport(ExportFormat format)
+{
+    ScanContext context;
+    context.machine = m_systemInfo.machine;
+    m_itemActions.exportReport(m_results.items(), format, context);
 }
 
 } // namespace archvane

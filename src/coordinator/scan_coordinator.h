@@ -6,15 +6,15 @@
 #include "coordinator/scan_session.h"
 #include "coordinator/update_checks.h"
 #include "model/scan_item.h"
-#include "persistence/report_formats.h"
-#include "persistence/scan_cache_store.h"
-#include "scan/system_info.h"
+#include "model/system_info.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
 namespace archvane {
+
+class ScanCacheStore;
 
 // What a coordinator is started with besides its collaborators: where scans look, the
 // scan and the Full Disk Access probe (both replaceable for tests), and the launch
@@ -67,12 +67,7 @@ public:
     // The report of the whole list, whatever the filters, through the save panel. The app
     // keeps no record of the folders a scan could not read, so its reports claim nothing
     // about completeness.
-    void exportReport(ExportFormat format)
-    {
-        ScanContext context;
-        context.machine = m_systemInfo.machine;
-        m_itemActions.exportReport(m_results.items(), format, context);
-    }
+    void exportReport(ExportFormat format);
     // Replaces the list as a whole, with its hooks (a result that came from elsewhere).
     void setItems(const QList<ScanItem> &items) { m_results.setItems(items); }
 

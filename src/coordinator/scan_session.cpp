@@ -3,6 +3,8 @@
 #include "coordinator/damaged_items.h"
 #include "coordinator/result_list.h"
 #include "coordinator/stored_scan_options.h"
+#include "persistence/scan_cache_store.h"
+#include "persistence/stability_logger.h"
 #include "platform/strings.h"
 #include "scan/scan_engine.h"
 
@@ -49,7 +51,8 @@ ScanSession::ScanSession(ResultList &results, ScanCacheStore cacheStore, ScanSes
     : QObject(parent), m_results(results), m_locations(std::move(setup.locations)),
       m_scan(std::move(setup.scan)), m_readCache(std::move(setup.readCache)),
       m_probeFullDiskAccess(std::move(setup.probeFullDiskAccess)),
-      m_cacheStore(std::move(cacheStore)), m_logger(std::make_unique<StabilityLogger>())
+      m_cacheStore(std::make_unique<const ScanCacheStore>(std::move(cacheStore))),
+      m_logger(std::make_unique<StabilityLogger>())
 {
     if (const std::optional<ScanOptions> stored = storedScanOptions()) {
         m_options = *stored;
@@ -82,7 +85,7 @@ ScanSession::~ScanSession()
 
 void ScanSession::restoreCachedScan(std::function<void()> restored)
 {
-    if (!m_cacheStore.cacheURL()) {
+    if (!m_cacheStore->cacheURL()) {
         finishRestore(std::nullopt, restored);
         return;
     }
@@ -90,7 +93,7 @@ void ScanSession::restoreCachedScan(std::function<void()> restored)
     const QPointer<ScanSession> guard(this);
     // The jthread's stop is requested when the session goes: the read then ends early, and
     // nothing is posted.
-    m_restoreThread = std::jthread([store = m_cacheStore, readCache = m_readCache, guard, restored,
+    m_restoreThread = std::jthread([store = *m_cacheStore, readCache = m_readCache, guard, restored,
                                     basis = m_results.basis()](std::stop_token stop) {
         std::optional<CachedScanSnapshot> snapshot = readCache(store, stop);
         if (stop.stop_requested())
@@ -275,13 +278,13 @@ void ScanSession::finishScan(std::optional<PreparedResult> scanned, const ScanOp
         setLastScanDate(scannedAt);
         setHasFullDiskAccess(m_probeFullDiskAccess());
         logEvent(QStringLiteral("scan_completed"));
-        m_cacheStore.saveInBackground(m_results.items(), usedOptions, scannedAt,
-                                      [guard = QPointer<ScanSession>(this)](const Error &error) {
-                                          onUiThread(guard,
-                                                     [reason = error.message](ScanSession &self) {
-                                                         Q_EMIT self.scanNotSaved(reason);
-                                                     });
-                                      });
+        m_cacheStore->saveInBackground(m_results.items(), usedOptions, scannedAt,
+                                       [guard = QPointer<ScanSession>(this)](const Error &error) {
+                                           onUiThread(guard,
+                                                      [reason = error.message](ScanSession &self) {
+                                                          Q_EMIT self.scanNotSaved(reason);
+                                                      });
+                                       });
     }
     setScanTask(std::nullopt);
 }

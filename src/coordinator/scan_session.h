@@ -6,8 +6,6 @@
 #include "coordinator/scan_task.h"
 #include "model/scan_item.h"
 #include "model/scan_options.h"
-#include "persistence/scan_cache_store.h"
-#include "persistence/stability_logger.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,6 +21,10 @@
 namespace archvane {
 
 class ResultList;
+// Of the persistence layer, which the views that read the session do not see.
+class ScanCacheStore;
+struct CachedScanSnapshot;
+class StabilityLogger;
 
 // Runs one scan on the calling (background) thread; the default is the scan engine.
 using ScanFunction = std::function<QList<ScanItem>(const ScanOptions &, const ScanLocations &,
@@ -71,7 +73,7 @@ public:
     // Also stored in the settings, for the next start.
     void setOptions(const ScanOptions &options) override;
     const std::optional<ScanTask> &scanTask() const { return m_scanTask; }
-    const ScanCacheStore &cacheStore() const { return m_cacheStore; }
+    const ScanCacheStore &cacheStore() const { return *m_cacheStore; }
     const ScanLocations &locations() const { return m_locations; }
     const StabilityLogger &logger() const { return *m_logger; }
 
@@ -146,7 +148,7 @@ private:
     std::optional<ScanTask> m_scanTask;
     // A folder scan started while the last scan was read; it runs once that is in the list.
     std::optional<ScanOptions> m_waitingFolderScan;
-    ScanCacheStore m_cacheStore;
+    std::unique_ptr<const ScanCacheStore> m_cacheStore;
     std::unique_ptr<StabilityLogger> m_logger;
 
     // Last, so they are joined before anything else goes away.

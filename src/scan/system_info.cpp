@@ -107,7 +107,7 @@ std::optional<QVariantMap> volumePropertyList(const ScanVolume &volume, const ch
 
 } // namespace
 
-SystemInfo SystemInfo::current()
+SystemInfo currentSystemInfo()
 {
     SystemInfo info;
     info.isAppleSilicon = probeAppleSilicon();
@@ -118,7 +118,7 @@ SystemInfo SystemInfo::current()
     return info;
 }
 
-SystemInfo SystemInfo::ofVolume(const ScanLocations &locations)
+SystemInfo volumeSystemInfo(const ScanLocations &locations)
 {
     SystemInfo info;
     info.processorKnown = false;
@@ -156,9 +156,9 @@ SystemInfo SystemInfo::ofVolume(const ScanLocations &locations)
     return info;
 }
 
-SystemInfo SystemInfo::describing(const ScanLocations &locations)
+SystemInfo describedSystemInfo(const ScanLocations &locations)
 {
-    return locations.isDefaultRoot() ? current() : ofVolume(locations);
+    return locations.isDefaultRoot() ? currentSystemInfo() : volumeSystemInfo(locations);
 }
 
 QStringList rosettaPaths()

@@ -149,10 +149,10 @@ void ContentView::buildToolbar()
 
     // Every export covers the whole list, whatever the filters show.
     m_exportMenu = new QMenu(this);
-    for (const ExportFormatRow &row : exportFormats()) {
+    for (const ExportChoice &choice : ItemActions::exportChoices()) {
         QAction *action = m_exportMenu->addAction(
-            {}, this, [this, format = row.format] { m_coordinator.exportReport(format); });
-        m_exportActions.append({action, row.menuLabel});
+            {}, this, [this, format = choice.format] { m_coordinator.exportReport(format); });
+        m_exportActions.append({action, choice.menuLabel});
     }
     m_export = new MenuButton;
     m_export->setObjectName(u"export"_s);

@@ -103,7 +103,8 @@ private:
     QAction *m_checkUpdates = nullptr;
     MenuButton *m_export = nullptr;
     QMenu *m_exportMenu = nullptr;
-    // Each export form's entry with the key of its label, in the order of exportFormats().
+    // Each export form's entry with the key of its label, in the order of
+    // ItemActions::exportChoices().
     QList<std::pair<QAction *, const char *>> m_exportActions;
     QAction *m_settings = nullptr;
     QLineEdit *m_search = nullptr;

@@ -1,5 +1,6 @@
 #include "coordinator_fixture.h"
 
+#include "persistence/scan_cache_store.h"
 #include "platform/file_system.h"
 #include "support/test_application.h"
 

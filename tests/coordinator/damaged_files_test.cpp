@@ -1,6 +1,7 @@
 #include "coordinator/result_list.h"
 #include "coordinator/scan_session.h"
 #include "coordinator_fixture.h"
+#include "persistence/scan_cache_store.h"
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 

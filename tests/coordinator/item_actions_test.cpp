@@ -2,6 +2,7 @@
 
 #include "coordinator/action_urls.h"
 #include "coordinator_fixture.h"
+#include "persistence/report_formats.h"
 #include "platform/file_system.h"
 #include "support/program_run.h"
 

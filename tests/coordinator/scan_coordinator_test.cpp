@@ -1,6 +1,7 @@
 // The face: construction in its order, the parts' changes told through its own signals,
 // the log events its parts leave to it, and exports of the whole list.
 #include "coordinator_fixture.h"
+#include "persistence/report_formats.h"
 #include "persistence/scan_cache_store.h"
 #include "platform/file_system.h"
 

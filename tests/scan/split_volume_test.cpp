@@ -109,7 +109,7 @@ TEST(SplitVolumeTest, TheSystemFactsComeFromTheSystemVolumeRosettaFromEither)
     dir.write(u"Mac - Data/Library/Preferences/SystemConfiguration/preferences.plist"_s,
               "<plist version=\"1.0\"><dict><key>System</key><dict><key>System</key><dict>"
               "<key>ComputerName</key><string>Empfang</string></dict></dict></dict></plist>");
-    const SystemInfo info = SystemInfo::describing(withOtherHalf(rootAt(dir.file(u"Mac"_s))));
+    const SystemInfo info = describedSystemInfo(withOtherHalf(rootAt(dir.file(u"Mac"_s))));
     EXPECT_EQ(info.machine.name(), u"Empfang"_s);
     EXPECT_EQ(info.osVersion, u"Version 14.5 (Build 23F79)"_s);
     EXPECT_TRUE(info.rosettaInstalled);

@@ -109,7 +109,7 @@ TEST(SystemInfoTest, AVolumeIsDescribedByItsOwnFiles)
         c.make(volume, outside);
         ScanLocations locations;
         locations.root = volume.path();
-        const SystemInfo info = SystemInfo::describing(locations);
+        const SystemInfo info = describedSystemInfo(locations);
         EXPECT_EQ(info.rosettaInstalled, c.rosettaInstalled);
         EXPECT_EQ(info.osVersion, QString::fromUtf8(c.osVersion));
         EXPECT_FALSE(info.processorKnown);
@@ -168,7 +168,7 @@ TEST(SystemInfoTest, AVolumesMachineIsNamedByItsOwnPreferences)
         }
         ScanLocations locations;
         locations.root = volume.path();
-        const MachineIdentity machine = SystemInfo::describing(locations).machine;
+        const MachineIdentity machine = describedSystemInfo(locations).machine;
         EXPECT_EQ(machine.computerName, c.computerName);
         EXPECT_EQ(machine.hostName, c.hostName);
         EXPECT_EQ(machine.localHostName, c.localHostName);
@@ -178,8 +178,8 @@ TEST(SystemInfoTest, AVolumesMachineIsNamedByItsOwnPreferences)
 
 TEST(SystemInfoTest, CurrentDescribesThisMachine)
 {
-    const SystemInfo info = SystemInfo::current();
-    EXPECT_EQ(SystemInfo::describing(ScanLocations()), info);
+    const SystemInfo info = currentSystemInfo();
+    EXPECT_EQ(describedSystemInfo(ScanLocations()), info);
     EXPECT_TRUE(info.processorKnown);
     EXPECT_FALSE(info.volumeName);
     const QString cpu = QSysInfo::currentCpuArchitecture();

@@ -1,6 +1,7 @@
 #include "ui_harness.h"
 
 #include "persistence/scan_cache_store.h"
+#include "persistence/stability_logger.h"
 #include "scan/scan_engine.h"
 #include "ui/view_text.h"
 #include "widget_application.h"

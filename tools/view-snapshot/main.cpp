@@ -10,6 +10,7 @@
 
 #include "coordinator/item_actions.h"
 #include "coordinator/scan_coordinator.h"
+#include "persistence/scan_cache_store.h"
 #include "platform/reachability_source.h"
 #include "settings/fixed_links.h"
 #include "settings/preferences.h"
