@@ -198,7 +198,7 @@ void DetailView::updateInPlace(const ScanItem &item)
     showAssessment();
     if (otherActions) {
         QWidget *actions = makeActions(item);
-        m_layout->replaceWidget(m_actions, actions);
+        delete m_layout->replaceWidget(m_actions, actions); // the layout's item of the old box
         m_actions->setParent(nullptr);
         m_actions->deleteLater();
         m_actions = actions;
