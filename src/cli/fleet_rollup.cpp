@@ -1,7 +1,5 @@
 #include "cli/fleet_rollup.h"
 
-#include "model/native_counterparts.h"
-
 #include <QCryptographicHash>
 #include <QSet>
 
@@ -37,33 +35,47 @@ size_t FleetRollup::DigestHash::operator()(const MachineDigest &digest) const
     return value;
 }
 
-ScanItem rollupFacts(ScanItem item)
+void MachineJudge::add(const ScanItem &item)
 {
-    item.path.clear();
-    item.architecture = {};
-    item.buildNumber.reset();
-    item.teamIdentifier.reset();
-    item.owner.reset();
-    item.categoryDescription.reset();
-    return item;
+    m_counterparts.add(item);
+    const bool waits = item.status == CompatibilityStatus::needsRosetta;
+    // Only the urgency of one that needs Rosetta depends on the other items: for any other,
+    // no native copies at all give the same answer as those of the whole machine.
+    const Urgency urgency = waits ? Urgency::unknown : NativeCounterparts().urgency(item);
+    if (urgency == Urgency::ready) {
+        m_fullyNative.insert(softwareKey(item));
+        return;
+    }
+    if (!waits && !needsAttention(urgency))
+        return;
+    m_candidates.push_back({{softwareKey(item), item.name, item.bundleIdentifier, item.vendor,
+                             item.version, item.status, urgency},
+                            waits,
+                            item.kind,
+                            item.updateSource,
+                            waits ? item.rosettaHelpers : QStringList()});
 }
 
-MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
-                                const QList<ScanItem> &items)
+MachineSummary MachineJudge::summary(const QString &machine, const QString &machineKey) const
 {
     MachineSummary summary{machine, machineDigest(machineKey), {}, {}};
-    const auto counterparts = NativeCounterparts::fromItems(items);
-    QSet<QString> native;
-    for (const ScanItem &item : items) {
-        const Urgency urgency = counterparts.urgency(item);
-        if (urgency == Urgency::ready) {
-            native.insert(softwareKey(item));
-        } else if (needsAttention(urgency)) {
-            summary.needingAttention.append({softwareKey(item), item.name, item.bundleIdentifier,
-                                             item.vendor, item.version, item.status, urgency});
+    const NativeCounterparts counterparts = m_counterparts.build();
+    for (const Candidate &candidate : m_candidates) {
+        MachineSummary::Finding finding = candidate.finding;
+        if (candidate.waits) {
+            finding.urgency =
+                counterparts.urgency(ScanItem{.id = QUuid(),
+                                              .name = finding.name,
+                                              .kind = candidate.kind,
+                                              .status = finding.status,
+                                              .rosettaHelpers = candidate.rosettaHelpers,
+                                              .bundleIdentifier = finding.bundleIdentifier,
+                                              .updateSource = candidate.updateSource});
         }
+        if (needsAttention(finding.urgency))
+            summary.needingAttention.append(std::move(finding));
     }
-    summary.fullyNative = QStringList(native.cbegin(), native.cend());
+    summary.fullyNative = QStringList(m_fullyNative.cbegin(), m_fullyNative.cend());
     return summary;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/native_counterparts.h"
 #include "model/scan_item.h"
 #include "model/urgency.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,13 +40,28 @@ struct MachineSummary {
     QStringList fullyNative; // keys of software with a copy that is native without Intel parts
 };
 
-// What the roll-up needs of an item to judge it against the other items of its machine; the
-// rest is let go as soon as the item is read.
-ScanItem rollupFacts(ScanItem item);
+// Judges the items of one machine as they are read, each against the native copies on the
+// same machine as the scan report does. Of an item it keeps only its finding, and that only
+// for one that needs attention or may (one that needs Rosetta is judged once every item is
+// in: a native copy may still come).
+class MachineJudge {
+public:
+    void add(const ScanItem &item);
+    MachineSummary summary(const QString &machine, const QString &machineKey) const;
 
-// Judges each item against the native copies on the same machine, as the scan report does.
-MachineSummary summarizeMachine(const QString &machine, const QString &machineKey,
-                                const QList<ScanItem> &items);
+private:
+    struct Candidate {
+        MachineSummary::Finding finding;
+        // For one that needs Rosetta: what its native copy is looked up by.
+        bool waits = false;
+        ItemKind kind = ItemKind::other;
+        UpdateSource updateSource = UpdateSource::unknown;
+        QStringList rosettaHelpers;
+    };
+    NativeCounterparts::Builder m_counterparts;
+    std::vector<Candidate> m_candidates;
+    QSet<QString> m_fullyNative;
+};
 
 // One row of the roll-up: a piece of software that needs attention on at least one machine.
 struct SoftwareRollup {

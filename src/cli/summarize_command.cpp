@@ -48,12 +48,11 @@ struct Gathered {
 LoadedFile loadFile(const QStringList &files, qsizetype index)
 {
     LoadedFile loaded{index, std::nullopt, {}};
-    QList<ScanItem> items;
+    MachineJudge judge;
     const auto report = loadMachineReport(
-        files[index], [&items](ScanItem &&item) { items.append(rollupFacts(std::move(item))); },
-        ItemFields::judged);
+        files[index], [&judge](ScanItem &&item) { judge.add(item); }, ItemFields::judged);
     if (report)
-        loaded.summary = summarizeMachine(report->machine, report->machineKey, items);
+        loaded.summary = judge.summary(report->machine, report->machineKey);
     else
         loaded.failure = report.error().message;
     return loaded;

@@ -7,26 +7,6 @@
 namespace archvane {
 namespace {
 
-// Which of the two statuses that make a pair a group has seen.
-struct GroupStatuses {
-    bool native = false;
-    bool needsRosetta = false;
-
-    void add(CompatibilityStatus status)
-    {
-        native = native || status == CompatibilityStatus::native;
-        needsRosetta = needsRosetta || status == CompatibilityStatus::needsRosetta;
-    }
-};
-
-void addPairs(const QHash<QString, GroupStatuses> &groups, QSet<QString> &keys)
-{
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        if (it->native && it->needsRosetta)
-            keys.insert(it.key());
-    }
-}
-
 // The names of the tools a Homebrew formula installs in bin or sbin (bin/gls of coreutils is
 // the same tool as a native gls); none for any other item.
 QStringList toolNamesOf(const ScanItem &item)
@@ -58,18 +38,34 @@ QString NativeCounterparts::nameKindKey(const QString &name, ItemKind kind)
 
 NativeCounterparts NativeCounterparts::fromItems(const QList<ScanItem> &items)
 {
-    QHash<QString, GroupStatuses> byIdentifier;
-    QHash<QString, GroupStatuses> byNameAndKind;
-    for (const ScanItem &item : items) {
-        if (item.bundleIdentifier)
-            byIdentifier[bundleIdentifierKey(*item.bundleIdentifier)].add(item.status);
-        byNameAndKind[nameKindKey(item.name, item.kind)].add(item.status);
-        for (const QString &tool : toolNamesOf(item))
-            byNameAndKind[nameKindKey(tool, item.kind)].add(item.status);
-    }
+    Builder builder;
+    for (const ScanItem &item : items)
+        builder.add(item);
+    return builder.build();
+}
+
+void NativeCounterparts::Builder::add(const ScanItem &item)
+{
+    const auto note = [status = item.status](GroupStatuses &group) {
+        group.native = group.native || status == CompatibilityStatus::native;
+        group.needsRosetta = group.needsRosetta || status == CompatibilityStatus::needsRosetta;
+    };
+    if (item.bundleIdentifier)
+        note(m_byIdentifier[bundleIdentifierKey(*item.bundleIdentifier)]);
+    note(m_byNameAndKind[nameKindKey(item.name, item.kind)]);
+    for (const QString &tool : toolNamesOf(item))
+        note(m_byNameAndKind[nameKindKey(tool, item.kind)]);
+}
+
+NativeCounterparts NativeCounterparts::Builder::build() const
+{
     NativeCounterparts counterparts;
-    addPairs(byIdentifier, counterparts.m_keys);
-    addPairs(byNameAndKind, counterparts.m_keys);
+    for (const auto *groups : {&m_byIdentifier, &m_byNameAndKind}) {
+        for (auto it = groups->cbegin(); it != groups->cend(); ++it) {
+            if (it->native && it->needsRosetta)
+                counterparts.m_keys.insert(it.key());
+        }
+    }
     return counterparts;
 }
 

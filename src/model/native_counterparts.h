@@ -3,6 +3,7 @@
 #include "model/recommendation.h"
 #include "model/scan_item.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -16,6 +17,22 @@ class NativeCounterparts {
 public:
     NativeCounterparts() = default;
     static NativeCounterparts fromItems(const QList<ScanItem> &items);
+
+    // Gathers the items one at a time, for a list that is read item by item and never held.
+    class Builder {
+    public:
+        void add(const ScanItem &item);
+        NativeCounterparts build() const;
+
+    private:
+        // Which of the two statuses that make a pair a group has seen.
+        struct GroupStatuses {
+            bool native = false;
+            bool needsRosetta = false;
+        };
+        QHash<QString, GroupStatuses> m_byIdentifier;
+        QHash<QString, GroupStatuses> m_byNameAndKind;
+    };
 
     static QString bundleIdentifierKey(const QString &bundleIdentifier);
     static QString nameKindKey(const QString &name, ItemKind kind);
