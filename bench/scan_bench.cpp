@@ -1,7 +1,8 @@
 // Measures full scans of a volume against a floor: the least any scan of the same tree must
 // do, walked from open folders as the scan walks (list each folder, take each entry's type
-// from the listing, open and read the first 4 bytes of each regular file). Two comparisons,
-// each in paired rounds that alternate floor and scan:
+// from the listing, open and read the first 4 bytes of each regular file, and for a volume
+// scan, which sums the sizes of bundles, describe each file it opens). Two comparisons, each
+// in paired rounds that alternate floor and scan:
 //   - whole process: `archvane-cli scan --root VOLUME --format json` (with --jobs 1, and
 //     with its default bundle workers) against a process that only walks the floor (this
 //     program with --floor-walk);
@@ -13,7 +14,7 @@
 //   archvane-bench-scan VOLUME [--repeat N]
 //   archvane-bench-scan TREE --path [--repeat N]   (`scan --path TREE` with 1 and 4 workers;
 //                                                   bench/folder-scan)
-//   archvane-bench-scan --floor-walk VOLUME [THREADS]
+//   archvane-bench-scan --floor-walk VOLUME [THREADS [files|sizes]]   (sizes: fstat each file)
 
 #include "scan/package_scan.h"
 #include "scan/scan_engine.h"
@@ -46,6 +47,10 @@ extern char **environ;
 
 namespace {
 
+// What the floor does with a regular file beyond reading its first bytes: a folder scan needs
+// nothing more, a volume scan its size (a bundle's size is the sum of its files).
+enum class Floor { folderScan, volumeScan };
+
 struct FloorCount {
     long entries = 0;
     long regularFiles = 0;
@@ -55,7 +60,8 @@ struct FloorCount {
 // one its listing gives (described only when the listing does not say) and every regular file
 // is opened from the folder, never by its full path. Each subfolder, open, goes to the caller's
 // descend (walked at once by one thread, queued by several).
-template <typename Descend> void walkFolder(int folder, FloorCount &count, Descend &&descend)
+template <typename Descend>
+void walkFolder(int folder, Floor floor, FloorCount &count, Descend &&descend)
 {
     DIR *dir = ::fdopendir(folder);
     if (!dir) {
@@ -83,6 +89,9 @@ template <typename Descend> void walkFolder(int folder, FloorCount &count, Desce
             ++count.regularFiles;
             const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
+                struct stat info {};
+                if (floor == Floor::volumeScan)
+                    ::fstat(fd, &info);
                 char magic[4];
                 [[maybe_unused]] const ssize_t n = ::read(fd, magic, sizeof magic);
                 ::close(fd);
@@ -92,17 +101,17 @@ template <typename Descend> void walkFolder(int folder, FloorCount &count, Desce
     ::closedir(dir);
 }
 
-void floorWalk(int folder, FloorCount &count)
+void floorWalk(int folder, Floor floor, FloorCount &count)
 {
-    walkFolder(folder, count, [&count](int child) { floorWalk(child, count); });
+    walkFolder(folder, floor, count, [&](int child) { floorWalk(child, floor, count); });
 }
 
-FloorCount floorWalk(const std::string &root)
+FloorCount floorWalk(const std::string &root, Floor floor)
 {
     FloorCount count;
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
-        floorWalk(fd, count);
+        floorWalk(fd, floor, count);
     return count;
 }
 
@@ -110,8 +119,9 @@ FloorCount floorWalk(const std::string &root)
 // describes its entries, reads its regular files and queues its subfolders.
 class ParallelFloorWalk {
 public:
-    FloorCount walk(const std::string &root, int threads)
+    FloorCount walk(const std::string &root, int threads, Floor floor)
     {
+        m_floor = floor;
         const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return {};
@@ -146,7 +156,8 @@ private:
                 ++m_busy;
             }
             std::vector<int> subfolders;
-            walkFolder(folder, count, [&subfolders](int child) { subfolders.push_back(child); });
+            walkFolder(folder, m_floor, count,
+                       [&subfolders](int child) { subfolders.push_back(child); });
             {
                 const std::lock_guard lock(m_mutex);
                 m_folders.insert(m_folders.end(), subfolders.begin(), subfolders.end());
@@ -156,17 +167,18 @@ private:
         }
     }
 
+    Floor m_floor = Floor::folderScan;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<int> m_folders; // open, not yet walked
     int m_busy = 0;             // walkers inside a folder, who may still queue more
 };
 
-FloorCount floorWalk(const std::string &root, int threads)
+FloorCount floorWalk(const std::string &root, Floor floor, int threads)
 {
     if (threads <= 1)
-        return floorWalk(root);
-    return ParallelFloorWalk().walk(root, threads);
+        return floorWalk(root, floor);
+    return ParallelFloorWalk().walk(root, threads, floor);
 }
 
 double seconds(const timeval &time)
@@ -261,8 +273,10 @@ struct Pairs {
 
 int main(int argc, char *argv[])
 {
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--floor-walk") == 0) {
-        floorWalk(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "--floor-walk") == 0) {
+        const bool sizes = argc == 5 && std::strcmp(argv[4], "sizes") == 0;
+        floorWalk(argv[2], sizes ? Floor::volumeScan : Floor::folderScan,
+                  argc >= 4 ? std::atoi(argv[3]) : 1);
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -280,10 +294,14 @@ int main(int argc, char *argv[])
     const std::string self =
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 
-    const FloorCount count = floorWalk(root); // warms the file-system caches for everyone
+    const bool folderScan = arguments.contains(QStringLiteral("--path"));
+    const Floor floorWork = folderScan ? Floor::folderScan : Floor::volumeScan;
+    const std::string floorKind = folderScan ? "files" : "sizes";
+    // Warms the file-system caches for everyone.
+    const FloorCount count = floorWalk(root, floorWork, 1);
     std::printf("entries %ld  regular files %ld\n", count.entries, count.regularFiles);
 
-    if (arguments.contains(QStringLiteral("--path"))) {
+    if (folderScan) {
         // A folder scan of the tree with one worker and with four: the whole process, then the
         // walk in this process; four workers also against the floor walked by four threads.
         qsizetype packages = 0;
@@ -294,15 +312,16 @@ int main(int argc, char *argv[])
             Pairs inProcess;
             Pairs againstFour;
             for (int round = 0; round < repeat; ++round) {
-                whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+                whole.floor.push_back(runProcess({self, "--floor-walk", root, "1", floorKind}));
                 if (workers == 4)
-                    wholeAgainstFour.floor.push_back(runProcess({self, "--floor-walk", root, "4"}));
+                    wholeAgainstFour.floor.push_back(
+                        runProcess({self, "--floor-walk", root, "4", floorKind}));
                 whole.scan.push_back(runProcess({ARCHVANE_CLI_PATH, "scan", "--path", root,
                                                  "--format", "json", "--jobs", jobs}));
                 wholeAgainstFour.scan.push_back(whole.scan.back());
-                inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+                inProcess.floor.push_back(measure([&] { floorWalk(root, floorWork, 1); }));
                 if (workers == 4)
-                    againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
+                    againstFour.floor.push_back(measure([&] { floorWalk(root, floorWork, 4); }));
                 inProcess.scan.push_back(measure([&] {
                     packages =
                         archvane::scanFolders({volume}, archvane::ScanLocations(), {}, {}, workers)
@@ -332,9 +351,10 @@ int main(int argc, char *argv[])
         Pairs whole;
         Pairs againstFour;
         for (int round = 0; round < repeat; ++round) {
-            whole.floor.push_back(runProcess({self, "--floor-walk", root}));
+            whole.floor.push_back(runProcess({self, "--floor-walk", root, "1", floorKind}));
             if (!*jobs)
-                againstFour.floor.push_back(runProcess({self, "--floor-walk", root, "4"}));
+                againstFour.floor.push_back(
+                    runProcess({self, "--floor-walk", root, "4", floorKind}));
             whole.scan.push_back(runProcess(command));
             if (!*jobs)
                 againstFour.scan.push_back(whole.scan.back());
@@ -353,9 +373,9 @@ int main(int argc, char *argv[])
         Pairs inProcess;
         Pairs againstFour;
         for (int round = 0; round < repeat; ++round) {
-            inProcess.floor.push_back(measure([&] { floorWalk(root); }));
+            inProcess.floor.push_back(measure([&] { floorWalk(root, floorWork, 1); }));
             if (workers == 4)
-                againstFour.floor.push_back(measure([&] { floorWalk(root, 4); }));
+                againstFour.floor.push_back(measure([&] { floorWalk(root, floorWork, 4); }));
             inProcess.scan.push_back(measure([&] {
                 items = archvane::ScanEngine::scan(options, locations, {}, {}, {}, workers)
                             .items.size();
