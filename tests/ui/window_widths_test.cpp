@@ -158,6 +158,10 @@ TEST_P(WindowWidthsTest, AtTheMinimumSizeTheTableFitsWithoutScrollingSideways)
     };
     expectFit();
     ASSERT_FALSE(view.detail()->showsEmptyState());
+    // Nothing in the detail asks for more than its column: its content is cut off at no edge.
+    const QWidget *detailContent = view.detail()->content();
+    EXPECT_LE(detailContent->minimumSizeHint().width(), detailContent->parentWidget()->width());
+    EXPECT_LE(detailContent->width(), detailContent->parentWidget()->width());
 
     const int row = view.resultsTable()->model()->rowOf(
         harness.coordinator().results().filteredItems().first().id);
