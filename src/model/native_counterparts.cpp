@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace archvane {
 namespace {
@@ -38,9 +39,39 @@ QString NativeCounterparts::nameKindKey(const QString &name, ItemKind kind)
 
 NativeCounterparts NativeCounterparts::fromItems(const QList<ScanItem> &items)
 {
+    // Each key an item has (its bundle identifier, its name, a formula's tools) is first only
+    // a hash: a key text per item would cost a long list a fifth of its own size. A pair's two
+    // items share the hash of its key, so only items whose key hash another key shares go to
+    // the builder, which makes their keys and pairs them. Only native and Intel-only items
+    // can make a pair.
+    struct Entry {
+        size_t hash;
+        qsizetype item;
+    };
+    std::vector<Entry> entries;
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        const ScanItem &item = items[at];
+        if (item.status != CompatibilityStatus::native &&
+            item.status != CompatibilityStatus::needsRosetta)
+            continue;
+        if (item.bundleIdentifier)
+            entries.push_back({qHash(*item.bundleIdentifier, 1), at});
+        entries.push_back({qHashMulti(2, item.name.toLower(), int(item.kind)), at});
+        for (const QString &tool : toolNamesOf(item))
+            entries.push_back({qHashMulti(2, tool.toLower(), int(item.kind)), at});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.hash < b.hash; });
     Builder builder;
-    for (const ScanItem &item : items)
-        builder.add(item);
+    for (auto run = entries.begin(); run != entries.end();) {
+        const auto end = std::find_if(
+            run, entries.end(), [run](const Entry &entry) { return entry.hash != run->hash; });
+        if (end - run > 1) {
+            for (auto entry = run; entry != end; ++entry)
+                builder.add(items[entry->item]);
+        }
+        run = end;
+    }
     return builder.build();
 }
 

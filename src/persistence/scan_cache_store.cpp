@@ -6,7 +6,9 @@
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
 #include "platform/json.h"
+#include "platform/json_array_splitter.h"
 #include "platform/json_reader.h"
+#include "platform/read_only_file.h"
 #include "platform/strings.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace archvane {
@@ -123,11 +127,9 @@ Result<void> readEnvelopeField(json::Reader &reader, json::Value value, Envelope
     return {};
 }
 
-} // namespace
-
 // Read as it streams by: the items are decoded straight from the text, and the first item
 // that does not decode ends the reading (its fault is the answer), as does a stop.
-Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_token stop)
+Result<CachedScanSnapshot> decodeWhole(const QByteArray &bytes, std::stop_token stop)
 {
     const Error notAnObject{
         QStringLiteral("Expected to decode Dictionary but found another type.")};
@@ -168,6 +170,79 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_tok
             }
             return snapshot;
         });
+}
+
+// The items are parsed about this many bytes of their text at a time: the parser's index of
+// a batch and the batch itself are all that is held of the text besides its envelope.
+constexpr qsizetype kBatchBytes = 128 * 1024;
+constexpr qint64 kBlockBytes = 64 * 1024;
+
+// Reads the next bytes of the text into the buffer: how many, 0 at its end, -1 on a failure.
+using ReadBlock = std::function<qint64(char *into, qint64 most)>;
+
+// The snapshot with its items decoded a batch at a time as the text is read
+// (json::MemberArraySplitter), so that neither the whole text nor the parser's index of it
+// is ever held. The answer for a text that decodes, for a stop and for more items than the
+// bound; nothing for any other text (of another shape, not JSON, or with an item that does
+// not decode) and for a failed read: only the parser of the whole document gives such a
+// text's exact fault.
+std::optional<Result<CachedScanSnapshot>> decodeInBatches(const ReadBlock &read,
+                                                          std::stop_token stop)
+{
+    // Grown in place: a list this large is moved by the system's pages, never copied.
+    QList<ScanItem> items;
+    bool decoded = true;
+    bool tooMany = false;
+    json::Reader reader; // its shared texts are shared by the items of every batch
+    json::MemberArraySplitter splitter(
+        "items", kBatchBytes, json::kPadding, [&](const QByteArray &elements) {
+            auto batch = json::readDocument<QList<ScanItem>>(
+                elements, reader, [&stop](json::Reader &batchReader, json::Value root) {
+                    return decodeScanItems(batchReader, root, stop, ScanCacheStore::kMaxItems);
+                });
+            decoded = batch && items.size() + batch->size() <= ScanCacheStore::kMaxItems;
+            if (decoded)
+                items.append(std::move(batch).value());
+            else if (batch) // more than the bound: every item before the one too many decoded
+                tooMany = true;
+            return decoded;
+        });
+    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = read(block.data(), kBlockBytes);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0 || splitter.feed({block.constData(), size_t(got)}) !=
+                            json::MemberArraySplitter::State::splitting)
+            break;
+    }
+    if (stop.stop_requested())
+        return Error{QStringLiteral("The reading was stopped.")};
+    if (tooMany)
+        return tooManyItems(ScanCacheStore::kMaxItems);
+    if (!decoded || !splitter.finish())
+        return std::nullopt;
+    auto snapshot = decodeWhole(splitter.rest(), stop); // the envelope, its items left out
+    if (!snapshot)
+        return std::nullopt;
+    snapshot.value().items = std::move(items);
+    return snapshot;
+}
+
+} // namespace
+
+Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_token stop)
+{
+    qsizetype offset = 0;
+    const auto read = [&bytes, &offset](char *into, qint64 most) -> qint64 {
+        const qsizetype count = std::min<qsizetype>(most, bytes.size() - offset);
+        std::memcpy(into, bytes.constData() + offset, size_t(count));
+        offset += count;
+        return count;
+    };
+    if (auto batched = decodeInBatches(read, stop))
+        return std::move(*batched);
+    return decodeWhole(bytes, stop);
 }
 
 std::optional<QString> ScanCacheStore::defaultCacheFile()
@@ -218,13 +293,28 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) con
 {
     if (!m_cacheFile || stop.stop_requested())
         return std::nullopt;
-    // Never through a link planted at the path; read with the room the parser reads past the
-    // end, so the text is parsed where it is.
-    const auto bytes = fs::readAll(*m_cacheFile, kMaxFileSize,
-                                   {.followLink = false, .spareBytes = json::kPadding});
-    if (!bytes || stop.stop_requested())
+    // Never through a link planted at the path.
+    const auto file = ReadOnlyFile::open(*m_cacheFile, false);
+    if (!file)
         return std::nullopt;
-    auto snapshot = decodeSnapshot(*bytes, stop);
+    // Read in batches; a text that cannot be (too large, of another shape, faulty) is read
+    // whole, with the room the parser reads past the end, and its fault found there.
+    qint64 offset = 0;
+    const auto read = [&file, &offset](char *into, qint64 most) -> qint64 {
+        const qint64 count = file->readInto(offset, into, most);
+        offset += std::max<qint64>(count, 0);
+        return offset > kMaxFileSize ? -1 : count;
+    };
+    std::optional<Result<CachedScanSnapshot>> batched;
+    if (file->size() <= kMaxFileSize)
+        batched = decodeInBatches(read, stop);
+    if (!batched) {
+        const auto bytes = fs::readAll(*file, *m_cacheFile, kMaxFileSize, json::kPadding);
+        if (!bytes || stop.stop_requested())
+            return std::nullopt;
+        batched = decodeWhole(*bytes, stop);
+    }
+    auto &snapshot = *batched;
     if (!snapshot && snapshot.error() == tooManyItems(kMaxItems))
         std::fputs(QStringLiteral("%1: not read, %2\n")
                        .arg(controlsEscaped(QDir::toNativeSeparators(*m_cacheFile)),

@@ -138,9 +138,9 @@ Read Reader::string(Value value, QString &into, Share share)
         into = decode();
         return read;
     }
-    auto [shared, isNew] = m_shared.try_emplace(text);
-    if (isNew)
-        shared->second = decode();
+    auto shared = m_shared.find(text);
+    if (shared == m_shared.end())
+        shared = m_shared.emplace(std::string(text), decode()).first;
     into = shared->second;
     return read;
 }

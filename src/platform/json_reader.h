@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <simdjson.h>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +38,10 @@ using Value = simdjson::ondemand::value;
 // visitor's answer when it has found a fault of the form: the walk ends there, and the
 // rest of the document is not read.
 enum class Read { ok, wrongType, notJson, stop };
+
+namespace detail {
+struct Parse;
+}
 
 class Reader {
 public:
@@ -72,10 +79,25 @@ private:
     Read fail(simdjson::error_code cause);
     Read skipAt(Value value, size_t depth);
 
+    // Looks the shared texts up by a view of their UTF-8 form, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+
     simdjson::error_code m_cause = simdjson::SUCCESS;
-    // The texts read as Share::repeats, by their UTF-8 form (in the document or in the
-    // parser's buffer, both there until the document is done).
-    std::unordered_map<std::string_view, QString> m_shared;
+    // The texts read as Share::repeats, by their UTF-8 form; kept for every document read
+    // with this reader.
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_shared;
+    // The parser of the documents read with this reader, made at the first: its buffers
+    // serve every next one.
+    std::shared_ptr<detail::Parse> m_parse;
+
+    template <typename T, typename Decode>
+    friend Result<T> readDocument(const QByteArray &text, Reader &reader, Decode decode);
 };
 
 // Parses a document whose root is an object (copied once when fewer than kPadding bytes
@@ -84,6 +106,11 @@ private:
 // the decoder made of it. A valid document whose root is no object gives wrongRoot.
 template <typename T, typename Decode>
 Result<T> readDocument(const QByteArray &text, const Error &wrongRoot, Decode decode);
+// The same for a document of any root, read with the caller's reader: the texts it shares
+// and its parser's buffers then serve all the documents it reads (the batches of one large
+// array).
+template <typename T, typename Decode>
+Result<T> readDocument(const QByteArray &text, Reader &reader, Decode decode);
 
 // ---------------------------------------------------------------------------------------
 
@@ -148,6 +175,23 @@ struct Parse {
     simdjson::error_code checkOtherRoot(Reader &reader);
 };
 Error notJson(simdjson::error_code cause);
+
+// Gives the root to decode, then checks that only white space follows it.
+template <typename T, typename Decode>
+Result<T> decodeRoot(Parse &parse, Reader &reader, Decode &decode)
+{
+    Value root;
+    if (const auto error = parse.document.get_value().get(root))
+        return notJson(error);
+    Result<T> decoded = decode(reader, root);
+    if (reader.failed())
+        return reader.notJsonError();
+    if (!decoded)
+        return decoded;
+    if (const auto error = parse.finish())
+        return notJson(error);
+    return decoded;
+}
 } // namespace detail
 
 template <typename T, typename Decode>
@@ -165,17 +209,18 @@ Result<T> readDocument(const QByteArray &text, const Error &wrongRoot, Decode de
             return detail::notJson(error);
         return wrongRoot;
     }
-    Value root;
-    if (const auto error = parse.document.get_value().get(root))
+    return detail::decodeRoot<T>(parse, reader, decode);
+}
+
+template <typename T, typename Decode>
+Result<T> readDocument(const QByteArray &text, Reader &reader, Decode decode)
+{
+    if (!reader.m_parse)
+        reader.m_parse = std::make_shared<detail::Parse>();
+    detail::Parse &parse = *reader.m_parse;
+    if (const auto error = parse.start(text))
         return detail::notJson(error);
-    Result<T> decoded = decode(reader, root);
-    if (reader.failed())
-        return reader.notJsonError();
-    if (!decoded)
-        return decoded;
-    if (const auto error = parse.finish())
-        return detail::notJson(error);
-    return decoded;
+    return detail::decodeRoot<T>(parse, reader, decode);
 }
 
 } // namespace archvane::json

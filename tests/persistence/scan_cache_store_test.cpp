@@ -274,6 +274,30 @@ TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
     EXPECT_EQ(restored->items.size(), ScanCacheStore::kMaxItems);
 }
 
+// The items are read a batch at a time: a list of many batches comes back whole and in
+// order, from the file and from its bytes, and a text that many items repeat is held once
+// for all of them, whichever batch they came in.
+TEST_F(ScanCacheStoreTest, ALargeCacheIsReadInBatchesWithItsRepeatedTextsHeldOnce)
+{
+    QList<ScanItem> many;
+    for (int i = 0; i < 8000; ++i) {
+        ScanItem item = items[i % items.size()];
+        item.id = QUuid::createUuid();
+        item.vendor = QStringLiteral("Vendor %1").arg(i % 3);
+        many.append(item);
+    }
+    store.save(many, options, kScannedAt);
+    ASSERT_GT(fileBytes().size(), 4 * 512 * 1024);
+    const auto restored = store.load();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->items, many);
+    EXPECT_EQ(restored->items.first().vendor->constData(),
+              restored->items[7998].vendor->constData()); // 7998 = 3 × 2666
+    const auto decoded = decodeSnapshot(fileBytes());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->items, many);
+}
+
 TEST_F(ScanCacheStoreTest, ARejectedFileIsReplacedByTheNextSave)
 {
     dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
