@@ -286,7 +286,7 @@ TEST_F(ScanCacheStoreTest, ALargeCacheIsReadInBatchesWithItsRepeatedTextsHeldOnc
         item.vendor = QStringLiteral("Vendor %1").arg(i % 3);
         many.append(item);
     }
-    store.save(many, options, kScannedAt);
+    ASSERT_TRUE(store.save(many, options, kScannedAt));
     ASSERT_GT(fileBytes().size(), 4 * 512 * 1024);
     const auto restored = store.load();
     ASSERT_TRUE(restored);
