@@ -381,8 +381,10 @@ private:
 
     void hand(int parent, const char *name, int level)
     {
+        // A copy of its own: this thread's path goes on changing while another walks there.
         if (UniqueFd fd = openFolder(parent, name))
-            m_shared->hand({std::move(fd), m_path, level, order()});
+            m_shared->hand(
+                {std::move(fd), QByteArray(m_path.constData(), m_path.size()), level, order()});
     }
 
     void enter(int parent, const char *name)
