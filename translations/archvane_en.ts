@@ -171,16 +171,17 @@
 
 Befehle:
   inspect [Optionen] PATH...
-                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, darunter
-                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme
-                    und die Einschätzung
+                    Dateien und Bundle-Ordner untersuchen: je eine Zeile,
+                    darunter Hersteller, Team, Update-Quelle, reine
+                    Intel-Hilfsprogramme und die Einschätzung
   scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes
                     Objekt auflisten
   summarize [Optionen] PATH...
                     die JSON-Berichte oder Inventare vieler Macs zusammenfassen
 
 Berichtsoptionen jedes Befehls:
-  --format %1 die Tabelle oder die Exportformate der App; scan
+  --format %1
+                                die Tabelle oder die Exportformate der App; scan
                                 schreibt auch summary (eine Zeile mit Zahlen)
                                 und sqlite (ein Inventar, braucht --output)
   --output FILE                 den Bericht in FILE schreiben (eine Datei, auch
@@ -201,16 +202,18 @@ Versionen; Endpunkt-Optionen jedes Befehls:
 
 commands:
   inspect [options] PATH...
-                    analyse files and bundle folders: one line for each, then its
-                    vendor, team, update source, Intel-only helpers and the advice
+                    analyse files and bundle folders: one line for each, then
+                    its vendor, team, update source, Intel-only helpers and the
+                    advice
   scan [options]    scan the Mac (or a volume with --root) and list every object
   summarize [options] PATH...
                     roll up the JSON reports or inventories of many Macs
 
 report options of every command:
-  --format %1 the table, or the app's export formats; scan also
-                                writes summary (one line of counts) and sqlite
-                                (an inventory database, needs --output)
+  --format %1
+                                the table, or the app's export formats; scan
+                                also writes summary (one line of counts) and
+                                sqlite (an inventory database, needs --output)
   --output FILE                 write the report to FILE (a file, also behind a
                                 link, is replaced atomically; a FIFO, a device
                                 or /dev/stdout is written into)

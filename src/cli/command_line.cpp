@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "platform/control_characters.h"
 #include "platform/strings.h"
+#include "platform/terminal.h"
 
 #include <QRegularExpression>
 
@@ -147,20 +148,28 @@ void printCommandHelp(const QCommandLineParser &parser, const char *command,
     if (!synopsis.isEmpty())
         usage += QLatin1Char(' ') + synopsis;
     text.replace(0, text.indexOf(QLatin1Char('\n')), usage);
+    // The parser breaks the options' lines for a terminal of 80 columns, but not the
+    // description's; the exit codes are broken likewise.
+    const QString description = parser.applicationDescription();
+    if (!description.isEmpty())
+        text.replace(text.indexOf(description), description.size(),
+                     wordLines(description, 80).join(QLatin1Char('\n')));
     if (!exitCodes.isEmpty()) {
         text += QLatin1Char('\n') + localized("Exit-Codes:") + QLatin1Char('\n');
         for (const ExitCodeHelp &exit : exitCodes)
-            text += QStringLiteral("  %1  %2\n").arg(exit.code).arg(exit.meaning);
+            text += QStringLiteral("  %1  %2\n")
+                        .arg(exit.code)
+                        .arg(wordLines(exit.meaning, 75).join(u"\n     "));
     }
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
-QString parseErrorText(const QCommandLineParser &parser)
+QStringList parseErrorLines(const QCommandLineParser &parser)
 {
-    QString message = parser.errorText();
+    QStringList lines{parser.errorText()};
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.size() != 1)
-        return message;
+        return lines;
     // The parser keeps its options to itself; its help names every long one.
     QStringList known;
     static const QRegularExpression longOption(QStringLiteral("(?:^|[ ,])--([a-z][a-z0-9-]*)"),
@@ -168,16 +177,29 @@ QString parseErrorText(const QCommandLineParser &parser)
     for (const auto &match : longOption.globalMatch(parser.helpText()))
         known.append(match.captured(1));
     if (const auto meant = closestName(unknown.first(), known))
-        message += QLatin1Char('\n') + localized("Meinten Sie „--%1“?", *meant);
-    return message;
+        lines.append(localized("Meinten Sie „--%1“?", *meant));
+    return lines;
+}
+
+void printErrorLines(const char *command, const QStringList &lines)
+{
+    // Each line escaped on its own: a line feed the user typed cannot start a line.
+    std::fprintf(stderr, "%s: %s\n", command, qPrintable(controlsEscaped(lines.value(0))));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        std::fprintf(stderr, "%s\n", qPrintable(controlsEscaped(lines[i])));
+}
+
+int usageError(const char *command, const QStringList &lines)
+{
+    printErrorLines(command, lines);
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(localized("„%1 --help“ zeigt die Optionen.", QLatin1String(command))));
+    return kExitUsage;
 }
 
 int usageError(const char *command, const QString &message)
 {
-    std::fprintf(stderr, "%s: %s\n", command, qPrintable(controlsEscaped(message)));
-    std::fprintf(stderr, "%s\n",
-                 qPrintable(localized("„%1 --help“ zeigt die Optionen.", QLatin1String(command))));
-    return kExitUsage;
+    return usageError(command, QStringList{message});
 }
 
 std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *command,
@@ -186,7 +208,7 @@ std::optional<int> parseCommandLine(QCommandLineParser &parser, const char *comm
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
-        return usageError(command, parseErrorText(parser));
+        return usageError(command, parseErrorLines(parser));
     if (parser.isSet(help)) {
         printCommandHelp(parser, command, synopsis, exitCodes);
         return kExitOk;

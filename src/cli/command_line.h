@@ -47,12 +47,17 @@ std::optional<QString> closestName(const QString &given, const QStringList &know
 void printCommandHelp(const QCommandLineParser &parser, const char *command,
                       const QString &synopsis = {}, const QList<ExitCodeHelp> &exitCodes = {});
 
-// Writes "<command>: <message>" and where to find the options; returns the usage exit code.
-int usageError(const char *command, const QString &message);
+// Writes "<command>: <first line>" and the further lines below it, each escaped.
+void printErrorLines(const char *command, const QStringList &lines);
 
-// The parser's message for arguments it refused, with the option meant when one is unknown
-// but near a known one.
-QString parseErrorText(const QCommandLineParser &parser);
+// Writes "<command>: <message>" (its further lines below it) and where to find the options;
+// returns the usage exit code.
+int usageError(const char *command, const QString &message);
+int usageError(const char *command, const QStringList &lines);
+
+// The parser's message for arguments it refused, then the option meant when one is unknown
+// but near a known one: lines to be written each escaped on its own.
+QStringList parseErrorLines(const QCommandLineParser &parser);
 
 // Parses the command's arguments ("-name" is one option, as "--name" is). An exit code when
 // the run ends here: a usage error, or the help shown because --help was given.

@@ -3,6 +3,7 @@
 #include "cli/scan_report.h"
 #include "platform/control_characters.h"
 #include "platform/strings.h"
+#include "platform/terminal.h"
 #include "settings/endpoints.h"
 
 #include <QCommandLineParser>
@@ -16,14 +17,18 @@
 
 namespace {
 
-// The forms of every command as the usage shows them ("text|csv|json|md"), padded to the
-// column of the descriptions.
+// The usage is laid out for a terminal of 80 columns, the options' descriptions from
+// column 32 on.
+constexpr int kUsageWidth = 80;
+constexpr int kUsageColumn = 32;
+
+// The forms of every command as the usage shows them ("text|csv|json|md").
 QString formatList()
 {
     QStringList names;
     for (const archvane::cli::ReportFormat format : archvane::cli::tableReportFormats())
         names.append(archvane::cli::reportFormatName(format));
-    return names.join(QLatin1Char('|')).leftJustified(20);
+    return names.join(QLatin1Char('|'));
 }
 
 void printUsage(FILE *stream)
@@ -35,17 +40,17 @@ void printUsage(FILE *stream)
                 "\n"
                 "Befehle:\n"
                 "  inspect [Optionen] PATH...\n"
-                "                    Dateien und Bundle-Ordner untersuchen: je eine Zeile, "
-                "darunter\n"
-                "                    Hersteller, Team, Update-Quelle, reine Intel-Hilfsprogramme\n"
-                "                    und die Einschätzung\n"
+                "                    Dateien und Bundle-Ordner untersuchen: je eine Zeile,\n"
+                "                    darunter Hersteller, Team, Update-Quelle, reine\n"
+                "                    Intel-Hilfsprogramme und die Einschätzung\n"
                 "  scan [Optionen]   den Mac (oder mit --root ein Volume) durchsuchen und jedes\n"
                 "                    Objekt auflisten\n"
                 "  summarize [Optionen] PATH...\n"
                 "                    die JSON-Berichte oder Inventare vieler Macs zusammenfassen\n"
                 "\n"
                 "Berichtsoptionen jedes Befehls:\n"
-                "  --format %1 die Tabelle oder die Exportformate der App; scan\n"
+                "  --format %1\n"
+                "                                die Tabelle oder die Exportformate der App; scan\n"
                 "                                schreibt auch summary (eine Zeile mit Zahlen)\n"
                 "                                und sqlite (ein Inventar, braucht --output)\n"
                 "  --output FILE                 den Bericht in FILE schreiben (eine Datei, auch\n"
@@ -63,11 +68,13 @@ void printUsage(FILE *stream)
                 "Versionen; Endpunkt-Optionen jedes Befehls:\n")
                 .arg(formatList())),
         stream);
-    std::fputs(archvane::EndpointOptions().usage().toUtf8().constData(), stream);
+    std::fputs(archvane::EndpointOptions().usage(kUsageColumn, kUsageWidth).toUtf8().constData(),
+               stream);
+    const QString commandHelp = archvane::localized(
+        "„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines Befehls, "
+        "„archvane-cli --version“ die Version.");
     std::fprintf(stream, "\n%s\n",
-                 qPrintable(archvane::localized(
-                     "„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines "
-                     "Befehls, „archvane-cli --version“ die Version.")));
+                 qPrintable(archvane::wordLines(commandHelp, kUsageWidth).join(u'\n')));
 }
 
 using Command = int (*)(const QStringList &);
@@ -130,13 +137,13 @@ int main(int argc, char *argv[])
     parser.addOptions({help, version, archvane::cli::languageOption()});
     const archvane::EndpointOptions endpointOptions;
     endpointOptions.addTo(parser);
-    std::optional<QString> error;
+    QStringList error;
     if (!parser.parse(QCoreApplication::arguments()))
-        error = archvane::cli::parseErrorText(parser);
-    if (!error)
-        error = endpointOptions.read(parser);
-    if (error) {
-        std::fprintf(stderr, "archvane-cli: %s\n", qPrintable(archvane::controlsEscaped(*error)));
+        error = archvane::cli::parseErrorLines(parser);
+    else if (const std::optional<QString> message = endpointOptions.read(parser))
+        error = QStringList{*message};
+    if (!error.isEmpty()) {
+        archvane::cli::printErrorLines("archvane-cli", error);
         printUsage(stderr);
         return archvane::cli::kExitUsage;
     }

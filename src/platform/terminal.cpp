@@ -147,4 +147,20 @@ QString elidedAtEnd(const QString &text, int cells)
     return fitting(graphemes(text), cells - 1, false) + kEllipsis;
 }
 
+QStringList wordLines(const QString &text, int cells)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && terminalCells(line) + 1 + terminalCells(word) > cells) {
+            lines.append(line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
 } // namespace archvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -22,5 +23,10 @@ int terminalCells(QStringView text);
 // from its combining marks.
 QString elidedInMiddle(const QString &text, int cells);
 QString elidedAtEnd(const QString &text, int cells);
+
+// The words of a text (split at spaces) in lines of at most `cells` cells each, for help
+// texts laid out for a terminal of a known width; a word longer than a line is a line of
+// its own.
+QStringList wordLines(const QString &text, int cells);
 
 } // namespace archvane

@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "platform/strings.h"
+#include "platform/terminal.h"
 #include "settings/preferences.h"
 
 #include <QCoreApplication>
@@ -103,14 +104,21 @@ std::optional<QString> EndpointOptions::read(const QCommandLineParser &parser) c
     return std::nullopt;
 }
 
-QString EndpointOptions::usage() const
+QString EndpointOptions::usage(int column, int width) const
 {
     QString text;
     for (const QCommandLineOption *option : {&m_store, &m_maker}) {
-        const QString synopsis =
-            QStringLiteral("--%1 %2").arg(option->names().first(), option->valueName());
-        text += QStringLiteral("  ") + synopsis.leftJustified(22) + option->description() +
-                QLatin1Char('\n');
+        QString lead =
+            QStringLiteral("  --%1 %2").arg(option->names().first(), option->valueName());
+        // A synopsis that reaches the column has its description begin below it.
+        if (lead.size() >= column) {
+            text += lead + QLatin1Char('\n');
+            lead.clear();
+        }
+        for (const QString &words : wordLines(option->description(), width - column)) {
+            text += lead.leftJustified(column) + words + QLatin1Char('\n');
+            lead.clear();
+        }
     }
     return text;
 }

@@ -37,8 +37,9 @@ public:
     // is not an absolute http(s) URL is a usage error, and then nothing is overridden. The
     // message of a usage error, or nothing.
     std::optional<QString> read(const QCommandLineParser &parser) const;
-    // One help line per option, for a usage text written without a parser.
-    QString usage() const;
+    // The help of each option for a usage text written without a parser: its description
+    // from `column` on, broken at words so that no line is wider than `width` cells.
+    QString usage(int column, int width) const;
 
 private:
     QCommandLineOption m_store;

@@ -130,7 +130,7 @@ TEST(TranslationCompletenessTest, EveryLineOfTheCommandLineHelpIsTranslated)
     const CliRun englishUsage = runCli({u"--help"_s}, u"en"_s);
     EXPECT_TRUE(germanUsage.outText().contains(u"\nBefehle:\n"_s));
     EXPECT_TRUE(englishUsage.outText().contains(u"\ncommands:\n"_s));
-    EXPECT_TRUE(germanUsage.outText().contains(u"--store-endpoint URL  Wurzel des"_s));
+    EXPECT_TRUE(germanUsage.outText().contains(u"--store-endpoint URL          Wurzel des"_s));
     for (const char *command : {"scan", "inspect", "summarize"}) {
         SCOPED_TRACE(command);
         const CliRun german = runCli({QLatin1String(command), u"--help"_s}, u"de"_s);

@@ -1,3 +1,4 @@
+#include "platform/terminal.h"
 #include "support/cli_run.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -43,6 +44,8 @@ TEST(CommandConventions, VersionSuggestionsAndHelpAsScriptsExpect)
         const test::CliRun run = runCli(slip.arguments, QStringLiteral("en"));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(slip.message))) << run.err.toStdString();
+        // Nothing the user typed needed escaping: the suggestion is a line of its own.
+        EXPECT_FALSE(run.err.contains(u"\\x")) << run.err.toStdString();
     }
     // Nothing near: no guess.
     EXPECT_FALSE(runCli({"frobnicate"}, QStringLiteral("en")).err.contains(u"Did you mean"));
@@ -88,6 +91,33 @@ TEST(CommandConventions, OptionsPromiseOnlyTheCommandsExitCodes)
                     << help.toStdString();
             }
             EXPECT_GT(promises, 0) << help.toStdString();
+        }
+    }
+}
+
+// The overview and each command's help read in a terminal of 80 columns, in each language:
+// no line runs over, and every option's description starts in the column of the others.
+TEST(CommandConventions, HelpFitsEightyColumns)
+{
+    test::testApplication();
+    const QRegularExpression overviewOption(u"^  --\\S+ \\S+ *(\\S?)"_qs);
+    for (const char *language : {"en", "de"}) {
+        for (const char *command : {"", "scan", "inspect", "summarize"}) {
+            SCOPED_TRACE(std::string(language) + " " + command);
+            const QStringList arguments = *command ? QStringList{u"help"_qs, QLatin1String(command)}
+                                                   : QStringList{u"--help"_qs};
+            const test::CliRun run = runCli(arguments, QLatin1String(language));
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            for (const QString &line : run.outText().split(u'\n')) {
+                EXPECT_LE(terminalCells(line), 80) << line.toStdString();
+                const auto option = overviewOption.match(line);
+                if (*command || !option.hasMatch())
+                    continue;
+                // An option's description begins in column 32, or on the line below it.
+                if (!option.captured(1).isEmpty()) {
+                    EXPECT_EQ(option.capturedStart(1), 32) << line.toStdString();
+                }
+            }
         }
     }
 }

@@ -40,5 +40,25 @@ TEST(TerminalTest, ShorteningKeepsCharactersWithTheirMarksAndStaysInItsCells)
     }
 }
 
+// Help texts are broken at spaces by the cells a line takes, not by its characters.
+TEST(TerminalTest, WordLinesKeepToTheirCells)
+{
+    struct Case {
+        QString text;
+        int cells;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {u"one two three"_s, 7, {u"one two"_s, u"three"_s}},
+        {u"one two three"_s, 6, {u"one"_s, u"two"_s, u"three"_s}},
+        {u"  spaced   out  "_s, 20, {u"spaced out"_s}},
+        {u"写真 エディタ"_s, 8, {u"写真"_s, u"エディタ"_s}},
+        {u"a /a/very/long/path b"_s, 5, {u"a"_s, u"/a/very/long/path"_s, u"b"_s}},
+        {QString(), 10, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wordLines(c.text, c.cells), c.lines) << c.text.toStdString();
+}
+
 } // namespace
 } // namespace archvane

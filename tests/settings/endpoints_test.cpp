@@ -12,6 +12,8 @@
 namespace archvane {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 // The options as a program parses them: the parser's error, else the options' own.
 std::optional<QString> parseEndpointOptions(const QStringList &arguments)
 {
@@ -45,16 +47,24 @@ TEST(EndpointOptionsTest, RejectsMissingOrUnusableValues)
         EXPECT_EQ(parseEndpointOptions(c.arguments), QString::fromLatin1(c.message));
 }
 
-TEST(EndpointOptionsTest, UsageNamesEachOptionWithItsDefault)
+TEST(EndpointOptionsTest, UsageNamesEachOptionWithItsDefaultInItsColumns)
 {
-    const QStringList lines = EndpointOptions().usage().split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(
-        QStringLiteral("  --store-endpoint URL  Wurzel des Store-Suchdienstes")));
-    EXPECT_TRUE(lines[0].contains(defaultEndpoints().storeLookup.toString()));
-    EXPECT_TRUE(lines[1].startsWith(
-        QStringLiteral("  --maker-site URL      Wurzel der Website des Herstellers")));
-    EXPECT_TRUE(lines[1].contains(defaultEndpoints().makerSite.toString()));
+    const QString usage = EndpointOptions().usage(32, 80);
+    EXPECT_TRUE(usage.contains(defaultEndpoints().storeLookup.toString()));
+    EXPECT_TRUE(usage.contains(defaultEndpoints().makerSite.toString()));
+    QStringList options;
+    for (const QString &line : usage.split(u'\n', Qt::SkipEmptyParts)) {
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+        EXPECT_NE(line.at(32), u' ') << line.toStdString();
+        if (line.startsWith(u"  --"))
+            options.append(line.left(32).trimmed() + u' ' + line.mid(32, 6));
+        else
+            EXPECT_TRUE(line.left(32).trimmed().isEmpty()) << line.toStdString();
+    }
+    EXPECT_EQ(options,
+              (QStringList{u"--store-endpoint URL Wurzel"_s, u"--maker-site URL Wurzel"_s}));
+    // A synopsis as wide as the column puts its description on the next line.
+    EXPECT_TRUE(EndpointOptions().usage(20, 80).startsWith(u"  --store-endpoint URL\n"_s));
 }
 
 // One sequence, because an override lasts for the rest of the process.
