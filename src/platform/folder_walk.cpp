@@ -23,6 +23,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Folders deeper than this are closed while the walk is below them and opened again from
 // their child on the way back, so a deep tree cannot use up the process's descriptors.
 constexpr std::size_t kMaxOpenFolders = 48;
+// A handed folder takes its path and order along, as long as its depth: only folders up to
+// this level are handed, so a chain of thousands of folders is not copied once per level.
+// The width that keeps several threads busy lies far above it in any real tree.
+constexpr int kDeepestHandedLevel = 64;
 
 EntryType typeOfMode(mode_t mode)
 {
@@ -362,7 +366,7 @@ private:
         if (action == WalkAction::Stop)
             return false;
         if (action == WalkAction::Continue && entry.m_type == EntryType::folder) {
-            if (m_shared && m_shared->wanted())
+            if (m_shared && entry.m_level <= kDeepestHandedLevel && m_shared->wanted())
                 hand(level.fd, name, entry.m_level);
             else
                 enter(level.fd, name);

@@ -322,6 +322,32 @@ TEST_F(SharedFolderWalkTest, StopEndsTheWalkOnEveryThread)
     EXPECT_LT(visits.load(), 12 * 18);
 }
 
+// Deep below, where folders are no longer handed between threads (their paths and orders
+// would be copied once per level), a shared walk still meets everything at its level.
+TEST(SharedFolderWalkDeepTest, AChainDeeperThanTheHandedLevelsIsWalkedWhole)
+{
+    TempDir dir;
+    QString chain;
+    for (int level = 1; level <= 120; ++level) {
+        chain += QStringLiteral("c/");
+        dir.write(chain + QStringLiteral("file"), "f");
+    }
+    std::mutex mutex;
+    QMap<int, QStringList> namesByLevel;
+    fs::walkFolderShared(openFolder(dir.path()), 4, [&](const fs::WalkEntry &entry, int) {
+        const std::lock_guard lock(mutex);
+        namesByLevel[entry.level()].append(QString::fromUtf8(entry.name()));
+        return fs::WalkAction::Continue;
+    });
+    ASSERT_EQ(namesByLevel.size(), 121);
+    EXPECT_EQ(namesByLevel[1], QStringList{u"c"_qs});
+    for (int level = 2; level <= 120; ++level) {
+        namesByLevel[level].sort();
+        EXPECT_EQ(namesByLevel[level], (QStringList{u"c"_qs, u"file"_qs})) << level;
+    }
+    EXPECT_EQ(namesByLevel[121], QStringList{u"file"_qs});
+}
+
 // Names as the file system holds them: any bytes but "/" and NUL.
 TEST(FolderWalkNamesTest, NamesThatAreNoUtf8StayAsTheyAre)
 {
