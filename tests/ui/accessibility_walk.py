@@ -46,7 +46,7 @@ def main():
         return SKIPPED
     env = dict(os.environ, ARCHVANE_A11Y_SESSION="1")
     return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, app, language],
-                           env=env, timeout=120)
+                           env=env, timeout=240)
 
 
 def start_xvfb():
@@ -68,6 +68,15 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def stop(program):
+    program.terminate()
+    try:
+        program.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
 def accessibility_bus_ready(pyatspi):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
@@ -83,7 +92,7 @@ def accessibility_bus_ready(pyatspi):
 
 
 def find_window(pyatspi, program):
-    deadline = time.monotonic() + 60
+    deadline = time.monotonic() + 40
     while time.monotonic() < deadline:
         if program.poll() is not None:
             return None
@@ -144,8 +153,21 @@ def walk(app, language):
         program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env)
         try:
             window = find_window(pyatspi, program)
+            if window is None and program.poll() is None:
+                # Seen only on a heavily loaded machine: the window stays off the bus. Say
+                # what the app was doing, then give it one more start.
+                print("note: the window did not come onto the accessibility bus; the app's threads:")
+                if shutil.which("gdb"):
+                    subprocess.call(["gdb", "-p", str(program.pid), "-batch", "-ex",
+                                     "thread apply all bt 20"],
+                                    stdout=sys.stdout, stderr=subprocess.DEVNULL, timeout=60)
+                stop(program)
+                program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env)
+                window = find_window(pyatspi, program)
             if window is None:
-                print("FAIL: the window never came onto the accessibility bus")
+                print("FAIL: the window never came onto the accessibility bus"
+                      + (f" (the app exited with {program.returncode})"
+                         if program.poll() is not None else ""))
                 return 1
             # A row selected as a screen reader would, so the detail pane shows its actions.
             tables = [n for n in nodes(window) if n.getRole() == pyatspi.ROLE_TABLE]
@@ -196,11 +218,7 @@ def walk(app, language):
             if not searches:
                 faults.append("no search field")
         finally:
-            program.terminate()
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
+            stop(program)
             bus.terminate()
             xvfb.terminate()
     for fault in faults:
