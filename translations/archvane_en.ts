@@ -874,6 +874,10 @@ endpoint options of every command:
         <translation>The scan has more than %1 items, more than the cache holds.</translation>
     </message>
     <message>
+        <source>Der Scan nennt mehr als %1 Pfade in seinen Listen, mehr als der Cache fasst.</source>
+        <translation>The scan names more than %1 paths in its lists, more than the cache holds.</translation>
+    </message>
+    <message>
         <source>Der Scan braucht mehr als %1 MiB, mehr als der Cache fasst.</source>
         <translation>The scan needs more than %1 MiB, more than the cache holds.</translation>
     </message>

@@ -452,12 +452,21 @@ template <typename T> Result<void> take(Result<T> result, T &into)
 }
 
 // An array of texts; the first fault, if any.
+// What readStrings fails with when the entries left run out.
+Error noEntriesLeft() { return Error{QStringLiteral("no list entries left")}; }
+
+// An array of texts; the first fault, if any. With left, each entry takes one from it, and the
+// reading stops at an entry when none is left.
 Result<void> readStrings(json::Reader &reader, json::Value value, std::string_view key,
-                         QStringList &texts)
+                         QStringList &texts, qsizetype *left = nullptr)
 {
     texts.clear();
     std::optional<Error> fault;
     const json::Read read = reader.elements(value, [&](json::Value entry) {
+        if (left && (*left)-- <= 0) {
+            fault = noEntriesLeft();
+            return json::Read::stop;
+        }
         QString text;
         if (reader.string(entry, text) == json::Read::ok)
             texts.append(text);
@@ -474,7 +483,7 @@ Result<void> readStrings(json::Reader &reader, json::Value value, std::string_vi
 
 // Reads one member into the item; its fault, if any.
 Result<void> readItemField(json::Reader &reader, json::Value value, ItemField field, ScanItem &item,
-                           QString &idText)
+                           QString &idText, qsizetype *listedLeft)
 {
     const std::string_view key = kItemMembers[field].key;
     switch (field) {
@@ -492,7 +501,7 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
         return readEnum<CompatibilityStatus>(reader, value, key, &compatibilityStatusFromSerialized,
                                              item.status);
     case fRosettaHelpers:
-        return readStrings(reader, value, key, item.rosettaHelpers);
+        return readStrings(reader, value, key, item.rosettaHelpers, listedLeft);
     case fBundleIdentifier:
         return readOptionalString(reader, value, key, item.bundleIdentifier);
     case fVersion:
@@ -542,7 +551,7 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
     case fUpdateResult:
         return take(decodeUpdateCheckResult(reader, value), item.updateResult);
     case fLeftoverVersions:
-        return readStrings(reader, value, key, item.leftoverVersions);
+        return readStrings(reader, value, key, item.leftoverVersions, listedLeft);
     case fDamage:
         return readOptionalString(reader, value, key, item.damage);
     case kItemFields:
@@ -553,7 +562,7 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
 
 } // namespace
 
-Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
+Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value, qsizetype *listedLeft)
 {
     ScanItem item{.id = QUuid()}; // the stored id replaces it: no fresh random one
     QString idText;
@@ -568,13 +577,17 @@ Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value)
         const auto field = static_cast<int>(found - kItemMembers.begin());
         present[field] = true;
         fieldReads[field] =
-            readItemField(reader, member, static_cast<ItemField>(field), item, idText);
+            readItemField(reader, member, static_cast<ItemField>(field), item, idText, listedLeft);
+        if (!fieldReads[field] && fieldReads[field].error() == noEntriesLeft())
+            return json::Read::stop; // nothing more of the item is held
         return afterRead(reader);
     });
     if (read == json::Read::notJson)
         return reader.notJsonError();
     if (read == json::Read::wrongType)
         return Error{QStringLiteral("Expected to decode Dictionary but found another type.")};
+    if (read == json::Read::stop)
+        return noEntriesLeft();
     for (int field = 0; field < kItemFields; ++field) {
         if (kItemMembers[field].required && !present[field])
             return keyNotFound(keyText(kItemMembers[field].key));
@@ -594,25 +607,32 @@ Error tooManyItems(qsizetype maxItems)
     return Error{QStringLiteral("more than %1 items").arg(maxItems)};
 }
 
+Error tooManyListedPaths(qsizetype maxPaths)
+{
+    return Error{QStringLiteral("more than %1 listed paths").arg(maxPaths)};
+}
+
 Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
-                                        std::stop_token stop, qsizetype maxItems)
+                                        std::stop_token stop, ItemBounds bounds)
 {
     QList<ScanItem> items;
+    qsizetype listedLeft = bounds.listedPaths;
     std::optional<Error> fault;
     const json::Read read = reader.elements(value, [&](json::Value entry) {
         if (stop.stop_requested()) {
             fault = Error{QStringLiteral("The reading was stopped.")};
             return json::Read::stop;
         }
-        if (items.size() == maxItems) {
-            fault = tooManyItems(maxItems);
+        if (items.size() == bounds.items) {
+            fault = tooManyItems(bounds.items);
             return json::Read::stop;
         }
-        auto item = decodeScanItem(reader, entry);
+        auto item = decodeScanItem(reader, entry, &listedLeft);
         if (reader.failed())
             return json::Read::notJson;
         if (!item) {
-            fault = item.error();
+            fault = item.error() == noEntriesLeft() ? tooManyListedPaths(bounds.listedPaths)
+                                                    : item.error();
             return json::Read::stop;
         }
         items.append(std::move(item).value());

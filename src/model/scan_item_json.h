@@ -18,7 +18,11 @@ namespace archvane {
 // reader; of several faults in one value they report the first in field order. After a
 // fault of the text itself (reader.failed()) their error means nothing.
 void writeScanItem(json::Writer &writer, const ScanItem &item);
-Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value);
+// With listedLeft, each entry of the item's lists (its helpers, its leftover versions) takes
+// one from it, and an entry when none is left fails the item (tooManyListedPaths) before it
+// is held.
+Result<ScanItem> decodeScanItem(json::Reader &reader, json::Value value,
+                                qsizetype *listedLeft = nullptr);
 
 void writeArchitectureReport(json::Writer &writer, const ArchitectureReport &report);
 Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::Value value);
@@ -26,13 +30,18 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
 void writeUpdateCheckResult(json::Writer &writer, const UpdateCheckResult &result);
 Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Value value);
 
+// What a list of items may hold: items, and entries of their lists in all.
+struct ItemBounds {
+    qsizetype items = std::numeric_limits<qsizetype>::max();
+    qsizetype listedPaths = std::numeric_limits<qsizetype>::max();
+};
 // The whole list: one decoding error fails it all (the rest is not read), and so does a stop
-// requested while it is read (a large cache takes a while), and an item after maxItems
-// (tooManyItems: the list is not held first).
+// requested while it is read (a large cache takes a while), and an item or a list entry past
+// the bounds (tooManyItems, tooManyListedPaths: the list is not held first).
 Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
-                                        std::stop_token stop = {},
-                                        qsizetype maxItems = std::numeric_limits<qsizetype>::max());
+                                        std::stop_token stop = {}, ItemBounds bounds = {});
 Error tooManyItems(qsizetype maxItems);
+Error tooManyListedPaths(qsizetype maxPaths);
 
 // ISO 8601, UTC, whole seconds, "Z" (the form every stored and exported date uses).
 QString isoDateText(const QDateTime &date);

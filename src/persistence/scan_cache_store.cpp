@@ -115,7 +115,9 @@ Result<void> readEnvelopeField(json::Reader &reader, json::Value value, Envelope
         return {};
     }
     case fItems: {
-        auto items = decodeScanItems(reader, value, stop, ScanCacheStore::kMaxItems);
+        auto items = decodeScanItems(
+            reader, value, stop,
+            {.items = ScanCacheStore::kMaxItems, .listedPaths = ScanCacheStore::kMaxListedPaths});
         if (!items)
             return items.error();
         snapshot.items = std::move(items).value();
@@ -193,18 +195,28 @@ std::optional<Result<CachedScanSnapshot>> decodeInBatches(const ReadBlock &read,
     QList<ScanItem> items;
     bool decoded = true;
     bool tooMany = false;
+    bool tooManyListed = false;
+    qsizetype listedLeft = ScanCacheStore::kMaxListedPaths; // by the batches before
     json::Reader reader; // its shared texts are shared by the items of every batch
     json::MemberArraySplitter splitter(
         "items", kBatchBytes, json::kPadding, [&](const QByteArray &elements) {
+            const ItemBounds bounds{.items = ScanCacheStore::kMaxItems, .listedPaths = listedLeft};
             auto batch = json::readDocument<QList<ScanItem>>(
-                elements, reader, [&stop](json::Reader &batchReader, json::Value root) {
-                    return decodeScanItems(batchReader, root, stop, ScanCacheStore::kMaxItems);
+                elements, reader, [&stop, bounds](json::Reader &batchReader, json::Value root) {
+                    return decodeScanItems(batchReader, root, stop, bounds);
                 });
+            if (!batch && batch.error() == tooManyListedPaths(listedLeft)) {
+                tooManyListed = true; // stopped at the path past the bound
+                return false;
+            }
             decoded = batch && items.size() + batch->size() <= ScanCacheStore::kMaxItems;
-            if (decoded)
+            if (decoded) {
+                for (const ScanItem &item : *batch)
+                    listedLeft -= item.rosettaHelpers.size() + item.leftoverVersions.size();
                 items.append(std::move(batch).value());
-            else if (batch) // more than the bound: every item before the one too many decoded
+            } else if (batch) { // more than the bound: every item before the one too many decoded
                 tooMany = true;
+            }
             return decoded;
         });
     QByteArray block(kBlockBytes, Qt::Uninitialized);
@@ -220,6 +232,8 @@ std::optional<Result<CachedScanSnapshot>> decodeInBatches(const ReadBlock &read,
         return Error{QStringLiteral("The reading was stopped.")};
     if (tooMany)
         return tooManyItems(ScanCacheStore::kMaxItems);
+    if (tooManyListed)
+        return tooManyListedPaths(ScanCacheStore::kMaxListedPaths);
     if (!decoded || !splitter.finish())
         return std::nullopt;
     auto snapshot = decodeWhole(splitter.rest(), stop); // the envelope, its items left out
@@ -264,6 +278,13 @@ Result<void> ScanCacheStore::save(const QList<ScanItem> &items, const ScanOption
     if (items.size() > kMaxItems)
         return saveFailure(localized("Der Scan hat mehr als %1 Objekte, mehr als der Cache fasst.",
                                      QString::number(kMaxItems)));
+    qsizetype listed = 0;
+    for (const ScanItem &item : items)
+        listed += item.rosettaHelpers.size() + item.leftoverVersions.size();
+    if (listed > kMaxListedPaths)
+        return saveFailure(localized(
+            "Der Scan nennt mehr als %1 Pfade in seinen Listen, mehr als der Cache fasst.",
+            QString::number(kMaxListedPaths)));
     const QString folder = QFileInfo(*m_cacheFile).absolutePath();
     if (!fs::createDirectories(folder))
         return saveFailure(localized("Der Ordner „%1“ konnte nicht angelegt werden.", folder));
@@ -315,7 +336,8 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) con
         batched = decodeWhole(*bytes, stop);
     }
     auto &snapshot = *batched;
-    if (!snapshot && snapshot.error() == tooManyItems(kMaxItems))
+    if (!snapshot && (snapshot.error() == tooManyItems(kMaxItems) ||
+                      snapshot.error() == tooManyListedPaths(kMaxListedPaths)))
         std::fputs(QStringLiteral("%1: not read, %2\n")
                        .arg(controlsEscaped(QDir::toNativeSeparators(*m_cacheFile)),
                             snapshot.error().message)

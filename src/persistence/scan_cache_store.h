@@ -37,11 +37,13 @@ public:
     static constexpr int kSchemaVersion = 2;
     static constexpr int kOldestReadableSchemaVersion = 1;
     // What the cache holds, far above any real machine's result: one with every location
-    // group on holds a few thousand items (a few megabytes). A larger file, or one of more
-    // items, is not read (one line on standard error says so), and neither is written:
-    // restoring the largest takes about 130 MB.
-    static constexpr qint64 kMaxFileSize = 128 * 1024 * 1024;
+    // group on holds a few thousand items (a few megabytes) and some thousand paths in their
+    // lists (helpers, leftover versions). A larger file, one of more items or of more listed
+    // paths in all, is not read (one line on standard error says so), and neither is
+    // written: so the app's restore stays well under 500 MB whatever the file holds.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     static constexpr qsizetype kMaxItems = 100'000;
+    static constexpr qsizetype kMaxListedPaths = 500'000;
 
     // scan-cache-v1.json in the application's folder; nothing without a support folder.
     static std::optional<QString> defaultCacheFile();

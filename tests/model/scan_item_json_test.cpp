@@ -97,15 +97,15 @@ Result<T> decoded(const QByteArray &text, Result<T> (*decode)(json::Reader &, js
     return result;
 }
 
-Result<ScanItem> decodeScanItem(const QJsonObject &object)
-{
-    return decoded(compact(object), &archvane::decodeScanItem);
-}
-
 Result<ScanItem> decodeText(const QByteArray &json)
 {
-    return decoded(json, &archvane::decodeScanItem);
+    return decoded(
+        json, +[](json::Reader &reader, json::Value value) {
+            return archvane::decodeScanItem(reader, value);
+        });
 }
+
+Result<ScanItem> decodeScanItem(const QJsonObject &object) { return decodeText(compact(object)); }
 
 Result<UpdateCheckResult> decodeUpdateCheckResult(const QJsonObject &object)
 {

@@ -14,6 +14,8 @@
 namespace archvane {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 const QDateTime kScannedAt(QDate(2026, 1, 5), QTime(10, 15, 30), Qt::UTC);
 
 class ScanCacheStoreTest : public ::testing::Test {
@@ -213,7 +215,7 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
         testing::internal::CaptureStderr();
         EXPECT_EQ(store.load(), std::nullopt);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  QString(cacheFile + QStringLiteral(": not read, larger than 134217728 bytes\n"))
+                  QString(cacheFile + QStringLiteral(": not read, larger than 67108864 bytes\n"))
                       .toStdString());
     }
     EXPECT_TRUE(store.save(items, options, kScannedAt));
@@ -221,26 +223,20 @@ TEST_F(ScanCacheStoreTest, AFileOverTheLimitIsNotReadAndIsReplacedByTheNextSave)
     EXPECT_EQ(store.load()->items, items);
 }
 
-// The bounds hold on both sides. A cache of more items than any real machine holds is not
-// restored (what it would take in memory grows with them), and standard error says so; one at
-// the bound is. A save beyond either bound fails with its reason and leaves the previous file:
-// written, it would replace a cache that can be read with one that cannot.
+// The bounds hold on both sides. A cache of more items, or of more paths in the items' lists,
+// than any real machine holds is not restored (what it would take in memory grows with them),
+// and standard error says so; one at the bounds is. A save beyond any bound fails with its
+// reason and leaves the previous file: written, it would replace a cache that can be read
+// with one that cannot.
 TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
 {
     QList<ScanItem> many;
     many.reserve(ScanCacheStore::kMaxItems + 1);
     for (qsizetype i = 0; i <= ScanCacheStore::kMaxItems; ++i)
         many.append(items[i % items.size()]);
-    dir.write(QStringLiteral("Archvane/scan-cache-v1.json"),
-              encodeSnapshot({ScanCacheStore::kSchemaVersion, kScannedAt, options, many}));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(store.load(), std::nullopt);
-    EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
-        QString(cacheFile + QStringLiteral(": not read, more than 100000 items\n")).toStdString());
-
-    ASSERT_TRUE(store.save(items, options, kScannedAt));
-    const QByteArray previous = fileBytes();
+    // One item with a helper more than the bound, each the same short text.
+    QList<ScanItem> listing{items.first()};
+    listing.first().rosettaHelpers = QStringList(ScanCacheStore::kMaxListedPaths + 1, u"a"_s);
     // One text shared by every item (no copy in memory) makes the file larger than the bound.
     const QString longName(ScanCacheStore::kMaxFileSize / 1000, QLatin1Char('n'));
     QList<ScanItem> large(1000, items.first());
@@ -249,14 +245,31 @@ TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
     const struct {
         const char *what;
         const QList<ScanItem> &items;
+        const char *notRead; // after "PATH: not read, ", nothing for a file too large to write
         const char *reason;
     } overTheBound[] = {
-        {"one item more", many, "Der Scan hat mehr als 100000 Objekte, mehr als der Cache fasst."},
-        {"larger than the file bound", large,
-         "Der Scan braucht mehr als 128 MiB, mehr als der Cache fasst."},
+        {"one item more", many, "more than 100000 items",
+         "Der Scan hat mehr als 100000 Objekte, mehr als der Cache fasst."},
+        {"one listed path more", listing, "more than 500000 listed paths",
+         "Der Scan nennt mehr als 500000 Pfade in seinen Listen, mehr als der Cache fasst."},
+        {"larger than the file bound", large, nullptr,
+         "Der Scan braucht mehr als 64 MiB, mehr als der Cache fasst."},
     };
     for (const auto &c : overTheBound) {
         SCOPED_TRACE(c.what);
+        if (c.notRead) {
+            dir.write(
+                QStringLiteral("Archvane/scan-cache-v1.json"),
+                encodeSnapshot({ScanCacheStore::kSchemaVersion, kScannedAt, options, c.items}));
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(store.load(), std::nullopt);
+            EXPECT_EQ(
+                testing::internal::GetCapturedStderr(),
+                QString(cacheFile + u": not read, "_s + QString::fromUtf8(c.notRead) + u"\n"_s)
+                    .toStdString());
+        }
+        ASSERT_TRUE(store.save(items, options, kScannedAt));
+        const QByteArray previous = fileBytes();
         testing::internal::CaptureStdout();
         const Result<void> saved = store.save(c.items, options, kScannedAt);
         const std::string output = testing::internal::GetCapturedStdout();
@@ -268,10 +281,13 @@ TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
     }
 
     many.removeLast();
-    ASSERT_TRUE(store.save(many, options, kScannedAt));
-    const auto restored = store.load();
-    ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->items.size(), ScanCacheStore::kMaxItems);
+    listing.first().rosettaHelpers.removeLast();
+    for (const QList<ScanItem> *atTheBound : {&many, &listing}) {
+        ASSERT_TRUE(store.save(*atTheBound, options, kScannedAt));
+        const auto restored = store.load();
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->items, *atTheBound);
+    }
 }
 
 // The items are read a batch at a time: a list of many batches comes back whole and in
