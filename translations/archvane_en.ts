@@ -244,8 +244,8 @@ endpoint options of every command:
         <translation>Ready – runs natively for good</translation>
     </message>
     <message>
-        <source>Bundles auf N Threads untersuchen (Standard: einer je Kern, höchstens %1); der Bericht ist derselbe.</source>
-        <translation>Inspect bundles on N threads (default: one per core, at most %1); the report is the same.</translation>
+        <source>Bundles auf N Threads untersuchen, mit --path die Ordner (Standard: einer je Kern, höchstens %1); der Bericht ist derselbe.</source>
+        <translation>Inspect bundles on N threads, with --path the folders (default: one per core, at most %1); the report is the same.</translation>
     </message>
     <message>
         <source>Danach den Store und die Appcasts der Sparkle-Apps nach neueren Versionen fragen.</source>

@@ -30,6 +30,6 @@ complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-plugins -d 
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-extensions -d 'Leave out preference panes, plug-ins and extensions'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l no-runtimes -d 'Leave out runtimes, drivers and games'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l check-updates -d 'Ask the store and the appcasts for newer versions'
-complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -s j -l jobs -x -d 'Inspect bundles on N threads'
+complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -s j -l jobs -x -d 'Inspect bundles (with --path: folders) on N threads'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -s q -l quiet -d 'Show no progress and no notes'
 complete -c archvane-cli -n "__fish_seen_subcommand_from scan" -l machine-name -x -d 'Name the machine in the report'

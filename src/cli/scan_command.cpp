@@ -131,8 +131,8 @@ int runScan(const QStringList &arguments)
     locationOptions.addTo(parser);
     const QCommandLineOption jobs(
         {QStringLiteral("j"), QStringLiteral("jobs")},
-        localized("Bundles auf N Threads untersuchen (Standard: einer je Kern, höchstens %1); "
-                  "der Bericht ist derselbe.",
+        localized("Bundles auf N Threads untersuchen, mit --path die Ordner (Standard: einer je "
+                  "Kern, höchstens %1); der Bericht ist derselbe.",
                   QString::number(kMaxDefaultBundleWorkers)),
         QStringLiteral("N"));
     const QCommandLineOption machineName(
