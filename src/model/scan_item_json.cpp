@@ -64,12 +64,15 @@ Result<void> readEnum(json::Reader &reader, json::Value value, std::string_view 
 
 } // namespace
 
+namespace {
+
 // Both directions by hand for the one form we write: Qt's general date formatting and
-// parsing cost microseconds per call, and the cache holds a date for every item.
-QString isoDateText(const QDateTime &date)
+// parsing cost microseconds per call, and the cache holds a date for every item. The form
+// "YYYY-MM-DDTHH:MM:SSZ" of a valid date in the years 1 to 9999, nothing for any other.
+std::optional<std::array<char, 20>> plainIsoDate(const QDateTime &date)
 {
     if (!date.isValid())
-        return {};
+        return std::nullopt;
     const qint64 msecs = date.toMSecsSinceEpoch();
     const qint64 secs = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0); // whole seconds, rounded down
     const qint64 days = secs / 86400 - (secs % 86400 < 0 ? 1 : 0);
@@ -79,11 +82,12 @@ QString isoDateText(const QDateTime &date)
     int dayOfMonth = 0;
     QDate(1970, 1, 1).addDays(days).getDate(&year, &month, &dayOfMonth);
     if (year < 1 || year > 9999)
-        return date.toUTC().toString(Qt::ISODate);
-    char text[] = "0000-00-00T00:00:00Z";
-    const auto digits = [&text](int at, qint64 value, int count) {
+        return std::nullopt;
+    std::array<char, 20> text{'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                              'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
+    const auto digits = [&text](size_t at, qint64 value, int count) {
         for (int i = count - 1; i >= 0; --i, value /= 10)
-            text[at + i] = static_cast<char>('0' + value % 10);
+            text[at + size_t(i)] = static_cast<char>('0' + value % 10);
     };
     digits(0, year, 4);
     digits(5, month, 2);
@@ -91,7 +95,27 @@ QString isoDateText(const QDateTime &date)
     digits(11, timeOfDay / 3600, 2);
     digits(14, timeOfDay / 60 % 60, 2);
     digits(17, timeOfDay % 60, 2);
-    return QString::fromLatin1(text, 20);
+    return text;
+}
+
+// The date as isoDateText gives it, the usual form without a text made first.
+void writeDate(json::Writer &writer, const QDateTime &date)
+{
+    if (const auto text = plainIsoDate(date))
+        writer.string(QLatin1StringView(text->data(), qsizetype(text->size())));
+    else
+        writer.string(isoDateText(date));
+}
+
+} // namespace
+
+QString isoDateText(const QDateTime &date)
+{
+    if (!date.isValid())
+        return {};
+    if (const auto text = plainIsoDate(date))
+        return QString::fromLatin1(text->data(), qsizetype(text->size()));
+    return date.toUTC().toString(Qt::ISODate);
 }
 
 namespace {
@@ -336,6 +360,33 @@ Result<UpdateCheckResult> decodeUpdateCheckResult(json::Reader &reader, json::Va
                           [](const auto &entry) { return entry.has_value(); });
 }
 
+namespace {
+
+// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper case, made in place: one per item.
+std::array<char, 36> uuidText(const QUuid &id)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::array<char, 36> text{};
+    size_t at = 0;
+    const auto put = [&](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            text[at++] = hex[(value >> shift) & 0xf];
+    };
+    put(id.data1, 8);
+    text[at++] = '-';
+    put(id.data2, 4);
+    text[at++] = '-';
+    put(id.data3, 4);
+    text[at++] = '-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    text[at++] = '-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return text;
+}
+
+} // namespace
+
 void writeScanItem(json::Writer &writer, const ScanItem &item)
 {
     const auto putOptional = [&writer](json::Key key, const std::optional<QString> &value) {
@@ -346,7 +397,8 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     };
     writer.beginObject();
     writer.key("id");
-    writer.string(QLatin1StringView(item.id.toByteArray(QUuid::WithoutBraces).toUpper()));
+    const std::array<char, 36> id = uuidText(item.id);
+    writer.string(QLatin1StringView(id.data(), qsizetype(id.size())));
     writer.key("name");
     writer.string(item.name);
     writer.key("path");
@@ -372,7 +424,7 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
     }
     if (item.lastModified) {
         writer.key("lastModified");
-        writer.string(isoDateText(*item.lastModified));
+        writeDate(writer, *item.lastModified);
     }
     writer.key("updateSource");
     writer.string(serializedName(item.updateSource));

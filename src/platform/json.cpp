@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <sys/mman.h>
 #include <utility>
 
 namespace archvane::json {
@@ -204,8 +205,20 @@ void Writer::string(QLatin1StringView text) { stringOf(text); }
 
 void Writer::reserve(qsizetype bytes)
 {
-    if (m_out.size() < bytes)
-        m_out.resize(bytes);
+    if (m_out.size() >= bytes)
+        return;
+    m_out.resize(bytes);
+#ifdef MADV_HUGEPAGE
+    // A fresh buffer of megabytes is faulted in page by page as it is filled; in pages of
+    // 2 MiB where the system offers them, that is a few hundred faults instead of thousands.
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    const auto begin =
+        (reinterpret_cast<quintptr>(m_out.data()) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end =
+        (reinterpret_cast<quintptr>(m_out.data()) + quintptr(bytes)) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 void Writer::integer(qint64 number)
