@@ -141,6 +141,10 @@ QList<SoftwareRollup> FleetRollup::rows() const
     std::sort(rows.begin(), rows.end(), [](const SoftwareRollup &a, const SoftwareRollup &b) {
         if (a.machineCount != b.machineCount)
             return a.machineCount > b.machineCount;
+        // By name as a reader looks one up, in every language alike; the exact text only
+        // orders names that differ in case.
+        if (const int byName = a.name.compare(b.name, Qt::CaseInsensitive))
+            return byName < 0;
         if (a.name != b.name)
             return a.name < b.name;
         return a.bundleIdentifier.value_or(QString()) < b.bundleIdentifier.value_or(QString());

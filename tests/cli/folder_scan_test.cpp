@@ -291,11 +291,11 @@ TEST(FolderScanTest, InventoryHoldsTheSamePackagesAsTheJsonReport)
     ASSERT_EQ(rollup.exitCode, 0) << rollup.err.toStdString();
     EXPECT_EQ(rollup.outText().toStdString(),
               "Name;BundleID;Hersteller;Rechner;Versionen;Status;Dringlichkeit;NativeVorhanden\n"
-              "Widget;com.example.widget;;1;2.1;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
               "broken-meta;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
               "fsevents-lite;;;1;2.3.2;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
               "numfast;;;1;1.26.0;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
-              "tools;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n");
+              "tools;;;1;;Benötigt Rosetta;Benötigt Rosetta 2;0\n"
+              "Widget;com.example.widget;;1;2.1;Benötigt Rosetta;Benötigt Rosetta 2;0\n");
     EXPECT_EQ(rollup.err.toStdString(),
               QStringLiteral("archvane-cli summarize: %1: derselbe Rechner wie %2 (%3), einmal "
                              "gezählt\n")

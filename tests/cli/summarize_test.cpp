@@ -130,6 +130,22 @@ TEST_F(SummarizeTest, CountsTheMachinesThatNeedAttentionPerSoftware)
     EXPECT_TRUE(markdown.outText().contains(u"\n| Intel | "));
 }
 
+// Software on as many machines is listed by name as people read a list, whatever its case:
+// "agentctl" among the A, not after "Zebra".
+TEST_F(SummarizeTest, ListsByNameRegardlessOfCase)
+{
+    mac("mac-d", {{"Applications/Zebra.app", "x86_64"},
+                  {"Applications/agentctl.app", "x86_64"},
+                  {"Applications/Alpha.app", "x86_64"}});
+    const test::CliRun json = runCli(QStringList{"summarize", "--format", "json"} + reports);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QStringList names;
+    for (const auto &row : QJsonDocument::fromJson(json.out).object().value(u"software").toArray())
+        names.append(row.toObject().value(u"name").toString());
+    EXPECT_EQ(names,
+              (QStringList{u"Intel"_qs, u"agentctl"_qs, u"Alpha"_qs, u"Both"_qs, u"Zebra"_qs}));
+}
+
 TEST_F(SummarizeTest, ReadsInventoriesLikeReports)
 {
     const QString inventory = dir.file(QStringLiteral("inventory.sqlite"));
