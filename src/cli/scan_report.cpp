@@ -39,7 +39,11 @@ QString assessmentBeyondStatus(const Recommendation &recommendation)
 struct TextColumns {
     bool assessment = false;
     bool updates = false;
+    bool path = true;
 };
+
+// A path cut shorter than this says too little: it goes on a line of its own instead.
+constexpr int kShortestPath = 24;
 
 QStringList textRow(const ScanItem &item, const QString &assessment, TextColumns columns,
                     const ScanLocations &locations)
@@ -51,15 +55,15 @@ QStringList textRow(const ScanItem &item, const QString &assessment, TextColumns
         row.append(assessment);
     if (columns.updates)
         row.append(item.updateResult.displayText());
-    row.append(locations.onSystem(item.path));
+    if (columns.path)
+        row.append(locations.onSystem(item.path));
     return row;
 }
 
 const QString kNoteIndent = QStringLiteral("    ");
 
-// The aligned table of the items; with a width, the path, the vendor, the assessment, the
-// kind and the path once more are shortened (in that order, each only as far as needed)
-// to fit it.
+// The aligned table of the items; with a width, the path, the vendor, the assessment and
+// the kind are shortened (in that order, each only as far as needed) to fit it.
 QString textTable(const QList<ScanItem> &items, const QStringList &assessments, TextColumns columns,
                   const ScanLocations &locations, std::optional<int> width)
 {
@@ -71,19 +75,20 @@ QString textTable(const QList<ScanItem> &items, const QStringList &assessments, 
         header.append(localized("Einschätzung"));
     if (columns.updates)
         header.append(localized("Update"));
-    header.append(localized("Pfad"));
+    if (columns.path)
+        header.append(localized("Pfad"));
     QList<QStringList> rows{header};
     for (qsizetype index = 0; index < items.size(); ++index)
         rows.append(textRow(items[index], assessments[index], columns, locations));
     if (!width)
         return alignedTable(rows);
-    const qsizetype pathColumn = header.size() - 1;
-    TableFit fit{*width,
-                 {{pathColumn, TableFit::Cut::middle, 16}, {vendorColumn, TableFit::Cut::end, 6}}};
+    TableFit fit{*width, {}};
+    if (columns.path)
+        fit.order.append({header.size() - 1, TableFit::Cut::middle, kShortestPath});
+    fit.order.append({vendorColumn, TableFit::Cut::end, 6});
     if (columns.assessment)
         fit.order.append({vendorColumn + 1, TableFit::Cut::end, 12});
     fit.order.append({kindColumn, TableFit::Cut::end, 9});
-    fit.order.append({pathColumn, TableFit::Cut::middle, 10});
     return alignedTable(rows, fit);
 }
 
@@ -126,11 +131,26 @@ QString textReport(const QList<ScanItem> &items, const ScanContext &context,
             columns.updates || item.updateResult.kind() != UpdateCheckResult::Case::notChecked;
     }
     QString table = textTable(items, assessments, columns, locations, width);
-    if (width && columns.assessment && widestLine(table) > *width) {
-        // Too narrow for the assessment beside the rest: it goes on a line under its row.
+    if (width && widestLine(table) > *width) {
+        // Too narrow for everything beside the rest: the assessment goes on a line under its
+        // row, and where that is not enough the path too, whole as far as the width allows.
+        const bool assessmentBelow = columns.assessment;
         columns.assessment = false;
-        table = withNotesUnderRows(textTable(items, assessments, columns, locations, width),
-                                   assessments, *width);
+        table = textTable(items, assessments, columns, locations, width);
+        if (widestLine(table) > *width) {
+            columns.path = false;
+            table = textTable(items, assessments, columns, locations, width);
+        }
+        QList<QStringList> notes(items.size());
+        for (qsizetype index = 0; index < items.size(); ++index) {
+            if (!columns.path)
+                notes[index].append(
+                    elidedInMiddle(controlsEscaped(locations.onSystem(items[index].path)),
+                                   *width - int(kNoteIndent.size())));
+            if (assessmentBelow && !assessments[index].isEmpty())
+                notes[index].append(assessments[index]);
+        }
+        table = withNotesUnderRows(table, notes, *width);
     }
     QStringList counts;
     for (CompatibilityStatus status : statusesWorstFirst()) {
@@ -258,17 +278,26 @@ int widestLine(const QString &text)
     return widest;
 }
 
-QString withNotesUnderRows(const QString &table, const QStringList &notes, int width)
+QString withNotesUnderRows(const QString &table, const QList<QStringList> &notes, int width)
 {
     const QStringList lines = table.split(u'\n');
     QString text;
     for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
         text += lines[line] + u'\n';
-        if (line > 0 && line - 1 < notes.size() && !notes[line - 1].isEmpty())
-            text +=
-                kNoteIndent + elidedAtEnd(notes[line - 1], width - int(kNoteIndent.size())) + u'\n';
+        for (const QString &note : line > 0 ? notes.value(line - 1) : QStringList()) {
+            if (!note.isEmpty())
+                text += kNoteIndent + elidedAtEnd(note, width - int(kNoteIndent.size())) + u'\n';
+        }
     }
     return text;
+}
+
+QString withNotesUnderRows(const QString &table, const QStringList &notes, int width)
+{
+    QList<QStringList> rowNotes;
+    for (const QString &note : notes)
+        rowNotes.append(QStringList{note});
+    return withNotesUnderRows(table, rowNotes, width);
 }
 
 bool urgencySaysMoreThanStatus(Urgency urgency)

@@ -54,8 +54,9 @@ struct TableFit {
 // The table for people: one row per item, then the count of each status, the machine, and
 // a line when folders could not be read. Paths are shown as the scanned system sees them.
 // With a width (a terminal's), the path and then the vendor, the assessment and the kind
-// are shortened to fit, and where that is not enough the assessment goes under its row;
-// without one every cell is whole.
+// are shortened to fit, and where that is not enough the assessment and then the path go
+// on lines under their row (a path is never cut so short that it no longer tells where the
+// item is); without one every cell is whole.
 QString textReport(const QList<ScanItem> &items, const ScanContext &context,
                    const ScanLocations &locations = {}, std::optional<int> width = std::nullopt);
 
@@ -66,8 +67,10 @@ QString alignedTable(const QList<QStringList> &rows, const std::optional<TableFi
 
 // The cells the widest line of a text takes on a terminal.
 int widestLine(const QString &text);
-// An aligned table (heading, then one line per row) with each row's note, where it has one,
-// on an indented line under it, cut to `width`: for a column that does not fit beside the rest.
+// An aligned table (heading, then one line per row) with each row's notes, where it has any,
+// on indented lines under it, cut to `width`: for columns that do not fit beside the rest.
+QString withNotesUnderRows(const QString &table, const QList<QStringList> &notes, int width);
+// The same with at most one note per row.
 QString withNotesUnderRows(const QString &table, const QStringList &notes, int width);
 
 // Whether the urgency tells more than the status does: a native app with Intel parts, an
