@@ -44,9 +44,14 @@ def main():
     if not os.access(BUS_LAUNCHER, os.X_OK):
         print("skipped: the accessibility bus (at-spi2-core) is not installed")
         return SKIPPED
-    env = dict(os.environ, ARCHVANE_A11Y_SESSION="1")
-    return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, app, language],
-                           env=env, timeout=240)
+    # A runtime folder of this walk's own, for the session and everything it starts: without
+    # one the accessibility bus puts its socket in ~/.cache/at-spi, shared with every other walk
+    # on the machine, and the app may end up on another walk's bus.
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, ARCHVANE_A11Y_SESSION="1", XDG_RUNTIME_DIR=runtime)
+        return subprocess.call(["dbus-run-session", "--", sys.executable, __file__, app, language],
+                               env=env, timeout=240)
 
 
 def start_xvfb():
