@@ -73,6 +73,14 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
+def end_with_parent():
+    # The app ends when the walk does, also when the walk is killed for taking too long.
+    import ctypes
+    import signal
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def stop(program):
     program.terminate()
     try:
@@ -155,7 +163,7 @@ def walk(app, language):
                    XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))
         # The demo list, no welcome sheet and no scan.
-        program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env)
+        program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env, preexec_fn=end_with_parent)
         try:
             window = find_window(pyatspi, program)
             if window is None and program.poll() is None:
@@ -167,7 +175,7 @@ def walk(app, language):
                                      "thread apply all bt 20"],
                                     stdout=sys.stdout, stderr=subprocess.DEVNULL, timeout=60)
                 stop(program)
-                program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env)
+                program = subprocess.Popen([app, "UITEST_SEED_DATA"], env=env, preexec_fn=end_with_parent)
                 window = find_window(pyatspi, program)
             if window is None:
                 print("FAIL: the window never came onto the accessibility bus"
