@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace archvane::cli {
 namespace {
@@ -84,8 +85,10 @@ std::optional<qsizetype> FleetRollup::add(const MachineSummary &summary, qsizety
     const auto [machine, isNew] = m_machines.try_emplace(summary.digest, Machine{file, -1});
     if (machine->second.id < 0 && !summary.needingAttention.isEmpty()) {
         machine->second.id = m_machinesNeedingAttention++;
-        if (m_names == MachineNames::listed)
-            m_machineNames.append(summary.machine);
+        if (m_names == MachineNames::listed) {
+            m_nameText += summary.machine;
+            m_nameEnds.push_back(m_nameText.size());
+        }
     }
     const int id = machine->second.id;
     for (const QString &key : summary.fullyNative)
@@ -112,24 +115,43 @@ std::optional<qsizetype> FleetRollup::add(const MachineSummary &summary, qsizety
     return machine->second.firstFile;
 }
 
-QList<SoftwareRollup> FleetRollup::rows() const
+QStringView FleetRollup::machineName(int id) const
 {
+    const qsizetype start = id == 0 ? 0 : m_nameEnds[static_cast<size_t>(id) - 1];
+    return QStringView(m_nameText).sliced(start, m_nameEnds[static_cast<size_t>(id)] - start);
+}
+
+QList<SoftwareRollup> FleetRollup::takeRows()
+{
+    // Each machine's place among the names, once, so that a row's machines are put in the
+    // order of their names by numbers alone.
+    std::vector<int> byName(m_nameEnds.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [this](int a, int b) { return machineName(a) < machineName(b); });
+    std::vector<int> place(byName.size());
+    for (size_t index = 0; index < byName.size(); ++index)
+        place[static_cast<size_t>(byName[index])] = static_cast<int>(index);
+    byName = {};
+
     QList<SoftwareRollup> rows;
-    for (const Entry &software : m_entries) {
+    for (Entry &software : m_entries) {
         if (software.machines.empty())
             continue;
         SoftwareRollup row;
         row.name = software.name;
         row.bundleIdentifier = software.bundleIdentifier;
         row.vendor = software.vendor;
-        std::vector<int> ids = software.machines;
+        std::vector<int> ids = std::move(software.machines);
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         row.machineCount = static_cast<qsizetype>(ids.size());
         if (m_names == MachineNames::listed) {
-            for (int id : ids)
-                row.machines.append(m_machineNames[id]);
-            row.machines.sort();
+            std::sort(ids.begin(), ids.end(), [&place](int a, int b) {
+                return place[static_cast<size_t>(a)] < place[static_cast<size_t>(b)];
+            });
+            ids.shrink_to_fit();
+            row.machines = std::move(ids);
         }
         row.versions = software.versions;
         row.versions.sort();
@@ -138,6 +160,7 @@ QList<SoftwareRollup> FleetRollup::rows() const
         row.nativeVersionExists = software.nativeVersionExists;
         rows.append(std::move(row));
     }
+    m_entries.clear();
     std::sort(rows.begin(), rows.end(), [](const SoftwareRollup &a, const SoftwareRollup &b) {
         if (a.machineCount != b.machineCount)
             return a.machineCount > b.machineCount;

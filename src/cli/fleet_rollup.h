@@ -69,8 +69,10 @@ struct SoftwareRollup {
     std::optional<QString> bundleIdentifier;
     std::optional<QString> vendor;
     qsizetype machineCount = 0; // the machines on which it needs attention
-    QStringList machines;       // their names, sorted, when the roll-up lists them
-    QStringList versions;       // the versions of those copies, sorted
+    // Their ids (FleetRollup::machineName) in the order of their names, when the roll-up
+    // lists them: a name is kept once however many rows it is in.
+    std::vector<int> machines;
+    QStringList versions; // the versions of those copies, sorted
     CompatibilityStatus status = CompatibilityStatus::unknown; // of the most urgent copy
     Urgency urgency = Urgency::unknown;                        // the most urgent
     bool nativeVersionExists = false;                          // some machine runs it fully native
@@ -90,8 +92,11 @@ public:
     std::optional<qsizetype> add(const MachineSummary &summary, qsizetype file);
 
     qsizetype machineCount() const { return static_cast<qsizetype>(m_machines.size()); }
-    // Most machines first, then by name.
-    QList<SoftwareRollup> rows() const;
+    // Most machines first, then by name. The rows are handed over, not copied: what was
+    // gathered for them is gone afterwards.
+    QList<SoftwareRollup> takeRows();
+    // The name of a machine of a row.
+    QStringView machineName(int id) const;
 
 private:
     struct Entry {
@@ -106,7 +111,7 @@ private:
     };
     struct Machine {
         qsizetype firstFile = 0;
-        int id = -1; // once it needs attention somewhere: 0, 1, … (its place in m_machineNames)
+        int id = -1; // once it needs attention somewhere: 0, 1, … (its place in m_nameEnds)
     };
     struct DigestHash {
         size_t operator()(const MachineDigest &digest) const;
@@ -115,7 +120,10 @@ private:
     MachineNames m_names;
     std::unordered_map<MachineDigest, Machine, DigestHash> m_machines;
     int m_machinesNeedingAttention = 0;
-    QStringList m_machineNames;
+    // The listed names one after the other, and where each ends: two numbers' worth more
+    // than the name's characters, where a list of texts would take some 50 bytes more.
+    QString m_nameText;
+    std::vector<qsizetype> m_nameEnds;
     QHash<QString, Entry> m_entries;
 };
 

@@ -121,8 +121,17 @@ int ReportOptions::deliver(const char *command, const QList<ScanItem> &items,
 
 int ReportOptions::write(const char *command, const QByteArray &report, bool needsAttention) const
 {
-    const auto written = m_output ? fs::writeOutput(*m_output, report)
-                                  : fs::writeToDescriptor(STDOUT_FILENO, report);
+    return write(
+        command, [&report](const fs::WriteBytes &put) { return put(report); }, needsAttention);
+}
+
+int ReportOptions::write(const char *command, const fs::WriteDocument &report,
+                         bool needsAttention) const
+{
+    const auto written =
+        m_output ? fs::writeOutput(*m_output, report) : report([](QByteArrayView bytes) {
+            return fs::writeToDescriptor(STDOUT_FILENO, bytes);
+        });
     if (!written) {
         const QString what = m_output
                                  ? localized("%1 kann nicht geschrieben werden", *m_output)

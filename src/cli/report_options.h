@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/scan_report.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 #include "scan/system_info.h"
 
@@ -36,6 +37,8 @@ public:
     // The same for a report the command rendered itself. Every form and every command
     // writes through here: standard output, or the output file by fs::writeOutput.
     int write(const char *command, const QByteArray &report, bool needsAttention) const;
+    // The same for a report written piece by piece as it is made.
+    int write(const char *command, const fs::WriteDocument &report, bool needsAttention) const;
 
     // The system the reported items were found on, and what the report tells of the scan
     // (its machine, time, unread folders); this machine, now, completeness untold unless set.

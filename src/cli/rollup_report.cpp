@@ -106,7 +106,12 @@ QString csvRollup(const QList<SoftwareRollup> &rows)
     return text + QLatin1Char('\n');
 }
 
-void writeSoftware(json::Writer &writer, const SoftwareRollup &row)
+// A row's machines are handed on in pieces of this many, so that a row of every machine of
+// a large fleet is never held as text whole.
+constexpr size_t kNamesPerPiece = 4096;
+
+Result<void> writeSoftware(json::Writer &writer, const SoftwareRollup &row,
+                           const FleetRollup &rollup, const fs::WriteBytes &write)
 {
     writer.beginObject();
     writer.key(u"bundleIdentifier");
@@ -114,7 +119,15 @@ void writeSoftware(json::Writer &writer, const SoftwareRollup &row)
     writer.key(u"machineCount");
     writer.integer(row.machineCount);
     writer.key(u"machines");
-    writer.strings(row.machines);
+    writer.beginArray();
+    for (size_t index = 0; index < row.machines.size(); ++index) {
+        writer.string(rollup.machineName(row.machines[index]));
+        if ((index + 1) % kNamesPerPiece == 0) {
+            if (auto written = writer.drain(write); !written)
+                return written;
+        }
+    }
+    writer.endArray();
     writer.key(u"name");
     writer.string(row.name);
     writer.key(u"nativeVersionExists");
@@ -128,50 +141,56 @@ void writeSoftware(json::Writer &writer, const SoftwareRollup &row)
     writer.key(u"versions");
     writer.strings(row.versions);
     writer.endObject();
+    return writer.drain(write);
 }
 
-// Keys in ascending order, indented, slashes escaped: the JSON report's form.
-QByteArray jsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
-                      const QDateTime &generatedAt)
+// Keys in ascending order, indented, slashes escaped: the JSON report's form; written a row
+// at a time.
+Result<void> writeJsonRollup(const QList<SoftwareRollup> &rows, const FleetRollup &rollup,
+                             const QDateTime &generatedAt, const fs::WriteBytes &write)
 {
     json::Writer writer(json::Writer::Layout::indented, json::Writer::Slashes::escaped);
     writer.beginObject();
     writer.key(u"generatedAt");
     writer.string(isoDateText(generatedAt));
     writer.key(u"machineCount");
-    writer.integer(machineCount);
+    writer.integer(rollup.machineCount());
     writer.key(u"software");
     writer.beginArray();
-    for (const SoftwareRollup &row : rows)
-        writeSoftware(writer, row);
+    for (const SoftwareRollup &row : rows) {
+        if (auto written = writeSoftware(writer, row, rollup, write); !written)
+            return written;
+    }
     writer.endArray();
     writer.key(u"tool");
     writer.string(u"Archvane");
     writer.endObject();
-    return writer.take();
+    return write(writer.take());
 }
 
 // One software row per line, with the roll-up's time and machine count in each.
-QByteArray ndjsonRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
-                        const QDateTime &generatedAt)
+Result<void> writeNdjsonRollup(const QList<SoftwareRollup> &rows, const FleetRollup &rollup,
+                               const QDateTime &generatedAt, const fs::WriteBytes &write)
 {
-    QByteArray lines;
     for (const SoftwareRollup &row : rows) {
         json::Writer writer;
         writer.beginObject();
         writer.key(u"generatedAt");
         writer.string(isoDateText(generatedAt));
         writer.key(u"machineCount");
-        writer.integer(machineCount);
+        writer.integer(rollup.machineCount());
         writer.key(u"software");
-        writeSoftware(writer, row);
+        if (auto written = writeSoftware(writer, row, rollup, write); !written)
+            return written;
         writer.key(u"tool");
         writer.string(u"Archvane");
         writer.endObject();
-        lines += writer.take();
-        lines += '\n';
+        QByteArray end = writer.take();
+        end += '\n';
+        if (auto written = write(end); !written)
+            return written;
     }
-    return lines;
+    return {};
 }
 
 QString markdownRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount)
@@ -210,22 +229,24 @@ bool rollupNamesMachines(ReportFormat format)
            (format.exported == ExportFormat::json || format.exported == ExportFormat::ndjson);
 }
 
-QByteArray renderRollup(const QList<SoftwareRollup> &rows, qsizetype machineCount,
-                        ReportFormat format, std::optional<int> width, const QDateTime &generatedAt)
+Result<void> writeRollup(const QList<SoftwareRollup> &rows, const FleetRollup &rollup,
+                         ReportFormat format, const fs::WriteBytes &write, std::optional<int> width,
+                         const QDateTime &generatedAt)
 {
+    const qsizetype machineCount = rollup.machineCount();
     if (format.kind == ReportFormat::Kind::exported) {
         switch (format.exported) {
         case ExportFormat::csv:
-            return csvRollup(rows).toUtf8();
+            return write(csvRollup(rows).toUtf8());
         case ExportFormat::json:
-            return jsonRollup(rows, machineCount, generatedAt);
+            return writeJsonRollup(rows, rollup, generatedAt, write);
         case ExportFormat::markdown:
-            return markdownRollup(rows, machineCount).toUtf8();
+            return write(markdownRollup(rows, machineCount).toUtf8());
         case ExportFormat::ndjson:
-            return ndjsonRollup(rows, machineCount, generatedAt);
+            return writeNdjsonRollup(rows, rollup, generatedAt, write);
         }
     }
-    return textRollup(rows, machineCount, width).toUtf8();
+    return write(textRollup(rows, machineCount, width).toUtf8());
 }
 
 } // namespace archvane::cli

@@ -136,12 +136,14 @@ int runSummarize(const QStringList &arguments)
     }
     for (const auto &[index, reason] : gathered.failures)
         skipped(files[index], reason);
-    const QList<SoftwareRollup> rows = gathered.rollup.rows();
-    const int written =
-        reportOptions.write(kCommand,
-                            renderRollup(rows, gathered.rollup.machineCount(),
-                                         reportOptions.format(), reportOptions.terminalWidth()),
-                            !rows.isEmpty());
+    const QList<SoftwareRollup> rows = gathered.rollup.takeRows();
+    const int written = reportOptions.write(
+        kCommand,
+        [&](const fs::WriteBytes &write) {
+            return writeRollup(rows, gathered.rollup, reportOptions.format(), write,
+                               reportOptions.terminalWidth());
+        },
+        !rows.isEmpty());
     if (written == kExitFailure || (gathered.failures.empty() && inputs.unreadable.empty()))
         return written;
     return kExitFailure;

@@ -139,6 +139,12 @@ UniqueFd createTemporary(const QString &target, mode_t mode, QByteArray &name)
 
 Result<void> writeAtomically(const QString &path, const QByteArray &data, Replace replace)
 {
+    return writeAtomically(
+        path, [&data](const WriteBytes &write) { return write(data); }, replace);
+}
+
+Result<void> writeAtomically(const QString &path, const WriteDocument &write, Replace replace)
+{
     QString target = path;
     struct stat info {};
     bool exists = ::lstat(native(path).constData(), &info) == 0;
@@ -159,17 +165,21 @@ Result<void> writeAtomically(const QString &path, const QByteArray &data, Replac
     UniqueFd fd = createTemporary(target, mode, temporary);
     if (!fd)
         return systemError(errno);
-    const bool done =
-        (!exists || !S_ISREG(info.st_mode) || ::fchmod(fd.get(), info.st_mode & 07777) == 0) &&
-        writeToDescriptor(fd.get(), data) && ::fdatasync(fd.get()) == 0 &&
-        ::rename(temporary.constData(), native(target).constData()) == 0;
-    const int error = errno;
-    if (!done)
+    if (exists && S_ISREG(info.st_mode) && ::fchmod(fd.get(), info.st_mode & 07777) != 0) {
+        const Error error = systemError(errno);
+        ::unlink(temporary.constData());
+        return error;
+    }
+    // The document's own failure is told as it is, one of the system's by its errno.
+    Result<void> written =
+        write([&fd](QByteArrayView bytes) { return writeToDescriptor(fd.get(), bytes); });
+    if (written && (::fdatasync(fd.get()) != 0 ||
+                    ::rename(temporary.constData(), native(target).constData()) != 0))
+        written = systemError(errno);
+    if (!written)
         ::unlink(temporary.constData());
     fd.reset(); // the lock ends here, after the rename
-    if (!done)
-        return systemError(error);
-    return {};
+    return written;
 }
 
 Result<void> append(const QString &path, const QByteArray &data)
@@ -184,7 +194,7 @@ Result<void> append(const QString &path, const QByteArray &data)
     return writeToDescriptor(fd.get(), data);
 }
 
-Result<void> writeToDescriptor(int fd, const QByteArray &data)
+Result<void> writeToDescriptor(int fd, QByteArrayView data)
 {
     qsizetype written = 0;
     while (written < data.size()) {

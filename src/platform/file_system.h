@@ -4,8 +4,10 @@
 #include "platform/result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace archvane::fs {
@@ -45,12 +47,21 @@ enum class Replace {
 // and names its reason.
 Result<void> writeAtomically(const QString &path, const QByteArray &data,
                              Replace replace = Replace::namedFile);
+// Takes the next bytes of a document being written.
+using WriteBytes = std::function<Result<void>(QByteArrayView)>;
+// Writes a document piece by piece through the function it is given, so that it need not be
+// held whole; it ends at the first failure, and says so.
+using WriteDocument = std::function<Result<void>(const WriteBytes &)>;
+// The same for a document written as it is made: the file is replaced only once it is
+// whole, and a failure on the way leaves it as it was.
+Result<void> writeAtomically(const QString &path, const WriteDocument &write,
+                             Replace replace = Replace::namedFile);
 // Creates the file when missing, then appends the bytes at its end. A symbolic link at the
 // path is not followed (the append fails).
 Result<void> append(const QString &path, const QByteArray &data);
 // All the bytes to an open descriptor, in as many writes as it takes; a descriptor that
 // would block (O_NONBLOCK) fails instead of waiting.
-Result<void> writeToDescriptor(int fd, const QByteArray &data);
+Result<void> writeToDescriptor(int fd, QByteArrayView data);
 // Creates the folder with all missing parents; true when it exists afterwards.
 bool createDirectories(const QString &path);
 

@@ -260,6 +260,12 @@ void Writer::strings(const QStringList &texts)
     endArray();
 }
 
+Result<void> Writer::drain(const std::function<Result<void>(QByteArrayView)> &write)
+{
+    const qsizetype used = std::exchange(m_used, 0);
+    return write(QByteArrayView(m_out.constData(), used));
+}
+
 QByteArray Writer::take()
 {
     if (m_layout == Layout::indented)

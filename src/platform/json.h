@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -63,6 +67,9 @@ public:
     void reserve(qsizetype bytes);
     // The document; an indented one ends with a line feed.
     QByteArray take();
+    // For a document written out as it is made: the bytes since the last drain, handed on
+    // and forgotten; the writer goes on where it stands.
+    Result<void> drain(const std::function<Result<void>(QByteArrayView)> &write);
 
 private:
     void beforeValue();

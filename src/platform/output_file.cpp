@@ -52,13 +52,18 @@ QString linkTarget(const QString &path)
     return current;
 }
 
-Result<void> writeInPlace(const QString &path, const QByteArray &data)
+Result<void> writeThrough(int fd, const WriteDocument &write)
+{
+    return write([fd](QByteArrayView bytes) { return writeToDescriptor(fd, bytes); });
+}
+
+Result<void> writeInPlace(const QString &path, const WriteDocument &write)
 {
     // No O_CREAT, no O_TRUNC: the FIFO or device stays what it is.
     UniqueFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         return systemError(errno);
-    if (auto written = writeToDescriptor(fd.get(), data); !written)
+    if (auto written = writeThrough(fd.get(), write); !written)
         return written;
     return fd.close();
 }
@@ -67,17 +72,22 @@ Result<void> writeInPlace(const QString &path, const QByteArray &data)
 
 Result<void> writeOutput(const QString &path, const QByteArray &data)
 {
+    return writeOutput(path, [&data](const WriteBytes &write) { return write(data); });
+}
+
+Result<void> writeOutput(const QString &path, const WriteDocument &write)
+{
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno != ENOENT)
             return systemError(errno);
-        return writeAtomically(linkTarget(path), data); // a new file
+        return writeAtomically(linkTarget(path), write); // a new file
     }
     if (const int stream = standardStreamWritingTo(info); stream >= 0)
-        return writeToDescriptor(stream, data);
+        return writeThrough(stream, write);
     if (S_ISREG(info.st_mode))
-        return writeAtomically(linkTarget(path), data);
-    return writeInPlace(path, data);
+        return writeAtomically(linkTarget(path), write);
+    return writeInPlace(path, write);
 }
 
 } // namespace archvane::fs

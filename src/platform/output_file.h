@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 #include <QByteArray>
@@ -18,5 +19,9 @@ namespace archvane::fs {
 // - a folder, or anything else that cannot be opened for writing, is refused.
 // The error says why the data is not there.
 Result<void> writeOutput(const QString &path, const QByteArray &data);
+// The same for a document written piece by piece as it is made (a report of millions of
+// lines need not be held whole): a regular file is still replaced only once the document is
+// whole; a stream, FIFO or device gets the pieces as they come.
+Result<void> writeOutput(const QString &path, const WriteDocument &write);
 
 } // namespace archvane::fs

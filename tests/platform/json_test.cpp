@@ -123,42 +123,61 @@ TEST(JsonRead, DeepNestingIsRefusedWithoutExhaustingTheStack)
     EXPECT_TRUE(readMembers(nested(500)));
 }
 
+// Each form whole, and drained piece by piece in the middle of its containers as a document
+// written out as it is made is: the pieces make the same document.
 TEST(JsonWriter, CompactAndIndentedForms)
 {
-    const auto write = [](Writer &writer) {
+    const auto write = [](Writer &writer, bool drained) {
+        QByteArray out;
+        const auto drain = [&] {
+            if (!drained)
+                return;
+            const auto taken = writer.drain([&out](QByteArrayView bytes) -> Result<void> {
+                out += bytes;
+                return {};
+            });
+            EXPECT_TRUE(taken);
+        };
         writer.beginObject();
         writer.key(u"path");
         writer.string(u"/a \"b\"\t\u0001ü");
+        drain();
         writer.key("list"); // a key spelled out in the program (json::Key)
         writer.beginArray();
         writer.integer(-7);
+        drain();
         writer.boolean(true);
         writer.null();
         writer.endArray();
         writer.key(u"empty");
         writer.beginArray();
+        drain();
         writer.endArray();
         writer.key("none");
         writer.beginObject();
         writer.endObject();
         writer.endObject();
-        return writer.take();
+        return QByteArray(out + writer.take());
     };
-    Writer compact(Writer::Layout::compact, Writer::Slashes::asWritten);
-    EXPECT_EQ(
-        write(compact).toStdString(),
-        "{\"path\":\"/a \\\"b\\\"\\t\\u0001ü\",\"list\":[-7,true,null],\"empty\":[],\"none\":{}}");
-    Writer indented(Writer::Layout::indented, Writer::Slashes::escaped);
-    EXPECT_EQ(write(indented).toStdString(), "{\n"
-                                             "    \"path\": \"\\/a \\\"b\\\"\\t\\u0001ü\",\n"
-                                             "    \"list\": [\n"
-                                             "        -7,\n"
-                                             "        true,\n"
-                                             "        null\n"
-                                             "    ],\n"
-                                             "    \"empty\": [],\n"
-                                             "    \"none\": {}\n"
-                                             "}\n");
+    for (const bool drained : {false, true}) {
+        SCOPED_TRACE(drained ? "drained" : "whole");
+        Writer compact(Writer::Layout::compact, Writer::Slashes::asWritten);
+        EXPECT_EQ(write(compact, drained).toStdString(),
+                  "{\"path\":\"/a \\\"b\\\"\\t\\u0001ü\",\"list\":[-7,true,null],\"empty\":[],"
+                  "\"none\":{}}");
+        Writer indented(Writer::Layout::indented, Writer::Slashes::escaped);
+        EXPECT_EQ(write(indented, drained).toStdString(),
+                  "{\n"
+                  "    \"path\": \"\\/a \\\"b\\\"\\t\\u0001ü\",\n"
+                  "    \"list\": [\n"
+                  "        -7,\n"
+                  "        true,\n"
+                  "        null\n"
+                  "    ],\n"
+                  "    \"empty\": [],\n"
+                  "    \"none\": {}\n"
+                  "}\n");
+    }
 }
 
 TEST(JsonWriter, WhatItWritesReadsBack)

@@ -137,6 +137,36 @@ TEST(OutputFileTest, EachKindOfTargetGetsTheReportTheWayItCan)
                      << leftOut.join(QStringLiteral(", ")).toStdString();
 }
 
+// A document written piece by piece replaces the file only once it is whole: a failure of
+// the writer after some pieces leaves the old file as it was and no temporary file behind,
+// and is told as the writer's own.
+TEST(OutputFileTest, DocumentWrittenInPiecesReplacesTheFileOnlyWhenWhole)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing after two pieces" : "whole");
+        const TempDir dir;
+        const QString path = dir.write("report.json", "old");
+        const auto result =
+            fs::writeOutput(path, [fails](const fs::WriteBytes &write) -> Result<void> {
+                for (const char *piece : {"Name;Art\n", "Neu;"}) {
+                    if (auto written = write(QByteArrayView(piece)); !written)
+                        return written;
+                }
+                if (fails)
+                    return Error{QStringLiteral("the roll-up ran out")};
+                return write(QByteArrayView("Programme\n"));
+            });
+        EXPECT_EQ(result.ok(), !fails);
+        if (fails) {
+            EXPECT_EQ(result.error().message, QStringLiteral("the roll-up ran out"));
+        }
+        EXPECT_EQ(test::readFile(path), fails ? QByteArray("old") : kReport);
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("report.json")});
+    }
+}
+
 // A FIFO is written into and stays a FIFO; the write waits for its reader.
 TEST(OutputFileTest, FifoGetsTheReportAndStays)
 {
