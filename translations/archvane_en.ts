@@ -336,6 +336,14 @@ endpoint options of every command:
         <translation>Show the version.</translation>
     </message>
     <message>
+        <source>Die Größe des Fensters, z. B. 1180x720.</source>
+        <translation>The window's size, e.g. 1180x720.</translation>
+    </message>
+    <message>
+        <source>Ein Bild des Fensters sichern.</source>
+        <translation>Save a picture of the window.</translation>
+    </message>
+    <message>
         <source>Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
         <translation>This app only runs through Rosetta 2 – the translation that lets Intel programs run on Apple Silicon. According to Apple, Rosetta 2 is available up to and including macOS 27; from macOS 28 on only for some older games that are no longer maintained. Look for a native Apple Silicon version in good time or plan a replacement.</translation>
     </message>

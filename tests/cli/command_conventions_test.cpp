@@ -153,6 +153,20 @@ TEST(CommandConventions, TheAppTellsItsVersionWithoutADisplay)
         test::runProgram(app, {QStringLiteral("--version")}, 60000, environment);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.outText(), u"archvane " ARCHVANE_VERSION "\n"_qs);
+
+    // --help lists the app's options instead of opening the window, in the settings' language.
+    test::TempDir profile;
+    profile.write(QStringLiteral("config/Archvane/Archvane.conf"),
+                  "[General]\nappLanguage=english\nAppleLanguages=en\n");
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.file(QStringLiteral("config")));
+    const test::ProgramRun help =
+        test::runProgram(app, {QStringLiteral("--help")}, 60000, environment);
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.outText().startsWith(u"Usage: archvane [options]\n"))
+        << help.out.toStdString();
+    for (const char *line : {"--root <DIR>", "--store-endpoint <URL>", "--screenshot <FILE>",
+                             "Save a picture of the window.", "--version"})
+        EXPECT_TRUE(help.outText().contains(QLatin1String(line))) << help.out.toStdString();
 }
 
 } // namespace
