@@ -189,9 +189,9 @@ Berichtsoptionen jedes Befehls:
                                 FIFO, ein Gerät oder /dev/stdout wird
                                 hineingeschrieben)
   --fail-on needs-attention     mit 3 enden, wenn ein Objekt Rosetta braucht
-                                oder reine Intel-Teile enthält; scan mit 4,
-                                wenn er einen Ordner nicht lesen konnte
-                                (unvollständig)
+                                und keine native Version installiert ist oder
+                                reine Intel-Teile enthält; scan mit 4, wenn er
+                                einen Ordner nicht lesen konnte (unvollständig)
   --language de|en              die Sprache der Ausgabe (sonst nach LANGUAGE,
                                 LC_ALL, LC_MESSAGES und LANG)
 
@@ -217,9 +217,10 @@ report options of every command:
   --output FILE                 write the report to FILE (a file, also behind a
                                 link, is replaced atomically; a FIFO, a device
                                 or /dev/stdout is written into)
-  --fail-on needs-attention     exit with 3 when an item needs Rosetta or
-                                carries Intel-only parts; scan with 4 when it
-                                could not read a folder (incomplete)
+  --fail-on needs-attention     exit with 3 when an item needs Rosetta and no
+                                native version is installed, or carries
+                                Intel-only parts; scan with 4 when it could
+                                not read a folder (incomplete)
   --language de|en              the language of the output (else by LANGUAGE,
                                 LC_ALL, LC_MESSAGES and LANG)
 
@@ -504,12 +505,12 @@ endpoint options of every command:
         <translation>name at least one file or bundle</translation>
     </message>
     <message>
-        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile).</source>
-        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts).</translation>
+        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta und keine native Version ist installiert, oder es enthält reine Intel-Teile).</source>
+        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta and no native version is installed, or it carries Intel-only parts).</translation>
     </message>
     <message>
-        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta oder enthält reine Intel-Teile), mit 4, wenn ein Ordner nicht lesbar war (unvollständig).</source>
-        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta or carries Intel-only parts), with 4 when a folder could not be read (incomplete).</translation>
+        <source>Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta und keine native Version ist installiert, oder es enthält reine Intel-Teile), mit 4, wenn ein Ordner nicht lesbar war (unvollständig).</source>
+        <translation>Exit with 3 when an item needs attention ("%1": it needs Rosetta and no native version is installed, or it carries Intel-only parts), with 4 when a folder could not be read (incomplete).</translation>
     </message>
     <message>
         <source>Mit 3 enden, wenn eine Software auf einem Rechner Handlungsbedarf hat („%1“).</source>

@@ -103,7 +103,7 @@ int runInspect(const QStringList &arguments)
     parser.addOptions({help, languageOption()});
     ReportOptions reportOptions(
         localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta "
-                  "oder enthält reine Intel-Teile)."));
+                  "und keine native Version ist installiert, oder es enthält reine Intel-Teile)."));
     reportOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  localized("Eine Datei oder ein Bundle-Ordner."),

@@ -149,7 +149,8 @@ int runScan(const QStringList &arguments)
     parser.addOptions({checkUpdates, jobs, machineName, quiet});
     ReportOptions reportOptions(
         localized("Mit 3 enden, wenn ein Objekt Handlungsbedarf hat („%1“: es braucht Rosetta "
-                  "oder enthält reine Intel-Teile), mit 4, wenn ein Ordner nicht lesbar war "
+                  "und keine native Version ist installiert, oder es enthält reine Intel-Teile), "
+                  "mit 4, wenn ein Ordner nicht lesbar war "
                   "(unvollständig)."),
         tableReportFormats() +
             QList<ReportFormat>{{ReportFormat::Kind::summary}, {ReportFormat::Kind::sqlite}});
