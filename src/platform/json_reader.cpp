@@ -131,17 +131,7 @@ Read Reader::string(Value value, QString &into, Share share)
     const Read read = utf8(value, text);
     if (read != Read::ok)
         return read;
-    const auto decode = [text] {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    };
-    if (share == Share::no) {
-        into = decode();
-        return read;
-    }
-    auto shared = m_shared.find(text);
-    if (shared == m_shared.end())
-        shared = m_shared.emplace(std::string(text), decode()).first;
-    into = shared->second;
+    into = share == Share::no ? decodedText(text) : m_shared.text(text);
     return read;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "platform/shared_texts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <simdjson.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace archvane::json {
@@ -80,18 +80,10 @@ private:
     Read skipAt(Value value, size_t depth);
 
     // Looks the shared texts up by a view of their UTF-8 form, without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-
     simdjson::error_code m_cause = simdjson::SUCCESS;
     // The texts read as Share::repeats, by their UTF-8 form; kept for every document read
     // with this reader.
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_shared;
+    SharedTexts m_shared;
     // The parser of the documents read with this reader, made at the first: its buffers
     // serve every next one.
     std::shared_ptr<detail::Parse> m_parse;

@@ -11,9 +11,6 @@ namespace {
 // Most documents fit in one chunk; a longer value makes the buffer grow up to the limit.
 constexpr size_t kChunk = 64 * 1024;
 constexpr size_t kMaxHeld = kChunk + static_cast<size_t>(kMaxStreamValueBytes);
-// Texts shared are few in a report (names of kinds, vendors); a document with more distinct
-// ones gets copies of the rest, so sharing cannot make the reader hold more.
-constexpr size_t kMaxShared = 4096;
 
 constexpr std::array<bool, 256> kWhitespace = [] {
     std::array<bool, 256> whitespace{};
@@ -363,22 +360,7 @@ Read Stream::string(QString &into, Share share)
     const Read read = utf8(text);
     if (read != Read::ok)
         return read;
-    const auto decode = [text] {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    };
-    if (share == Share::no) {
-        into = decode();
-        return read;
-    }
-    // The text's bytes are in the buffer only until the next read: the key is a copy.
-    const auto shared = m_shared.find(text);
-    if (shared != m_shared.end()) {
-        into = shared->second;
-        return read;
-    }
-    into = decode();
-    if (m_shared.size() < kMaxShared)
-        m_shared.emplace(std::string(text), into);
+    into = share == Share::no ? decodedText(text) : m_shared.text(text);
     return read;
 }
 

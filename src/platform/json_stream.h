@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace archvane::json {
@@ -98,14 +97,9 @@ private:
     size_t m_depth = 0;
     std::string m_key;       // the key of the member being read
     std::string m_unescaped; // a string with escapes, decoded
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_shared;
+    // Texts shared are few in a report (names of kinds, vendors); a document with more
+    // distinct ones gets copies of the rest, so sharing cannot make the reader hold more.
+    SharedTexts m_shared{4096};
     std::optional<Error> m_fault;
 };
 
