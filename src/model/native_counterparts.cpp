@@ -24,6 +24,11 @@ QStringList toolNamesOf(const ScanItem &item)
     return names;
 }
 
+// A package of a folder scan is part of its project or folder: a native one of the same name
+// elsewhere replaces none of it (the "bin" of one keg is not the "bin" of another, one
+// project's module not another's). Packages pair by bundle identifier only.
+bool pairsByName(const ScanItem &item) { return item.kind != ItemKind::package; }
+
 } // namespace
 
 QString NativeCounterparts::bundleIdentifierKey(const QString &bundleIdentifier)
@@ -56,6 +61,8 @@ NativeCounterparts NativeCounterparts::fromItems(const QList<ScanItem> &items)
             continue;
         if (item.bundleIdentifier)
             entries.push_back({qHash(*item.bundleIdentifier, 1), at});
+        if (!pairsByName(item))
+            continue;
         entries.push_back({qHashMulti(2, item.name.toLower(), int(item.kind)), at});
         for (const QString &tool : toolNamesOf(item))
             entries.push_back({qHashMulti(2, tool.toLower(), int(item.kind)), at});
@@ -83,6 +90,8 @@ void NativeCounterparts::Builder::add(const ScanItem &item)
     };
     if (item.bundleIdentifier)
         note(m_byIdentifier[bundleIdentifierKey(*item.bundleIdentifier)]);
+    if (!pairsByName(item))
+        return;
     note(m_byNameAndKind[nameKindKey(item.name, item.kind)]);
     for (const QString &tool : toolNamesOf(item))
         note(m_byNameAndKind[nameKindKey(tool, item.kind)]);
@@ -104,6 +113,8 @@ bool NativeCounterparts::hasNativeCounterpart(const ScanItem &item) const
 {
     if (item.bundleIdentifier && m_keys.contains(bundleIdentifierKey(*item.bundleIdentifier)))
         return true;
+    if (!pairsByName(item))
+        return false;
     const auto paired = [&](const QString &name) {
         return m_keys.contains(nameKindKey(name, item.kind));
     };

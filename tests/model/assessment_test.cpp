@@ -305,6 +305,32 @@ TEST(NativeCounterparts, PairsByBundleIdentifierAndByNameAndKind)
     }
 }
 
+// Packages of a folder scan pair by bundle identifier only: a native "bin" folder of one keg
+// says nothing of an Intel "bin" of another, nor one project's module of another's.
+TEST(NativeCounterparts, PackagesPairOnlyByBundleIdentifier)
+{
+    const auto package = [](const char *name, CompatibilityStatus status,
+                            std::optional<QString> bundleIdentifier) {
+        return makeItem(QLatin1String(name), status, std::move(bundleIdentifier),
+                        ItemKind::package);
+    };
+    const ScanItem nativeBin = package("bin", CompatibilityStatus::native, std::nullopt);
+    const ScanItem intelBin = package("bin", CompatibilityStatus::needsRosetta, std::nullopt);
+    const ScanItem nativeModule = package("fsevents", CompatibilityStatus::native, std::nullopt);
+    const ScanItem intelModule =
+        package("fsevents", CompatibilityStatus::needsRosetta, std::nullopt);
+    const ScanItem nativeBundle =
+        package("Viewer", CompatibilityStatus::native, QStringLiteral("com.example.viewer"));
+    const ScanItem intelBundle =
+        package("Viewer", CompatibilityStatus::needsRosetta, QStringLiteral("com.example.viewer"));
+    const auto counterparts = NativeCounterparts::fromItems(
+        {nativeBin, intelBin, nativeModule, intelModule, nativeBundle, intelBundle});
+    EXPECT_EQ(counterparts.keys(), QSet<QString>{QStringLiteral("bid:com.example.viewer")});
+    EXPECT_EQ(counterparts.recommendation(intelBin).urgency, Urgency::breaksOnMacOS28);
+    EXPECT_EQ(counterparts.recommendation(intelModule).urgency, Urgency::breaksOnMacOS28);
+    EXPECT_EQ(counterparts.recommendation(intelBundle).urgency, Urgency::switchToNative);
+}
+
 // An Intel Homebrew formula is known by the tools it installs too: a native tool of the same
 // name pairs with it when the formula installs it in bin or sbin, not from anywhere else.
 TEST(NativeCounterparts, AHomebrewFormulaIsKnownByItsBinAndSbinTools)
