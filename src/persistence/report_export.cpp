@@ -78,6 +78,8 @@ void writeRecord(json::Writer &writer, const ReportRecord &record)
     writer.stringOrNull(record.bundleIdentifier);
     writer.key(u"category");
     writer.stringOrNull(record.category);
+    writer.key(u"damage");
+    writer.stringOrNull(record.damage);
     writer.key(u"hasHiddenRosettaDependency");
     writer.boolean(record.hasHiddenRosettaDependency);
     writer.key(u"isUniversal");

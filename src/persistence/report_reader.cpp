@@ -159,6 +159,8 @@ const Field kFields[] = {
     {"leftoverVersions",
      [](json::Stream &j, ReportRecord &r) { return takeStrings(j, r.leftoverVersions); }, false,
      checkStrings},
+    {"damage", [](json::Stream &j, ReportRecord &r) { return takeOptionalString(j, r.damage); },
+     false, checkOptionalString},
 };
 constexpr size_t kFieldCount = std::size(kFields);
 

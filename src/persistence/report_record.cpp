@@ -38,6 +38,7 @@ ReportRecord reportRecord(const ScanItem &item)
     record.updateResult = item.updateResult.displayText();
     record.sizeBytes = item.sizeOnDisk;
     record.path = item.path;
+    record.damage = item.damage;
     return record;
 }
 
@@ -77,6 +78,7 @@ Result<ScanItem> itemFromRecord(const ReportRecord &record)
     item.teamIdentifier = record.teamIdentifier;
     item.categoryDescription = record.category;
     item.sizeOnDisk = record.sizeBytes;
+    item.damage = record.damage;
     item.updateSource = *source;
     return item;
 }

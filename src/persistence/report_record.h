@@ -34,6 +34,7 @@ struct ReportRecord {
     std::optional<qint64> sizeBytes;
     QString path;
     std::optional<QString> owner;
+    std::optional<QString> damage; // why a Mach-O file of the item could not be read
 };
 
 ReportRecord reportRecord(const ScanItem &item);

@@ -125,6 +125,7 @@ TEST(ReportSchema, ValidatorRefusesWhatBreaksTheSchema)
         {"\"kind\": \"application\"", "\"kind\": \"toaster\"", "'toaster' is not one of"},
         {"\"schemaVersion\": 1", "\"schemaVersion\": 2", "1 was expected"},
         {"\"complete\": true", "\"complete\": \"yes\"", "is not of type"},
+        {"\"damage\": null", "\"damage\": [\"cut\"]", "is not of type"},
         {"\"isUniversal\": true", "\"isUniversal\": true, \"unlisted\": 1",
          "Additional properties are not allowed"},
     };

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,7 @@ TEST(Inventory, JsonReportReadsBackToTheSameFields)
         EXPECT_EQ(itemReportFields(read->items[i]), itemReportFields(items[i])) << i;
         EXPECT_EQ(read->items[i].architecture.kernelCode, items[i].architecture.kernelCode) << i;
         EXPECT_EQ(read->items[i].leftoverVersions, items[i].leftoverVersions) << i;
+        EXPECT_EQ(read->items[i].damage, items[i].damage) << i;
     }
 
     // A report from before the version and the machine were written is still read.
@@ -200,15 +202,26 @@ TEST(Inventory, JsonReportReadsBackToTheSameFields)
     ASSERT_TRUE(old) << old.error().message.toStdString();
     EXPECT_EQ(old->schemaVersion, 0);
     EXPECT_FALSE(old->machine);
-    // Nor does one from before the kernel mark and the left-over versions.
-    QByteArray withoutNewKeys = *jsonReport(items, annasScan());
-    withoutNewKeys.replace("\"kernelCode\": true,", "")
-        .replace("\"kernelCode\": false,", "")
-        .replace("\"leftoverVersions\": [],", "");
+    // Nor does one from before the kernel mark, the left-over versions and the damage.
+    QString withoutNewKeys = QString::fromUtf8(*jsonReport(items, annasScan()));
+    withoutNewKeys.replace(u"\"kernelCode\": true,"_qs, QString())
+        .replace(u"\"kernelCode\": false,"_qs, QString())
+        .replace(u"\"leftoverVersions\": [],"_qs, QString())
+        .remove(QRegularExpression(u"\"damage\": (null|\"[^\"]*\"),"_qs));
     ASSERT_FALSE(withoutNewKeys.contains("\"kernelCode\""));
-    const auto older = readJsonReport(withoutNewKeys);
+    ASSERT_FALSE(withoutNewKeys.contains("\"damage\""));
+    const auto older = readJsonReport(withoutNewKeys.toUtf8());
     ASSERT_TRUE(older) << older.error().message.toStdString();
-    EXPECT_EQ(older->items.size(), items.size());
+    ASSERT_EQ(older->items.size(), items.size());
+    EXPECT_FALSE(older->items[1].damage);
+
+    // A damage of the wrong type is the fault of its item.
+    QByteArray wrongDamage = *jsonReport(items, annasScan());
+    wrongDamage.replace("\"damage\": null,", "\"damage\": 7,");
+    const auto refused = readJsonReport(wrongDamage);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message.contains(u"damage"_qs))
+        << refused.error().message.toStdString();
 }
 
 TEST(Inventory, ReplacesTheFileAtomically)

@@ -124,7 +124,7 @@ TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
     const QJsonArray records = report.value(QStringLiteral("items")).toArray();
     ASSERT_EQ(records.size(), items.size());
     for (const QJsonValue &record : records)
-        EXPECT_EQ(record.toObject().size(), 20);
+        EXPECT_EQ(record.toObject().size(), 21);
 
     const QJsonObject intel = records[0].toObject();
     EXPECT_FALSE(intel.value(QStringLiteral("hasHiddenRosettaDependency")).toBool());
@@ -135,11 +135,14 @@ TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
     EXPECT_TRUE(mixer.value(QStringLiteral("hasHiddenRosettaDependency")).toBool());
     EXPECT_TRUE(mixer.value(QStringLiteral("isUniversal")).toBool());
     EXPECT_EQ(mixer.value(QStringLiteral("sizeBytes")).toInteger(-1), 0);
+    EXPECT_EQ(mixer.value(QStringLiteral("damage")).toString(),
+              QStringLiteral("Contents/PlugIns/Cut.bundle/Contents/MacOS/Cut: "
+                             "mach_header reicht über das Dateiende hinaus (+1)"));
     const QJsonObject script = records[2].toObject();
     EXPECT_EQ(script.value(QStringLiteral("architectures")).toArray().size(), 0);
     EXPECT_FALSE(script.value(QStringLiteral("isUniversal")).toBool());
     for (const char *key : {"vendor", "teamIdentifier", "version", "buildNumber",
-                            "bundleIdentifier", "category", "sizeBytes"})
+                            "bundleIdentifier", "category", "sizeBytes", "damage"})
         EXPECT_TRUE(script.value(QLatin1String(key)).isNull()) << key;
     EXPECT_FALSE(script.value(QStringLiteral("kernelCode")).toBool(true));
     EXPECT_EQ(script.value(QStringLiteral("leftoverVersions")), QJsonArray());

@@ -37,6 +37,9 @@ QList<ScanItem> reportItems()
     mixer.updateSource = UpdateSource::sparkle;
     mixer.sparkleFeedURL = QStringLiteral("https://example.de/appcast.xml");
     mixer.updateResult = UpdateCheckResult::upToDate(QStringLiteral("5.0"));
+    // A plug-in and one more file inside that start like Mach-O but cannot be read.
+    mixer.damage = QStringLiteral("Contents/PlugIns/Cut.bundle/Contents/MacOS/Cut: "
+                                  "mach_header reicht über das Dateiende hinaus (+1)");
 
     // Not Mach-O, every optional value absent.
     ScanItem script;
