@@ -337,6 +337,10 @@ endpoint options of every command:
         <translation>Show the version.</translation>
     </message>
     <message>
+        <source>Die Daten sind kein gültiges JSON: %1</source>
+        <translation>The given data was not valid JSON: %1</translation>
+    </message>
+    <message>
         <source>Die Größe des Fensters, z. B. 1180x720.</source>
         <translation>The window's size, e.g. 1180x720.</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "platform/json_reader.h"
 
+#include "platform/strings.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -38,8 +40,9 @@ simdjson::error_code checkScalar(Source &source, simdjson::ondemand::json_type t
 
 Error detail::notJson(simdjson::error_code cause)
 {
-    return Error{QStringLiteral("The given data was not valid JSON: %1")
-                     .arg(QString::fromUtf8(simdjson::error_message(cause)))};
+    // The parser's own words for the cause stay as it gives them.
+    return Error{localized("Die Daten sind kein gültiges JSON: %1",
+                           QString::fromUtf8(simdjson::error_message(cause)))};
 }
 
 simdjson::error_code detail::Parse::start(const QByteArray &text)

@@ -213,7 +213,7 @@ TEST_F(SummarizeTest, NamesEachUnreadableFileAndSummarisesTheRest)
     const QString fifo = dir.file(QStringLiteral("fifo.json"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
     const QList<Bad> bad{
-        {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "not valid JSON"},
+        {dir.write(QStringLiteral("broken.json"), "{\"items\": ["), "kein gültiges JSON"},
         {dir.write(QStringLiteral("other.json"), notOurs), "kein Archvane-Bericht"},
         {dir.write(QStringLiteral("typed.json"), wrongType), "„name“"},
         {dir.write(QStringLiteral("path.json"), wrongPath), "„path“"},

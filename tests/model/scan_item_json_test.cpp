@@ -91,7 +91,7 @@ Result<T> decoded(const QByteArray &text, Result<T> (*decode)(json::Reader &, js
                                   return value ? *value : Error{QStringLiteral("no value")};
                               });
     if (!result) {
-        EXPECT_FALSE(result.error().message.startsWith(u"The given data was not valid JSON"))
+        EXPECT_FALSE(result.error().message.startsWith(u"Die Daten sind kein gültiges JSON"))
             << text.toStdString();
     }
     return result;

@@ -388,7 +388,7 @@ TEST(Inventory, JsonReportFaultsAreErrors)
     const Case cases[] = {
         {"more items than an inventory holds", withItems(kInventoryMaxItems + 1),
          "mehr als 100000 Objekte"},
-        {"not JSON", "{\"items\": [", "not valid JSON"},
+        {"not JSON", "{\"items\": [", "kein gültiges JSON"},
         {"another tool's JSON", "{\"items\": [], \"tool\": \"Other\"}", "kein Archvane-Bericht"},
         {"items not an array", "{\"items\": {}, \"tool\": \"Archvane\"}", "kein Archvane-Bericht"},
         {"an item that is no object", "{\"items\": [1], \"tool\": \"Archvane\"}",

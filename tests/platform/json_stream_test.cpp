@@ -163,7 +163,7 @@ TEST(JsonStream, MalformedDocumentsAreErrorsWhereverTheFaultIs)
                 const auto read = readMembers(document, chunk);
                 ASSERT_FALSE(read);
                 EXPECT_TRUE(read.error().message.startsWith(
-                    QStringLiteral("The given data was not valid JSON")))
+                    QStringLiteral("Die Daten sind kein gültiges JSON")))
                     << read.error().message.toStdString();
             }
         }

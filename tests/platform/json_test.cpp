@@ -105,7 +105,7 @@ TEST(JsonRead, MalformedDocumentsAreErrorsWhereverTheFaultIs)
             const auto read = readMembers(document);
             ASSERT_FALSE(read);
             EXPECT_TRUE(read.error().message.startsWith(
-                QStringLiteral("The given data was not valid JSON")))
+                QStringLiteral("Die Daten sind kein gültiges JSON")))
                 << read.error().message.toStdString();
         }
     }
