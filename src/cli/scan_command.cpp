@@ -7,6 +7,7 @@
 #include "platform/control_characters.h"
 #include "platform/result.h"
 #include "platform/strings.h"
+#include "scan/damaged_items.h"
 #include "scan/location_options.h"
 #include "scan/rooted_path.h"
 #include "scan/scan_engine.h"
@@ -229,7 +230,10 @@ int runScan(const QStringList &arguments)
         std::fprintf(
             stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(file.path)),
             qPrintable(localized("Mach-O-Datei nicht lesbar: %1", controlsEscaped(file.reason))));
-    QList<ScanItem> &items = result.items;
+    // The report shows them as the window does: named on their items, or items of their own.
+    const QStringList unreadable = result.unreadableFolders;
+    const bool anyDamaged = !result.damagedFiles.isEmpty();
+    QList<ScanItem> items = itemsShowingDamagedFiles(std::move(result), !options.folders.isEmpty());
     if (parser.isSet(checkUpdates)) {
         runUpdateChecks(items, [&](int completed, int total) {
             progress.show({localized("Updates prüfen"), completed, total});
@@ -243,7 +247,7 @@ int runScan(const QStringList &arguments)
     if (parser.isSet(machineName))
         context.machine.givenName = parser.value(machineName).trimmed();
     context.unreadFolders.emplace();
-    for (const QString &folder : result.unreadableFolders)
+    for (const QString &folder : unreadable)
         context.unreadFolders->append(locations.onSystem(folder));
     reportOptions.setDescribedSystem(described, std::move(context));
     const int delivered =
@@ -254,7 +258,7 @@ int runScan(const QStringList &arguments)
                               });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&
-        (!result.unreadableFolders.isEmpty() || !result.damagedFiles.isEmpty()))
+        (!unreadable.isEmpty() || anyDamaged))
         return kExitIncomplete;
     return delivered;
 }

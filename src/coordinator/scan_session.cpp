@@ -1,11 +1,11 @@
 #include "coordinator/scan_session.h"
 
-#include "coordinator/damaged_items.h"
 #include "coordinator/result_list.h"
 #include "coordinator/stored_scan_options.h"
 #include "persistence/scan_cache_store.h"
 #include "persistence/stability_logger.h"
 #include "platform/strings.h"
+#include "scan/damaged_items.h"
 #include "scan/scan_engine.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,21 @@ QJsonArray itemsOf(const QByteArray &report)
     return QJsonDocument::fromJson(report)[u"items"_qs].toArray();
 }
 
+// The report's item at path (relative to the volume), or an empty object.
+QJsonObject itemAt(const QJsonArray &items, const QString &path)
+{
+    for (const QJsonValue &item : items) {
+        if (item[u"path"_qs].toString() == path)
+            return item.toObject();
+    }
+    return {};
+}
+
 // A file that starts like Mach-O but cannot be read is named on standard error wherever the
 // scan meets it, and a gate on the report then ends as incomplete: passed over, it would
-// leave a report that looks complete.
-TEST(DamagedMachOTest, IsNamedAndMakesTheGateIncompleteWhereverTheScanMeetsIt)
+// leave a report that looks complete. The report names it as the window does: in the damage
+// of the item that holds it, or as an item of its own of status unknown.
+TEST(DamagedMachOTest, IsNamedOnItsItemAndMakesTheGateIncompleteWhereverTheScanMeetsIt)
 {
     struct Case {
         const char *place;
@@ -41,29 +53,42 @@ TEST(DamagedMachOTest, IsNamedAndMakesTheGateIncompleteWhereverTheScanMeetsIt)
         QByteArray bytes;      // its contents
         QStringList arguments; // beside --root and --home
         const char *reason;    // what standard error says of the file
+        QString item;          // the report's item that names it, relative to the volume
+        const char *damage;    // how that item's damage starts
+        const char *status;    // and its status
     };
     const QByteArray thinHeaderCut = QByteArray::fromHex("cffaedfe07000001"); // 8 of 32 bytes
     const QStringList folderScan{u"--path"_qs, u"/opt/lib"_qs};
     const Case cases[] = {
         {"folder scan", u"opt/lib/numfast/_core.so"_qs, universalCutShort(), folderScan,
-         "extends past end of file"},
+         "extends past end of file", u"opt/lib/numfast"_qs, "_core.so: fat_arch[1] ", "native"},
         {"folder scan, header cut", u"opt/lib/numfast/_core.so"_qs, thinHeaderCut, folderScan,
-         "mach_header extends past end of file"},
+         "mach_header extends past end of file", u"opt/lib/numfast"_qs, "_core.so: mach_header ",
+         "native"},
         {"command-line tool",
          u"usr/local/bin/broken"_qs,
          universalCutShort(),
          {},
-         "extends past end of file"},
+         "extends past end of file",
+         u"usr/local/bin/broken"_qs,
+         "fat_arch[1] ",
+         "unknown"},
         {"main executable",
          u"Applications/Broken.app/Contents/MacOS/Broken"_qs,
          universalCutShort(),
          {},
-         "extends past end of file"},
+         "extends past end of file",
+         u"Applications/Broken.app"_qs,
+         "Contents/MacOS/Broken: fat_arch[1] ",
+         "unknown"},
         {"helper in a bundle",
          u"Applications/Broken.app/Contents/Helpers/helper"_qs,
          universalCutShort(),
          {},
-         "extends past end of file"},
+         "extends past end of file",
+         u"Applications/Broken.app"_qs,
+         "Contents/Helpers/helper: fat_arch[1] ",
+         "native"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.place);
@@ -90,6 +115,10 @@ TEST(DamagedMachOTest, IsNamedAndMakesTheGateIncompleteWhereverTheScanMeetsIt)
         EXPECT_TRUE(plain.err.contains(QString::fromUtf8(c.reason))) << plain.err.toStdString();
         EXPECT_EQ(gate.exitCode, 4) << gate.err.toStdString();
         EXPECT_EQ(itemsOf(gate.out), itemsOf(plain.out)); // the report is still written
+        const QJsonObject item = itemAt(itemsOf(plain.out), dir.file(c.item));
+        EXPECT_TRUE(item[u"damage"_qs].toString().startsWith(QString::fromUtf8(c.damage)))
+            << QJsonDocument(item).toJson().toStdString();
+        EXPECT_EQ(item[u"status"_qs], QString::fromUtf8(c.status));
     }
 }
 

@@ -234,7 +234,10 @@ TEST(FolderScanTest, WorkersGiveTheReportOfOneThread)
     const CliRun one = scanWith("1");
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
     const QString report = normalized(one.outText());
-    EXPECT_EQ(report.count(QStringLiteral("\"name\":")), 24 + 3) << report.toStdString();
+    // The damaged file outside every package is one of its own.
+    EXPECT_EQ(report.count(QStringLiteral("\"name\":")), 24 + 3 + 1) << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("\"damage\": \"build\\/Release\\/broken.node: ")), 5)
+        << report.toStdString();
     EXPECT_EQ(one.err.count("nicht lesbar, was der Ordner"), 2) << one.err.toStdString();
     EXPECT_EQ(one.err.count("Mach-O-Datei nicht lesbar"), 5 + 1) << one.err.toStdString();
     for (int round = 0; round < 3; ++round) {

@@ -1,4 +1,4 @@
-#include "coordinator/damaged_items.h"
+#include "scan/damaged_items.h"
 
 #include <QFileInfo>
 #include <QHash>
