@@ -124,15 +124,15 @@
     </message>
     <message>
         <source>Analysiere Dateien …</source>
-        <translation>Analysing files …</translation>
+        <translation>Analysing files…</translation>
     </message>
     <message>
         <source>Analysiere Dienste &amp; Tools …</source>
-        <translation>Analysing services &amp; tools …</translation>
+        <translation>Analysing services &amp; tools…</translation>
     </message>
     <message>
         <source>Analysiere Programme …</source>
-        <translation>Analysing apps …</translation>
+        <translation>Analysing apps…</translation>
     </message>
     <message>
         <source>Appcast nicht lesbar</source>
@@ -374,7 +374,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Durchsuche Ordner …</source>
-        <translation>Searching folders …</translation>
+        <translation>Searching folders…</translation>
     </message>
     <message>
         <source>Durchdachte Apps für Mac, iPhone und iPad – klein, schnell und werbefrei.</source>
@@ -742,7 +742,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Letzter Scan wird geladen …</source>
-        <translation>Loading the last scan …</translation>
+        <translation>Loading the last scan…</translation>
     </message>
     <message>
         <source>Los geht's</source>
@@ -864,7 +864,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Prüfe …</source>
-        <translation>Checking …</translation>
+        <translation>Checking…</translation>
     </message>
     <message>
         <source>Rechner</source>
@@ -932,7 +932,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Starte Scan …</source>
-        <translation>Starting scan …</translation>
+        <translation>Starting scan…</translation>
     </message>
     <message>
         <source>Status</source>
@@ -1055,15 +1055,15 @@ endpoint options of every command:
     </message>
     <message>
         <source>Als CSV exportieren …</source>
-        <translation>Export as CSV …</translation>
+        <translation>Export as CSV…</translation>
     </message>
     <message>
         <source>Als JSON exportieren …</source>
-        <translation>Export as JSON …</translation>
+        <translation>Export as JSON…</translation>
     </message>
     <message>
         <source>Als Markdown-Bericht …</source>
-        <translation>Export as Markdown report …</translation>
+        <translation>Export as Markdown report…</translation>
     </message>
     <message>
         <source>Anzeigen</source>
@@ -1211,7 +1211,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Name, Hersteller, Pfad …</source>
-        <translation>Name, vendor, path …</translation>
+        <translation>Name, vendor, path…</translation>
     </message>
     <message>
         <source>Native App mit eingebetteten Intel-Komponenten – einige Funktionen benötigen Rosetta</source>
@@ -1223,7 +1223,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Ordner scannen …</source>
-        <translation>Scan folders …</translation>
+        <translation>Scan folders…</translation>
     </message>
     <message>
         <source>Prüfen</source>
@@ -1425,7 +1425,7 @@ endpoint options of every command:
     </message>
     <message>
         <source>Als NDJSON exportieren …</source>
-        <translation>Export as NDJSON …</translation>
+        <translation>Export as NDJSON…</translation>
     </message>
     <message>
         <source>„archvane-cli help BEFEHL“ zeigt die Optionen und Exit-Codes eines Befehls, „archvane-cli --version“ die Version.</source>

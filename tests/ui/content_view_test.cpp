@@ -656,7 +656,7 @@ TEST(ContentViewTest, ViewsSwitchLanguageAtOnce)
     Window window(harness);
     ViewLanguage::instance().setLanguage(AppLanguage::english);
     EXPECT_EQ(window.view.scanAction()->text(), u"Scan"_s);
-    EXPECT_EQ(window.view.searchField()->placeholderText(), u"Name, vendor, path …"_s);
+    EXPECT_EQ(window.view.searchField()->placeholderText(), u"Name, vendor, path…"_s);
     EXPECT_EQ(window.view.banner()->openSettingsButton()->text(), u"Open System Settings"_s);
     EXPECT_EQ(window.view.resultsTable()->model()->headerData(1, Qt::Horizontal).toString(),
               u"Assessment"_s);
@@ -790,7 +790,8 @@ TEST(ContentViewTest, SearchFindsTheSameAcrossALanguageSwitch)
 }
 
 // English commands and titles follow one rule, sentence case: only the first word and the
-// names of things (products, the system's own places, formats) begin with a capital.
+// names of things (products, the system's own places, formats) begin with a capital; an
+// ellipsis follows its word without a space, as English sets it.
 TEST(ContentViewTest, EnglishCommandsAreInSentenceCase)
 {
     UiHarness harness({}, threeItems());
@@ -843,6 +844,7 @@ TEST(ContentViewTest, EnglishCommandsAreInSentenceCase)
         rest.replace(names, u"·"_s);
         EXPECT_TRUE(text.at(0).isUpper() || !text.at(0).isLetter()) << text.toStdString();
         EXPECT_FALSE(rest.mid(1).contains(capitalised)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u" …"_s)) << text.toStdString();
     }
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
