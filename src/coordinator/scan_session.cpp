@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 
 namespace archvane {
 namespace {
@@ -30,16 +31,24 @@ template <typename Work> void onUiThread(const QPointer<ScanSession> &guard, Wor
 }
 
 // The packages of a folder scan beside the last scan's items, in place of the packages of an
-// earlier folder scan.
+// earlier folder scan. A package at the path of one of the scan's items is the same object
+// (a bundle the scan found in a chosen folder): the scan's item wins, so it is listed and
+// counted once.
 QList<ScanItem> besideLastScan(const QList<ScanItem> &last, QList<ScanItem> packages)
 {
     QList<ScanItem> items;
     items.reserve(last.size() + packages.size());
+    QSet<QString> scannedPaths;
     for (const ScanItem &item : last) {
-        if (item.kind != ItemKind::package)
+        if (item.kind != ItemKind::package) {
             items.append(item);
+            scannedPaths.insert(item.path);
+        }
     }
-    items.append(std::move(packages));
+    for (ScanItem &package : packages) {
+        if (!scannedPaths.contains(package.path))
+            items.append(std::move(package));
+    }
     sortForDisplay(items);
     return items;
 }
