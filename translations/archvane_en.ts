@@ -79,6 +79,10 @@
         <translation>--format sqlite writes a database and needs --output FILE</translation>
     </message>
     <message>
+        <source>--format sqlite schreibt eine Datenbank, nicht in ein Terminal: --output DATEI oder eine Pipe</source>
+        <translation>--format sqlite writes a database, not onto a terminal: --output FILE or a pipe</translation>
+    </message>
+    <message>
         <source>--path %1: kein solcher Ordner</source>
         <translation>--path %1: no such folder</translation>
     </message>

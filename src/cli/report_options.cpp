@@ -62,6 +62,10 @@ std::optional<QString> ReportOptions::read(const QCommandLineParser &parser)
         m_output = parser.value(m_outputOption);
     if (m_format.kind == ReportFormat::Kind::sqlite && !parser.isSet(m_outputOption))
         return localized("--format sqlite schreibt eine Datenbank und braucht --output DATEI");
+    // A database's bytes on a terminal would only drive it; into a pipe they are fine.
+    if (m_format.kind == ReportFormat::Kind::sqlite && !m_output && ::isatty(STDOUT_FILENO) == 1)
+        return localized("--format sqlite schreibt eine Datenbank, nicht in ein Terminal: "
+                         "--output DATEI oder eine Pipe");
     if (parser.isSet(m_failOnOption)) {
         if (parser.value(m_failOnOption) != QLatin1String(kNeedsAttention))
             return localized("unbekannte Bedingung „%1“ für --fail-on (bekannt: %2)")

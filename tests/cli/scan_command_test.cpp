@@ -288,5 +288,39 @@ TEST_F(ScanCommandTest, ShowsAProgressBarOnATerminal)
         QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Fertig")));
 }
 
+// A database is written into a pipe with -o -, but never onto a terminal.
+TEST_F(ScanCommandTest, ADatabaseGoesIntoAPipeButNotOntoATerminal)
+{
+    const QStringList arguments =
+        QStringList{QStringLiteral("--language"), QStringLiteral("de"),     QStringLiteral("scan"),
+                    QStringLiteral("-f"),         QStringLiteral("sqlite"), QStringLiteral("-o"),
+                    QStringLiteral("-")} +
+        rootArguments();
+    QProcess piped;
+    piped.start(kCli, arguments);
+    ASSERT_TRUE(piped.waitForFinished(60000));
+    EXPECT_EQ(piped.exitCode(), 0) << piped.readAllStandardError().toStdString();
+    EXPECT_TRUE(piped.readAllStandardOutput().startsWith("SQLite format 3"));
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess onTerminal;
+    onTerminal.setChildProcessModifier([slave] { ::dup2(slave, STDOUT_FILENO); });
+    onTerminal.start(kCli, arguments);
+    ASSERT_TRUE(onTerminal.waitForFinished(60000));
+    ::close(slave);
+    EXPECT_EQ(onTerminal.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(onTerminal.readAllStandardError())
+                    .contains(QStringLiteral("nicht in ein Terminal")));
+    QByteArray shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    ::close(master);
+    EXPECT_FALSE(shown.contains("SQLite format 3"));
+}
+
 } // namespace
 } // namespace archvane
