@@ -51,6 +51,18 @@ CliRun runCli(const QStringList &arguments, bool unprivileged = false)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// What a process wrote onto a pseudo-terminal, once it has ended and closed its side.
+QByteArray readTerminal(int master)
+{
+    QByteArray shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    ::close(master);
+    return shown;
+}
+
 // A small volume: one app of each status class, tools, a launch daemon, a system app.
 class ScanCommandTest : public ::testing::Test {
 protected:
@@ -275,13 +287,7 @@ TEST_F(ScanCommandTest, ShowsAProgressBarOnATerminal)
     ASSERT_TRUE(process.waitForFinished(60000));
     ::close(slave);
     EXPECT_EQ(process.exitCode(), 0);
-    QByteArray terminal;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-        terminal.append(buffer, n);
-    ::close(master);
-    const QString text = QString::fromUtf8(terminal);
+    const QString text = QString::fromUtf8(readTerminal(master));
     EXPECT_TRUE(text.contains(QStringLiteral("Analysiere Programme \u2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("] 7/7  Fertig"))) << text.toStdString();
     EXPECT_FALSE(
@@ -313,13 +319,7 @@ TEST_F(ScanCommandTest, ADatabaseGoesIntoAPipeButNotOntoATerminal)
     EXPECT_EQ(onTerminal.exitCode(), 2);
     EXPECT_TRUE(QString::fromUtf8(onTerminal.readAllStandardError())
                     .contains(QStringLiteral("nicht in ein Terminal")));
-    QByteArray shown;
-    char buffer[4096];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, n);
-    ::close(master);
-    EXPECT_FALSE(shown.contains("SQLite format 3"));
+    EXPECT_FALSE(readTerminal(master).contains("SQLite format 3"));
 }
 
 } // namespace
