@@ -1230,6 +1230,10 @@ endpoint options of every command:
         <translation>Scan folders…</translation>
     </message>
     <message>
+        <source>Ordner scannen</source>
+        <translation>Scan folders</translation>
+    </message>
+    <message>
         <source>Prüfen</source>
         <translation>Check</translation>
     </message>

@@ -93,8 +93,8 @@ void DesktopPlatformActions::copyToClipboard(const QString &text)
 std::optional<QString> DesktopPlatformActions::chooseSaveLocation(const QString &defaultName)
 {
     // QFileDialog lets the user create folders by default.
-    const QString chosen =
-        QFileDialog::getSaveFileName(m_dialogParent, QString(), QDir::home().filePath(defaultName));
+    const QString chosen = QFileDialog::getSaveFileName(m_dialogParent, viewText("Exportieren"),
+                                                        QDir::home().filePath(defaultName));
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
@@ -114,7 +114,7 @@ void DesktopPlatformActions::showSaveFailure(const QString &path, const QString 
 QStringList DesktopPlatformActions::chooseFolders(const QString &startFolder)
 {
     const QString chosen =
-        QFileDialog::getExistingDirectory(m_dialogParent, QString(), startFolder);
+        QFileDialog::getExistingDirectory(m_dialogParent, viewText("Ordner scannen"), startFolder);
     return chosen.isEmpty() ? QStringList() : QStringList{chosen};
 }
 

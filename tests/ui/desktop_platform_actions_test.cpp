@@ -5,6 +5,7 @@
 #include "ui/view_text.h"
 #include "widget_application.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,46 @@ TEST_F(DesktopPlatformActionsTest, aFailedSaveIsShownOverTheWindow)
         alert->button(QMessageBox::Ok)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(closed.isNull()) << "gone once the user closed it";
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+}
+
+// The folder and save dialogs say what they are for, in the window's language, not Qt's
+// generic titles.
+TEST_F(DesktopPlatformActionsTest, theDialogsNameWhatTheyAreFor)
+{
+    struct Case {
+        AppLanguage language;
+        QString folders;
+        QString save;
+    };
+    const Case cases[] = {
+        {AppLanguage::german, u"Ordner scannen"_s, u"Exportieren"_s},
+        {AppLanguage::english, u"Scan folders"_s, u"Export"_s},
+    };
+    test::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folders.toStdString());
+        ViewLanguage::instance().setLanguage(c.language);
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        DesktopPlatformActions overWindow(&window);
+        QStringList titles;
+        // Each dialog runs its own loop: read its title, then cancel it.
+        const auto cancelNextDialog = [&titles] {
+            QTimer::singleShot(0, [&titles] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                titles << dialog->windowTitle();
+                dialog->close();
+            });
+        };
+        cancelNextDialog();
+        EXPECT_EQ(overWindow.chooseFolders(dir.path()), QStringList());
+        cancelNextDialog();
+        EXPECT_EQ(overWindow.chooseSaveLocation(u"rosetta-bericht.csv"_s), std::nullopt);
+        EXPECT_EQ(titles, (QStringList{c.folders, c.save}));
     }
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
