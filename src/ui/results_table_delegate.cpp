@@ -32,6 +32,11 @@ QColor textColour(const QStyleOptionViewItem &option, QColor colour)
     return colour;
 }
 
+QIcon::Mode iconMode(const QStyleOptionViewItem &option)
+{
+    return (option.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal;
+}
+
 QColor tinted(const QStyleOptionViewItem &option, Tint tint)
 {
     return textColour(option, tintColour(tint, option.palette));
@@ -181,9 +186,13 @@ QStringList ResultsTableDelegate::cellLines(const QStyleOptionViewItem &option,
     return text.lines;
 }
 
-void ResultsTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+void ResultsTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOption,
                                  const QModelIndex &index) const
 {
+    // The row is what is selected and the table's focus ring shows the focus: the style's
+    // frame around the current cell would shade that one cell apart from its row.
+    QStyleOptionViewItem option = cellOption;
+    option.state &= ~QStyle::State_HasFocus;
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
     switch (index.column()) {
@@ -219,7 +228,8 @@ void ResultsTableDelegate::paintName(QPainter *painter, const QStyleOptionViewIt
     const QRect cell = option.rect.adjusted(kPadding, 0, -kPadding, 0);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     icon.paint(painter,
-               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize));
+               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize),
+               Qt::AlignCenter, iconMode(option));
     const TextPlace place = textPlace(option, index);
     const QStringList name = cellLines(option, index);
     if (name.isEmpty())
@@ -241,7 +251,8 @@ void ResultsTableDelegate::paintAssessment(QPainter *painter, const QStyleOption
     const QRect cell = option.rect.adjusted(kPadding, 2, -kPadding, -2);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     icon.paint(painter,
-               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize));
+               QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize),
+               Qt::AlignCenter, iconMode(option));
     painter->setPen(textColour(option, option.palette.color(QPalette::Text)));
     const TextPlace place = textPlace(option, index);
     drawLines(painter, cellLines(option, index), place.font, place.area);

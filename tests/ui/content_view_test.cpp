@@ -49,6 +49,7 @@ using namespace Qt::StringLiterals;
 namespace archvane {
 namespace {
 
+using test::contrastRatio;
 using test::ItemSpec;
 using test::makeItem;
 using test::UiHarness;
@@ -187,21 +188,6 @@ TEST(ContentViewTest, ToolbarAndSearchFieldSitOverTheContentColumn)
         EXPECT_LE(area.right(), content.right()) << widget->objectName().toStdString();
         EXPECT_LT(area.top(), inWindow(window.view.summaryHeader()).top());
     }
-}
-
-// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
 }
 
 // The strongest contrast between the title of a tool button, as drawn right of its symbol,

@@ -1,6 +1,7 @@
 #include "ui/detail_view.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
+#include "ui/toolkit/appearance.h"
 #include "ui/toolkit/colours.h"
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
@@ -27,6 +28,7 @@ using namespace Qt::StringLiterals;
 namespace archvane {
 namespace {
 
+using test::contrastRatio;
 using test::makeItem;
 using test::UiHarness;
 
@@ -420,6 +422,54 @@ TEST(ResultsTableTest, TextsOfAMillionCharactersAreShownCutShort)
     }
     EXPECT_LE(detail.findChild<StyledLabel *>(u"update:status"_s)->text().size(),
               kMaxShownLength + 1);
+}
+
+} // namespace
+} // namespace archvane
+
+namespace archvane {
+namespace {
+
+// A selected row reads as one band: the kind's symbol stands out from the selection and
+// the Name cell is shaded like the rest of the row, in light and in dark.
+TEST(ResultsTableTest, SelectedRowShowsTheKindSymbolOnOneEvenBackground)
+{
+    for (AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        SCOPED_TRACE(int(mode));
+        UiHarness harness;
+        applyAppearance(mode);
+        harness.coordinator().setItems(sampleItems());
+        ResultsTableView view(harness.coordinator());
+        view.resize(900, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.table()->setFocus();
+        const int row = rowNamed(*view.model(), u"Sparkly"_s);
+        ASSERT_GE(row, 0);
+        harness.coordinator().filters().setSelection(
+            view.model()->index(row, 0).data(ResultsTableModel::ItemIdRole).toUuid());
+        QApplication::processEvents();
+        const QImage image = view.table()->viewport()->grab().toImage();
+
+        const QRect name = view.table()->visualRect(view.model()->index(row, Column::nameColumn));
+        const QRect vendor =
+            view.table()->visualRect(view.model()->index(row, Column::vendorColumn));
+        // Spots of bare background: in each cell, clear of its border and its text.
+        const QColor nameBackground = image.pixelColor(name.right() - 3, name.top() + 3);
+        const QColor rowBackground = image.pixelColor(vendor.right() - 3, vendor.top() + 3);
+        EXPECT_EQ(nameBackground, rowBackground);
+
+        // The symbol sits at the start of the Name cell, before the text; its strokes need the
+        // 3:1 contrast of a graphic against the selection.
+        double strongest = 1.0;
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x < name.left() + 22; ++x)
+                strongest =
+                    std::max(strongest, contrastRatio(image.pixelColor(x, y), rowBackground));
+        }
+        EXPECT_GE(strongest, 3.0);
+    }
+    applyAppearance(AppearanceMode::light);
 }
 
 } // namespace

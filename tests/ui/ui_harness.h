@@ -5,6 +5,7 @@
 #include "model/scan_item.h"
 #include "support/temp_dir.h"
 
+#include <QColor>
 #include <QStringList>
 #include <QUrl>
 
@@ -130,5 +131,8 @@ struct ItemSpec {
     QList<CPUArch> architectures{};
 };
 ScanItem makeItem(const ItemSpec &spec);
+
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
 
 } // namespace archvane::test

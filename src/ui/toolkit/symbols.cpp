@@ -1,6 +1,7 @@
 #include "ui/toolkit/symbols.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -99,6 +100,10 @@ public:
 private:
     QColor colourFor(QIcon::Mode mode) const
     {
+        // On a selection the symbol takes the selection's text colour: a tint such as the
+        // accent would vanish into it.
+        if (mode == QIcon::Selected)
+            return QGuiApplication::palette().color(QPalette::HighlightedText);
         const QColor colour = tintColour(m_tint);
         return mode == QIcon::Disabled ? withOpacity(colour, 0.35) : colour;
     }
