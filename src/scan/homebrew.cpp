@@ -120,6 +120,33 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume, QByteArrayLis
     return formulaeInUse(volume, kegs);
 }
 
+std::optional<HomebrewKeg> kegOfPath(QByteArrayView path)
+{
+    // Where each folder name ends: the keg ends two names after a "Cellar".
+    QList<qsizetype> ends;
+    for (qsizetype at = 0; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/')
+            ends.append(at);
+    }
+    for (qsizetype i = ends.size() - 3; i >= 0; --i) {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1] + 1;
+        if (path.sliced(start, ends[i] - start) != "Cellar")
+            continue;
+        const QByteArrayView formula = path.sliced(ends[i] + 1, ends[i + 1] - ends[i] - 1);
+        const QByteArrayView version = path.sliced(ends[i + 1] + 1, ends[i + 2] - ends[i + 1] - 1);
+        if (formula.isEmpty() || version.isEmpty())
+            continue;
+        return HomebrewKeg{
+            path.first(ends[i + 2]).toByteArray(), displayPath(formula), displayPath(version), {}};
+    }
+    return std::nullopt;
+}
+
+PackageIdentity formulaIdentity(const HomebrewKeg &keg)
+{
+    return PackageIdentity{keg.formula, keg.version, std::nullopt};
+}
+
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
                                     QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
 {
@@ -130,8 +157,7 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
     const QList<FoundMachOFile> files = findMachOFiles(*folder, keg.path, unreadable, damaged);
     if (files.isEmpty())
         return std::nullopt;
-    ScanItem item = packageItem(keg.path, PackageIdentity{keg.formula, keg.version, std::nullopt},
-                                ItemKind::commandLineTool, files);
+    ScanItem item = packageItem(keg.path, formulaIdentity(keg), ItemKind::commandLineTool, files);
     item.updateSource = UpdateSource::homebrew;
     for (const QByteArray &leftover : keg.leftovers)
         item.leftoverVersions.append(displayPath(nameOf(leftover)));

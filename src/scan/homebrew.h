@@ -2,6 +2,7 @@
 
 #include "model/scan_item.h"
 #include "scan/file_inspection.h"
+#include "scan/package_metadata.h"
 #include "scan/rooted_path.h"
 
 #include <QByteArray>
@@ -31,6 +32,14 @@ struct HomebrewKeg {
 // read are appended to unreadable.
 QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume,
                                          QByteArrayList *unreadable = nullptr);
+
+// The keg a path (below the scanned system's root, or any path) lies in, by its folders
+// alone: <...>/Cellar/<formula>/<version>[/...], the nearest Cellar that deep. No leftovers
+// are looked for.
+std::optional<HomebrewKeg> kegOfPath(QByteArrayView path);
+
+// A formula's name and version: those of its Cellar folders.
+PackageIdentity formulaIdentity(const HomebrewKeg &keg);
 
 // The formula as one command-line tool item: named after its Cellar folders, the Mach-O
 // files of the keg in use as the files of a package, the leftovers' versions listed,

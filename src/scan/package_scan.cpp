@@ -5,6 +5,7 @@
 #include "platform/strings.h"
 #include "scan/bundle_inspector.h"
 #include "scan/discovery.h"
+#include "scan/homebrew.h"
 #include "scan/macho_reader.h"
 #include "scan/rooted_path.h"
 
@@ -371,8 +372,37 @@ private:
     QHash<QByteArray, bool> m_installedGemspecs;
 };
 
+// Folders that hold code of any maker: their name says nothing of whose it is.
+bool isGenericCodeFolder(QByteArrayView name)
+{
+    static const QSet<QByteArray> generic{"bin", "sbin", "lib", "lib32", "lib64", "libexec"};
+    return generic.contains(name.toByteArray().toLower());
+}
+
+// The name of a package known by nothing but its folder (absolute, link-free, below
+// volumeRoot). A generic code folder is named after what holds it: the formula of the
+// Homebrew keg it lies in, else the nearest folder above it on the volume that is not
+// generic (its own name when there is none).
+PackageIdentity folderIdentity(const QByteArray &folder, const QByteArray &volumeRoot)
+{
+    const QByteArrayView own = nameOf(folder);
+    if (!isGenericCodeFolder(own))
+        return {displayPath(own), std::nullopt, std::nullopt};
+    const QByteArray onVolume =
+        volumeRoot == "/" ? folder.mid(1) : pathBelow(folder, volumeRoot).value_or(QByteArray());
+    if (const auto keg = kegOfPath(onVolume))
+        return formulaIdentity(*keg);
+    for (qsizetype end = onVolume.lastIndexOf('/'); end > 0;
+         end = onVolume.lastIndexOf('/', end - 1)) {
+        const QByteArrayView above = nameOf(QByteArrayView(onVolume).first(end));
+        if (!isGenericCodeFolder(above))
+            return {displayPath(above), std::nullopt, std::nullopt};
+    }
+    return {displayPath(own), std::nullopt, std::nullopt};
+}
+
 PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPath,
-                           const PackagePlace &place)
+                           const QByteArray &volumeRoot, const PackagePlace &place)
 {
     std::optional<PackageIdentity> identity;
     switch (place.source) {
@@ -396,12 +426,13 @@ PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPat
     case PackagePlace::plainFolder:
         break;
     }
-    const QByteArray folder = place.folder.isEmpty() ? topPath : place.folder;
+    if (identity)
+        return *identity;
+    const QByteArray folder = place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
     // A bundle without a property list is named as the scan names it: without its extension.
-    const QByteArrayView name = nameOf(folder);
-    return identity.value_or(PackageIdentity{
-        displayPath(place.source == PackagePlace::bundle ? withoutExtension(name) : name),
-        std::nullopt, std::nullopt});
+    if (place.source == PackagePlace::bundle)
+        return {displayPath(withoutExtension(nameOf(folder))), std::nullopt, std::nullopt};
+    return folderIdentity(folder, volumeRoot);
 }
 
 void report(const ScanProgressCallback &progress, const char *phase, int completed, int total)
@@ -466,6 +497,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
     report(progress, QT_TR_NOOP("Durchsuche Ordner …"), 0, 0);
     const char *const filePhase = QT_TR_NOOP("Analysiere Dateien …");
     const ScanVolume volume(locations);
+    const QByteArray volumeRoot = nativePath(locations.rootFolder()); // the walked paths' start
     ScanResult result;
     QByteArrayList unreadable;
     // The folders as found (nothing for one that is not there), in the order given.
@@ -563,7 +595,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
             const PackagePlace &place = places[p];
             const QByteArray folder =
                 place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
-            result.items.append(packageItem(folder, identityOf(*top, topPath, place),
+            result.items.append(packageItem(folder, identityOf(*top, topPath, volumeRoot, place),
                                             ItemKind::package, std::move(filesOf[p])));
         }
     }

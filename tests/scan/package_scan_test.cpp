@@ -12,6 +12,7 @@
 #include "support/volume_builder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -295,12 +296,47 @@ TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
     volume.fifo(QStringLiteral("linked/pipe"));
 
     const auto items = scanByName();
-    ASSERT_EQ(items.keys(), (QStringList{u"bin"_qs, u"mixed"_qs}));
+    ASSERT_EQ(items.keys(), (QStringList{u".venv"_qs, u"mixed"_qs}));
     const ScanItem &mixed = items[u"mixed"_qs];
     EXPECT_EQ(mixed.status, CompatibilityStatus::needsRosetta);
     EXPECT_EQ(mixed.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
     EXPECT_EQ(mixed.rosettaHelpers, (QStringList{u"a-old"_qs, u"c-intel"_qs}));
-    EXPECT_EQ(items[u"bin"_qs].path, dir.file(QStringLiteral(".venv/bin")));
+    EXPECT_EQ(items[u".venv"_qs].path, dir.file(QStringLiteral(".venv/bin")));
+}
+
+// A folder such as bin or lib says nothing of whose code it holds: the package is named after
+// what holds it, a Homebrew keg's formula or the nearest folder above that is not generic.
+TEST_F(PackageScanTest, AGenericCodeFolderIsNamedAfterWhatHoldsIt)
+{
+    const struct {
+        const char *file;   // below the volume's root
+        const char *walked; // the folder given, on the scanned system
+        const char *name;
+        std::optional<QString> version;
+    } cases[] = {
+        {"usr/local/Cellar/wget/1.21.4/bin/wget", "/usr/local", "wget", u"1.21.4"_qs},
+        {"usr/local/Cellar/openssl@3/3.2.0/lib/libssl.dylib",
+         "/usr/local/Cellar/openssl@3/3.2.0/lib", "openssl@3", u"3.2.0"_qs},
+        {"opt/homebrew/Cellar/jq/1.7/libexec/bin/jq", "/opt/homebrew", "jq", u"1.7"_qs},
+        {"opt/tool/bin/run", "/opt", "tool", std::nullopt},
+        {"opt/suite/libexec/lib64/helper", "/opt/suite/libexec/lib64", "suite", std::nullopt},
+        {"sw/BIN/run", "/sw/BIN", "sw", std::nullopt},
+        {"Cellar/bin/run", "/Cellar/bin", "Cellar", std::nullopt}, // no formula, no version
+        {"bin/ls", "/bin", "bin", std::nullopt},                   // nothing above it on the volume
+        {"opt/kit/tools/run", "/opt/kit", "tools", std::nullopt},
+    };
+    ScanLocations locations;
+    locations.root = dir.path();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = volume.machO(QLatin1String(c.file), QStringLiteral("x86_64"));
+        const ScanResult scan = scanFolders({QLatin1String(c.walked)}, locations);
+        ASSERT_EQ(scan.items.size(), 1);
+        EXPECT_EQ(scan.items.first().name, QLatin1String(c.name));
+        EXPECT_EQ(scan.items.first().version, c.version);
+        EXPECT_EQ(scan.items.first().path, QFileInfo(file).path()); // still the folder itself
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }
 
 // However the folders are given, each file is walked once and belongs to the same package.
