@@ -74,6 +74,9 @@ private:
     // Before a member or an element: value when one follows (for a member, past its key,
     // which is in m_key, and the colon), end past the closing bracket, fault otherwise.
     Step next(char close, bool first, bool member);
+    // The members or elements of the object or array that opens with bracket, each given
+    // to visit().
+    template <typename Visit> Read walk(char bracket, Visit visit);
     Read fail(simdjson::error_code cause);
     Read tooLong();
 
@@ -105,31 +108,13 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
-template <typename Visit> Read Stream::members(Visit visit)
+template <typename Visit> Read Stream::walk(char bracket, Visit visit)
 {
-    if (const Read opened = open('{'); opened != Read::ok)
+    if (const Read opened = open(bracket); opened != Read::ok)
         return opened;
+    const bool object = bracket == '{';
     for (bool first = true;; first = false) {
-        switch (next('}', first, true)) {
-        case Step::end:
-            return Read::ok;
-        case Step::fault:
-            return Read::notJson;
-        case Step::value:
-            break;
-        }
-        if (const Read read = visit(std::string_view(m_key));
-            read == Read::notJson || read == Read::stop)
-            return read;
-    }
-}
-
-template <typename Visit> Read Stream::elements(Visit visit)
-{
-    if (const Read opened = open('['); opened != Read::ok)
-        return opened;
-    for (bool first = true;; first = false) {
-        switch (next(']', first, false)) {
+        switch (next(object ? '}' : ']', first, object)) {
         case Step::end:
             return Read::ok;
         case Step::fault:
@@ -141,6 +126,13 @@ template <typename Visit> Read Stream::elements(Visit visit)
             return read;
     }
 }
+
+template <typename Visit> Read Stream::members(Visit visit)
+{
+    return walk('{', [&] { return visit(std::string_view(m_key)); });
+}
+
+template <typename Visit> Read Stream::elements(Visit visit) { return walk('[', visit); }
 
 template <typename T, typename Decode>
 Result<T> Stream::readDocument(const Error &wrongRoot, Decode decode)
