@@ -609,8 +609,8 @@ endpoint options of every command:
         <translation>usage error</translation>
     </message>
     <message>
-        <source>falscher Aufruf, oder ein Pfad fehlt oder ist nicht lesbar</source>
-        <translation>usage error, or a path is missing or unreadable</translation>
+        <source>falscher Aufruf, oder ein Pfad ließ sich nicht untersuchen (er fehlt, ist nicht lesbar oder weder Mach-O-Datei noch Bundle)</source>
+        <translation>usage error, or a path could not be inspected (it is missing, unreadable, or neither a Mach-O file nor a bundle)</translation>
     </message>
     <message>
         <source>ja</source>
@@ -619,6 +619,10 @@ endpoint options of every command:
     <message>
         <source>Jetzt neu starten</source>
         <translation>Restart now</translation>
+    </message>
+    <message>
+        <source>Nicht untersucht</source>
+        <translation>Not inspected</translation>
     </message>
     <message>
         <source>Kein Mach-O</source>

@@ -47,6 +47,10 @@ QString describe(const ScanItem &item, const Recommendation &recommendation, con
         text += QStringLiteral("    ") + localized(label) + QStringLiteral(": ") +
                 controlsEscaped(value) + QLatin1Char('\n');
     };
+    if (item.damage) {
+        fact(QT_TR_NOOP("Nicht untersucht"), *item.damage);
+        return text;
+    }
     if (item.vendor)
         fact(QT_TR_NOOP("Hersteller"), *item.vendor);
     if (item.teamIdentifier)
@@ -91,6 +95,19 @@ std::optional<Result<ArchitectureReport>> machOHeader(const QString &path)
     return readArchitectures(*file);
 }
 
+// The row of a path that could not be inspected: of status unknown, with the reason, so that
+// the report names every path it was given and none of them reads as fine.
+ScanItem uninspectedItem(const QString &path, const QString &why)
+{
+    ScanItem item;
+    item.name = QFileInfo(path).fileName();
+    item.path = path;
+    item.kind = fs::isDirectory(path) ? bundleKindOf(path) : ItemKind::commandLineTool;
+    item.status = CompatibilityStatus::unknown;
+    item.damage = why;
+    return item;
+}
+
 } // namespace
 
 int runInspect(const QStringList &arguments)
@@ -111,7 +128,8 @@ int runInspect(const QStringList &arguments)
     const QList<ExitCodeHelp> exitCodes{
         {kExitOk, localized("der Bericht ist geschrieben")},
         {kExitFailure, localized("der Bericht konnte nicht geschrieben werden")},
-        {kExitUsage, localized("falscher Aufruf, oder ein Pfad fehlt oder ist nicht lesbar")},
+        {kExitUsage, localized("falscher Aufruf, oder ein Pfad ließ sich nicht untersuchen (er "
+                               "fehlt, ist nicht lesbar oder weder Mach-O-Datei noch Bundle)")},
         {kExitNeedsAttention, localized("mit --fail-on: ein Objekt hat Handlungsbedarf")},
     };
     if (const auto exitCode = parseCommandLine(parser, kCommand, arguments, help,
@@ -128,15 +146,16 @@ int runInspect(const QStringList &arguments)
     for (const QString &argument : parser.positionalArguments()) {
         // "Tab.app/", as tab completion types it, is Tab.app.
         const QString path = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+        // A path that gives no item fails the run, whatever --fail-on says, and is a row of
+        // the report that says why.
         const auto fail = [&](const QString &why) {
             std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(argument)),
-                         qPrintable(why));
+                         qPrintable(controlsEscaped(why)));
+            items.append(uninspectedItem(path, why));
             exitCode = kExitUsage;
         };
         if (!fs::exists(path)) {
-            std::fprintf(stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(argument)),
-                         qPrintable(localized("Datei oder Ordner nicht vorhanden")));
-            exitCode = kExitUsage;
+            fail(localized("Datei oder Ordner nicht vorhanden"));
             continue;
         }
         std::optional<ScanItem> item;
@@ -160,20 +179,16 @@ int runInspect(const QStringList &arguments)
         } else
             item = makeComponentItem(path, ItemKind::commandLineTool, std::nullopt);
         if (!item) {
-            // A file that cannot be read, or whose Mach-O header cannot, is not judged at all:
-            // like a missing one, it makes the run fail, whatever --fail-on says.
+            // A file that cannot be read, or whose Mach-O header cannot, is not judged at all;
+            // nor is an object file or debug symbols: Mach-O, but never run.
             if (const auto failure = readFailure(path)) {
                 fail(localized("nicht lesbar") + QStringLiteral(": ") + *failure);
             } else if (const auto header = machOHeader(path); header && !*header) {
-                fail(localized("Mach-O-Datei nicht lesbar: %1",
-                               controlsEscaped(header->error().message)));
+                fail(localized("Mach-O-Datei nicht lesbar: %1", header->error().message));
             } else {
-                // An object file or debug symbols: Mach-O, but never run, so nothing to judge.
-                const char *what = header ? QT_TR_NOOP("Mach-O-Datei, deren Code nie ausgeführt "
-                                                       "wird (Objektdatei oder Debug-Symbole)")
-                                          : QT_TR_NOOP("keine Mach-O-Datei");
-                std::fprintf(stderr, "%s: %s: %s\n", kCommand,
-                             qPrintable(controlsEscaped(argument)), qPrintable(localized(what)));
+                fail(localized(header ? QT_TR_NOOP("Mach-O-Datei, deren Code nie ausgeführt "
+                                                   "wird (Objektdatei oder Debug-Symbole)")
+                                      : QT_TR_NOOP("keine Mach-O-Datei")));
             }
             continue;
         }

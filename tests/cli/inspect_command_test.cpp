@@ -7,6 +7,9 @@
 #include "support/temp_dir.h"
 #include "support/volume_builder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace archvane {
@@ -63,7 +67,7 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
     const QString script = dir.write(u"bin/script"_qs, "#!/bin/sh\n");
 
     const CliRun run = inspect({app.path(), plugin, tool, script});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
     EXPECT_EQ(
         run.out.toStdString(),
         QString(u"Nativ  arm64  "_qs + app.path() +
@@ -77,7 +81,8 @@ TEST(InspectCommandTest, BundlesAndFilesGiveOneItemEach)
                 "    Einschätzung: Läuft schon heute nicht auf diesem Mac\n"_qs +
                 u"Benötigt Rosetta  x86_64  "_qs + tool +
                 u"\n    Update-Quelle: Nicht signiert\n    Dringlichkeit: Benötigt Rosetta 2\n"
-                "    Einschätzung: Benötigt Rosetta 2\n"_qs)
+                "    Einschätzung: Benötigt Rosetta 2\n"_qs +
+                u"Unbekannt  —  "_qs + script + u"\n    Nicht untersucht: keine Mach-O-Datei\n"_qs)
             .toStdString());
     EXPECT_EQ(run.err, u"archvane-cli inspect: "_qs + script + u": keine Mach-O-Datei\n"_qs);
 }
@@ -179,6 +184,74 @@ TEST(InspectCommandTest, ReasonsSpeakTheChosenLanguage)
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
             EXPECT_EQ(run.outText().split(u'\n').value(1), c.line) << run.out.toStdString();
+        }
+    }
+}
+
+// Every path that gives no item (a text file, an empty file, a FIFO, a folder that is no
+// bundle, a missing path, a damaged Mach-O file) fails the run, also beside a fine one and
+// with --fail-on, and is a row of unknown status in every form of the report, with the
+// reason; the fine file is reported as ever.
+TEST(InspectCommandTest, PathsThatCannotBeInspectedFailTheRunAndAreRowsOfTheReport)
+{
+    TempDir dir;
+    const QString tool = dir.write(u"tool"_qs, *test::readFile(test::fixturePath(u"arm64"_qs)));
+    const QString fifo = dir.file(u"fifo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {dir.write(u"passwd"_qs, "root:x:0:0:root:/root:/bin/sh\n"), u"not a Mach-O file"_qs},
+        {dir.write(u"empty"_qs, QByteArray()), u"not a Mach-O file"_qs},
+        {fifo, u"not a Mach-O file"_qs},
+        {dir.mkdir(u"folder"_qs),
+         u"no bundle folder; a folder is searched by “archvane-cli scan --path”"_qs},
+        {dir.file(u"missing"_qs), u"no such file or folder"_qs},
+        {dir.write(u"damaged"_qs, QByteArray::fromHex("cafebabf00000040")),
+         u"Mach-O file cannot be read: fat_header nfat_arch 64 is not between 1 and 63"_qs},
+    };
+    for (const Case &c : cases) {
+        for (const char *format : {"json", "ndjson", "csv", "text"}) {
+            SCOPED_TRACE(c.path.toStdString() + " " + format);
+            const auto run =
+                test::runCli({u"inspect"_qs, u"--fail-on"_qs, u"needs-attention"_qs, u"--format"_qs,
+                              QString::fromLatin1(format), tool, c.path},
+                             u"en"_qs);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err,
+                      u"archvane-cli inspect: "_qs + c.path + u": "_qs + c.reason + u"\n"_qs);
+            if (qstrcmp(format, "text") == 0) {
+                EXPECT_TRUE(run.outText().startsWith(u"Native  arm64  "_qs + tool));
+                EXPECT_TRUE(run.outText().endsWith(u"Unknown  —  "_qs + c.path +
+                                                   u"\n    Not inspected: "_qs + c.reason +
+                                                   u"\n"_qs))
+                    << run.out.toStdString();
+                continue;
+            }
+            if (qstrcmp(format, "csv") == 0) {
+                const QStringList rows = run.outText().split(u'\n', Qt::SkipEmptyParts);
+                ASSERT_EQ(rows.size(), 3) << run.out.toStdString();
+                EXPECT_TRUE(rows.at(1).contains(tool)) << run.out.toStdString();
+                EXPECT_TRUE(rows.at(2).contains(u";Unknown;"_qs) && rows.at(2).contains(c.path))
+                    << run.out.toStdString();
+                continue;
+            }
+            QJsonArray items;
+            if (qstrcmp(format, "json") == 0) {
+                items = QJsonDocument::fromJson(run.out).object().value(u"items"_qs).toArray();
+            } else {
+                for (const QByteArray &line : run.out.split('\n'))
+                    if (!line.isEmpty())
+                        items.append(QJsonDocument::fromJson(line).object().value(u"item"_qs));
+            }
+            ASSERT_EQ(items.size(), 2) << run.out.toStdString();
+            EXPECT_EQ(items.at(0).toObject().value(u"path"_qs).toString(), tool);
+            const QJsonObject row = items.at(1).toObject();
+            EXPECT_EQ(row.value(u"path"_qs).toString(), c.path);
+            EXPECT_EQ(row.value(u"status"_qs).toString(), u"unknown"_qs);
+            EXPECT_EQ(row.value(u"damage"_qs).toString(), c.reason);
         }
     }
 }

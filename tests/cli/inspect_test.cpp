@@ -78,6 +78,7 @@ TEST(InspectCommandTest, MissingPathIsReportedAndTheOthersStillPrinted)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(mainLines(run.out),
               (QStringList{QStringLiteral("Nativ  arm64  ") + arm64,
+                           QStringLiteral("Unbekannt  —  ") + missing,
                            QStringLiteral("Benötigt Rosetta  x86_64  ") + x86}));
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1);
