@@ -9,6 +9,7 @@
 #include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/symbol_view.h"
+#include "ui/toolkit/text_styles.h"
 #include "ui/view_text.h"
 
 #include <QApplication>
@@ -159,11 +160,13 @@ void SidebarView::addSystemSection()
     // tell its Mac's processor; a machine that is no Mac says what it is.
     if (system.volumeName)
         addLine(u"system:volume"_s, u"externaldrive"_s,
-                viewText("Volume „%1“", *system.volumeName));
+                viewText("Volume „%1“", shownText(*system.volumeName)));
     // Which halves of a split disk are read; a missing half is a warning.
+    const std::optional<QString> dataVolume =
+        system.dataVolumeName ? std::optional(shownText(*system.dataVolumeName)) : std::nullopt;
     if (const QString halves =
-            volumeHalvesText(system.volumeHalves, system.volumeName.value_or(QString()),
-                             system.dataVolumeName, viewText);
+            volumeHalvesText(system.volumeHalves, shownText(system.volumeName.value_or(QString())),
+                             dataVolume, viewText);
         !halves.isEmpty()) {
         auto *note = new StyledLabel(halves, TextStyle::caption,
                                      system.volumeHalves == VolumeHalves::both ? Tint::secondary
@@ -186,7 +189,8 @@ void SidebarView::addSystemSection()
             : addLine(u"system:rosetta"_s, u"seal"_s, viewText("Rosetta 2 nicht installiert"));
     rosetta->setTint(system.rosettaInstalled ? Tint::secondary : Tint::orange);
     if (!system.osVersion.isEmpty()) {
-        auto *os = new StyledLabel(system.osVersion, TextStyle::caption, Tint::secondary);
+        auto *os =
+            new StyledLabel(shownText(system.osVersion), TextStyle::caption, Tint::secondary);
         os->setObjectName(u"system:version"_s);
         os->setWordWrap(true);
         lines->addWidget(os);
@@ -304,9 +308,9 @@ void SidebarView::addVendorSection()
         m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
     });
     for (const QString &vendor : vendors) {
-        PlainButton *button =
-            addFilterRow(vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), vendor,
-                         m_coordinator.results().vendorCount(vendor), chosen == vendor);
+        PlainButton *button = addFilterRow(
+            vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), shownText(vendor),
+            m_coordinator.results().vendorCount(vendor), chosen == vendor);
         connect(button, &QAbstractButton::clicked, this, [this, vendor] {
             const bool again = m_coordinator.results().vendorFilter() == vendor;
             m_coordinator.filters().setVendorFilter(again ? std::nullopt : std::optional(vendor));

@@ -1,8 +1,10 @@
 #include "ui/detail_view.h"
 #include "ui/results_table_model.h"
 #include "ui/results_table_view.h"
+#include "ui/sidebar_view.h"
 #include "ui/toolkit/appearance.h"
 #include "ui/toolkit/colours.h"
+#include "ui/toolkit/plain_button.h"
 #include "ui/toolkit/prominent_button.h"
 #include "ui/toolkit/styled_label.h"
 #include "ui/toolkit/text_styles.h"
@@ -422,6 +424,47 @@ TEST(ResultsTableTest, TextsOfAMillionCharactersAreShownCutShort)
     }
     EXPECT_LE(detail.findChild<StyledLabel *>(u"update:status"_s)->text().size(),
               kMaxShownLength + 1);
+}
+
+// A line break, an escape sequence or a right-to-left override in what a volume declares
+// shows as a visible escape in the table, the detail and the sidebar: "Evil\u202Egpj.exe"
+// would otherwise read "Evilexe.jpg", and "New\nLine" only "New".
+TEST(ResultsTableTest, ControlCharactersOfScannedTextsAreShownAsEscapes)
+{
+    UiHarness harness;
+    ScanItem item = makeItem({.name = u"New\nLine \u202Egpj.exe"_s,
+                              .vendor = u"Acme\x1b[2J"_s,
+                              .helpers = {u"Contents/Helpers/a\rb"_s}});
+    item.version = u"1.0\x07"_s;
+    item.path = u"/Applications/New\nLine.app"_s;
+    harness.coordinator().setItems({item});
+    harness.coordinator().filters().setKindFilter(ItemKind::application);
+    harness.coordinator().filters().setSelection(item.id);
+
+    ResultsTableModel model(harness.coordinator());
+    EXPECT_EQ(model.index(0, Column::nameColumn).data().toString(),
+              uR"(New\x0aLine \u202egpj.exe)"_s);
+    EXPECT_EQ(model.index(0, Column::vendorColumn).data().toString(), uR"(Acme\x1b[2J)"_s);
+    EXPECT_EQ(model.index(0, Column::versionColumn).data().toString(), uR"(1.0\x07)"_s);
+
+    DetailView detail(harness.coordinator());
+    detail.resize(300, 900);
+    detail.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail.findChild<StyledLabel *>(u"header:name"_s)->text(),
+              uR"(New\x0aLine \u202egpj.exe)"_s);
+    EXPECT_EQ(detail.findChild<StyledLabel *>(u"fact:Hersteller"_s)->text(), uR"(Acme\x1b[2J)"_s);
+    EXPECT_EQ(detail.findChild<WrappingText *>(u"fact:Pfad"_s)->toPlainText(),
+              uR"(/Applications/New\x0aLine.app)"_s);
+    const auto *helpers = detail.findChild<QAbstractItemView *>(u"helpers:list"_s);
+    ASSERT_NE(helpers, nullptr);
+    EXPECT_EQ(helpers->model()->index(0, 0).data().toString(), uR"(Contents/Helpers/a\x0db)"_s);
+
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    const PlainButton *vendor = sidebar.row(u"vendor:Acme\x1b[2J"_s);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_TRUE(vendor->accessibleName().startsWith(uR"(Acme\x1b[2J, )"_s));
 }
 
 } // namespace

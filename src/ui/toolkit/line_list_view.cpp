@@ -1,5 +1,7 @@
 #include "ui/toolkit/line_list_view.h"
 
+#include "ui/toolkit/text_styles.h"
+
 #include <QEvent>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -49,7 +51,11 @@ LineListView::LineListView(int visibleLines, QWidget *parent)
 
 void LineListView::setLines(const QStringList &lines)
 {
-    m_model->setStringList(lines);
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString &line : lines)
+        shown.append(shownText(line));
+    m_model->setStringList(shown);
     fitHeight();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/toolkit/text_styles.h"
 
+#include "platform/control_characters.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -56,12 +58,16 @@ QFont monospacedFont(TextStyle style)
 
 QString shownText(const QString &text)
 {
-    if (text.size() <= kMaxShownLength)
-        return text;
+    // Escaped first, cut after: an escape is several characters, and the text beyond the
+    // limit is never looked at.
+    const bool longer = text.size() > kMaxShownLength;
+    const QString shown = controlsEscaped(longer ? text.left(kMaxShownLength) : text);
+    if (!longer && shown.size() <= kMaxShownLength)
+        return shown;
     // Not between the two halves of a surrogate pair.
     const qsizetype cut =
-        text.at(kMaxShownLength - 1).isHighSurrogate() ? kMaxShownLength - 1 : kMaxShownLength;
-    return text.left(cut) + QChar(0x2026);
+        shown.at(kMaxShownLength - 1).isHighSurrogate() ? kMaxShownLength - 1 : kMaxShownLength;
+    return shown.left(cut) + QChar(0x2026);
 }
 
 } // namespace archvane
