@@ -214,10 +214,12 @@ void DetailView::addHeader(QVBoxLayout *layout, const ScanItem &item)
     row->addWidget(symbol);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *name =
-        new StyledLabel(shownText(item.name), TextStyle::title2, Tint::primary, QFont::Bold);
+    // Wrapped anywhere when need be: a name of one long word (a file name may have 255
+    // letters) would otherwise widen the pane past the window's edge.
+    auto *name = new WrappingText(item.name);
+    name->setFont(textFont(TextStyle::title2, QFont::Bold));
+    name->setAccessibleName(name->toPlainText());
     name->setObjectName(u"header:name"_s);
-    name->setWordWrap(true);
     names->addWidget(name);
     auto *kind = new StyledLabel(singularName(item.kind), TextStyle::callout, Tint::secondary);
     kind->setObjectName(u"kind"_s);

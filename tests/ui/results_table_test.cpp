@@ -415,7 +415,7 @@ TEST(ResultsTableTest, TextsOfAMillionCharactersAreShownCutShort)
     detail.resize(300, 900);
     detail.show();
     QCoreApplication::processEvents();
-    expectCut(detail.findChild<StyledLabel *>(u"header:name"_s)->text());
+    expectCut(detail.findChild<WrappingText *>(u"header:name"_s)->toPlainText());
     expectCut(detail.findChild<StyledLabel *>(u"fact:Hersteller"_s)->text());
     expectCut(detail.findChild<StyledLabel *>(u"fact:Version"_s)->text());
     for (const QString &fact : {u"fact:Bundle-ID"_s, u"fact:Pfad"_s, u"fact:Appcast"_s}) {
@@ -451,7 +451,7 @@ TEST(ResultsTableTest, ControlCharactersOfScannedTextsAreShownAsEscapes)
     detail.resize(300, 900);
     detail.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(detail.findChild<StyledLabel *>(u"header:name"_s)->text(),
+    EXPECT_EQ(detail.findChild<WrappingText *>(u"header:name"_s)->toPlainText(),
               uR"(New\x0aLine \u202egpj.exe)"_s);
     EXPECT_EQ(detail.findChild<StyledLabel *>(u"fact:Hersteller"_s)->text(), uR"(Acme\x1b[2J)"_s);
     EXPECT_EQ(detail.findChild<WrappingText *>(u"fact:Pfad"_s)->toPlainText(),

@@ -182,6 +182,21 @@ TEST_P(WindowWidthsTest, AtTheMinimumSizeTheTableFitsWithoutScrollingSideways)
     expectFit();
 }
 
+// A name of one word as long as a file name may be (255 letters) wraps in the detail's header
+// instead of widening the pane past the window's edge, which cut off the assessment and the
+// actions beside it.
+TEST_P(WindowWidthsTest, ANameOfOneLongWordWrapsInTheDetail)
+{
+    const ScanItem item = makeItem({.name = QString(255, u'L')});
+    harness.coordinator().setItems({item});
+    harness.coordinator().filters().setSelection(item.id);
+    showAt(QSize(1180, 720));
+    ASSERT_FALSE(view.detail()->showsEmptyState());
+    const QWidget *detailContent = view.detail()->content();
+    EXPECT_LE(detailContent->minimumSizeHint().width(), detailContent->parentWidget()->width());
+    EXPECT_LE(detailContent->width(), detailContent->parentWidget()->width());
+}
+
 // At the default size the verdict column has its full minimum (its two lines then hold every
 // verdict), and the columns of short texts keep room for them.
 TEST_P(WindowWidthsTest, AtTheDefaultSizeTheVerdictColumnHasItsMinimum)
