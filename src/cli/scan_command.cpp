@@ -222,13 +222,16 @@ int runScan(const QStringList &arguments)
         options, locations, std::stop_token(),
         [&](const ScanProgress &state) { progress.show(state); }, {}, workers);
     progress.clear();
+    // Every path the command writes is one of the scanned Mac, as the report names it.
     for (const QString &folder : parser.isSet(quiet) ? QStringList() : result.unreadableFolders)
         std::fprintf(
-            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(folder)),
+            stderr, "%s: %s: %s\n", kCommand,
+            qPrintable(controlsEscaped(locations.onSystem(folder))),
             qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));
     for (const DamagedMachOFile &file : result.damagedFiles)
         std::fprintf(
-            stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(file.path)),
+            stderr, "%s: %s: %s\n", kCommand,
+            qPrintable(controlsEscaped(locations.onSystem(file.path))),
             qPrintable(localized("Mach-O-Datei nicht lesbar: %1", controlsEscaped(file.reason))));
     // The report shows them as the window does: named on their items, or items of their own.
     const QStringList unreadable = result.unreadableFolders;
@@ -241,9 +244,9 @@ int runScan(const QStringList &arguments)
         progress.clear();
     }
 
-    // The table shows paths as the scanned Mac sees them; the other forms keep them whole.
     ScanContext context;
     context.machine = described.machine;
+    context.locations = locations;
     if (parser.isSet(machineName))
         context.machine.givenName = parser.value(machineName).trimmed();
     context.unreadFolders.emplace();
@@ -252,9 +255,9 @@ int runScan(const QStringList &arguments)
     reportOptions.setDescribedSystem(described, std::move(context));
     const int delivered =
         reportOptions.deliver(kCommand, items,
-                              [&locations, width = reportOptions.terminalWidth()](
-                                  const QList<ScanItem> &all, const ScanContext &scan) {
-                                  return textReport(all, scan, locations, width).toUtf8();
+                              [width = reportOptions.terminalWidth()](const QList<ScanItem> &all,
+                                                                      const ScanContext &scan) {
+                                  return textReport(all, scan, width).toUtf8();
                               });
     // A report that leaves out what could not be read is no all-clear.
     if (delivered != kExitFailure && reportOptions.failsOnNeedsAttention() &&

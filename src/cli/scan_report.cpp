@@ -119,8 +119,9 @@ QString summaryLine(const QList<ScanItem> &items, const ScanContext &context)
 } // namespace
 
 QString textReport(const QList<ScanItem> &items, const ScanContext &context,
-                   const ScanLocations &locations, std::optional<int> width)
+                   std::optional<int> width)
 {
+    const ScanLocations &locations = context.locations;
     const auto counterparts = NativeCounterparts::fromItems(items);
     QStringList assessments;
     TextColumns columns;

@@ -58,7 +58,7 @@ struct TableFit {
 // on lines under their row (a path is never cut so short that it no longer tells where the
 // item is); without one every cell is whole.
 QString textReport(const QList<ScanItem> &items, const ScanContext &context,
-                   const ScanLocations &locations = {}, std::optional<int> width = std::nullopt);
+                   std::optional<int> width = std::nullopt);
 
 // Columns padded to their widest cell as a terminal shows it (terminalCells), one line
 // each; the last column is not padded. Control characters in a cell are shown as escapes

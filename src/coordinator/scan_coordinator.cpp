@@ -20,10 +20,8 @@ ScanCoordinator::ScanCoordinator(ScanCacheStore cacheStore, PlatformActions &act
             [this] { m_session.logEvent(QStringLiteral("selection_sanitized")); });
     connect(&m_session, &ScanSession::folderScanFoundNothing, this,
             [this](const QStringList &folders) {
-                QStringList shown;
-                for (const QString &folder : folders)
-                    shown << m_session.locations().underRoot(folder);
-                m_itemActions.showNothingFoundInFolders(shown);
+                // Named as the scanned Mac sees them, as the list and the reports name paths.
+                m_itemActions.showNothingFoundInFolders(folders);
             });
     connect(&m_session, &ScanSession::scanNotSaved, this,
             [this](const QString &reason) { m_itemActions.showScanNotKept(reason); });
@@ -67,6 +65,7 @@ void ScanCoordinator::exportReport(ExportFormat format)
 {
     ScanContext context;
     context.machine = m_systemInfo.machine;
+    context.locations = m_session.locations();
     m_itemActions.exportReport(m_results.items(), format, context);
 }
 

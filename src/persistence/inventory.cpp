@@ -154,7 +154,7 @@ Result<void> writeFacts(sqlite3 *db, const InventoryFacts &facts, qsizetype item
     return {};
 }
 
-Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items)
+Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items, const ScanLocations &locations)
 {
     auto insertItem = prepare(
         db, "INSERT INTO items (id, name, kind, status, urgency, needsAttention, architectures, "
@@ -173,7 +173,7 @@ Result<void> writeItems(sqlite3 *db, const QList<ScanItem> &items)
     qint64 id = 0;
     for (const ScanItem &scanItem : items) {
         ++id;
-        const ReportRecord record = reportRecord(scanItem);
+        const ReportRecord record = reportRecord(scanItem, locations);
         const Urgency urgency = counterparts.urgency(scanItem);
         sqlite3_bind_int64(item, 1, id);
         bindText(item, 2, record.name);
@@ -537,7 +537,7 @@ Result<QByteArray> inventoryDatabase(const QList<ScanItem> &items, const Invento
         return done.error();
     if (const auto done = writeFacts(db.get(), facts, items.size()); !done)
         return done.error();
-    if (const auto done = writeItems(db.get(), items); !done)
+    if (const auto done = writeItems(db.get(), items, facts.scan.locations); !done)
         return done.error();
     if (const auto done = execute(db.get(), "COMMIT"); !done)
         return done.error();

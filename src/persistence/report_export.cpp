@@ -219,6 +219,7 @@ QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
         const QString helpers =
             item.rosettaHelpers.isEmpty() ? QString() : QString::number(item.rosettaHelpers.size());
         const QString result = item.updateResult.displayText();
+        const QString path = context.locations.onSystem(item.path);
         const QString *const fields[] = {
             &item.name,
             &kinds(item.kind),
@@ -233,7 +234,7 @@ QString csvReport(const QList<ScanItem> &items, const ScanContext &context)
             &sources(item.updateSource),
             &result,
             item.owner ? &*item.owner : &none,
-            &item.path,
+            &path,
             &machine,
         };
         bool first = true;
@@ -259,7 +260,7 @@ std::optional<QByteArray> jsonReport(const QList<ScanItem> &items, const ScanCon
     writer.key(u"items");
     writer.beginArray();
     for (const ScanItem &item : items)
-        writeRecord(writer, reportRecord(item));
+        writeRecord(writer, reportRecord(item, context.locations));
     writer.endArray();
     writeContextAfterItems(writer, context);
     writer.endObject();
@@ -274,7 +275,7 @@ QByteArray ndjsonReport(const QList<ScanItem> &items, const ScanContext &context
         writer.beginObject();
         writeContextBeforeItems(writer, context);
         writer.key(u"item");
-        writeRecord(writer, reportRecord(item));
+        writeRecord(writer, reportRecord(item, context.locations));
         writeContextAfterItems(writer, context);
         writer.endObject();
         lines += writer.take();

@@ -14,7 +14,7 @@ Result<Enum> parsed(std::optional<Enum> (*fromName)(QAnyStringView), const QStri
 
 } // namespace
 
-ReportRecord reportRecord(const ScanItem &item)
+ReportRecord reportRecord(const ScanItem &item, const ScanLocations &locations)
 {
     ReportRecord record;
     record.name = item.name;
@@ -37,7 +37,7 @@ ReportRecord reportRecord(const ScanItem &item)
     record.updateSource = serializedName(item.updateSource);
     record.updateResult = item.updateResult.displayText();
     record.sizeBytes = item.sizeOnDisk;
-    record.path = item.path;
+    record.path = locations.onSystem(item.path);
     record.damage = item.damage;
     return record;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "model/scan_options.h"
 #include "platform/result.h"
 
 #include <QString>
@@ -37,7 +38,8 @@ struct ReportRecord {
     std::optional<QString> damage; // why a Mach-O file of the item could not be read
 };
 
-ReportRecord reportRecord(const ScanItem &item);
+// The record of an item, its path as the system scanned at locations sees it.
+ReportRecord reportRecord(const ScanItem &item, const ScanLocations &locations);
 
 // The item a stored record describes, as far as the record tells (no id, date or feed; the
 // update result is not read back). An unknown kind, status, architecture or update source

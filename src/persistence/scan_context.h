@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/scan_options.h"
 #include "platform/machine_identity.h"
 
 #include <QDateTime>
@@ -21,6 +22,10 @@ struct ScanContext {
     // The folders the scan could not read, as paths of the scanned system; none when the
     // writer was not told (the app keeps no record of them), so the report claims nothing.
     std::optional<QStringList> unreadFolders;
+    // Where the scan looked. Reports name the items as the scanned system sees them
+    // ("/Applications/…" for a volume mounted elsewhere), so that the reports of many Macs
+    // can be compared path by path.
+    ScanLocations locations{};
 
     // Known complete: told, and nothing was left unread.
     std::optional<bool> complete() const

@@ -108,14 +108,15 @@ TEST(DamagedMachOTest, IsNamedOnItsItemAndMakesTheGateIncompleteWhereverTheScanM
         const CliRun plain = runCli(arguments, u"en"_qs);
         const CliRun gate =
             runCli(arguments + QStringList{u"--fail-on"_qs, u"needs-attention"_qs}, u"en"_qs);
+        // Named as the volume's Mac sees them, on standard error as in the report.
         const QString named =
-            u"archvane-cli scan: "_qs + dir.file(c.file) + u": Mach-O file cannot be read: "_qs;
+            u"archvane-cli scan: /"_qs + c.file + u": Mach-O file cannot be read: "_qs;
         EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
         EXPECT_TRUE(plain.err.contains(named)) << plain.err.toStdString();
         EXPECT_TRUE(plain.err.contains(QString::fromUtf8(c.reason))) << plain.err.toStdString();
         EXPECT_EQ(gate.exitCode, 4) << gate.err.toStdString();
         EXPECT_EQ(itemsOf(gate.out), itemsOf(plain.out)); // the report is still written
-        const QJsonObject item = itemAt(itemsOf(plain.out), dir.file(c.item));
+        const QJsonObject item = itemAt(itemsOf(plain.out), u"/"_qs + c.item);
         EXPECT_TRUE(item[u"damage"_qs].toString().startsWith(QString::fromUtf8(c.damage)))
             << QJsonDocument(item).toJson().toStdString();
         EXPECT_EQ(item[u"status"_qs], QString::fromUtf8(c.status));

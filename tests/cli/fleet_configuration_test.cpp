@@ -112,8 +112,8 @@ TEST(FleetConfiguration, AtcQueriesRunOnAWrittenInventory)
     EXPECT_EQ((*intel)[u"urgency"_qs], u"breaksOnMacOS28");
     EXPECT_EQ((*intel)[u"needs_attention"_qs], u"1");
     EXPECT_EQ((*intel)[u"architectures"_qs], u"x86_64");
-    EXPECT_EQ((*intel)[u"path"_qs], dir.file(QStringLiteral("Applications/Intel.app")));
-    // The volume's own names, never those of the machine that ran the scan.
+    // The volume's own paths and names, never those of the machine that ran the scan.
+    EXPECT_EQ((*intel)[u"path"_qs], u"/Applications/Intel.app");
     EXPECT_EQ((*intel)[u"machine_name"_qs], u"Empfang");
     EXPECT_EQ((*intel)[u"local_host_name"_qs], u"Empfang-2");
     EXPECT_TRUE((*intel)[u"scanned_at"_qs].endsWith(u'Z'));

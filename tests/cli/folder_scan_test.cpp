@@ -384,9 +384,10 @@ TEST(FolderScanTest, PathsBelowARootAndWrongPaths)
                                        QStringLiteral("--path"), QStringLiteral("/sample-tree/web"),
                                        QStringLiteral("--format"), QStringLiteral("csv")});
     ASSERT_EQ(below.exitCode, 0) << below.err.toStdString();
-    EXPECT_TRUE(below.outText().contains(
-        QStringLiteral(";%1/web/node_modules/fsevents-lite;\n").arg(kTree)))
+    // The report names the package as the volume's Mac sees it.
+    EXPECT_TRUE(below.outText().contains(u";/sample-tree/web/node_modules/fsevents-lite;\n"_qs))
         << below.outText().toStdString();
+    EXPECT_FALSE(below.outText().contains(root)) << below.outText().toStdString();
     EXPECT_FALSE(below.outText().contains(QStringLiteral("numfast")));
 
     const struct {

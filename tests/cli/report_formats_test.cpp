@@ -53,13 +53,26 @@ protected:
                extra;
     }
 
-    // What the builders make of the same scan, run in this process.
-    QList<ScanItem> scanHere() const
+    ScanLocations locations() const
     {
         ScanLocations locations;
         locations.root = dir.path();
         locations.home = dir.file("Users/anna");
-        return ScanEngine::scan(ScanOptions(), locations, std::stop_token(), {}).items;
+        return locations;
+    }
+
+    // What the builders make of the same scan, run in this process.
+    QList<ScanItem> scanHere() const
+    {
+        return ScanEngine::scan(ScanOptions(), locations(), std::stop_token(), {}).items;
+    }
+
+    // A report of the volume names its paths as the Mac sees them; the volume names no
+    // machine.
+    ScanContext ofTheVolume(std::optional<QStringList> unreadFolders = std::nullopt,
+                            const QDateTime &at = QDateTime::currentDateTimeUtc()) const
+    {
+        return ScanContext{{}, at, std::move(unreadFolders), locations()};
     }
 
     TempDir dir;
@@ -73,8 +86,8 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
 
     const CliRun csv = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("csv")}));
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    // The volume names no machine.
-    EXPECT_EQ(csv.out.toStdString(), csvReport(items, ScanContext()).toUtf8().toStdString());
+    EXPECT_EQ(csv.out.toStdString(), csvReport(items, ofTheVolume()).toUtf8().toStdString());
+    EXPECT_TRUE(csv.out.contains(";/Applications/Intel.app;")) << csv.out.toStdString();
 
     const CliRun json = runCli(scanArguments({QStringLiteral("--format"), QStringLiteral("json")}));
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -82,8 +95,8 @@ TEST_F(ReportFormatsTest, ScanFormatsAreTheExportBuildersBytes)
         QJsonDocument::fromJson(json.out).object().value(QStringLiteral("generatedAt")).toString(),
         Qt::ISODate);
     ASSERT_TRUE(generatedAt.isValid()) << json.out.toStdString();
-    // The volume names no machine, and every folder of it was read.
-    const auto volumeScan = [](const QDateTime &at) { return ScanContext{{}, at, QStringList()}; };
+    // Every folder of the volume was read.
+    const auto volumeScan = [this](const QDateTime &at) { return ofTheVolume(QStringList(), at); };
     EXPECT_EQ(json.out.toStdString(),
               jsonReport(items, volumeScan(generatedAt)).value().toStdString());
 
@@ -111,7 +124,7 @@ TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(),
-              csvReport(scanHere(), ScanContext()).toUtf8().toStdString());
+              csvReport(scanHere(), ofTheVolume()).toUtf8().toStdString());
 }
 
 // --output writes into what stands there when it is no plain file (a FIFO, a device, the
@@ -119,7 +132,7 @@ TEST_F(ReportFormatsTest, OutputFileHoldsTheSameBytes)
 // inventory too, takes that road.
 TEST_F(ReportFormatsTest, OutputGoesIntoFifosDevicesStandardOutputAndThroughLinks)
 {
-    const QByteArray csv = csvReport(scanHere(), ScanContext()).toUtf8();
+    const QByteArray csv = csvReport(scanHere(), ofTheVolume()).toUtf8();
     struct Case {
         const char *name;
         const char *format;

@@ -181,11 +181,11 @@ TEST(SampleVolumeTest, EveryUsersHomeIsScannedAndEachItemNamesItsOwner)
                                   QStringLiteral("--all-users"), QStringLiteral("--format"),
                                   QStringLiteral("csv")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    // The owner is the cell before the path; the system's folders are nobody's.
+    // The owner is the cell before the path (the Mac's); the system's folders are nobody's.
     const auto ownerOf = [&](const QString &path) {
         for (const QString &line : csv.out.split(QLatin1Char('\n'))) {
             const QStringList cells = line.split(QLatin1Char(';'));
-            if (const qsizetype at = cells.indexOf(volume + path); at > 0)
+            if (const qsizetype at = cells.indexOf(path); at > 0)
                 return cells[at - 1];
         }
         return QStringLiteral("(absent)");

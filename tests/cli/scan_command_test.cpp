@@ -188,7 +188,7 @@ TEST_F(ScanCommandTest, UnreadableFoldersAreNamedAndMakeTheScanIncomplete)
     volume.application("Applications/Locked\x1b]0;pwned\x07/Hidden.app", "x86_64");
     test::openForEveryone(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const QString named = u"archvane-cli scan: "_qs + dir.file("Applications/Locked") +
+    const QString named = u"archvane-cli scan: /Applications/Locked"_qs +
                           u"\\x1b]0;pwned\\x07: nicht lesbar, was der Ordner enthält, fehlt im "
                           u"Bericht\n"_qs;
     const CliRun plain = runCli(rootArguments() + QStringList{"--format", "summary"}, true);

@@ -214,5 +214,32 @@ TEST_F(CoordinatorTest, everyExportHoldsTheWholeListWhateverTheFilters)
                      u"rosetta-bericht.ndjson"_s, u"rosetta-bericht.json"_s}));
 }
 
+// The list of a mounted volume holds this machine's paths (to open and reveal them); every
+// export names them as that Mac sees them.
+TEST_F(CoordinatorTest, anExportOfAVolumeNamesTheMacsPaths)
+{
+    ScanCoordinatorSetup setup = noArguments();
+    setup.locations = ScanLocations{u"/Volumes/Office Mac"_s, std::nullopt};
+    const auto coordinator = makeCoordinator(setup);
+    ScanItem item = makeItem(u"Alpha"_s, Status::needsRosetta);
+    item.path = u"/Volumes/Office Mac/Applications/Alpha.app"_s;
+    coordinator->setItems({item});
+    const struct {
+        ExportFormat format;
+        QByteArray path;
+    } cases[] = {{ExportFormat::csv, ";/Applications/Alpha.app;"},
+                 {ExportFormat::json, "\"path\": \"\\/Applications\\/Alpha.app\""},
+                 {ExportFormat::ndjson, "\"path\":\"/Applications/Alpha.app\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        actions.savePanelAnswer = home.file(u"report"_s);
+        coordinator->exportReport(c.format);
+        const std::optional<QByteArray> written = test::readFile(*actions.savePanelAnswer);
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(written->contains(c.path)) << written->toStdString();
+        EXPECT_FALSE(written->contains("Office Mac")) << written->toStdString();
+    }
+}
+
 } // namespace
 } // namespace archvane::test

@@ -94,7 +94,7 @@ Result<void> writeInventory(const QString &path, const QList<ScanItem> &items,
 
 QString itemReportFields(const ScanItem &item)
 {
-    const ReportRecord r = reportRecord(item);
+    const ReportRecord r = reportRecord(item, {});
     return QStringList{r.name,
                        r.kind,
                        r.status,

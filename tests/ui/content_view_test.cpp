@@ -372,7 +372,8 @@ TEST(ContentViewTest, AFolderScanOfAVolumeKeepsTheScan)
 
     scanFolder(empty);
     EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/notes"_s});
-    EXPECT_EQ(harness.actions().notices.last(), u"nothing found: "_s + empty);
+    // Named as the Mac sees it, as the list and the reports name paths.
+    EXPECT_EQ(harness.actions().notices.last(), u"nothing found: /Users/anna/notes"_s);
     EXPECT_EQ(names(), mac);
 
     for (int round = 0; round < 2; ++round) {
