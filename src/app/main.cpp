@@ -150,7 +150,9 @@ int main(int argc, char *argv[])
     archvane::DesktopPlatformActions actions;
     archvane::ScanCoordinatorSetup setup;
     setup.locations = options->locations;
-    archvane::ScanCoordinator coordinator(archvane::ScanCacheStore(), actions, setup);
+    archvane::ScanCoordinator coordinator(
+        archvane::ScanCacheStore(archvane::ScanCacheStore::cacheFileFor(setup.locations)), actions,
+        setup);
 
     archvane::ContentView window(coordinator, arguments);
     QObject::connect(&window, &archvane::ContentView::settingsRequested,

@@ -11,6 +11,7 @@
 #include "platform/read_only_file.h"
 #include "platform/strings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -262,6 +263,23 @@ Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_tok
 std::optional<QString> ScanCacheStore::defaultCacheFile()
 {
     return applicationFile(QStringLiteral("scan-cache-v1.json"));
+}
+
+std::optional<QString> ScanCacheStore::cacheFileFor(const ScanLocations &locations)
+{
+    if (locations.isDefaultRoot() && !locations.home && !locations.dataRoot && !locations.allUsers)
+        return defaultCacheFile();
+    // The folders as the scan resolves them, so "VOL/" and "VOL" share one file.
+    const auto folder = [](const std::optional<QString> &path) {
+        return path ? QDir::cleanPath(QDir(*path).absolutePath()) : QString();
+    };
+    const QString key =
+        QStringList{locations.rootFolder(), folder(locations.dataRoot), folder(locations.home),
+                    locations.allUsers ? QStringLiteral("all users") : QString()}
+            .join(QChar(0));
+    const QByteArray digest =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return applicationFile(QStringLiteral("scan-cache-v1-%1.json").arg(QLatin1String(digest)));
 }
 
 ScanCacheStore::ScanCacheStore(std::optional<QString> cacheFile) : m_cacheFile(std::move(cacheFile))

@@ -47,6 +47,10 @@ public:
 
     // scan-cache-v1.json in the application's folder; nothing without a support folder.
     static std::optional<QString> defaultCacheFile();
+    // The cache of a scan of these locations: the default file for this Mac with the user's
+    // own home, beside it a file of its own for every other volume, home or set of users, so
+    // that the result of one is never shown as that of another.
+    static std::optional<QString> cacheFileFor(const ScanLocations &locations);
 
     explicit ScanCacheStore(std::optional<QString> cacheFile = defaultCacheFile());
 

@@ -3,7 +3,9 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_application.h"
+#include "support/volume_builder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +169,48 @@ TEST(CommandConventions, TheAppTellsItsVersionWithoutADisplay)
     for (const char *line : {"--root <DIR>", "--store-endpoint <URL>", "--screenshot <FILE>",
                              "Save a picture of the window.", "--version"})
         EXPECT_TRUE(help.outText().contains(QLatin1String(line))) << help.out.toStdString();
+}
+
+// The app keeps each volume's result apart: a scan of one attached volume is neither shown
+// for another at the next start nor, later, as this Mac's own.
+TEST(CommandConventions, TheAppShowsEachVolumeItsOwnResult)
+{
+    const QString app = QStringLiteral(ARCHVANE_BINARY_DIR "/src/app/archvane");
+    if (!QFileInfo::exists(app))
+        GTEST_SKIP() << "built without the app";
+    test::TempDir dir;
+    const test::VolumeBuilder volumes(dir);
+    volumes.application(QStringLiteral("alpha/Applications/Alpha.app"), QStringLiteral("x86_64"));
+    volumes.application(QStringLiteral("beta/Applications/Beta.app"), QStringLiteral("x86_64"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.mkdir(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.mkdir(QStringLiteral("data")));
+    // The app takes its picture once it has a result, and quits.
+    const auto shown = [&](const char *volume) {
+        const test::ProgramRun run =
+            test::runProgram(app,
+                             {QStringLiteral("--root"), dir.file(QLatin1String(volume)),
+                              QStringLiteral("--screenshot"),
+                              dir.file(QLatin1String(volume) + QStringLiteral(".png"))},
+                             120000, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    };
+    const auto cachesHolding = [&](const char *name) {
+        int count = 0;
+        for (const QFileInfo &file : QDir(dir.file(QStringLiteral("data/Archvane")))
+                                         .entryInfoList({QStringLiteral("scan-cache*")})) {
+            QFile cache(file.filePath());
+            count += cache.open(QIODevice::ReadOnly) && cache.readAll().contains(name);
+        }
+        return count;
+    };
+    shown("alpha");
+    shown("beta");
+    EXPECT_EQ(cachesHolding("Alpha.app"), 1);
+    EXPECT_EQ(cachesHolding("Beta.app"), 1) << "beta was scanned, not shown alpha's result";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("data/Archvane/scan-cache-v1.json"))))
+        << "this Mac's own cache holds no volume's result";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -406,6 +407,35 @@ TEST(ScanCacheStoreLocation, DefaultFileIsInTheApplicationsSupportFolder)
     const QString support = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     EXPECT_EQ(ScanCacheStore().cacheURL(),
               support + QStringLiteral("/Archvane/scan-cache-v1.json"));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// Each scanned volume, home or set of users has a cache of its own beside this Mac's.
+TEST(ScanCacheStoreLocation, EachScannedVolumeHasAFileOfItsOwn)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const auto fileFor = [](const QString &root, std::optional<QString> home = std::nullopt,
+                            bool allUsers = false) {
+        ScanLocations locations{root, std::move(home)};
+        locations.allUsers = allUsers;
+        return ScanCacheStore::cacheFileFor(locations);
+    };
+    EXPECT_EQ(ScanCacheStore::cacheFileFor({}), ScanCacheStore::defaultCacheFile());
+    const QList<std::optional<QString>> files = {
+        ScanCacheStore::defaultCacheFile(),
+        fileFor(u"/Volumes/Mac"_s),
+        fileFor(u"/Volumes/Other Mac"_s),
+        fileFor(u"/Volumes/Mac"_s, u"/Volumes/Mac/Users/anna"_s),
+        fileFor(u"/Volumes/Mac"_s, std::nullopt, true),
+        fileFor(u"/"_s, std::nullopt, true),
+        fileFor(u"/"_s, u"/home/ben"_s)};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(files[i].has_value());
+        EXPECT_EQ(QFileInfo(*files[i]).path(), QFileInfo(*files[0]).path());
+        for (qsizetype j = 0; j < i; ++j)
+            EXPECT_NE(files[i], files[j]) << i << " " << j;
+    }
+    EXPECT_EQ(fileFor(u"/Volumes/Mac/"_s), fileFor(u"/Volumes/Mac"_s));
     QStandardPaths::setTestModeEnabled(false);
 }
 
