@@ -65,7 +65,8 @@ bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes, bool fl
 }
 
 // Each round saves once, encodes once and writes the same bytes twice (with and without
-// fsync), so all four see the same machine.
+// fsync), so all four see the same machine. The encoding is the save's own (writeSnapshot,
+// a piece at a time), its pieces handed to nothing.
 void CacheSave(benchmark::State &state)
 {
     const QList<ScanItem> &list = items(int(state.range(0)));
@@ -89,8 +90,14 @@ void CacheSave(benchmark::State &state)
         }
         const double saved = secondsSince(start);
         start = Clock::now();
-        benchmark::DoNotOptimize(encodeSnapshot({1, kScannedAt, ScanOptions(), list}));
+        const auto encoded = writeSnapshot({1, kScannedAt, ScanOptions(), list},
+                                           [](QByteArrayView piece) -> Result<void> {
+                                               benchmark::DoNotOptimize(piece.data());
+                                               return {};
+                                           });
         encode += secondsSince(start);
+        if (!encoded)
+            state.SkipWithError("the encoding failed");
         start = Clock::now();
         if (!writeAtomicallyByHand(file, bytes, false))
             state.SkipWithError("the reference write failed");

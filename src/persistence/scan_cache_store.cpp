@@ -52,15 +52,20 @@ Error saveFailure(const QString &description)
     return Error{description};
 }
 
-// Somewhat more than a typical stored item takes, so the buffer is allocated once.
-constexpr qsizetype kBytesPerItem = 768;
+// A save hands the file its text in pieces of this size, made in one buffer that stays in
+// the processor's cache: a text of megabytes built whole first costs the system's zeroing
+// of every fresh page it takes, which is about what writing it out costs.
+constexpr qsizetype kPieceBytes = 256 * 1024;
 
-} // namespace
-
-QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
+Error tooLargeToSave()
 {
-    json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten);
-    writer.reserve(kBytesPerItem * (snapshot.items.size() + 1));
+    return Error{localized("Der Scan braucht mehr als %1 MiB, mehr als der Cache fasst.",
+                           QString::number(ScanCacheStore::kMaxFileSize / (1024 * 1024)))};
+}
+
+// The document into the writer, up to the first piece it could not hand on.
+void writeDocument(json::Writer &writer, const CachedScanSnapshot &snapshot)
+{
     writer.beginObject();
     writer.key("schemaVersion");
     writer.integer(snapshot.schemaVersion);
@@ -70,11 +75,30 @@ QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
     writeScanOptions(writer, snapshot.options);
     writer.key("items");
     writer.beginArray();
-    for (const ScanItem &item : snapshot.items)
+    for (const ScanItem &item : snapshot.items) {
+        if (writer.failed())
+            return;
         writeScanItem(writer, item);
+    }
     writer.endArray();
     writer.endObject();
+}
+
+} // namespace
+
+QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot)
+{
+    json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten);
+    writeDocument(writer, snapshot);
     return writer.take();
+}
+
+Result<void> writeSnapshot(const CachedScanSnapshot &snapshot, const json::WriteBytes &write)
+{
+    json::Writer writer(json::Writer::Layout::compact, json::Writer::Slashes::asWritten, write,
+                        kPieceBytes);
+    writeDocument(writer, snapshot);
+    return writer.finish();
 }
 
 namespace {
@@ -306,12 +330,22 @@ Result<void> ScanCacheStore::save(const QList<ScanItem> &items, const ScanOption
     const QString folder = QFileInfo(*m_cacheFile).absolutePath();
     if (!fs::createDirectories(folder))
         return saveFailure(localized("Der Ordner „%1“ konnte nicht angelegt werden.", folder));
-    const QByteArray json = encodeSnapshot({kSchemaVersion, scannedAt, options, items});
-    if (json.size() > kMaxFileSize)
-        return saveFailure(localized("Der Scan braucht mehr als %1 MiB, mehr als der Cache fasst.",
-                                     QString::number(kMaxFileSize / (1024 * 1024))));
-    if (const auto written = fs::writeAtomically(*m_cacheFile, json, fs::Replace::ownFile);
-        !written)
+    // The text goes out as it is made; the file is replaced only once all of it is written,
+    // so one that grows past the bound is refused on the way, the old file kept.
+    const auto written = fs::writeAtomically(
+        *m_cacheFile,
+        [&](const fs::WriteBytes &write) {
+            qint64 size = 0;
+            return writeSnapshot({kSchemaVersion, scannedAt, options, items},
+                                 [&size, &write](QByteArrayView piece) -> Result<void> {
+                                     size += piece.size();
+                                     if (size > kMaxFileSize)
+                                         return tooLargeToSave();
+                                     return write(piece);
+                                 });
+        },
+        fs::Replace::ownFile);
+    if (!written)
         return saveFailure(written.error().message);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "model/scan_item.h"
 #include "model/scan_options.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ struct CachedScanSnapshot {
 
 // Compact UTF-8 JSON, slashes as written, dates ISO 8601 in UTC.
 QByteArray encodeSnapshot(const CachedScanSnapshot &snapshot);
+// The same text handed to write a piece at a time as it is made, so that it is never held
+// whole; it ends at the first failure of write, which is the answer.
+Result<void> writeSnapshot(const CachedScanSnapshot &snapshot, const json::WriteBytes &write);
 // Any error in the envelope or in one item fails the whole document; so does a stop.
 Result<CachedScanSnapshot> decodeSnapshot(const QByteArray &bytes, std::stop_token stop = {});
 

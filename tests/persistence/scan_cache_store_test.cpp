@@ -279,6 +279,8 @@ TEST_F(ScanCacheStoreTest, NothingBeyondTheBoundsIsReadOrWritten)
         EXPECT_EQ(output,
                   "Scan-Cache konnte nicht gespeichert werden: " + std::string(c.reason) + "\n");
         EXPECT_EQ(fileBytes(), previous);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Archvane"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("scan-cache-v1.json")}); // nothing left beside it
     }
 
     many.removeLast();
@@ -305,6 +307,9 @@ TEST_F(ScanCacheStoreTest, ALargeCacheIsReadInBatchesWithItsRepeatedTextsHeldOnc
     }
     ASSERT_TRUE(store.save(many, options, kScannedAt));
     ASSERT_GT(fileBytes().size(), 4 * 512 * 1024);
+    // Saved a piece at a time, the same text as made whole.
+    EXPECT_EQ(fileBytes(),
+              encodeSnapshot({ScanCacheStore::kSchemaVersion, kScannedAt, options, many}));
     const auto restored = store.load();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->items, many);
@@ -359,30 +364,49 @@ TEST_F(ScanCacheStoreTest, FolderThatCannotBeMadePrintsOneLine)
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
 }
 
-// Root ignores permissions, but not the file size limit: it makes the write itself fail.
+// Root ignores permissions, but not the file size limit: it makes the write itself fail, of
+// the only piece of a small save, or of one of a large save after the first pieces went
+// out.
 TEST_F(ScanCacheStoreTest, FailedWriteLeavesThePreviousFileIntact)
 {
-    EXPECT_TRUE(store.save({}, options, kScannedAt));
-    const QByteArray previous = fileBytes();
-    ASSERT_FALSE(previous.isEmpty());
+    QList<ScanItem> many;
+    for (int i = 0; i < 8000; ++i)
+        many.append(items[i % items.size()]);
+    const struct {
+        const char *what;
+        const QList<ScanItem> &items;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        {"a small save", items, 1024},       // several kilobytes
+        {"a large save", many, 1024 * 1024}, // several megabytes
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(
+            encodeSnapshot({ScanCacheStore::kSchemaVersion, kScannedAt, options, c.items}).size(),
+            qsizetype(c.fileSizeLimit));
+        EXPECT_TRUE(store.save({}, options, kScannedAt));
+        const QByteArray previous = fileBytes();
+        ASSERT_FALSE(previous.isEmpty());
 
-    rlimit original{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = original;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(store.save(items, options, kScannedAt)); // several kilobytes
-    const std::string output = testing::internal::GetCapturedStdout();
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, oldHandler);
+        rlimit original{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = original;
+        small.rlim_cur = c.fileSizeLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(store.save(c.items, options, kScannedAt));
+        const std::string output = testing::internal::GetCapturedStdout();
+        setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
-    EXPECT_EQ(fileBytes(), previous);
-    EXPECT_EQ(dir.path() + QStringLiteral("/Archvane"), QFileInfo(cacheFile).absolutePath());
-    EXPECT_EQ(QDir(dir.file(QStringLiteral("Archvane"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("scan-cache-v1.json")}); // no temporary file left behind
+        EXPECT_EQ(output.rfind("Scan-Cache konnte nicht gespeichert werden: ", 0), 0u) << output;
+        EXPECT_EQ(fileBytes(), previous);
+        EXPECT_EQ(dir.path() + QStringLiteral("/Archvane"), QFileInfo(cacheFile).absolutePath());
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Archvane"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("scan-cache-v1.json")}); // no temporary file left
+    }
 }
 
 TEST_F(ScanCacheStoreTest, BackgroundSavesWorkOnCopiesAndFinishInOrder)

@@ -123,20 +123,24 @@ TEST(JsonRead, DeepNestingIsRefusedWithoutExhaustingTheStack)
     EXPECT_TRUE(readMembers(nested(500)));
 }
 
-// Each form whole, and drained piece by piece in the middle of its containers as a document
-// written out as it is made is: the pieces make the same document.
+// Each form whole, drained piece by piece in the middle of its containers as a document
+// written out as it is made is, and handed on by the writer itself each time a buffer of 8
+// bytes is full (a text longer than that grows it): the pieces make the same document.
 TEST(JsonWriter, CompactAndIndentedForms)
 {
-    const auto write = [](Writer &writer, bool drained) {
+    enum class Way { whole, drained, streamed };
+    const auto write = [](Writer::Layout layout, Writer::Slashes slashes, Way way) {
         QByteArray out;
+        const WriteBytes append = [&out](QByteArrayView bytes) -> Result<void> {
+            out += bytes;
+            return {};
+        };
+        Writer writer =
+            way == Way::streamed ? Writer(layout, slashes, append, 8) : Writer(layout, slashes);
         const auto drain = [&] {
-            if (!drained)
-                return;
-            const auto taken = writer.drain([&out](QByteArrayView bytes) -> Result<void> {
-                out += bytes;
-                return {};
-            });
-            EXPECT_TRUE(taken);
+            if (way == Way::drained) {
+                EXPECT_TRUE(writer.drain(append));
+            }
         };
         writer.beginObject();
         writer.key(u"path");
@@ -157,16 +161,17 @@ TEST(JsonWriter, CompactAndIndentedForms)
         writer.beginObject();
         writer.endObject();
         writer.endObject();
-        return QByteArray(out + writer.take());
+        if (way != Way::streamed)
+            return QByteArray(out + writer.take());
+        EXPECT_TRUE(writer.finish());
+        return out;
     };
-    for (const bool drained : {false, true}) {
-        SCOPED_TRACE(drained ? "drained" : "whole");
-        Writer compact(Writer::Layout::compact, Writer::Slashes::asWritten);
-        EXPECT_EQ(write(compact, drained).toStdString(),
+    for (const Way way : {Way::whole, Way::drained, Way::streamed}) {
+        SCOPED_TRACE(int(way));
+        EXPECT_EQ(write(Writer::Layout::compact, Writer::Slashes::asWritten, way).toStdString(),
                   "{\"path\":\"/a \\\"b\\\"\\t\\u0001ü\",\"list\":[-7,true,null],\"empty\":[],"
                   "\"none\":{}}");
-        Writer indented(Writer::Layout::indented, Writer::Slashes::escaped);
-        EXPECT_EQ(write(indented, drained).toStdString(),
+        EXPECT_EQ(write(Writer::Layout::indented, Writer::Slashes::escaped, way).toStdString(),
                   "{\n"
                   "    \"path\": \"\\/a \\\"b\\\"\\t\\u0001ü\",\n"
                   "    \"list\": [\n"
@@ -178,6 +183,86 @@ TEST(JsonWriter, CompactAndIndentedForms)
                   "    \"none\": {}\n"
                   "}\n");
     }
+}
+
+// Texts are copied several units at a time up to the first unit that needs more than a copy,
+// and converted from there: each such unit is found, and written as JSON and UTF-8 want it,
+// at every place of a text (first, last, each place in a word of units), as UTF-16 and as
+// Latin-1, and what follows it is written as well.
+TEST(JsonWriter, EveryUnitThatNeedsMoreThanACopyIsFoundWhereverItStands)
+{
+    const struct {
+        const char16_t *unit;
+        const char *asWritten;
+        const char *escapedSlashes; // nothing: as written
+        bool latin1;
+    } cases[] = {
+        {u"\u0001", "\\u0001", nullptr, true},
+        {u"\u001f", "\\u001f", nullptr, true},
+        {u"\n", "\\n", nullptr, true},
+        {u"\"", "\\\"", nullptr, true},
+        {u"\\", "\\\\", nullptr, true},
+        {u"/", "/", "\\/", true},
+        {u"\u007f", "\x7f", nullptr, true},
+        {u"\u0080", "\xc2\x80", nullptr, true},
+        {u"é", "\xc3\xa9", nullptr, true},
+        {u"\u00ff", "\xc3\xbf", nullptr, true},
+        {u"\u0100", "\xc4\x80", nullptr, false},
+        {u"\u2028", "\xe2\x80\xa8", nullptr, false},
+        {u"\U0001F600", "\xf0\x9f\x98\x80", nullptr, false},
+        {u"\xd83d", "\xef\xbf\xbd", nullptr, false}, // a high surrogate alone
+        {u"\xde00", "\xef\xbf\xbd", nullptr, false}, // a low surrogate alone
+    };
+    const QString plain = QStringLiteral("abcdefghijkl");
+    for (const auto &c : cases) {
+        const QString unit = QStringView(c.unit).toString(); // unpaired surrogates kept
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            const QString text = plain.left(at) + unit + plain.mid(at) + unit;
+            for (const auto slashes : {Writer::Slashes::asWritten, Writer::Slashes::escaped}) {
+                SCOPED_TRACE(testing::Message()
+                             << text.toStdString() << " slashes " << int(slashes));
+                const QByteArray written = slashes == Writer::Slashes::escaped && c.escapedSlashes
+                                               ? c.escapedSlashes
+                                               : c.asWritten;
+                const QByteArray expected = '"' + plain.left(at).toLatin1() + written +
+                                            plain.mid(at).toLatin1() + written + '"';
+                Writer wide(Writer::Layout::compact, slashes);
+                wide.string(text);
+                EXPECT_EQ(wide.take(), expected);
+                if (c.latin1) {
+                    const QByteArray latin1 = text.toLatin1();
+                    Writer narrow(Writer::Layout::compact, slashes);
+                    narrow.string(QLatin1StringView(latin1));
+                    EXPECT_EQ(narrow.take(), expected);
+                }
+            }
+        }
+    }
+}
+
+// A writer that hands its document on stops at the first piece that does not go out: the
+// caller learns it, no piece follows, and the end of the document says it failed.
+TEST(JsonWriter, AWriterHandingItsDocumentOnStopsAtTheFirstFailure)
+{
+    int pieces = 0;
+    Writer writer(
+        Writer::Layout::compact, Writer::Slashes::asWritten,
+        [&pieces](QByteArrayView) -> Result<void> {
+            if (++pieces == 2)
+                return Error{QStringLiteral("disk full")};
+            return {};
+        },
+        16);
+    writer.beginArray();
+    for (int i = 0; i < 100 && !writer.failed(); ++i)
+        writer.string(u"a text"); // with its quotes and comma 9 bytes: a piece each
+    EXPECT_TRUE(writer.failed());
+    writer.string(u"more");
+    writer.endArray();
+    const Result<void> finished = writer.finish();
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error().message, QStringLiteral("disk full"));
+    EXPECT_EQ(pieces, 2);
 }
 
 TEST(JsonWriter, WhatItWritesReadsBack)
