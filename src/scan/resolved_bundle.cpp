@@ -13,9 +13,11 @@ QByteArray joined(const QByteArray &folder, QByteArrayView name)
     return folder + '/' + name.toByteArray();
 }
 
-// Contents/Info.plist, else Info.plist; notes every file read in filesRead (when given).
+// Contents/Info.plist, else Info.plist; notes every file read in filesRead (when given), by
+// its path below notedBelow.
 QVariantMap readInfoPlistNoting(const ScanVolume &volume, const QByteArray &bundle,
-                                QList<std::pair<QByteArray, bool>> *filesRead)
+                                QList<std::pair<QByteArray, bool>> *filesRead,
+                                const QByteArray &notedBelow)
 {
     for (const char *relative : {"Contents/Info.plist", "Info.plist"}) {
         auto found = volume.find(joined(bundle, relative));
@@ -26,7 +28,7 @@ QVariantMap readInfoPlistNoting(const ScanVolume &volume, const QByteArray &bund
         if (!bytes)
             continue;
         if (filesRead) {
-            if (auto inside = pathBelow(found->path, bundle))
+            if (auto inside = pathBelow(found->path, notedBelow))
                 filesRead->append({std::move(*inside), hasMachOMagic(*bytes)});
         }
         if (auto info = parsePropertyList(*bytes))
@@ -51,7 +53,7 @@ std::optional<ResolvedFile> firstEntry(const fs::FolderHandle &folder, Accept &&
 
 QVariantMap readInfoPlist(const ScanVolume &volume, const QByteArray &bundle)
 {
-    return readInfoPlistNoting(volume, bundle, nullptr);
+    return readInfoPlistNoting(volume, bundle, nullptr, bundle);
 }
 
 std::optional<ResolvedFile> resolveExecutable(const ScanVolume &volume, const QByteArray &bundle,
@@ -114,8 +116,24 @@ ResolvedBundle resolveBundle(const ScanVolume &volume, const QByteArray &path,
     bundle.folder = found->adoptFolder();
     if (!bundle.folder)
         return bundle; // a folder that cannot be opened: nothing of it can be read
-    bundle.info = readInfoPlistNoting(volume, *bundle.location, &bundle.magicOfReadFiles);
-    bundle.executable = resolveExecutable(volume, *bundle.location, *bundle.folder, bundle.info);
+    const QByteArray &location = *bundle.location;
+    bundle.info = readInfoPlistNoting(volume, location, &bundle.magicOfReadFiles, location);
+    if (bundle.info.isEmpty()) {
+        // An iPhone or iPad app installed on a Mac: the app's own bundle lies inside, where the
+        // link WrappedBundle leads (Wrapper/NAME.app), with its property list and executable at
+        // its top. Only a place inside this bundle is taken.
+        if (auto wrapped = volume.find(joined(location, "WrappedBundle"));
+            wrapped && wrapped->isFolder() && pathBelow(wrapped->path, location)) {
+            const QByteArray inner = wrapped->path;
+            if (const auto innerFolder = wrapped->adoptFolder()) {
+                bundle.info =
+                    readInfoPlistNoting(volume, inner, &bundle.magicOfReadFiles, location);
+                bundle.executable = resolveExecutable(volume, inner, *innerFolder, bundle.info);
+                return bundle;
+            }
+        }
+    }
+    bundle.executable = resolveExecutable(volume, location, *bundle.folder, bundle.info);
     return bundle;
 }
 

@@ -21,7 +21,9 @@ struct ResolvedBundle {
     std::optional<QByteArray> location;     // link-free below the root; none when nothing is there
     std::optional<struct stat> attributes;  // of location
     std::optional<fs::FolderHandle> folder; // open when location is a folder that can be read
-    QVariantMap info;                       // Contents/Info.plist, else Info.plist; empty when none
+    // Contents/Info.plist, else Info.plist (of the wrapped bundle of an iPhone or iPad app);
+    // empty when none.
+    QVariantMap info;
     // The main executable of a folder (see resolveExecutable); a candidate that is a plain
     // file (Foo.vst3) has no contents, and its own signature stands for it here.
     std::optional<ResolvedFile> executable;

@@ -204,6 +204,37 @@ TEST(BundleInspectorTest, BundleWithoutPropertyList)
     EXPECT_EQ(item.updateResult, UpdateCheckResult::notChecked());
 }
 
+// An iPhone or iPad app on a Mac is a folder around the app's own bundle, which the link
+// WrappedBundle names: its property list and arm64 executable decide, and the app is native.
+// A WrappedBundle that leads out of the bundle is not followed.
+TEST(BundleInspectorTest, AnIPhoneAppIsReadFromTheBundleItWraps)
+{
+    TempDir dir;
+    const QVariantMap info{{u"CFBundleExecutable"_qs, u"PocketGame"_qs},
+                           {u"CFBundleDisplayName"_qs, u"Pocket Game"_qs},
+                           {u"CFBundleShortVersionString"_qs, u"1.2"_qs}};
+    const BundleBuilder app =
+        BundleBuilder(dir, u"Applications/Pocket Game.app"_qs)
+            .infoPlist(info, PlistFormat::binary, u"Wrapper/PocketGame.app/Info.plist"_qs)
+            .copyFixture(u"Wrapper/PocketGame.app/PocketGame"_qs, u"arm64"_qs)
+            .symlink(u"WrappedBundle"_qs, u"Wrapper/PocketGame.app"_qs);
+    const ScanLocations locations{dir.path(), std::nullopt};
+    const ScanItem item = inspectBundle(app.path(), ItemKind::application, locations);
+    EXPECT_EQ(item.status, CompatibilityStatus::native);
+    EXPECT_EQ(item.architecture.architectures, QList<CPUArch>{CPUArch::arm64});
+    EXPECT_EQ(item.name, u"Pocket Game"_qs);
+    EXPECT_EQ(item.version, u"1.2"_qs);
+    EXPECT_EQ(item.path, app.path());
+    EXPECT_TRUE(item.rosettaHelpers.isEmpty());
+
+    const BundleBuilder astray =
+        BundleBuilder(dir, u"Applications/Astray.app"_qs)
+            .symlink(u"WrappedBundle"_qs,
+                     u"/Applications/Pocket Game.app/Wrapper/PocketGame.app"_qs);
+    EXPECT_EQ(inspectBundle(astray.path(), ItemKind::application, locations).status,
+              CompatibilityStatus::unknown);
+}
+
 TEST(BundleInspectorTest, PlainFileCandidateHasOnlyItsOwnDateAndSignature)
 {
     TempDir dir;
