@@ -48,9 +48,11 @@ bool versionBefore(const QString &a, const QString &b)
 }
 
 QByteArrayView nameOf(QByteArrayView path) { return path.sliced(path.lastIndexOf('/') + 1); }
+QByteArray parentOf(const QByteArray &path) { return path.left(path.lastIndexOf('/')); }
 
 // The kegs grouped by formula, in the order of each formula's first keg: the one its opt
-// link leads to stands for it, else the highest version; the others are its leftovers.
+// link (<prefix>/opt/<formula>, beside the prefix's Cellar) leads to stands for it, else the
+// highest version; the others are its leftovers.
 QList<HomebrewKeg> formulaeInUse(const ScanVolume &volume, const QList<HomebrewKeg> &kegs)
 {
     QList<HomebrewKeg> formulae;
@@ -74,8 +76,10 @@ QList<HomebrewKeg> formulaeInUse(const ScanVolume &volume, const QList<HomebrewK
     for (HomebrewKeg &formula : formulae) {
         if (formula.leftovers.isEmpty())
             continue;
+        const QString prefix =
+            volume.locations().onSystem(displayPath(parentOf(parentOf(parentOf(formula.path)))));
         const auto linked = volume.resolve(nativePath(
-            volume.locations().underRoot(QStringLiteral("/usr/local/opt/") + formula.formula)));
+            volume.locations().underRoot(prefix + QStringLiteral("/opt/") + formula.formula)));
         if (!linked || !formula.leftovers.contains(*linked))
             continue;
         formula.leftovers.removeOne(*linked);
@@ -142,9 +146,40 @@ std::optional<HomebrewKeg> kegOfPath(QByteArrayView path)
     return std::nullopt;
 }
 
+std::optional<HomebrewKeg> formulaOfKeg(const ScanVolume &volume, const HomebrewKeg &keg)
+{
+    const QByteArray formulaPath = parentOf(keg.path);
+    auto found = volume.find(formulaPath);
+    const auto folder = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
+    if (!folder)
+        return std::nullopt;
+    QList<HomebrewKeg> kegs;
+    fs::walkFolder(*folder, [&](const fs::WalkEntry &entry) {
+        if (entry.type() == fs::EntryType::folder)
+            kegs.append({formulaPath + '/' + entry.name().toByteArray(),
+                         keg.formula,
+                         displayPath(entry.name()),
+                         {}});
+        return fs::WalkAction::SkipDescendants;
+    });
+    const QList<HomebrewKeg> formulae = formulaeInUse(volume, kegs);
+    if (formulae.isEmpty())
+        return std::nullopt;
+    return formulae.first();
+}
+
 PackageIdentity formulaIdentity(const HomebrewKeg &keg)
 {
     return PackageIdentity{keg.formula, keg.version, std::nullopt};
+}
+
+void describeAsFormula(ScanItem &item, const HomebrewKeg &keg)
+{
+    item.updateSource = UpdateSource::homebrew;
+    item.leftoverVersions.clear();
+    for (const QByteArray &leftover : keg.leftovers)
+        item.leftoverVersions.append(displayPath(nameOf(leftover)));
+    std::sort(item.leftoverVersions.begin(), item.leftoverVersions.end(), versionBefore);
 }
 
 std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg &keg,
@@ -158,10 +193,7 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
     if (files.isEmpty())
         return std::nullopt;
     ScanItem item = packageItem(keg.path, formulaIdentity(keg), ItemKind::commandLineTool, files);
-    item.updateSource = UpdateSource::homebrew;
-    for (const QByteArray &leftover : keg.leftovers)
-        item.leftoverVersions.append(displayPath(nameOf(leftover)));
-    std::sort(item.leftoverVersions.begin(), item.leftoverVersions.end(), versionBefore);
+    describeAsFormula(item, keg);
     return item;
 }
 

@@ -38,8 +38,17 @@ QList<HomebrewKeg> findIntelHomebrewKegs(const ScanVolume &volume,
 // are looked for.
 std::optional<HomebrewKeg> kegOfPath(QByteArrayView path);
 
+// The formula whose Cellar folder holds keg (a keg of any Homebrew prefix, as kegOfPath
+// gives it), as findIntelHomebrewKegs chooses: its keg in use among the versions there,
+// the others its leftovers. Nothing when that folder cannot be listed.
+std::optional<HomebrewKeg> formulaOfKeg(const ScanVolume &volume, const HomebrewKeg &keg);
+
 // A formula's name and version: those of its Cellar folders.
 PackageIdentity formulaIdentity(const HomebrewKeg &keg);
+
+// The item of a formula's keg as every scan shows it: updated by Homebrew, with the
+// versions of the keg's leftovers.
+void describeAsFormula(ScanItem &item, const HomebrewKeg &keg);
 
 // The formula as one command-line tool item: named after its Cellar folders, the Mach-O
 // files of the keg in use as the files of a package, the leftovers' versions listed,

@@ -1,5 +1,6 @@
 #include "scan/package_scan.h"
 
+#include "model/location_groups.h"
 #include "model/status_order.h"
 #include "platform/folder_walk.h"
 #include "platform/strings.h"
@@ -189,7 +190,7 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
 // Where a file's package lies (below the walked folder), how it is named, and what makes
 // it one.
 struct PackagePlace {
-    enum Source { npm, gem, bundle, python, plainFolder };
+    enum Source { npm, gem, bundle, python, formula, plainFolder };
     QByteArray folder; // the item's path; the files are listed relative to it
     QByteArray key;    // tells two packages in one folder apart (Python's top-level files)
     Source source = plainFolder;
@@ -401,6 +402,56 @@ PackageIdentity folderIdentity(const QByteArray &folder, const QByteArray &volum
     return {displayPath(own), std::nullopt, std::nullopt};
 }
 
+// The install prefixes of the scanned system, as it names them (/usr/local, /opt/homebrew,
+// ~/.local): the folders that hold the command-line tool folders a scan of the Mac lists.
+QSet<QString> installPrefixes(const ScanLocations &locations)
+{
+    QSet<QString> prefixes;
+    const auto home = locations.homeFolder();
+    for (const LocationGroup &group : locationGroups()) {
+        if (group.discovery != LocationDiscovery::tools)
+            continue;
+        for (const LocationFolder &folder : group.folders) {
+            const QString path =
+                folder.base == LocationFolder::system ? QString::fromUtf8(folder.path)
+                : home ? locations.onSystem(*home + u'/' + QString::fromUtf8(folder.path))
+                       : QString();
+            if (!path.isEmpty())
+                prefixes.insert(path.left(path.lastIndexOf(u'/')));
+        }
+    }
+    return prefixes;
+}
+
+// Where a file of the walk at topPath belongs before any mark inside is asked (file and
+// topPath absolute, link-free): everything in a Homebrew keg at or below the walked folder
+// is the formula's, as a scan of the Mac has it; a program right in a generic code folder
+// of an install prefix (/usr/local/bin/wget, /usr/local/libexec/backupd) sits among those
+// of many makers, so it is a package of its own, named after the file as a scan of the Mac
+// names a command-line tool.
+std::optional<PackagePlace> placeByLocation(const QByteArray &file, const QByteArray &topPath,
+                                            const QSet<QString> &prefixes,
+                                            const ScanLocations &locations)
+{
+    const QByteArray folder = parentOf(file);
+    const auto relativeToTop = [&topPath](const QByteArray &path) {
+        return path == topPath ? QByteArray() : pathBelow(path, topPath).value_or(QByteArray());
+    };
+    if (file.contains("/Cellar/")) {
+        if (const auto keg = kegOfPath(folder);
+            keg && (keg->path == topPath || pathBelow(keg->path, topPath))) {
+            const QByteArray kegFolder = relativeToTop(keg->path);
+            return PackagePlace{kegFolder, kegFolder, PackagePlace::formula, {}};
+        }
+    }
+    if (isGenericCodeFolder(nameOf(folder)) &&
+        prefixes.contains(locations.onSystem(displayPath(parentOf(folder))))) {
+        const QByteArray own = relativeToTop(file);
+        return PackagePlace{own, own, PackagePlace::plainFolder, {}};
+    }
+    return std::nullopt;
+}
+
 PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPath,
                            const QByteArray &volumeRoot, const PackagePlace &place)
 {
@@ -423,16 +474,41 @@ PackageIdentity identityOf(const fs::FolderHandle &top, const QByteArray &topPat
         if (!identity && !hasSuffix(place.metadata, ".dist-info"))
             identity = readPythonMetadata(top, place.metadata);
         break;
+    case PackagePlace::formula:
     case PackagePlace::plainFolder:
         break;
     }
     if (identity)
         return *identity;
     const QByteArray folder = place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
+    if (place.source == PackagePlace::formula)
+        return formulaIdentity(*kegOfPath(folder));
     // A bundle without a property list is named as the scan names it: without its extension.
     if (place.source == PackagePlace::bundle)
         return {displayPath(withoutExtension(nameOf(folder))), std::nullopt, std::nullopt};
     return folderIdentity(folder, volumeRoot);
+}
+
+// The items of kegs as a scan of the Mac shows formulae: the keg in use of each formula
+// with the versions of the others listed, and an older keg folded into it when the scan has
+// that one too (the older is shown only when it was scanned alone).
+void foldFormulaKegs(const ScanVolume &volume, QList<ScanItem> &items,
+                     const std::vector<std::pair<qsizetype, HomebrewKeg>> &kegItems)
+{
+    QSet<QByteArray> scanned;
+    for (const auto &[index, keg] : kegItems)
+        scanned.insert(keg.path);
+    QList<qsizetype> folded;
+    for (const auto &[index, keg] : kegItems) {
+        const auto formula = formulaOfKeg(volume, keg);
+        if (formula && formula->path != keg.path && scanned.contains(formula->path))
+            folded.append(index);
+        else
+            describeAsFormula(items[index], formula && formula->path == keg.path ? *formula : keg);
+    }
+    std::sort(folded.begin(), folded.end());
+    for (auto index = folded.crbegin(); index != folded.crend(); ++index)
+        items.removeAt(*index);
 }
 
 void report(const ScanProgressCallback &progress, const char *phase, int completed, int total)
@@ -479,7 +555,8 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
     item.architecture = worst->inspection.architecture;
     item.status = worst->inspection.status;
     for (const FoundMachOFile &file : files) {
-        if (cannotRunNatively(file.inspection.status))
+        // A package that is one file has no parts apart from itself.
+        if (file.path != folder && cannotRunNatively(file.inspection.status))
             item.rosettaHelpers.append(
                 displayPath(QByteArrayView(file.path).sliced(folder.size() + 1)));
     }
@@ -519,6 +596,8 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         }
         return false;
     };
+    const QSet<QString> prefixes = installPrefixes(locations);
+    std::vector<std::pair<qsizetype, HomebrewKeg>> kegItems; // the items of kegs, by index
     int completed = 0;
     std::mutex reporting;
     int reported = 0;
@@ -577,7 +656,8 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
         QHash<QByteArray, qsizetype> placeByKey;
         for (FoundMachOFile &file : machOFiles) {
             const QByteArray relative = file.path.sliced(topPath.size() + 1);
-            const PackagePlace place = finder.placeOf(relative);
+            const PackagePlace place = placeByLocation(file.path, topPath, prefixes, locations)
+                                           .value_or(finder.placeOf(relative));
             auto known = placeByKey.constFind(place.key);
             if (known == placeByKey.cend()) {
                 known = placeByKey.insert(place.key, places.size());
@@ -587,7 +667,8 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
             // A Python record may claim entries side by side (numfast/ and numfast.libs/):
             // its item is the folder that holds them all.
             QByteArray &folder = places[*known].folder;
-            while (!folder.isEmpty() && !pathBelow(relative, folder).has_value())
+            while (!folder.isEmpty() && folder != relative &&
+                   !pathBelow(relative, folder).has_value())
                 folder = folder.contains('/') ? parentOf(folder) : QByteArray();
             filesOf[*known].append(std::move(file));
         }
@@ -595,10 +676,13 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
             const PackagePlace &place = places[p];
             const QByteArray folder =
                 place.folder.isEmpty() ? topPath : topPath + '/' + place.folder;
+            if (place.source == PackagePlace::formula)
+                kegItems.emplace_back(result.items.size(), *kegOfPath(folder));
             result.items.append(packageItem(folder, identityOf(*top, topPath, volumeRoot, place),
                                             ItemKind::package, std::move(filesOf[p])));
         }
     }
+    foldFormulaKegs(volume, result.items, kegItems);
     for (const QByteArray &folder : unreadable)
         result.unreadableFolders.append(displayPath(folder));
     if (!stop.stop_requested())

@@ -47,7 +47,10 @@ ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, 
                      QList<FoundMachOFile> files);
 
 // Walks each folder (a path of the scanned system, taken below the scan root) for Mach-O
-// files and groups them by the package they belong to, the nearest of: a folder with a
+// files and groups them by the package they belong to: a Homebrew keg at or below the
+// folder is one package, shown as a scan of the Mac shows the formula (an older keg folded
+// into the one in use when both are walked); a file right in a generic code folder of an
+// install prefix (/usr/local/bin) is a package of its own; else the nearest of: a folder with a
 // package.json, a folder with a .gemspec (or an installed gem's specification), a bundle
 // folder (its Info.plist), a Python distribution's top-level folder (named by its
 // .dist-info or .egg-info record); else the file's own folder. One item per package, sorted

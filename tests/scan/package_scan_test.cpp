@@ -305,7 +305,8 @@ TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
 }
 
 // A folder such as bin or lib says nothing of whose code it holds: the package is named after
-// what holds it, a Homebrew keg's formula or the nearest folder above that is not generic.
+// what holds it, a Homebrew keg's formula (the whole keg, when it is walked) or the nearest
+// folder above that is not generic.
 TEST_F(PackageScanTest, AGenericCodeFolderIsNamedAfterWhatHoldsIt)
 {
     const struct {
@@ -313,11 +314,14 @@ TEST_F(PackageScanTest, AGenericCodeFolderIsNamedAfterWhatHoldsIt)
         const char *walked; // the folder given, on the scanned system
         const char *name;
         std::optional<QString> version;
+        const char *package = nullptr; // below the volume's root; the file's folder if none
     } cases[] = {
-        {"usr/local/Cellar/wget/1.21.4/bin/wget", "/usr/local", "wget", u"1.21.4"_qs},
+        {"usr/local/Cellar/wget/1.21.4/bin/wget", "/usr/local", "wget", u"1.21.4"_qs,
+         "usr/local/Cellar/wget/1.21.4"},
         {"usr/local/Cellar/openssl@3/3.2.0/lib/libssl.dylib",
          "/usr/local/Cellar/openssl@3/3.2.0/lib", "openssl@3", u"3.2.0"_qs},
-        {"opt/homebrew/Cellar/jq/1.7/libexec/bin/jq", "/opt/homebrew", "jq", u"1.7"_qs},
+        {"opt/homebrew/Cellar/jq/1.7/libexec/bin/jq", "/opt/homebrew", "jq", u"1.7"_qs,
+         "opt/homebrew/Cellar/jq/1.7"},
         {"opt/tool/bin/run", "/opt", "tool", std::nullopt},
         {"opt/suite/libexec/lib64/helper", "/opt/suite/libexec/lib64", "suite", std::nullopt},
         {"sw/BIN/run", "/sw/BIN", "sw", std::nullopt},
@@ -334,7 +338,8 @@ TEST_F(PackageScanTest, AGenericCodeFolderIsNamedAfterWhatHoldsIt)
         ASSERT_EQ(scan.items.size(), 1);
         EXPECT_EQ(scan.items.first().name, QLatin1String(c.name));
         EXPECT_EQ(scan.items.first().version, c.version);
-        EXPECT_EQ(scan.items.first().path, QFileInfo(file).path()); // still the folder itself
+        EXPECT_EQ(scan.items.first().path,
+                  c.package ? dir.file(QLatin1String(c.package)) : QFileInfo(file).path());
         ASSERT_TRUE(QFile::remove(file));
     }
 }
@@ -467,6 +472,65 @@ TEST_F(PackageScanTest, IntelHomebrewFormulaeAreItemsOfTheirOwn)
     ASSERT_TRUE(QDir(dir.file(QStringLiteral("usr/local/Homebrew"))).removeRecursively());
     EXPECT_TRUE(findIntelHomebrewKegs(ScanVolume(locations)).isEmpty());
     EXPECT_EQ(ScanEngine::scan(options, locations, {}, {}).items.size(), 6);
+}
+
+// A folder scan of a Homebrew prefix shows what a scan of the Mac shows there: each formula
+// once, by its keg in use (the one opt links to, else the highest), with the other
+// versions' kegs folded into it; the programs right in the prefix's bin and libexec each a
+// package named after the file. An old keg walked alone is shown as it is.
+TEST_F(PackageScanTest, AFolderScanOfAPrefixNamesAndFoldsAsTheScanOfTheMac)
+{
+    volume.folder(u"usr/local/Homebrew/Library"_qs);
+    const QString cellar = u"usr/local/Cellar/"_qs;
+    volume.machO(cellar + u"wget/1.21.4/bin/wget"_qs, u"x86_64"_qs);
+    volume.machO(cellar + u"wget/1.9.1/bin/wget"_qs, u"x86_64"_qs);
+    volume.machO(cellar + u"openssl@3/3.2.0/bin/openssl"_qs, u"x86_64"_qs);
+    volume.machO(cellar + u"openssl@3/3.2.0/lib/libssl.3.dylib"_qs, u"x86_64"_qs);
+    volume.machO(cellar + u"jq/1.7/bin/jq"_qs, u"arm64"_qs);
+    volume.machO(cellar + u"jq/1.6/bin/jq"_qs, u"x86_64"_qs);
+    volume.link(u"usr/local/opt/jq"_qs, u"../Cellar/jq/1.6"_qs);
+    for (const char *tool : {"usr/local/bin/agentctl", "usr/local/bin/fastgrep",
+                             "usr/local/libexec/backupd", "usr/local/libexec/syncd"})
+        ::chmod(QFile::encodeName(volume.machO(QLatin1String(tool), u"x86_64"_qs)).constData(),
+                0755);
+
+    ScanLocations locations;
+    locations.root = dir.path();
+    const auto rows = [&](const QList<ScanItem> &items, bool formulaeOnly) {
+        QStringList rows;
+        for (const ScanItem &item : items) {
+            if (formulaeOnly && item.updateSource != UpdateSource::homebrew)
+                continue;
+            rows.append(QStringLiteral("%1 %2 %3 %4 {%5}")
+                            .arg(item.name, item.version.value_or(u"-"_qs),
+                                 serializedName(item.updateSource), locations.onSystem(item.path),
+                                 item.leftoverVersions.join(u',')));
+        }
+        rows.sort();
+        return rows;
+    };
+    const QList<ScanItem> folderScan = scanFolders({u"/usr/local"_qs}, locations).items;
+    ScanOptions options;
+    options.includeApplications = options.includeAudioPlugins = options.includeExtensions =
+        options.includeLaunchServices = false;
+    EXPECT_EQ(rows(folderScan, true),
+              rows(ScanEngine::scan(options, locations, {}, {}).items, true));
+    EXPECT_EQ(rows(folderScan, false),
+              (QStringList{
+                  u"agentctl - unsigned /usr/local/bin/agentctl {}"_qs,
+                  u"backupd - unsigned /usr/local/libexec/backupd {}"_qs,
+                  u"fastgrep - unsigned /usr/local/bin/fastgrep {}"_qs,
+                  u"jq 1.6 homebrew /usr/local/Cellar/jq/1.6 {1.7}"_qs,
+                  u"openssl@3 3.2.0 homebrew /usr/local/Cellar/openssl@3/3.2.0 {}"_qs,
+                  u"syncd - unsigned /usr/local/libexec/syncd {}"_qs,
+                  u"wget 1.21.4 homebrew /usr/local/Cellar/wget/1.21.4 {1.9.1}"_qs,
+              }));
+    for (const ScanItem &item : folderScan)
+        EXPECT_TRUE(item.rosettaHelpers.isEmpty() || item.path.contains(u"/Cellar/"_qs))
+            << item.path.toStdString();
+
+    EXPECT_EQ(rows(scanFolders({u"/usr/local/Cellar/wget/1.9.1"_qs}, locations).items, false),
+              QStringList{u"wget 1.9.1 homebrew /usr/local/Cellar/wget/1.9.1 {}"_qs});
 }
 
 // The native Homebrew links its tools from /opt/homebrew/bin into its Cellar: those are
