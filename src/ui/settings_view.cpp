@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -381,6 +382,13 @@ SettingsView::SettingsView(ScanCoordinator &coordinator, const FixedLinks &links
 {
     setFixedSize(kWidth, kHeight);
     setWindowIcon(archvaneIcon());
+    // Closed from the keyboard too, as the desktop closes a window (Ctrl+W) and a dialog
+    // (Escape): without a window manager's title bar nothing else closes it.
+    for (const QKeySequence &keys :
+         {QKeySequence(QKeySequence::Close), QKeySequence(QKeySequence::Cancel)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 10, 0, 0);
     layout->setSpacing(6);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -221,6 +222,20 @@ TEST_F(SettingsViewTest, ReopeningTheWindowHidesTheHint)
     EXPECT_EQ(second->general()->languagePicker()->currentText(), QStringLiteral("English"));
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The keyboard closes the window: Ctrl+W as any window of the desktop, Escape as a dialog.
+TEST_F(SettingsViewTest, CtrlWAndEscapeCloseTheWindow)
+{
+    for (const QKeySequence &keys :
+         {QKeySequence(QKeySequence::Close), QKeySequence(QKeySequence::Cancel)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        QPointer<SettingsView> window = showSettingsWindow(harness.coordinator(), links);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window, keys);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 TEST_F(SettingsViewTest, UnknownStoredValuesAreShownAsSystem)
