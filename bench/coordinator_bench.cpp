@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -313,6 +315,47 @@ void BM_FolderScanLongestStall(benchmark::State &state)
 BENCHMARK(BM_FolderScanLongestStall)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
+    ->Iterations(20)
+    ->Arg(kItemCount)
+    ->Arg(kLargeItemCount);
+
+// One update result written back while a folder scan runs (its scan waits until the result
+// is in): the same write as BM_UpdateResultArrives, with the scan under way.
+void BM_UpdateResultDuringFolderScan(benchmark::State &state)
+{
+    auto written = std::make_shared<std::binary_semaphore>(0);
+    ScanSessionSetup setup;
+    setup.scan = [written](const ScanOptions &, const ScanLocations &, std::stop_token,
+                           const ScanProgressCallback &) {
+        written->acquire();
+        return QList<ScanItem>{};
+    };
+    ResultList results;
+    ScanSession session(results, ScanCacheStore(std::nullopt), std::move(setup));
+    results.setItems(largeResult(int(state.range(0))));
+    const QUuid id = results.items()[0].id;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.startScan({u"/Users/anna/project"_s});
+        QThread::msleep(5); // the scan is under way
+        state.ResumeTiming();
+        results.setUpdateResults(
+            {{0, id,
+              (step++ % 2) ? UpdateCheckResult::checking() : UpdateCheckResult::notChecked()}});
+        state.PauseTiming();
+        written->release();
+        QEventLoop loop;
+        const QMetaObject::Connection done =
+            QObject::connect(&session, &ScanSession::isScanningChanged, &loop, &QEventLoop::quit);
+        if (session.isScanning())
+            loop.exec();
+        QObject::disconnect(done);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UpdateResultDuringFolderScan)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Arg(kItemCount)
     ->Arg(kLargeItemCount);

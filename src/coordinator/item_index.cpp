@@ -51,6 +51,23 @@ ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterpart
 
 int ItemIndex::vendorId(const QString &vendor) const { return int(vendorNames.indexOf(vendor)); }
 
+QList<qsizetype> ItemIndex::visible(const ListFilters &filters) const
+{
+    const std::vector<bool> matches = search.matching(SearchNeedle(filters.search));
+    const int vendor = filters.vendor ? vendorId(*filters.vendor) : -1;
+    QList<qsizetype> positions;
+    for (const qsizetype position : displayOrder) {
+        if (!matches[size_t(position)] || !includes(filters.status, urgencies[position]))
+            continue;
+        if (filters.kind && kinds[position] != *filters.kind)
+            continue;
+        if (filters.vendor && (vendor < 0 || vendors[position] != vendor))
+            continue;
+        positions.append(position);
+    }
+    return positions;
+}
+
 bool ItemIndex::servesBoth(const QList<ScanItem> &before, const QList<ScanItem> &after)
 {
     return std::equal(before.begin(), before.end(), after.begin(), after.end(),

@@ -3,6 +3,7 @@
 #include "coordinator/search_text.h"
 #include "model/native_counterparts.h"
 #include "model/scan_item.h"
+#include "model/status_filter.h"
 #include "model/urgency.h"
 
 #include <QHash>
@@ -10,8 +11,19 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace archvane {
+
+// What decides which items of a list are visible.
+struct ListFilters {
+    StatusFilter status = StatusFilter::all;
+    std::optional<ItemKind> kind;
+    std::optional<QString> vendor;
+    QString search;
+
+    bool operator==(const ListFilters &) const = default;
+};
 
 // What the queries of the visible list need per item, derived once per assignment of the
 // item list instead of on every query, and kept compact: a search keystroke or a filter
@@ -31,6 +43,8 @@ struct ItemIndex {
 
     // The place of the vendor in vendorNames, -1 for one that no item has.
     int vendorId(const QString &vendor) const;
+    // Positions of the entries the filters let through, in display order.
+    QList<qsizetype> visible(const ListFilters &filters) const;
 
     static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts);
     // Whether an index of before also serves after: the same fields in the same places

@@ -15,6 +15,7 @@ PreparedResult PreparedResult::prepare(QList<ScanItem> items, const std::optiona
             basis->items ? *basis->items != items : basis->itemCount > 0 || !items.isEmpty();
         prepared.change = Change{basis->revision, itemsChanged,
                                  basis->counterparts.keys() != prepared.counterparts.keys()};
+        prepared.visible = Visible{basis->filters, prepared.index.visible(basis->filters)};
     }
     prepared.items = std::move(items);
     return prepared;

@@ -16,13 +16,19 @@ namespace archvane {
 // result list on the UI thread only swaps it in.
 struct PreparedResult {
     // The list a result will replace, as the result list held it when the work began (taken
-    // on the UI thread): its revision, its size, its keys and, where the caller holds a share
-    // of them anyway (a folder scan), its items.
+    // on the UI thread): its revision, its size, its keys, its filters and, where the caller
+    // holds a share of them anyway (a folder scan), its items.
     struct Basis {
         quint64 revision = 0;
         qsizetype itemCount = 0;
         NativeCounterparts counterparts;
+        ListFilters filters;
         std::optional<QList<ScanItem>> items;
+    };
+    // The visible list of the new items under the basis's filters, for as long as they stand.
+    struct Visible {
+        ListFilters filters;
+        QList<qsizetype> positions;
     };
     // What taking the result over changes against its basis. Without the basis's items a
     // non-empty list counts as changed: a scan's items are new, each with an id of its own.
@@ -35,8 +41,9 @@ struct PreparedResult {
     QList<ScanItem> items;
     NativeCounterparts counterparts;
     ItemIndex index;
-    qsizetype checkingCount = 0;  // items whose update check is running
-    std::optional<Change> change; // decided here only when a basis was given
+    qsizetype checkingCount = 0;    // items whose update check is running
+    std::optional<Change> change;   // decided here only when a basis was given
+    std::optional<Visible> visible; // the same
 
     static PreparedResult prepare(QList<ScanItem> items, const std::optional<Basis> &basis = {});
     static qsizetype countChecking(const QList<ScanItem> &items);

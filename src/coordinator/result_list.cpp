@@ -3,7 +3,6 @@
 #include "coordinator/result_list.h"
 
 #include "coordinator/background_release.h"
-#include "coordinator/search_text.h"
 
 #include <QSet>
 
@@ -30,7 +29,12 @@ QList<ScanItem> itemsAt(const QList<ScanItem> &items, const QList<qsizetype> &po
 
 } // namespace
 
-ResultList::ResultList(QObject *parent) : QObject(parent) {}
+ResultList::ResultList(QObject *parent) : QObject(parent)
+{
+    // A share held elsewhere goes within a save or the preparation of a folder scan's list.
+    m_waitingRetry.setInterval(16);
+    connect(&m_waitingRetry, &QTimer::timeout, this, &ResultList::writeWaitingUpdateResults);
+}
 
 void ResultList::setItems(const QList<ScanItem> &items)
 {
@@ -54,6 +58,7 @@ void ResultList::replaceInPlace(const QList<ScanItem> &items)
     if (changed.isEmpty())
         return;
     m_items = items;
+    m_lent = false;
     ++m_revision;
     countChecking();
     invalidate(DerivedInput::itemFields);
@@ -73,15 +78,19 @@ void ResultList::adopt(PreparedResult prepared)
         std::exchange(m_filtered, std::nullopt), std::exchange(m_statusFiltered, std::nullopt));
     if (changed)
         ++m_generation;
+    m_lent = false;
     m_checkingCount = prepared.checkingCount;
     invalidate(DerivedInput::itemsDerivation);
     m_counterparts = std::move(prepared.counterparts);
     m_index = std::move(prepared.index);
+    if (prepared.visible && prepared.visible->filters == m_filters)
+        m_visible = std::move(prepared.visible->positions);
     if (changed)
         Q_EMIT itemsChanged();
     if (keysChanged)
         Q_EMIT nativeCounterpartKeysChanged();
     sanitizeSelection();
+    writeWaitingUpdateResults();
 }
 
 PreparedResult::Basis ResultList::basis() const
@@ -89,10 +98,39 @@ PreparedResult::Basis ResultList::basis() const
     return {.revision = m_revision,
             .itemCount = m_items.size(),
             .counterparts = m_counterparts,
+            .filters = m_filters,
             .items = std::nullopt};
 }
 
 void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
+{
+    if (m_waitingUpdateResults.isEmpty())
+        m_waitingSince.start();
+    m_waitingUpdateResults.append(changes);
+    writeWaitingUpdateResults();
+}
+
+QList<ScanItem> ResultList::lendItems()
+{
+    m_lent = true;
+    return m_items;
+}
+
+void ResultList::writeWaitingUpdateResults()
+{
+    m_lent = m_lent && !m_items.isEmpty() && !m_items.isDetached();
+    if (m_waitingUpdateResults.isEmpty())
+        return;
+    if (m_lent && m_waitingSince.elapsed() < kLongestWaitForShare) {
+        if (!m_waitingRetry.isActive())
+            m_waitingRetry.start();
+        return;
+    }
+    m_waitingRetry.stop();
+    writeUpdateResults(std::exchange(m_waitingUpdateResults, {}));
+}
+
+void ResultList::writeUpdateResults(const QList<UpdateResultChange> &changes)
 {
     std::optional<QHash<QUuid, qsizetype>> byId; // only once the list was replaced meanwhile
     const auto positionOf = [&](const UpdateResultChange &change) -> qsizetype {
@@ -112,7 +150,7 @@ void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
         const qsizetype position = positionOf(change);
         if (position < 0 || m_items.at(position).updateResult == change.result)
             continue;
-        UpdateCheckResult &result = m_items[position].updateResult; // a copy only if shared
+        UpdateCheckResult &result = m_items[position].updateResult; // never shared here
         m_checkingCount += (change.result.kind() == UpdateCheckResult::Case::checking) -
                            (result.kind() == UpdateCheckResult::Case::checking);
         result = change.result;
@@ -129,8 +167,8 @@ void ResultList::countChecking() { m_checkingCount = PreparedResult::countChecki
 
 void ResultList::setStatusFilter(StatusFilter filter)
 {
-    if (m_statusFilter != filter) {
-        m_statusFilter = filter;
+    if (m_filters.status != filter) {
+        m_filters.status = filter;
         invalidate(DerivedInput::status);
         Q_EMIT statusFilterChanged();
     }
@@ -140,12 +178,12 @@ void ResultList::setStatusFilter(StatusFilter filter)
 
 void ResultList::setKindFilter(std::optional<ItemKind> kind)
 {
-    if (m_kindFilter != kind) {
-        m_kindFilter = kind;
+    if (m_filters.kind != kind) {
+        m_filters.kind = kind;
         invalidate(DerivedInput::kind);
         Q_EMIT kindFilterChanged();
     }
-    if (!m_kindFilter && m_vendorFilter)
+    if (!m_filters.kind && m_filters.vendor)
         setVendorFilter(std::nullopt);
     keepVendorFilterAvailable();
     sanitizeSelection();
@@ -153,8 +191,8 @@ void ResultList::setKindFilter(std::optional<ItemKind> kind)
 
 void ResultList::setVendorFilter(const std::optional<QString> &vendor)
 {
-    if (m_vendorFilter != vendor) {
-        m_vendorFilter = vendor;
+    if (m_filters.vendor != vendor) {
+        m_filters.vendor = vendor;
         invalidate(DerivedInput::searchOrVendor);
         Q_EMIT vendorFilterChanged();
     }
@@ -163,8 +201,8 @@ void ResultList::setVendorFilter(const std::optional<QString> &vendor)
 
 void ResultList::setSearchText(const QString &text)
 {
-    if (m_searchText != text) {
-        m_searchText = text;
+    if (m_filters.search != text) {
+        m_filters.search = text;
         invalidate(DerivedInput::searchOrVendor);
         Q_EMIT searchTextChanged();
     }
@@ -203,7 +241,7 @@ Recommendation ResultList::recommendation(const ScanItem &item) const
 
 void ResultList::keepVendorFilterAvailable()
 {
-    if (m_vendorFilter && !vendorView().vendors.contains(*m_vendorFilter))
+    if (m_filters.vendor && !vendorView().vendors.contains(*m_filters.vendor))
         setVendorFilter(std::nullopt);
 }
 
@@ -252,22 +290,8 @@ const ItemIndex &ResultList::index() const
 
 const QList<qsizetype> &ResultList::visiblePositions() const
 {
-    if (m_visible)
-        return *m_visible;
-    const ItemIndex &derived = index();
-    const std::vector<bool> matches = derived.search.matching(SearchNeedle(m_searchText));
-    const int vendor = m_vendorFilter ? derived.vendorId(*m_vendorFilter) : -1;
-    QList<qsizetype> visible;
-    for (const qsizetype position : derived.displayOrder) {
-        if (!matches[size_t(position)] || !includes(m_statusFilter, derived.urgencies[position]))
-            continue;
-        if (m_kindFilter && derived.kinds[position] != *m_kindFilter)
-            continue;
-        if (m_vendorFilter && (vendor < 0 || derived.vendors[position] != vendor))
-            continue;
-        visible.append(position);
-    }
-    m_visible = std::move(visible);
+    if (!m_visible)
+        m_visible = index().visible(m_filters);
     return *m_visible;
 }
 
@@ -277,9 +301,9 @@ const ResultList::StatusView &ResultList::statusView() const
         return *m_statusView;
     const ItemIndex &derived = index();
     StatusView view;
-    view.positions.reserve(statusFilterCount(m_statusFilter));
+    view.positions.reserve(statusFilterCount(m_filters.status));
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (includes(m_statusFilter, derived.urgencies[position]))
+        if (includes(m_filters.status, derived.urgencies[position]))
             view.positions.append(position);
     }
     m_statusView = std::move(view);
@@ -291,11 +315,11 @@ const ResultList::VendorView &ResultList::vendorView() const
     if (m_vendorView)
         return *m_vendorView;
     VendorView view;
-    if (m_kindFilter) {
+    if (m_filters.kind) {
         const ItemIndex &derived = index();
         QList<int> countById(derived.vendorNames.size(), 0);
         for (const qsizetype position : statusView().positions) {
-            if (derived.kinds[position] == *m_kindFilter && derived.vendors[position] >= 0)
+            if (derived.kinds[position] == *m_filters.kind && derived.vendors[position] >= 0)
                 ++countById[derived.vendors[position]];
         }
         for (qsizetype id = 0; id < countById.size(); ++id) {
@@ -382,7 +406,7 @@ int ResultList::kindCount(ItemKind kind) const
     const auto counts = index().kindUrgencyCounts.value(kind);
     int count = 0;
     for (const Urgency urgency : allUrgencies()) {
-        if (includes(m_statusFilter, urgency))
+        if (includes(m_filters.status, urgency))
             count += counts[static_cast<size_t>(urgency)];
     }
     return count;

@@ -9,11 +9,13 @@
 #include "model/status_filter.h"
 #include "model/urgency.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 
 #include <array>
@@ -55,7 +57,14 @@ public:
     PreparedResult::Basis basis() const;
     // Writes the results into their items in place, then signals itemsUpdated once for all
     // that changed. Nothing derived depends on an update result, so nothing is rebuilt.
+    // While a share lent out (lendItems) is held, writing would copy the whole list here:
+    // the results wait until the share is dropped or the list is replaced (at most
+    // kLongestWaitForShare), and then go to their items.
     void setUpdateResults(const QList<UpdateResultChange> &changes);
+    // A share of the items for work on another thread (a folder scan putting its packages
+    // beside them, a save), which drops it when done.
+    QList<ScanItem> lendItems();
+    static constexpr int kLongestWaitForShare = 2000; // ms
     // Counts the replacements of the item list: a position means the same item only
     // within one generation.
     quint64 generation() const { return m_generation; }
@@ -63,13 +72,13 @@ public:
     quint64 revision() const { return m_revision; }
     // The items whose update check is running.
     qsizetype checkingCount() const { return m_checkingCount; }
-    StatusFilter statusFilter() const { return m_statusFilter; }
+    StatusFilter statusFilter() const { return m_filters.status; }
     void setStatusFilter(StatusFilter filter) override;
-    const std::optional<ItemKind> &kindFilter() const { return m_kindFilter; }
+    const std::optional<ItemKind> &kindFilter() const { return m_filters.kind; }
     void setKindFilter(std::optional<ItemKind> kind) override;
-    const std::optional<QString> &vendorFilter() const { return m_vendorFilter; }
+    const std::optional<QString> &vendorFilter() const { return m_filters.vendor; }
     void setVendorFilter(const std::optional<QString> &vendor) override;
-    const QString &searchText() const { return m_searchText; }
+    const QString &searchText() const { return m_filters.search; }
     void setSearchText(const QString &text) override;
     const std::optional<QUuid> &selection() const { return m_selection; }
     void setSelection(const std::optional<QUuid> &id) override;
@@ -121,6 +130,9 @@ private:
     // Replaces the items without touching what is derived: the positions stay valid.
     void replaceInPlace(const QList<ScanItem> &items);
     void countChecking();
+    void writeUpdateResults(const QList<UpdateResultChange> &changes);
+    // The results that waited for the list's other share to go, once it is gone.
+    void writeWaitingUpdateResults();
     struct StatusView {
         QList<qsizetype> positions; // in list order
     };
@@ -135,12 +147,13 @@ private:
     quint64 m_generation = 0;
     quint64 m_revision = 0;
     qsizetype m_checkingCount = 0;
-    StatusFilter m_statusFilter = StatusFilter::all;
-    std::optional<ItemKind> m_kindFilter;
-    std::optional<QString> m_vendorFilter;
-    QString m_searchText;
+    ListFilters m_filters;
     std::optional<QUuid> m_selection;
     NativeCounterparts m_counterparts;
+    bool m_lent = false; // a share of m_items was lent out and may still be held
+    QList<UpdateResultChange> m_waitingUpdateResults; // in the order they came
+    QTimer m_waitingRetry;
+    QElapsedTimer m_waitingSince;
 
     // Derived from the state above when first asked for; dropped when an input changes.
     mutable std::optional<ItemIndex> m_index;

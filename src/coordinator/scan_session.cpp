@@ -234,11 +234,6 @@ void ScanSession::startScan(const QStringList &folders)
 
 void ScanSession::runScan(const ScanTask &task, const ScanOptions &usedOptions)
 {
-    // Shared, not copied: a folder scan's result is put together on the scan thread, and
-    // compared there with the list it replaces.
-    PreparedResult::Basis basis = m_results.basis();
-    if (!usedOptions.folders.isEmpty())
-        basis.items = m_results.items();
     const QPointer<ScanSession> guard(this);
     const ScanProgressCallback reportProgress = [guard](const ScanProgress &progress) {
         onUiThread(guard, [progress](ScanSession &self) { self.setProgress(progress); });
@@ -249,15 +244,47 @@ void ScanSession::runScan(const ScanTask &task, const ScanOptions &usedOptions)
     if (m_scanThread.joinable())
         m_scanThread.join();
     m_scanThread = std::jthread([scan = m_scan, locations = m_locations, usedOptions, task,
-                                 reportProgress, guard, basis = std::move(basis)]() mutable {
+                                 reportProgress, guard, basis = m_results.basis()]() mutable {
         QList<ScanItem> scanned = scan(usedOptions, locations, task.stopToken(), reportProgress);
+        const bool folderScan = !usedOptions.folders.isEmpty();
+        if (folderScan && !task.isCancelled() && !scanned.isEmpty()) {
+            // The packages go beside the list as it is then, with what was written into it
+            // meanwhile; the scan held no share of it.
+            onUiThread(guard, [packages = std::move(scanned), usedOptions,
+                               task](ScanSession &self) mutable {
+                self.putBesideLastScan(std::move(packages), task, usedOptions);
+            });
+            return;
+        }
         // What the views derive from the list is made here; a cancelled result is dropped.
         std::optional<PreparedResult> prepared;
-        const bool folderScan = !usedOptions.folders.isEmpty();
-        if (!task.isCancelled() && !(folderScan && scanned.isEmpty()))
-            prepared = PreparedResult::prepare(
-                folderScan ? besideLastScan(*basis.items, std::move(scanned)) : std::move(scanned),
-                basis);
+        if (!task.isCancelled() && !folderScan)
+            prepared = PreparedResult::prepare(std::move(scanned), basis);
+        onUiThread(guard, [prepared = std::move(prepared), usedOptions](ScanSession &self) mutable {
+            self.finishScan(std::move(prepared), usedOptions);
+        });
+    });
+}
+
+void ScanSession::putBesideLastScan(QList<ScanItem> packages, const ScanTask &task,
+                                    const ScanOptions &usedOptions)
+{
+    if (task.isCancelled()) {
+        finishScan(std::nullopt, usedOptions);
+        return;
+    }
+    // Shared, not copied: the list is put together on a thread of its own, and compared there
+    // with the list it replaces. Update results written until then wait for the share to go.
+    PreparedResult::Basis basis = m_results.basis();
+    basis.items = m_results.lendItems();
+    const QPointer<ScanSession> guard(this);
+    m_scanThread.join(); // it is returning from its post
+    m_scanThread = std::jthread([packages = std::move(packages), usedOptions, task, guard,
+                                 basis = std::move(basis)]() mutable {
+        std::optional<PreparedResult> prepared;
+        if (!task.isCancelled())
+            prepared =
+                PreparedResult::prepare(besideLastScan(*basis.items, std::move(packages)), basis);
         // The replaced list is still the result list's: its last share goes on the worker
         // the result list hands it to, not at the next scan's join on the UI thread.
         basis = {};
@@ -287,7 +314,7 @@ void ScanSession::finishScan(std::optional<PreparedResult> scanned, const ScanOp
         setLastScanDate(scannedAt);
         setHasFullDiskAccess(m_probeFullDiskAccess());
         logEvent(QStringLiteral("scan_completed"));
-        m_cacheStore->saveInBackground(m_results.items(), usedOptions, scannedAt,
+        m_cacheStore->saveInBackground(m_results.lendItems(), usedOptions, scannedAt,
                                        [guard = QPointer<ScanSession>(this)](const Error &error) {
                                            onUiThread(guard,
                                                       [reason = error.message](ScanSession &self) {

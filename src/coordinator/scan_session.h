@@ -120,6 +120,9 @@ private:
     void finishRestore(std::optional<Restored> restored, const std::function<void()> &done);
     // No result: the scan was cancelled, or a folder scan found nothing.
     void runScan(const ScanTask &task, const ScanOptions &usedOptions);
+    // The second half of a folder scan that found packages, on a thread of its own.
+    void putBesideLastScan(QList<ScanItem> packages, const ScanTask &task,
+                           const ScanOptions &usedOptions);
     void finishScan(std::optional<PreparedResult> scanned, const ScanOptions &usedOptions);
     void setIsScanning(bool scanning);
     void setIsRestoring(bool restoring);

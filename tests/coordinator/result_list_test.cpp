@@ -331,6 +331,85 @@ TEST_F(ResultListTest, aPreparedResultTellsItsChangeWhileItsBasisStands)
     EXPECT_EQ(replaced.count(), 4); // the first empty list replaced two items, the second none
 }
 
+// The visible list of a prepared result is made with it, under the filters of its basis, and
+// taken over while they still stand; filters changed since make the list work it out anew.
+TEST_F(ResultListTest, aPreparedResultBringsItsVisibleListWhileItsFiltersStand)
+{
+    ResultList list;
+    list.setItems(oneOfEachUrgency());
+    list.setStatusFilter(StatusFilter::needsAttention);
+    list.setSearchText(u"intel"_s);
+    const auto visibleNames = [&] {
+        QStringList names;
+        for (const qsizetype position : list.visiblePositions())
+            names << list.items()[position].name;
+        return names;
+    };
+    QList<ScanItem> next = oneOfEachUrgency();
+    next.append(makeItem(u"Intel C"_s, Status::needsRosetta));
+
+    PreparedResult prepared = PreparedResult::prepare(next, list.basis());
+    ASSERT_TRUE(prepared.visible);
+    const QList<qsizetype> made = prepared.visible->positions;
+    list.adopt(std::move(prepared));
+    EXPECT_TRUE(list.visiblePositions().isSharedWith(made));
+    EXPECT_EQ(visibleNames(), (QStringList{u"Intel A"_s, u"Intel B"_s, u"Intel C"_s}));
+
+    prepared = PreparedResult::prepare(oneOfEachUrgency(), list.basis());
+    list.setSearchText(u"intel b"_s);
+    list.adopt(std::move(prepared));
+    EXPECT_EQ(visibleNames(), QStringList{u"Intel B"_s});
+    list.setStatusFilter(StatusFilter::all);
+    list.setSearchText(QString());
+    EXPECT_EQ(list.filteredCount(), 7);
+}
+
+// While a share of the list is lent to another thread, writing into it would copy the whole
+// list on this one: update results wait for the share to go, or for the list that replaces
+// it, and then go to their items by id. A share kept too long is not waited for.
+TEST_F(ResultListTest, updateResultsWaitForALentShareInsteadOfCopying)
+{
+    ResultList list;
+    list.setItems({makeItem(u"Beta"_s, Status::needsRosetta), makeItem(u"Zeta"_s, Status::native)});
+    const QUuid zeta = list.items()[1].id;
+    QList<QList<qsizetype>> signalled;
+    QObject::connect(&list, &ResultList::itemsUpdated,
+                     [&](const QList<qsizetype> &positions) { signalled.append(positions); });
+
+    // Replaced by a list prepared from the share: the result goes to its item's new place.
+    PreparedResult::Basis basis = list.basis();
+    basis.items = list.lendItems();
+    list.setUpdateResults({{1, zeta, UpdateCheckResult::checking()}});
+    EXPECT_TRUE(list.items().isSharedWith(*basis.items));
+    EXPECT_EQ(list.items()[1].updateResult, UpdateCheckResult::notChecked());
+    EXPECT_TRUE(signalled.isEmpty());
+    QList<ScanItem> beside = *basis.items;
+    beside.prepend(makeItem(u"Alpha"_s, Status::needsRosetta, ItemKind::package));
+    PreparedResult prepared = PreparedResult::prepare(std::move(beside), basis);
+    basis = {};
+    list.adopt(std::move(prepared));
+    EXPECT_EQ(list.items()[2].id, zeta);
+    EXPECT_EQ(list.items()[2].updateResult, UpdateCheckResult::checking());
+    EXPECT_EQ(list.checkingCount(), 1);
+    EXPECT_EQ(signalled, (QList<QList<qsizetype>>{{2}}));
+
+    // The share dropped: written then.
+    std::optional<QList<ScanItem>> lent = list.lendItems();
+    list.setUpdateResults({{2, zeta, UpdateCheckResult::upToDate(u"1.0"_s)}});
+    EXPECT_EQ(list.checkingCount(), 1);
+    lent.reset();
+    ASSERT_TRUE(waitUntil([&] { return list.checkingCount() == 0; }));
+    EXPECT_EQ(list.items()[2].updateResult, UpdateCheckResult::upToDate(u"1.0"_s));
+
+    // A share never dropped: written after the longest wait, into a copy.
+    lent = list.lendItems();
+    list.setUpdateResults({{2, zeta, UpdateCheckResult::noFeed()}});
+    ASSERT_TRUE(
+        waitUntil([&] { return list.items()[2].updateResult == UpdateCheckResult::noFeed(); }));
+    EXPECT_EQ((*lent)[2].updateResult, UpdateCheckResult::upToDate(u"1.0"_s));
+    EXPECT_EQ(signalled.size(), 3);
+}
+
 TEST_F(ResultListTest, aHiddenSelectionIsClearedOnceAndSignalled)
 {
     ResultList list;

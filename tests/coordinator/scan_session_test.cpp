@@ -241,6 +241,34 @@ TEST_F(ScanSessionTest, aFolderScanThatFindsTheSameChangesNothing)
     EXPECT_EQ(namesOf(results.items()), QStringList{u"webpack"_s});
 }
 
+// The scan holds no share of the list, so an update result written while it runs goes into
+// the list in place; the folder scan's list is put together from the list as it is then,
+// so the result stays with its item, wherever the new packages move it.
+TEST_F(ScanSessionTest, anUpdateResultWrittenDuringAFolderScanStaysWithItsItem)
+{
+    ControlledScan scan;
+    scan.result = {makeItem(u"Alpha"_s, Status::needsRosetta, ItemKind::package)};
+    ResultList results;
+    const auto session = makeSession(results, scan.setup());
+    results.setItems(
+        {makeItem(u"Beta"_s, Status::needsRosetta), makeItem(u"Zeta"_s, Status::native)});
+    const QUuid zeta = results.items()[1].id;
+    results.setUpdateResults({{1, zeta, UpdateCheckResult::checking()}});
+
+    session->startScan({u"/Users/anna/ml"_s});
+    ASSERT_TRUE(waitUntil([&] { return scan.calls->load() == 1; }));
+    const ScanItem *storage = results.items().constData();
+    results.setUpdateResults({{1, zeta, UpdateCheckResult::updateAvailable(u"2.0"_s)}});
+    EXPECT_EQ(results.items().constData(), storage); // written in place, not into a copy
+    scan.release->count_down();
+    ASSERT_TRUE(waitUntil([&] { return !session->isScanning(); }));
+
+    EXPECT_EQ(namesOf(results.items()), (QStringList{u"Alpha"_s, u"Beta"_s, u"Zeta"_s}));
+    EXPECT_EQ(results.items()[2].id, zeta);
+    EXPECT_EQ(results.items()[2].updateResult, UpdateCheckResult::updateAvailable(u"2.0"_s));
+    EXPECT_EQ(results.checkingCount(), 0);
+}
+
 TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)
 {
     const QList<ScanItem> cached{makeItem(u"Cached"_s, Status::needsRosetta)};
