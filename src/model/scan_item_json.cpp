@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace archvane {
@@ -77,12 +78,14 @@ std::optional<std::array<char, 20>> plainIsoDate(const QDateTime &date)
     const qint64 secs = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0); // whole seconds, rounded down
     const qint64 days = secs / 86400 - (secs % 86400 < 0 ? 1 : 0);
     const qint64 timeOfDay = secs - days * 86400;
-    int year = 0;
-    int month = 0;
-    int dayOfMonth = 0;
-    QDate(1970, 1, 1).addDays(days).getDate(&year, &month, &dayOfMonth);
-    if (year < 1 || year > 9999)
+    // 0001-01-01 and 9999-12-31 as days since 1970-01-01; the calendar of the standard
+    // library takes any day between them, in a few operations instead of Qt's calendar.
+    if (days < -719162 || days > 2932896)
         return std::nullopt;
+    const std::chrono::year_month_day day{std::chrono::sys_days(std::chrono::days(days))};
+    const int year = int(day.year());
+    const auto month = unsigned(day.month());
+    const auto dayOfMonth = unsigned(day.day());
     std::array<char, 20> text{'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
                               'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
     const auto digits = [&text](size_t at, qint64 value, int count) {

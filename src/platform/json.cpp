@@ -87,13 +87,21 @@ qsizetype copyPlainRun(const Unit *units, qsizetype size, char *to, Writer::Slas
     using Words = PlainWords<Unit>;
     qsizetype plain = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; plain + Words::kUnits <= size; plain += Words::kUnits) {
+        const auto copyWord = [&](qsizetype at) {
             quint64 word;
-            std::memcpy(&word, units + plain, sizeof word);
+            std::memcpy(&word, units + at, sizeof word);
             if (!Words::isPlain(word, slashes))
-                break;
-            Words::narrow(word, to + plain);
-        }
+                return false;
+            Words::narrow(word, to + at);
+            return true;
+        };
+        while (plain + Words::kUnits <= size && copyWord(plain))
+            plain += Words::kUnits;
+        // The last units of a text at least a word long as the word that ends it, copied over
+        // what is copied already.
+        if (plain < size && plain + Words::kUnits > size && size >= Words::kUnits &&
+            copyWord(size - Words::kUnits))
+            return size;
     }
     const std::array<bool, 256> &isPlain =
         slashes == Writer::Slashes::escaped ? kPlainUnits.escaped : kPlainUnits.asWritten;
@@ -169,9 +177,13 @@ void Writer::handOn()
         m_handedOn = m_write(QByteArrayView(m_data, used));
 }
 
-void Writer::put(char c) { *room(1) = c; }
+// Called for almost every value: inline in the writer's own calls.
+inline void Writer::put(char c) { *room(1) = c; }
 
-void Writer::put(const char *text, qsizetype length) { std::memcpy(room(length), text, length); }
+inline void Writer::put(const char *text, qsizetype length)
+{
+    std::memcpy(room(length), text, length);
+}
 
 // Most texts are plain ASCII: they are copied a word of units at a time straight into place,
 // and only from the first unit that needs more is the rest converted and escaped.
@@ -241,7 +253,7 @@ void Writer::newline()
     std::memset(to + 1, ' ', static_cast<size_t>(indent));
 }
 
-void Writer::beforeValue()
+inline void Writer::beforeValue()
 {
     if (m_afterKey) {
         m_afterKey = false;

@@ -419,6 +419,30 @@ TEST(ScanItemJsonTest, Dates)
     EXPECT_EQ(repaired, item);
 }
 
+// The form every stored date takes is made by hand: it is the general ISO form of the same
+// moment across the calendar (leap days, centuries, before 1970, the first and last second of
+// the years it covers), and just outside those years the general form is written.
+TEST(ScanItemJsonTest, DatesAcrossTheCalendarHaveTheGeneralIsoForm)
+{
+    const QDateTime dates[] = {
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0), Qt::UTC),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(12, 0, 0), Qt::UTC),
+        QDateTime(QDate(1900, 2, 28), QTime(1, 2, 3), Qt::UTC),
+        QDateTime(QDate(1900, 3, 1), QTime(1, 2, 3), Qt::UTC),
+        QDateTime(QDate(2100, 3, 1), QTime(0, 0, 1), Qt::UTC),
+        QDateTime(QDate(2038, 1, 19), QTime(3, 14, 8), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0, 0), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0), Qt::UTC),
+    };
+    for (const QDateTime &date : dates) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(isoDateText(date).toStdString(), date.toString(Qt::ISODate).toStdString());
+    }
+}
+
 TEST(ScanItemTest, HiddenRosettaDependency)
 {
     struct Case {
