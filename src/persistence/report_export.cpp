@@ -16,17 +16,16 @@ namespace archvane {
 
 void appendCsvField(QString &line, const QString &field)
 {
-    // A spreadsheet runs a cell that starts with one of these as a formula (a leading tab
-    // or carriage return is dropped, uncovering the sign behind it).
-    static constexpr QStringView formulaStarts = u"=+-@\t\r";
-    const bool formula = !field.isEmpty() && formulaStarts.contains(field.front());
-    const bool quoted = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
-                        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+    const QString text = controlsEscaped(field);
+    // A spreadsheet runs a cell that starts with one of these as a formula.
+    static constexpr QStringView formulaStarts = u"=+-@";
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
+    const bool quoted = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'));
     if (!formula && !quoted) {
-        line += field;
+        line += text;
         return;
     }
-    QString cell = formula ? QLatin1Char('\'') + field : field;
+    QString cell = formula ? QLatin1Char('\'') + text : text;
     if (quoted)
         cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
                QLatin1Char('"');

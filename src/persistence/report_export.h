@@ -35,10 +35,12 @@ QByteArray ndjsonReport(const QList<ScanItem> &items, const ScanContext &context
 QString markdownReport(const QList<ScanItem> &items, const ScanContext &context,
                        const QLocale &locale = QLocale());
 
-// Appends one CSV field. A field that starts with "=", "+", "-", "@", a tab or a carriage
-// return gets a "'" in front, so that a spreadsheet shows it instead of running it as a
-// formula; a field that holds a semicolon, a double quote, a line feed or a carriage return
-// is enclosed in double quotes (inner ones doubled).
+// Appends one CSV field. Control characters are written as visible escapes ("\x0a",
+// "\x1b", "\u202e"): the table is read by people, in a terminal or a spreadsheet, where they
+// would start a terminal command, break the row or show the rest of the cell reversed (the
+// JSON reports keep the exact text). A field that then starts with "=", "+", "-" or "@" gets
+// a "'" in front, so that a spreadsheet shows it instead of running it as a formula; a field
+// that holds a semicolon or a double quote is enclosed in double quotes (inner ones doubled).
 void appendCsvField(QString &line, const QString &field);
 
 // Text from a scanned volume for a line of Markdown, shown as it is: control characters

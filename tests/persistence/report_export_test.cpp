@@ -65,8 +65,8 @@ TEST(ReportExport, GoldenFiles)
     expectGolden("empty.md", markdownReport({}, scanOf(kLocalGeneratedAt), kGerman).toUtf8());
 }
 
-// Each cell stays text: quoted when it would end the cell or the record, and prefixed with
-// "'" when a spreadsheet would run it as a formula.
+// Each cell stays text: control characters as visible escapes, quoted when it would end the
+// cell, and prefixed with "'" when a spreadsheet would run it as a formula.
 TEST(ReportExport, CsvCellsStayText)
 {
     struct Row {
@@ -78,14 +78,16 @@ TEST(ReportExport, CsvCellsStayText)
         {QString(), QString()},
         {QStringLiteral("a;b"), QStringLiteral("\"a;b\"")},
         {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
-        {QStringLiteral("a\nb"), QStringLiteral("\"a\nb\"")},
-        {QStringLiteral("a\rb"), QStringLiteral("\"a\rb\"")},
+        {QStringLiteral("a\nb"), QStringLiteral("a\\x0ab")},
+        {QStringLiteral("a\rb"), QStringLiteral("a\\x0db")},
+        {QStringLiteral("\x1b]0;pwned\x07"), QStringLiteral("\"\\x1b]0;pwned\\x07\"")},
+        {QStringLiteral("Evil\u202Egpj.exe"), QStringLiteral("Evil\\u202egpj.exe")},
         {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
         {QStringLiteral("+49 30"), QStringLiteral("'+49 30")},
         {QStringLiteral("-1"), QStringLiteral("'-1")},
         {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
-        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
-        {QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {QStringLiteral("\t=1"), QStringLiteral("\\x09=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("\\x0d=1")},
         {QStringLiteral("=A1;\"x\""), QStringLiteral("\"'=A1;\"\"x\"\"\"")},
         {QStringLiteral("a=b-c"), QStringLiteral("a=b-c")},
         {QStringLiteral(" =1"), QStringLiteral(" =1")},
@@ -96,17 +98,17 @@ TEST(ReportExport, CsvCellsStayText)
         EXPECT_EQ(line, QStringLiteral("x;") + row.cell) << row.field.toStdString();
     }
 
-    // A record whose cells hold line breaks is still one record: its quotes hold them.
+    // A record whose cells held line breaks is one line.
     ScanItem item;
     item.name = QStringLiteral("a\rb");
     item.path = QStringLiteral("x;\"y\"\nz");
     const QStringList lines = csvReport({item}, scanOf(kGeneratedAt)).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[3], QString()) << "the last line ends too";
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QString()) << "the last line ends too";
     EXPECT_EQ(
-        lines[1] + QLatin1Char('\n') + lines[2],
-        QStringLiteral(
-            "\"a\rb\";Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;;\"x;\"\"y\"\"\nz\";Büro-Mac 3"));
+        lines[1],
+        QStringLiteral("a\\x0db;Sonstiges;Unbekannt;—;;;;;;;Unbekannt;—;;\"x;\"\"y\"\"\\x0az\";"
+                       "Büro-Mac 3"));
 }
 
 TEST(ReportExport, JsonRecordsCarryEveryKeyWithNullsAndEscapedSlashes)
