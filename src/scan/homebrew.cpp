@@ -208,14 +208,4 @@ bool inNativeHomebrewCellar(const QString &systemPath)
     return formulaEnd > 0 && inside.indexOf(u'/', formulaEnd + 1) > formulaEnd + 1;
 }
 
-bool liesInKeg(const QByteArray &path, const QSet<QByteArray> &kegPaths)
-{
-    for (qsizetype slash = path.lastIndexOf('/'); slash > 0;
-         slash = path.lastIndexOf('/', slash - 1)) {
-        if (kegPaths.contains(path.left(slash)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace archvane

@@ -63,8 +63,17 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
 // from /opt/homebrew/bin into it is updated by Homebrew, as the Intel formulae are.
 bool inNativeHomebrewCellar(const QString &systemPath);
 
-// Whether path (link-free) lies inside one of the kegs (given by their paths): a tool
-// linked from /usr/local/bin into a keg is the formula's, not an item of its own.
-bool liesInKeg(const QByteArray &path, const QSet<QByteArray> &kegPaths);
+// Whether path (link-free) lies inside one of the kegs (given by their paths, in any set or
+// hash keyed by them): a tool linked from /usr/local/bin into a keg is the formula's, not an
+// item of its own.
+template <typename KegPaths> bool liesInKeg(const QByteArray &path, const KegPaths &kegPaths)
+{
+    for (qsizetype slash = path.lastIndexOf('/'); slash > 0;
+         slash = path.lastIndexOf('/', slash - 1)) {
+        if (kegPaths.contains(path.left(slash)))
+            return true;
+    }
+    return false;
+}
 
 } // namespace archvane

@@ -2,11 +2,9 @@
 
 #include "model/status_order.h"
 #include "platform/strings.h"
-#include "scan/bundle_inspections.h"
-#include "scan/bundle_inspector.h"
-#include "scan/component_item.h"
 #include "scan/discovery.h"
 #include "scan/homebrew.h"
+#include "scan/object_inspections.h"
 #include "scan/package_scan.h"
 #include "scan/rooted_path.h"
 #include "scan/steam_games.h"
@@ -15,11 +13,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <thread>
 
 namespace archvane {
 namespace {
-
 constexpr int kBundleReportStep = 5;
 constexpr int kComponentReportStep = 10;
 
@@ -154,33 +152,56 @@ void sortForDisplay(QList<ScanItem> &items)
 
 namespace {
 
-// The inspect phase: every candidate in discovery order, each file opened once. Items and
-// progress are handed back in that order, so they are those of one thread.
+const char *const kBundlePhase = QT_TR_NOOP("Analysiere Programme …");
+const char *const kComponentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
+
+// The inspect phase: every candidate in discovery order (bundles, formulae, runtimes,
+// components), each file opened once, on the workers of one ObjectInspections, so they stay
+// busy from the first bundle to the last component. Whether an object is passed over is
+// decided in that order on this thread before it is started, and items and progress are
+// handed back in that order, so they are those of one thread.
 class CandidateInspection {
 public:
     CandidateInspection(const ScanVolume &volume, const ScanVolume *otherHalf,
                         const ScanCandidates &candidates, std::stop_token stop,
                         const ScanEngine::ProgressCallback &progress,
-                        const ScanEngine::ObjectCallback &objectFinished)
+                        const ScanEngine::ObjectCallback &objectFinished, int workers)
         : m_volume(volume), m_otherHalf(otherHalf), m_stop(std::move(stop)), m_progress(progress),
           m_objectFinished(objectFinished),
           m_total(static_cast<int>(candidates.bundles.size() + candidates.formulae.size() +
-                                   candidates.runtimes.size() + candidates.components.size()))
+                                   candidates.runtimes.size() + candidates.components.size())),
+          m_inspections(volume, m_total, workers)
     {
         noteUnreadable(candidates.unreadableFolders);
     }
 
     int total() const { return m_total; }
 
-    // Each returns false when a stop request ended it.
-    bool inspectBundles(QList<BundleCandidate> bundles, int workers);
-    bool inspectFormulae(const QList<HomebrewKeg> &formulae);
-    bool inspectRuntimes(const QList<RuntimeFolder> &runtimes);
-    bool inspectComponents(const QList<ComponentCandidate> &components);
+    // False when a stop request ended it: nothing more is handed back then (what workers
+    // had started is finished and dropped), as one thread would not have started it.
+    bool inspectAll(ScanCandidates &candidates);
 
     ScanResult takeResult() { return std::move(m_result); }
 
 private:
+    // What a started object is, for when its outcome comes back.
+    struct Started {
+        enum Kind { bundle, formula, runtime, component } kind;
+        QByteArray path;     // that becomes listed with an item (not for bundles: listed at once)
+        QByteArrayList kegs; // the formula's or runtime's folders, for its tools
+    };
+
+    // Each returns false when a stop request ended it.
+    bool startBundle(BundleCandidate &bundle);
+    bool startFormula(const HomebrewKeg &keg);
+    bool startRuntime(const RuntimeFolder &runtime);
+    bool startComponent(const ComponentCandidate &component);
+    void start(ObjectInspections::Object object, Started started);
+    void skip(Started::Kind kind);
+    // Hands back the outcomes that are ready, in order; with wait, every one started.
+    bool handBack(bool wait);
+    void take(ObjectInspections::Outcome outcome, Started started);
+
     void noteUnreadable(const QByteArrayList &folders)
     {
         for (const QByteArray &folder : folders) {
@@ -198,14 +219,28 @@ private:
     {
         return !m_listed.contains(path) && (m_kegs.isEmpty() || !liesInKeg(path, m_kegs));
     }
-    void finishObject(int step, const char *phase)
+    // Whether an object still being inspected may make path listed, or a keg that holds it,
+    // when it comes back: the answer of notListed is only final once it is back.
+    bool mayBeListedSoon(const QByteArray &path) const
     {
+        return m_pendingPaths.contains(path) ||
+               (!m_pendingKegs.isEmpty() && liesInKeg(path, m_pendingKegs));
+    }
+    void finishObject(Started::Kind kind)
+    {
+        const bool bundle = kind == Started::bundle;
         ++m_completed;
-        if (m_completed % step == 0 || m_completed == m_total)
-            report(m_progress, phase, m_completed, m_total);
+        const bool reported =
+            m_completed % (bundle ? kBundleReportStep : kComponentReportStep) == 0 ||
+            m_completed == m_total;
+        if (reported)
+            report(m_progress, bundle ? kBundlePhase : kComponentPhase, m_completed, m_total);
         if (m_objectFinished)
             m_objectFinished(m_completed);
-        std::this_thread::yield(); // let the thread that applies the progress run
+        // Lets the thread that applies the progress run; after every object it would hand
+        // this thread's core to a worker each time, and the workers wait for it.
+        if (reported && m_progress)
+            std::this_thread::yield();
     }
 
     const ScanVolume &m_volume;
@@ -219,111 +254,159 @@ private:
     QSet<QByteArray> m_unreadableSeen;
     QSet<QByteArray> m_listed; // each item's link-resolved path below the scan root
     QSet<QByteArray> m_kegs;
+    std::deque<Started> m_started; // not handed back yet, in order
+    // Their paths and kegs, each with how many of them name it.
+    QHash<QByteArray, int> m_pendingPaths;
+    QHash<QByteArray, int> m_pendingKegs;
+    ObjectInspections m_inspections; // last: its workers stop before the rest goes
 };
 
-const char *const kBundlePhase = QT_TR_NOOP("Analysiere Programme …");
-const char *const kComponentPhase = QT_TR_NOOP("Analysiere Dienste & Tools …");
-
-bool CandidateInspection::inspectBundles(QList<BundleCandidate> bundles, int workers)
+bool CandidateInspection::inspectAll(ScanCandidates &candidates)
 {
-    // After a stop nothing more is handed back (what other workers had started is finished
-    // and dropped), as one thread would not have started it.
-    BundleInspections inspections(m_volume, static_cast<int>(bundles.size()), workers);
+    for (BundleCandidate &bundle : candidates.bundles) {
+        if (!startBundle(bundle))
+            return false;
+    }
+    for (const HomebrewKeg &keg : candidates.formulae) {
+        if (!startFormula(keg))
+            return false;
+    }
+    for (const RuntimeFolder &runtime : candidates.runtimes) {
+        if (!startRuntime(runtime))
+            return false;
+    }
+    for (const ComponentCandidate &component : candidates.components) {
+        if (!startComponent(component))
+            return false;
+    }
+    return handBack(true);
+}
+
+bool CandidateInspection::startBundle(BundleCandidate &bundle)
+{
+    if (m_stop.stop_requested())
+        return false;
+    // Bundles come first: what an earlier one leads to is listed the moment it starts.
+    auto found = m_volume.find(bundle.path);
+    const QByteArray key = found ? found->path : bundle.path;
+    if (notListed(key)) {
+        m_listed.insert(key);
+        start(ObjectInspections::Bundle{std::move(bundle), std::move(found)},
+              {Started::bundle, {}, {}});
+    } else {
+        skip(Started::bundle);
+    }
+    return handBack(false);
+}
+
+bool CandidateInspection::startFormula(const HomebrewKeg &keg)
+{
+    if (m_stop.stop_requested())
+        return false;
+    QByteArrayList kegs = keg.leftovers; // a tool still linked into one is the formula's
+    kegs.append(keg.path);
+    start(ObjectInspections::Formula{keg}, {Started::formula, keg.path, std::move(kegs)});
+    return handBack(false);
+}
+
+bool CandidateInspection::startRuntime(const RuntimeFolder &runtime)
+{
+    if (m_stop.stop_requested() || (m_pendingPaths.contains(runtime.path) && !handBack(true)))
+        return false;
+    // An environment inside a conda installation is an item of its own.
+    if (m_listed.contains(runtime.path))
+        skip(Started::runtime);
+    else
+        start(ObjectInspections::Runtime{runtime},
+              {Started::runtime, runtime.path, {runtime.path}});
+    return handBack(false);
+}
+
+bool CandidateInspection::startComponent(const ComponentCandidate &component)
+{
+    if (m_stop.stop_requested())
+        return false;
+    if (m_pendingPaths.contains(component.path) && !handBack(true))
+        return false;
+    // A path an item was made from already (two lists naming one program, or the target
+    // of a link met before) is passed over without a lookup.
+    if (m_listed.contains(component.path)) {
+        skip(Started::component);
+        return handBack(false);
+    }
+    const ScanVolume &volume = component.onOtherHalf && m_otherHalf ? *m_otherHalf : m_volume;
     bool stopped = false;
-    const auto handBackWhile = [&](auto &&next) {
-        while (!(stopped = m_stop.stop_requested())) {
-            auto outcome = next();
-            if (!outcome)
-                return;
-            if (outcome->item)
-                m_result.items.append(std::move(*outcome->item));
-            noteUnreadable(outcome->unreadableFolders);
-            m_result.damagedFiles.append(std::move(outcome->damagedFiles));
-            finishObject(kBundleReportStep, kBundlePhase);
-        }
+    auto file = volume.openFile(component.path, [&](const QByteArray &path) {
+        if (mayBeListedSoon(path) && !handBack(true))
+            stopped = true;
+        return !stopped && notListed(path);
+    });
+    if (stopped)
+        return false;
+    if (file && file->file) {
+        QByteArray path = file->path;
+        start(ObjectInspections::Component{component, &volume, std::move(*file)},
+              {Started::component, std::move(path), {}});
+    } else {
+        skip(Started::component);
+    }
+    return handBack(false);
+}
+
+void CandidateInspection::start(ObjectInspections::Object object, Started started)
+{
+    if (!started.path.isEmpty())
+        ++m_pendingPaths[started.path];
+    for (const QByteArray &keg : std::as_const(started.kegs))
+        ++m_pendingKegs[keg];
+    m_started.push_back(std::move(started));
+    m_inspections.start(std::move(object));
+}
+
+void CandidateInspection::skip(Started::Kind kind)
+{
+    m_started.push_back({kind, {}, {}});
+    m_inspections.skip();
+}
+
+bool CandidateInspection::handBack(bool wait)
+{
+    while (!m_started.empty()) {
+        if (m_stop.stop_requested())
+            return false;
+        auto outcome = wait ? m_inspections.next() : m_inspections.nextIfReady();
+        if (!outcome)
+            return true;
+        Started started = std::move(m_started.front());
+        m_started.pop_front();
+        take(std::move(*outcome), std::move(started));
+    }
+    return true;
+}
+
+void CandidateInspection::take(ObjectInspections::Outcome outcome, Started started)
+{
+    const auto settle = [](QHash<QByteArray, int> &pending, const QByteArray &path) {
+        const auto entry = pending.find(path);
+        if (--*entry == 0)
+            pending.erase(entry);
     };
-    for (BundleCandidate &bundle : bundles) {
-        if (m_stop.stop_requested())
-            return false;
-        auto found = m_volume.find(bundle.path);
-        const QByteArray key = found ? found->path : bundle.path;
-        if (notListed(key)) {
-            m_listed.insert(key);
-            inspections.start(std::move(bundle), std::move(found));
-        } else {
-            inspections.skip();
-        }
-        handBackWhile([&] { return inspections.nextIfReady(); });
-        if (stopped)
-            return false;
+    if (!started.path.isEmpty())
+        settle(m_pendingPaths, started.path);
+    for (const QByteArray &keg : std::as_const(started.kegs))
+        settle(m_pendingKegs, keg);
+    if (outcome.item) {
+        // A tool linked into a formula's keg or into a runtime (python3 in /usr/local/bin)
+        // is that item's.
+        for (const QByteArray &keg : std::as_const(started.kegs))
+            m_kegs.insert(keg);
+        if (!started.path.isEmpty())
+            m_listed.insert(started.path);
+        m_result.items.append(std::move(*outcome.item));
     }
-    handBackWhile([&] { return inspections.next(); });
-    return !stopped;
-}
-
-bool CandidateInspection::inspectFormulae(const QList<HomebrewKeg> &formulae)
-{
-    for (const HomebrewKeg &keg : formulae) {
-        if (m_stop.stop_requested())
-            return false;
-        QByteArrayList unreadable;
-        if (auto item = formulaItem(m_volume, keg, &unreadable, &m_result.damagedFiles)) {
-            m_kegs.insert(keg.path);
-            for (const QByteArray &leftover : keg.leftovers)
-                m_kegs.insert(leftover); // a tool still linked into one is the formula's
-            m_listed.insert(keg.path);
-            m_result.items.append(std::move(*item));
-        }
-        noteUnreadable(unreadable);
-        finishObject(kComponentReportStep, kComponentPhase);
-    }
-    return true;
-}
-
-bool CandidateInspection::inspectRuntimes(const QList<RuntimeFolder> &runtimes)
-{
-    for (const RuntimeFolder &runtime : runtimes) {
-        if (m_stop.stop_requested())
-            return false;
-        QByteArrayList unreadable;
-        // An environment inside a conda installation is an item of its own.
-        if (!m_listed.contains(runtime.path)) {
-            if (auto item = runtimeItem(m_volume, runtime, &unreadable, &m_result.damagedFiles)) {
-                // A tool linked into the runtime (python3 in /usr/local/bin) is the runtime's.
-                m_kegs.insert(runtime.path);
-                m_listed.insert(runtime.path);
-                m_result.items.append(std::move(*item));
-            }
-        }
-        noteUnreadable(unreadable);
-        finishObject(kComponentReportStep, kComponentPhase);
-    }
-    return true;
-}
-
-bool CandidateInspection::inspectComponents(const QList<ComponentCandidate> &components)
-{
-    const auto notListed = [this](const QByteArray &path) { return this->notListed(path); };
-    for (const ComponentCandidate &component : components) {
-        if (m_stop.stop_requested())
-            return false;
-        // A path an item was made from already (two lists naming one program, or the
-        // target of a link met before) is passed over without a lookup.
-        if (m_listed.contains(component.path)) {
-            finishObject(kComponentReportStep, kComponentPhase);
-            continue;
-        }
-        const ScanVolume &volume = component.onOtherHalf && m_otherHalf ? *m_otherHalf : m_volume;
-        if (const auto file = volume.openFile(component.path, notListed)) {
-            if (auto item = makeComponentItem(component.path, component.kind, component.label,
-                                              *file, volume.locations(), &m_result.damagedFiles)) {
-                m_listed.insert(file->path);
-                m_result.items.append(std::move(*item));
-            }
-        }
-        finishObject(kComponentReportStep, kComponentPhase);
-    }
-    return true;
+    noteUnreadable(outcome.unreadableFolders);
+    m_result.damagedFiles.append(std::move(outcome.damagedFiles));
+    finishObject(started.kind);
 }
 
 // The scan of one volume; on a half of a split disk, otherHalf is the other half.
@@ -336,12 +419,9 @@ ScanResult scanVolume(const ScanOptions &options, const ScanVolume &volume,
     ScanCandidates candidates = discoverCandidates(options, volume, otherHalf);
     // Inspect.
     CandidateInspection inspection(volume, otherHalf, candidates, std::move(stop), progress,
-                                   objectFinished);
+                                   objectFinished, bundleWorkers);
     report(progress, kBundlePhase, 0, inspection.total());
-    const bool finished = inspection.inspectBundles(std::move(candidates.bundles), bundleWorkers) &&
-                          inspection.inspectFormulae(candidates.formulae) &&
-                          inspection.inspectRuntimes(candidates.runtimes) &&
-                          inspection.inspectComponents(candidates.components);
+    const bool finished = inspection.inspectAll(candidates);
     if (finished)
         report(progress, QT_TR_NOOP("Fertig"), inspection.total(), inspection.total());
     // Assemble.

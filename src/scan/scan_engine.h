@@ -65,9 +65,9 @@ struct ScanResult {
     QList<DamagedMachOFile> damagedFiles;
 };
 
-// How many threads inspect bundles when the caller does not say: one per core, at most
-// kMaxDefaultBundleWorkers (more gain little: the kernel's work for one process does not
-// spread much further).
+// How many threads inspect a scan's objects when the caller does not say: one per core, at
+// most kMaxDefaultBundleWorkers (more gain little: the kernel's work for one process does
+// not spread much further).
 inline constexpr int kMaxDefaultBundleWorkers = 4;
 int defaultBundleWorkers();
 
@@ -88,10 +88,11 @@ using ObjectCallback = std::function<void(int completed)>;
 // same link-resolved path only the first becomes an item, and the others are not opened.
 // A stop request is seen at the start of each object: nothing new is started, the objects
 // already started are finished, and the items until then are returned, sorted.
-// With bundleWorkers above 1, that many threads inspect bundles at once; their items and
-// the progress are still handed back in discovery order, so the result and the sequence
-// of reports are those of one thread. With folders in the options, the scan is the one of
-// those folders (scanFolders), walked by bundleWorkers threads.
+// With bundleWorkers above 1, that many threads inspect the objects (bundles, formulae,
+// runtimes, components) at once; their items and the progress are still handed back in
+// discovery order, so the result and the sequence of reports are those of one thread. With folders
+// in the options, the scan is the one of those folders (scanFolders), walked by bundleWorkers
+// threads.
 ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
                 const ProgressCallback &progress, const ObjectCallback &objectFinished = {},
                 int bundleWorkers = defaultBundleWorkers());

@@ -1,11 +1,15 @@
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
+#include "support/volume_builder.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -167,6 +171,83 @@ TEST(SampleVolumeTest, ScanShowsEveryCaseOfTheVolume)
               1);
     EXPECT_EQ(report.count(QStringLiteral("/usr/local/libexec/backupd\n")), 1);
     EXPECT_EQ(report.count(QStringLiteral("/opt/homebrew/bin/wget\n")), 1);
+}
+
+// Several workers inspect bundles, formulae, runtimes and components at once; the report,
+// and what standard error names, are those of one thread, byte for byte. The volume holds
+// every group, links and duplicates, and bulk content so that the workers overlap; damaged
+// Mach-O files and unreadable folders are added in each kind of object.
+TEST(SampleVolumeTest, WorkersGiveTheReportOfOneThread)
+{
+    test::TempDir dir;
+    const QString volume = dir.file(QStringLiteral("volume"));
+    runTool(QStringLiteral(ARCHVANE_SOURCE_DIR "/tools/make-sample-volume"),
+            {volume, QStringLiteral("--scale"), QStringLiteral("1"), QStringLiteral("--signer"),
+             QStringLiteral(ARCHVANE_BINARY_DIR "/tools/fixture-signer/archvane-fixture-sign")});
+    const test::VolumeBuilder builder(dir);
+    const QByteArray cutHeader = QByteArray::fromHex("cffaedfe07000001"); // 8 of 32 bytes
+    const QStringList damaged{
+        QStringLiteral("volume/Applications/Suite 1/Bulk 1-3.app/Contents/Helpers/cut"),
+        QStringLiteral("volume/usr/local/Cellar/wget/1.21.4/bin/cut"),
+        QStringLiteral("volume/Users/anna/.pyenv/versions/3.8.10/bin/cut"),
+        QStringLiteral("volume/usr/local/bin/bulk1-cut")};
+    for (const QString &file : damaged)
+        builder.file(file, cutHeader);
+    const QStringList locked{
+        QStringLiteral("volume/Applications/Suite 1/Bulk 1-5.app/Contents/locked"),
+        QStringLiteral("volume/usr/local/Cellar/ripgrep/14.1.0/locked"),
+        QStringLiteral("volume/Users/anna/miniconda3/locked"),
+        QStringLiteral("volume/Applications/Suite 1/locked")};
+    for (const QString &folder : locked) {
+        builder.machO(folder + QStringLiteral("/inside"), QStringLiteral("x86_64"));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.file(folder)).constData(), 0), 0);
+    }
+    test::openForEveryone(volume);
+
+    // Unprivileged, so that the locked folders are unreadable to it.
+    const auto scanWith = [&](const char *jobs) {
+        QStringList arguments{QStringLiteral(ARCHVANE_BINARY_DIR "/src/cli/archvane-cli"),
+                              QStringLiteral("--language"),
+                              QStringLiteral("de"),
+                              QStringLiteral("scan"),
+                              QStringLiteral("--root"),
+                              volume,
+                              QStringLiteral("--home"),
+                              volume + QStringLiteral("/Users/anna"),
+                              QStringLiteral("--system-apps"),
+                              QStringLiteral("--format"),
+                              QStringLiteral("json"),
+                              QStringLiteral("--jobs"),
+                              QString::fromLatin1(jobs)};
+        if (::geteuid() == 0)
+            arguments =
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups")} +
+                arguments;
+        const QString program =
+            ::geteuid() == 0 ? QStringLiteral("setpriv") : arguments.takeFirst();
+        const test::ProgramRun run = test::runProgram(program, arguments);
+        // The same report apart from the time it was made.
+        return ToolRun{run.exitCode,
+                       run.outText().replace(
+                           QRegularExpression(QStringLiteral(R"re("generatedAt": "[^"]*")re")),
+                           QStringLiteral(R"("generatedAt": "$NOW")")),
+                       run.err};
+    };
+    const ToolRun one = scanWith("1");
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_EQ(one.err.count(QStringLiteral("nicht lesbar, was der Ordner")), locked.size())
+        << one.err.toStdString();
+    EXPECT_EQ(one.err.count(QStringLiteral("Mach-O-Datei nicht lesbar")), damaged.size())
+        << one.err.toStdString();
+    for (int round = 0; round < 3; ++round) {
+        const ToolRun four = scanWith("4");
+        ASSERT_EQ(four.exitCode, 0) << four.err.toStdString();
+        EXPECT_EQ(four.out.toStdString(), one.out.toStdString());
+        EXPECT_EQ(four.err.toStdString(), one.err.toStdString());
+    }
+    for (const QString &folder : locked)
+        ::chmod(QFile::encodeName(dir.file(folder)).constData(), 0755);
 }
 
 TEST(SampleVolumeTest, EveryUsersHomeIsScannedAndEachItemNamesItsOwner)
