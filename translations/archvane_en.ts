@@ -1607,5 +1607,101 @@ endpoint options of every command:
         <source>Wetter</source>
         <translation>Weather</translation>
     </message>
+    <message>
+        <source>Diese App</source>
+        <translation>This app</translation>
+    </message>
+    <message>
+        <source>die App</source>
+        <translation>the app</translation>
+    </message>
+    <message>
+        <source>Dieser Helfer</source>
+        <translation>This helper</translation>
+    </message>
+    <message>
+        <source>der Helfer</source>
+        <translation>the helper</translation>
+    </message>
+    <message>
+        <source>Dieses Kommandozeilen-Tool</source>
+        <translation>This command-line tool</translation>
+    </message>
+    <message>
+        <source>das Kommandozeilen-Tool</source>
+        <translation>the command-line tool</translation>
+    </message>
+    <message>
+        <source>Dieser Hintergrunddienst</source>
+        <translation>This background service</translation>
+    </message>
+    <message>
+        <source>der Hintergrunddienst</source>
+        <translation>the background service</translation>
+    </message>
+    <message>
+        <source>Dieses Audio-Plugin</source>
+        <translation>This audio plug-in</translation>
+    </message>
+    <message>
+        <source>das Audio-Plugin</source>
+        <translation>the audio plug-in</translation>
+    </message>
+    <message>
+        <source>Diese Erweiterung</source>
+        <translation>This extension</translation>
+    </message>
+    <message>
+        <source>die Erweiterung</source>
+        <translation>the extension</translation>
+    </message>
+    <message>
+        <source>Diese Laufzeitumgebung</source>
+        <translation>This runtime environment</translation>
+    </message>
+    <message>
+        <source>die Laufzeitumgebung</source>
+        <translation>the runtime environment</translation>
+    </message>
+    <message>
+        <source>Dieses Paket</source>
+        <translation>This package</translation>
+    </message>
+    <message>
+        <source>das Paket</source>
+        <translation>the package</translation>
+    </message>
+    <message>
+        <source>Dieses Objekt</source>
+        <translation>This item</translation>
+    </message>
+    <message>
+        <source>das Objekt</source>
+        <translation>the item</translation>
+    </message>
+    <message>
+        <source>%1 läuft nativ. Einzelne Teile darin sind jedoch nur als Intel-Code vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach fehlen diese Teile. Prüfe beim Hersteller, ob es native Versionen gibt.</source>
+        <translation>%1 runs natively. Some parts of it, however, exist only as Intel code and need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 on only for some older games – after that these parts will be missing. Ask the developer whether native versions exist.</translation>
+    </message>
+    <message>
+        <source>%1 läuft nur über Rosetta 2 – die Übersetzung, mit der Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen Apple-Silicon-Version oder plane einen Ersatz.</source>
+        <translation>%1 only runs through Rosetta 2 – the translation that lets Intel programs run on Apple Silicon. According to Apple, Rosetta 2 is available up to and including macOS 27; from macOS 28 on only for some older games that are no longer maintained. Look for a native Apple Silicon version in good time or plan a replacement.</translation>
+    </message>
+    <message>
+        <source>Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; %1 ist auf diesem Mac nicht nutzbar.</source>
+        <translation>Only available as 32-bit Intel or PowerPC – does not run on Apple Silicon at all, not even with Rosetta. macOS 27 changes nothing about that; %1 cannot be used on this Mac.</translation>
+    </message>
+    <message>
+        <source>%1 läuft nativ auf Apple Silicon. Diese eingebetteten Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese Teile nicht mehr.</source>
+        <translation>%1 runs natively on Apple Silicon. These embedded components, however, exist only for Intel (x86_64) and need Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that these parts stop working.</translation>
+    </message>
+    <message>
+        <source>%1 läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. Diese eingebetteten Komponenten kommen auf einem Mac mit Apple Silicon ebenso wenig zum Einsatz.</source>
+        <translation>%1 does not run on Apple Silicon, not even through Rosetta 2. These embedded components are of no use on a Mac with Apple Silicon either.</translation>
+    </message>
+    <message>
+        <source>%1 und diese eingebetteten Komponenten laufen nur über Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach laufen sie nicht mehr.</source>
+        <translation>%1 and these embedded components only run through Rosetta 2. Apple provides Rosetta 2 up to and including macOS 27; from macOS 28 only for a few old games – after that they no longer run.</translation>
+    </message>
 </context>
 </TS>

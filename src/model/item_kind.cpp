@@ -74,6 +74,56 @@ QString singularName(ItemKind kind)
     return localized("Sonstiges");
 }
 
+QString thisItemPhrase(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::application:
+        return localized("Diese App");
+    case ItemKind::embeddedHelper:
+        return localized("Dieser Helfer");
+    case ItemKind::commandLineTool:
+        return localized("Dieses Kommandozeilen-Tool");
+    case ItemKind::launchService:
+        return localized("Dieser Hintergrunddienst");
+    case ItemKind::audioPlugin:
+        return localized("Dieses Audio-Plugin");
+    case ItemKind::systemExtension:
+        return localized("Diese Erweiterung");
+    case ItemKind::runtime:
+        return localized("Diese Laufzeitumgebung");
+    case ItemKind::package:
+        return localized("Dieses Paket");
+    case ItemKind::other:
+        break;
+    }
+    return localized("Dieses Objekt");
+}
+
+QString theItemPhrase(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::application:
+        return localized("die App");
+    case ItemKind::embeddedHelper:
+        return localized("der Helfer");
+    case ItemKind::commandLineTool:
+        return localized("das Kommandozeilen-Tool");
+    case ItemKind::launchService:
+        return localized("der Hintergrunddienst");
+    case ItemKind::audioPlugin:
+        return localized("das Audio-Plugin");
+    case ItemKind::systemExtension:
+        return localized("die Erweiterung");
+    case ItemKind::runtime:
+        return localized("die Laufzeitumgebung");
+    case ItemKind::package:
+        return localized("das Paket");
+    case ItemKind::other:
+        break;
+    }
+    return localized("das Objekt");
+}
+
 QString symbolName(ItemKind kind)
 {
     switch (kind) {

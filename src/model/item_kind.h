@@ -29,6 +29,10 @@ QString serializedName(ItemKind kind);
 std::optional<ItemKind> itemKindFromSerialized(QAnyStringView name);
 QString displayName(ItemKind kind);  // "Programme", … in the start-up language
 QString singularName(ItemKind kind); // "Programm", …: the kind of one item
-QString symbolName(ItemKind kind);   // "app.badge", "terminal", …
+// One item of the kind as the texts about it name it: at the start of a sentence ("Diese
+// App", "Dieses Paket") and inside one ("die App", "das Paket").
+QString thisItemPhrase(ItemKind kind);
+QString theItemPhrase(ItemKind kind);
+QString symbolName(ItemKind kind); // "app.badge", "terminal", …
 
 } // namespace archvane

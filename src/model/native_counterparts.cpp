@@ -137,9 +137,9 @@ Urgency NativeCounterparts::urgency(const ScanItem &item) const
 
 Recommendation NativeCounterparts::recommendation(const ScanItem &item) const
 {
-    return Recommendation::make(item.status, item.hasHiddenRosettaDependency(),
-                                hasNativeCounterpart(item),
-                                item.updateSource == UpdateSource::homebrew, item.architecture);
+    return Recommendation::make(
+        item.status, item.hasHiddenRosettaDependency(), hasNativeCounterpart(item),
+        item.updateSource == UpdateSource::homebrew, item.architecture, item.kind);
 }
 
 } // namespace archvane

@@ -9,15 +9,25 @@
 namespace archvane {
 namespace {
 
-// The texts are lookup keys: every character, the "–" (U+2013) included, matters.
-Recommendation partiallyAffected()
+// The texts are lookup keys: every character, the "–" (U+2013) included, matters. Those
+// that speak of the item name what it is: an app's are the app's own, the others name the
+// kind.
+Recommendation partiallyAffected(ItemKind kind)
 {
     return {Urgency::partiallyAffected, localized("Läuft weiter – Intel-Teile benötigen Rosetta 2"),
-            localized("Die Haupt-App läuft nativ und startet weiterhin. Einzelne eingebettete "
-                      "Intel-Komponenten (z. B. Plugins oder Hilfsprozesse) benötigen jedoch "
-                      "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
-                      "macOS 28 nur noch für einzelne alte Spiele – danach fehlen diese "
-                      "Komponenten. Prüfe beim Hersteller, ob es native Versionen gibt.")};
+            kind == ItemKind::application
+                ? localized("Die Haupt-App läuft nativ und startet weiterhin. Einzelne "
+                            "eingebettete Intel-Komponenten (z. B. Plugins oder Hilfsprozesse) "
+                            "benötigen jedoch Rosetta 2. Apple stellt Rosetta 2 bis "
+                            "einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne "
+                            "alte Spiele – danach fehlen diese Komponenten. Prüfe beim "
+                            "Hersteller, ob es native Versionen gibt.")
+                : localized("%1 läuft nativ. Einzelne Teile darin sind jedoch nur als Intel-Code "
+                            "vorhanden und benötigen Rosetta 2. Apple stellt Rosetta 2 bis "
+                            "einschließlich macOS 27 bereit; ab macOS 28 nur noch für einzelne "
+                            "alte Spiele – danach fehlen diese Teile. Prüfe beim Hersteller, ob "
+                            "es native Versionen gibt.",
+                            thisItemPhrase(kind))};
 }
 
 Recommendation ready()
@@ -37,15 +47,21 @@ Recommendation switchToNative()
                       "alte Spiele) und kann nach einer Prüfung entfernt werden.")};
 }
 
-Recommendation breaksOnMacOS28()
+Recommendation breaksOnMacOS28(ItemKind kind)
 {
-    return {
-        Urgency::breaksOnMacOS28, localized("Benötigt Rosetta 2"),
-        localized("Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der "
-                  "Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 bis "
-                  "einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für einzelne ältere, "
-                  "nicht mehr gepflegte Spiele. Such rechtzeitig nach einer nativen "
-                  "Apple-Silicon-Version oder plane einen Ersatz.")};
+    return {Urgency::breaksOnMacOS28, localized("Benötigt Rosetta 2"),
+            kind == ItemKind::application
+                ? localized("Diese App läuft nur über Rosetta 2 – die Übersetzung, mit der "
+                            "Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 "
+                            "bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für "
+                            "einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach "
+                            "einer nativen Apple-Silicon-Version oder plane einen Ersatz.")
+                : localized("%1 läuft nur über Rosetta 2 – die Übersetzung, mit der "
+                            "Intel-Programme auf Apple Silicon laufen. Laut Apple ist Rosetta 2 "
+                            "bis einschließlich macOS 27 verfügbar; ab macOS 28 nur noch für "
+                            "einzelne ältere, nicht mehr gepflegte Spiele. Such rechtzeitig nach "
+                            "einer nativen Apple-Silicon-Version oder plane einen Ersatz.",
+                            thisItemPhrase(kind))};
 }
 
 Recommendation intelHomebrewFormula()
@@ -68,7 +84,7 @@ bool onlyLegacyIntelOrPowerPC(const QList<CPUArch> &architectures)
 
 // The advice names the cause only where the architectures tell it: 32-bit ARM, an unknown
 // CPU or no readable main executable get the general text.
-QString alreadyBrokenAdvice(const ArchitectureReport &architecture)
+QString alreadyBrokenAdvice(const ArchitectureReport &architecture, ItemKind kind)
 {
     if (architecture.kernelCode)
         return localized("Eine Kernel-Erweiterung nur für Intel – sie lädt auf Apple Silicon "
@@ -76,19 +92,24 @@ QString alreadyBrokenAdvice(const ArchitectureReport &architecture)
                          "macOS 27 nichts. Frag beim Hersteller nach einer Version für Apple "
                          "Silicon oder nach einer Systemerweiterung, die sie ersetzt.");
     if (onlyLegacyIntelOrPowerPC(architecture.architectures))
-        return localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple Silicon "
-                         "ohnehin nicht, auch nicht mit Rosetta. Daran ändert macOS 27 nichts; "
-                         "die App ist auf diesem Mac nicht nutzbar.");
+        return kind == ItemKind::application
+                   ? localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple "
+                               "Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert "
+                               "macOS 27 nichts; die App ist auf diesem Mac nicht nutzbar.")
+                   : localized("Nur als 32-Bit-Intel oder PowerPC vorhanden – läuft auf Apple "
+                               "Silicon ohnehin nicht, auch nicht mit Rosetta. Daran ändert "
+                               "macOS 27 nichts; %1 ist auf diesem Mac nicht nutzbar.",
+                               theItemPhrase(kind));
     return localized("Enthält keinen Code, den dieser Mac ausführen kann (weder für Apple "
                      "Silicon noch für 64-Bit-Intel) – läuft auf Apple Silicon nicht, auch nicht "
                      "mit Rosetta. Daran ändert macOS 27 nichts; auf diesem Mac ist es nicht "
                      "nutzbar.");
 }
 
-Recommendation alreadyBroken(const ArchitectureReport &architecture)
+Recommendation alreadyBroken(const ArchitectureReport &architecture, ItemKind kind)
 {
     return {Urgency::alreadyBroken, localized("Läuft schon heute nicht auf diesem Mac"),
-            alreadyBrokenAdvice(architecture)};
+            alreadyBrokenAdvice(architecture, kind)};
 }
 
 Recommendation unclear()
@@ -118,19 +139,19 @@ Urgency Recommendation::urgencyOf(CompatibilityStatus status, bool hasHiddenRose
 
 Recommendation Recommendation::make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                                     bool hasNativeCounterpart, bool fromIntelHomebrew,
-                                    const ArchitectureReport &architecture)
+                                    const ArchitectureReport &architecture, ItemKind kind)
 {
     switch (urgencyOf(status, hasHiddenRosettaDependency, hasNativeCounterpart)) {
     case Urgency::partiallyAffected:
-        return partiallyAffected();
+        return partiallyAffected(kind);
     case Urgency::ready:
         return ready();
     case Urgency::switchToNative:
         return switchToNative();
     case Urgency::breaksOnMacOS28:
-        return fromIntelHomebrew ? intelHomebrewFormula() : breaksOnMacOS28();
+        return fromIntelHomebrew ? intelHomebrewFormula() : breaksOnMacOS28(kind);
     case Urgency::alreadyBroken:
-        return alreadyBroken(architecture);
+        return alreadyBroken(architecture, kind);
     case Urgency::unknown:
         break;
     }

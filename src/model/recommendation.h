@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/architecture.h"
+#include "model/item_kind.h"
 #include "model/urgency.h"
 
 #include <QString>
@@ -16,10 +17,12 @@ struct Recommendation {
     // hasHiddenRosettaDependency matters only for native items, hasNativeCounterpart and
     // fromIntelHomebrew (a formula of the Homebrew under /usr/local) only for items that
     // need Rosetta: such a formula is advised to move to the native Homebrew. The
-    // architecture gives an item that cannot run the advice that fits its cause.
+    // architecture gives an item that cannot run the advice that fits its cause; the advice
+    // speaks of the item as what it is (an app, a command-line tool, an environment …).
     static Recommendation make(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                                bool hasNativeCounterpart, bool fromIntelHomebrew = false,
-                               const ArchitectureReport &architecture = {});
+                               const ArchitectureReport &architecture = {},
+                               ItemKind kind = ItemKind::application);
     // The advice level alone, without looking up the texts.
     static Urgency urgencyOf(CompatibilityStatus status, bool hasHiddenRosettaDependency,
                              bool hasNativeCounterpart);

@@ -312,10 +312,11 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
     content->setContentsMargins(10, 10, 10, 10);
     content->setSpacing(8);
     const qsizetype count = item.rosettaHelpers.size();
-    // A package's (or a Homebrew formula's) files are its own code, not parts embedded in
-    // a native app.
-    const bool ownFiles =
-        item.kind == ItemKind::package || item.updateSource == UpdateSource::homebrew;
+    // A package's, a runtime's or a Homebrew formula's files are its own code, not parts
+    // embedded in a native app.
+    const bool ownFiles = item.kind == ItemKind::package || item.kind == ItemKind::runtime ||
+                          item.updateSource == UpdateSource::homebrew;
+    const bool app = item.kind == ItemKind::application;
     auto *title = new SymbolLabel(
         u"eye.trianglebadge.exclamationmark"_s,
         ownFiles
@@ -327,7 +328,8 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
     title->setTint(Tint::orange);
     content->addWidget(title);
     // The text matches the main program: native, or itself in need of Rosetta, or unable to
-    // run at all.
+    // run at all; it names the item as what it is (an app, a plug-in, an extension …).
+    const QString named = thisItemPhrase(item.kind);
     QString text;
     if (ownFiles)
         text = viewText("Diese Dateien enthalten nur Code für Intel (x86_64) oder ältere "
@@ -335,20 +337,36 @@ void DetailView::addHelpers(QVBoxLayout *layout, const ScanItem &item)
                         "einschließlich macOS 27 bereitstellt; 32-Bit- und PowerPC-Code läuft "
                         "schon heute nicht.");
     else if (item.status == CompatibilityStatus::native)
-        text = viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten "
-                        "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und benötigen "
-                        "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
-                        "macOS 28 nur noch für einzelne alte Spiele – danach funktionieren diese "
-                        "Teile (Plugins, Hintergrunddienste, Hilfsprozesse) nicht mehr.");
+        text = app ? viewText("Die Haupt-App läuft nativ auf Apple Silicon. Diese eingebetteten "
+                              "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und "
+                              "benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich "
+                              "macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – "
+                              "danach funktionieren diese Teile (Plugins, Hintergrunddienste, "
+                              "Hilfsprozesse) nicht mehr.")
+                   : viewText("%1 läuft nativ auf Apple Silicon. Diese eingebetteten "
+                              "Komponenten sind jedoch nur als Intel (x86_64) vorhanden und "
+                              "benötigen Rosetta 2. Apple stellt Rosetta 2 bis einschließlich "
+                              "macOS 27 bereit; ab macOS 28 nur noch für einzelne alte Spiele – "
+                              "danach funktionieren diese Teile nicht mehr.",
+                              named);
     else if (item.status == CompatibilityStatus::incompatible)
-        text = viewText("Die App läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. Diese "
-                        "eingebetteten Komponenten kommen auf einem Mac mit Apple Silicon "
-                        "ebenso wenig zum Einsatz.");
+        text = app ? viewText("Die App läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. "
+                              "Diese eingebetteten Komponenten kommen auf einem Mac mit Apple "
+                              "Silicon ebenso wenig zum Einsatz.")
+                   : viewText("%1 läuft auf Apple Silicon nicht, auch nicht über Rosetta 2. "
+                              "Diese eingebetteten Komponenten kommen auf einem Mac mit Apple "
+                              "Silicon ebenso wenig zum Einsatz.",
+                              named);
     else
-        text = viewText("Die App selbst und diese eingebetteten Komponenten laufen nur über "
-                        "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
-                        "macOS 28 nur noch für einzelne alte Spiele – danach starten App und "
-                        "Komponenten nicht mehr.");
+        text = app ? viewText("Die App selbst und diese eingebetteten Komponenten laufen nur über "
+                              "Rosetta 2. Apple stellt Rosetta 2 bis einschließlich macOS 27 "
+                              "bereit; ab macOS 28 nur noch für einzelne alte Spiele – danach "
+                              "starten App und Komponenten nicht mehr.")
+                   : viewText("%1 und diese eingebetteten Komponenten laufen nur über Rosetta 2. "
+                              "Apple stellt Rosetta 2 bis einschließlich macOS 27 bereit; ab "
+                              "macOS 28 nur noch für einzelne alte Spiele – danach laufen sie "
+                              "nicht mehr.",
+                              named);
     auto *explanation = new StyledLabel(text, TextStyle::caption, Tint::secondary);
     explanation->setObjectName(u"helpers:text"_s);
     explanation->setWordWrap(true);

@@ -2,6 +2,9 @@
 #include "model/recommendation.h"
 #include "model/status_filter.h"
 #include "model/urgency.h"
+#include "platform/strings.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,49 @@ TEST(Recommendation, EveryVerdictAndAdviceForEveryInput)
               Urgency::ready);
     EXPECT_EQ(Recommendation::make(CompatibilityStatus::needsRosetta, true, false).urgency,
               Urgency::breaksOnMacOS28);
+}
+
+// The advice speaks of the item as what it is, in both languages: an app's texts are the
+// app's, every other kind names itself and never says "app" (an environment is no app).
+TEST(Recommendation, AdviceNamesWhatTheItemIs)
+{
+    const ArchitectureReport legacy{{CPUArch::i386}, true};
+    const struct {
+        CompatibilityStatus status;
+        bool hidden;
+        Urgency urgency;
+    } cases[] = {{CompatibilityStatus::native, true, Urgency::partiallyAffected},
+                 {CompatibilityStatus::needsRosetta, false, Urgency::breaksOnMacOS28},
+                 {CompatibilityStatus::incompatible, false, Urgency::alreadyBroken}};
+    for (const char *language : {"de", "en"}) {
+        setStartupLanguage(QLatin1String(language));
+        for (ItemKind kind : allItemKinds()) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(language) + " " + serializedName(kind).toStdString() +
+                             " " + serializedName(c.urgency).toStdString());
+                const Recommendation made =
+                    Recommendation::make(c.status, c.hidden, false, false, legacy, kind);
+                EXPECT_EQ(made.urgency, c.urgency);
+                const bool names = made.advice.contains(thisItemPhrase(kind)) ||
+                                   made.advice.contains(theItemPhrase(kind));
+                EXPECT_TRUE(names || (kind == ItemKind::application &&
+                                      c.urgency == Urgency::partiallyAffected))
+                    << made.advice.toStdString();
+                if (kind != ItemKind::application) {
+                    EXPECT_FALSE(made.advice.contains(QRegularExpression(
+                        u"\\bapp\\b"_qs, QRegularExpression::CaseInsensitiveOption)))
+                        << made.advice.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(Recommendation::make(CompatibilityStatus::needsRosetta, false, false, false, {},
+                                     ItemKind::runtime)
+                    .advice.startsWith(u"This runtime environment only runs through Rosetta 2"_qs));
+    setStartupLanguage(u"de"_qs);
+    EXPECT_TRUE(Recommendation::make(CompatibilityStatus::needsRosetta, false, false, false, {},
+                                     ItemKind::commandLineTool)
+                    .advice.startsWith(u"Dieses Kommandozeilen-Tool läuft nur über Rosetta 2"_qs));
 }
 
 // Code that cannot run is told by what it is: only 32-bit Intel and PowerPC code is said to be

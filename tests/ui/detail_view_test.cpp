@@ -374,22 +374,33 @@ TEST(DetailViewTest, HelperListHoldsEveryPathInOneLineRows)
     }
 }
 
-// The box's text says what is true of the main program.
+// The box's text says what is true of the main program, and names it as what it is.
 TEST(DetailViewTest, HelperTextMatchesTheMainProgram)
 {
     const struct {
         CompatibilityStatus status;
+        ItemKind kind;
         const char *opening;
     } cases[] = {
-        {CompatibilityStatus::native, "Die Haupt-App läuft nativ"},
-        {CompatibilityStatus::needsRosetta, "Die App selbst und diese eingebetteten Komponenten"},
-        {CompatibilityStatus::incompatible, "Die App läuft auf Apple Silicon nicht"},
+        {CompatibilityStatus::native, ItemKind::application, "Die Haupt-App läuft nativ"},
+        {CompatibilityStatus::needsRosetta, ItemKind::application,
+         "Die App selbst und diese eingebetteten Komponenten"},
+        {CompatibilityStatus::incompatible, ItemKind::application,
+         "Die App läuft auf Apple Silicon nicht"},
+        {CompatibilityStatus::native, ItemKind::audioPlugin,
+         "Dieses Audio-Plugin läuft nativ auf Apple Silicon. Diese eingebetteten"},
+        {CompatibilityStatus::needsRosetta, ItemKind::systemExtension,
+         "Diese Erweiterung und diese eingebetteten Komponenten laufen nur über Rosetta 2"},
+        {CompatibilityStatus::incompatible, ItemKind::other,
+         "Dieses Objekt läuft auf Apple Silicon nicht"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.opening);
         UiHarness harness;
-        Shown shown(harness,
-                    {makeItem({.name = u"Host"_s, .status = c.status, .helpers = helperPaths(2)})});
+        Shown shown(harness, {makeItem({.name = u"Host"_s,
+                                        .status = c.status,
+                                        .kind = c.kind,
+                                        .helpers = helperPaths(2)})});
         auto *text = shown.view.findChild<StyledLabel *>(u"helpers:text"_s);
         ASSERT_TRUE(text);
         EXPECT_TRUE(text->text().startsWith(QString::fromUtf8(c.opening)))
@@ -407,6 +418,7 @@ TEST(DetailViewTest, PackageFilesAreNoEmbeddedHelpers)
     } cases[] = {
         {ItemKind::package, UpdateSource::unsigned_, "Dateien ohne Apple-Silicon-Code (1)"},
         {ItemKind::commandLineTool, UpdateSource::homebrew, "Dateien ohne Apple-Silicon-Code (1)"},
+        {ItemKind::runtime, UpdateSource::unsigned_, "Dateien ohne Apple-Silicon-Code (1)"},
         {ItemKind::application, UpdateSource::developerID, "Eingebettete Intel-Komponenten (1)"},
     };
     for (const auto &c : cases) {
@@ -421,6 +433,32 @@ TEST(DetailViewTest, PackageFilesAreNoEmbeddedHelpers)
         ASSERT_TRUE(title);
         EXPECT_EQ(title->title(), QString::fromUtf8(c.title));
     }
+}
+
+// A conda environment's advice speaks of an environment, in the window's language, never
+// of an app.
+TEST(DetailViewTest, AdviceNamesWhatTheItemIs)
+{
+    const struct {
+        AppLanguage language;
+        const char *opening;
+    } cases[] = {
+        {AppLanguage::german, "Diese Laufzeitumgebung läuft nur über Rosetta 2"},
+        {AppLanguage::english, "This runtime environment only runs through Rosetta 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opening);
+        UiHarness harness;
+        ViewLanguage::instance().setLanguage(c.language);
+        Shown shown(harness, {makeItem({.name = u"ml-env"_s,
+                                        .status = CompatibilityStatus::needsRosetta,
+                                        .kind = ItemKind::runtime})});
+        auto *advice = shown.view.findChild<StyledLabel *>(u"assessment:advice"_s);
+        ASSERT_TRUE(advice);
+        EXPECT_TRUE(advice->text().startsWith(QString::fromUtf8(c.opening)))
+            << advice->text().toStdString();
+    }
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
 TEST(DetailViewTest, CheckButtonOnlyForStoreAndSparkle)
