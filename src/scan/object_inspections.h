@@ -2,10 +2,10 @@
 
 #include "model/scan_item.h"
 #include "platform/folder_handle.h"
+#include "scan/candidate_discovery.h"
 #include "scan/homebrew.h"
 #include "scan/rooted_path.h"
 #include "scan/runtimes.h"
-#include "scan/scan_engine.h"
 
 #include <QByteArrayList>
 

@@ -7,9 +7,9 @@
 #include "scan/object_inspections.h"
 #include "scan/package_scan.h"
 #include "scan/rooted_path.h"
-#include "scan/steam_games.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -18,46 +18,9 @@
 
 namespace archvane {
 namespace {
+
 constexpr int kBundleReportStep = 5;
 constexpr int kComponentReportStep = 10;
-
-void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStringList &folders,
-                const QSet<QString> &extensions, ItemKind kind)
-{
-    for (const QString &folder : folders) {
-        for (QByteArray &bundle :
-             findBundles(volume, folder, extensions, &candidates.unreadableFolders))
-            candidates.bundles.append({std::move(bundle), kind});
-    }
-}
-
-// The bundles of one folder of the runtimes group. A game of a Steam library (a bundle in
-// steamapps/common/<installdir>) takes the name of the manifest for that installdir.
-void addRuntimeBundles(ScanCandidates &candidates, const ScanVolume &volume, const QString &folder,
-                       const QSet<QString> &extensions, QByteArrayList *files = nullptr)
-{
-    const QByteArray native = nativePath(folder);
-    const QByteArrayList bundles =
-        findBundles(volume, folder, extensions, &candidates.unreadableFolders, files);
-    constexpr QByteArrayView kLibraryGames = "/steamapps/common";
-    const QHash<QString, QString> games =
-        native.endsWith(kLibraryGames) && !bundles.isEmpty()
-            ? steamGameNames(volume, native.chopped(QByteArrayView("/common").size()))
-            : QHash<QString, QString>{};
-    for (const QByteArray &bundle : bundles) {
-        BundleCandidate candidate{bundle, runtimeBundleKind(bundle)};
-        const QByteArrayView relative = QByteArrayView(bundle).sliced(native.size() + 1);
-        const qsizetype slash = relative.indexOf('/');
-        // Only the bundles right in a game's folder: a launcher or helper deeper down is not
-        // the game.
-        if (!games.isEmpty() && slash > 0 && relative.lastIndexOf('/') == slash) {
-            const auto name = games.constFind(displayPath(relative.first(slash)));
-            if (name != games.constEnd())
-                candidate.name = *name;
-        }
-        candidates.bundles.append(std::move(candidate));
-    }
-}
 
 // Each item below a home folder is that user's (the home's folder name).
 void nameOwners(QList<ScanItem> &items, const QStringList &homes)
@@ -79,57 +42,6 @@ void report(const ScanEngine::ProgressCallback &progress, const char *phase, int
 }
 
 } // namespace
-
-ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume,
-                                  const ScanVolume *otherHalf)
-{
-    ScanCandidates candidates;
-    for (const LocationGroup &group : locationGroups()) {
-        if (!(options.*group.flag))
-            continue;
-        const QStringList folders = locationFolders(group, volume.locations());
-        switch (group.discovery) {
-        case LocationDiscovery::bundles:
-            addBundles(candidates, volume, folders, bundleExtensions(group), group.kind);
-            break;
-        case LocationDiscovery::tools:
-            candidates.formulae = findIntelHomebrewKegs(volume, &candidates.unreadableFolders);
-            for (const QString &folder : folders) {
-                for (QByteArray &tool :
-                     listCommandLineTools(volume, folder, &candidates.unreadableFolders))
-                    candidates.components.append({std::move(tool), group.kind, std::nullopt});
-            }
-            break;
-        case LocationDiscovery::runtimes:
-            for (const QString &folder : folders + furtherSteamGameFolders(volume, folders))
-                addRuntimeBundles(candidates, volume, folder, bundleExtensions(group));
-            for (const QString &folder : driverFolders(group, volume.locations())) {
-                QByteArrayList files;
-                addRuntimeBundles(candidates, volume, folder, bundleExtensions(group), &files);
-                // Those that are not Mach-O are passed over when inspected.
-                for (QByteArray &file : files)
-                    candidates.components.append(
-                        {std::move(file), ItemKind::systemExtension, std::nullopt});
-            }
-            for (const QString &folder : toolFolders(group, volume.locations())) {
-                for (QByteArray &tool :
-                     listCommandLineTools(volume, folder, &candidates.unreadableFolders))
-                    candidates.components.append(
-                        {std::move(tool), ItemKind::commandLineTool, std::nullopt});
-            }
-            candidates.runtimes = findRuntimes(volume, homeFolders(volume.locations()),
-                                               &candidates.unreadableFolders);
-            break;
-        case LocationDiscovery::launchPrograms:
-            for (const LaunchServiceProgram &program : findLaunchServicePrograms(
-                     volume, folders, &candidates.unreadableFolders, otherHalf))
-                candidates.components.append(
-                    {nativePath(program.path), program.kind, program.label, program.onOtherHalf});
-            break;
-        }
-    }
-    return candidates;
-}
 
 int defaultBundleWorkers()
 {
@@ -416,7 +328,7 @@ ScanResult scanVolume(const ScanOptions &options, const ScanVolume &volume,
                       const ScanEngine::ObjectCallback &objectFinished, int bundleWorkers)
 {
     // Discover: always runs to its end; a stop request is seen between objects only.
-    ScanCandidates candidates = discoverCandidates(options, volume, otherHalf);
+    ScanCandidates candidates = discoverCandidates(options, volume, otherHalf, bundleWorkers);
     // Inspect.
     CandidateInspection inspection(volume, otherHalf, candidates, std::move(stop), progress,
                                    objectFinished, bundleWorkers);

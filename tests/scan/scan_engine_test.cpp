@@ -296,19 +296,23 @@ TEST(ScanEngineDiscoveryTest, GroupsComeInOrderWithTheirKinds)
     ScanOptions everything;
     everything.includeSystemApps = true;
     const ScanVolume scanned(volumeAt(dir));
-    const ScanCandidates found = discoverCandidates(everything, scanned);
     const auto at = [&dir](const char *path) { return nativePath(dir.file(path)); };
-    EXPECT_EQ(found.bundles,
-              (QList<BundleCandidate>{
-                  {at("Applications/A.app"), ItemKind::application},
-                  {at("System/Applications/S.app"), ItemKind::application},
-                  {at("Library/Audio/Plug-Ins/VST3/P.vst3"), ItemKind::audioPlugin},
-                  {at("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
-    EXPECT_EQ(found.components,
-              (QList<ComponentCandidate>{
-                  {at("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
-                  {at("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
-    EXPECT_TRUE(found.unreadableFolders.isEmpty());
+    // The folders walked by one thread or by several: the same candidates in the same order.
+    for (const int threads : kWorkerCounts) {
+        SCOPED_TRACE(threads);
+        const ScanCandidates found = discoverCandidates(everything, scanned, nullptr, threads);
+        EXPECT_EQ(found.bundles,
+                  (QList<BundleCandidate>{
+                      {at("Applications/A.app"), ItemKind::application},
+                      {at("System/Applications/S.app"), ItemKind::application},
+                      {at("Library/Audio/Plug-Ins/VST3/P.vst3"), ItemKind::audioPlugin},
+                      {at("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
+        EXPECT_EQ(found.components,
+                  (QList<ComponentCandidate>{
+                      {at("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
+                      {at("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
+        EXPECT_TRUE(found.unreadableFolders.isEmpty());
+    }
 
     ScanOptions systemOnly = nothing();
     systemOnly.includeSystemApps = true; // independent of the applications group
