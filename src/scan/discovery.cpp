@@ -208,10 +208,9 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
     if (!list)
         return std::nullopt;
     const auto program = programOf(*list);
-    // Relative names are not looked up in any search path; programs inside application
-    // bundles are covered by the application scan.
-    if (!program || !program->startsWith(QLatin1Char('/')) ||
-        program->contains(QLatin1String(".app/")))
+    // Relative names are not looked up in any search path. A program inside an app is kept:
+    // the engine passes it over when the app is an item of the scan.
+    if (!program || !program->startsWith(QLatin1Char('/')))
         return std::nullopt;
     const QVariant label = list->value(QStringLiteral("Label"));
     LaunchServiceProgram started{volume.locations().underRoot(*program), ItemKind::launchService,

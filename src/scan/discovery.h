@@ -67,7 +67,7 @@ struct LaunchServiceProgram {
 };
 
 // The program of one launch property list, or nothing when the list names none that
-// counts (absolute, outside any application bundle, present on the volume or, on a split
+// counts (absolute, present on the volume or, on a split
 // disk, on its other half: a daemon on the Data volume may start a program of the System
 // volume). The list itself is read on the volume, a link in its path followed inside it.
 std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,

@@ -166,6 +166,7 @@ private:
     QSet<QByteArray> m_unreadableSeen;
     QSet<QByteArray> m_listed; // each item's link-resolved path below the scan root
     QSet<QByteArray> m_kegs;
+    QSet<QByteArray> m_bundles;    // of the items: a service that runs a program in one is its
     std::deque<Started> m_started; // not handed back yet, in order
     // Their paths and kegs, each with how many of them name it.
     QHash<QByteArray, int> m_pendingPaths;
@@ -203,6 +204,7 @@ bool CandidateInspection::startBundle(BundleCandidate &bundle)
     const QByteArray key = found ? found->path : bundle.path;
     if (notListed(key)) {
         m_listed.insert(key);
+        m_bundles.insert(key);
         start(ObjectInspections::Bundle{std::move(bundle), std::move(found)},
               {Started::bundle, {}, {}});
     } else {
@@ -247,11 +249,15 @@ bool CandidateInspection::startComponent(const ComponentCandidate &component)
         return handBack(false);
     }
     const ScanVolume &volume = component.onOtherHalf && m_otherHalf ? *m_otherHalf : m_volume;
+    // A launch service that starts a program inside a bundle of the results (an app's own
+    // helper) is that bundle's; one inside any other bundle (an agent app somewhere in
+    // /Library) is an item of its own. Every bundle has started by now.
+    const bool ofBundles = component.kind == ItemKind::launchService;
     bool stopped = false;
     auto file = volume.openFile(component.path, [&](const QByteArray &path) {
         if (mayBeListedSoon(path) && !handBack(true))
             stopped = true;
-        return !stopped && notListed(path);
+        return !stopped && notListed(path) && !(ofBundles && liesInKeg(path, m_bundles));
     });
     if (stopped)
         return false;

@@ -328,6 +328,35 @@ ScanItem item(const char *name, CompatibilityStatus status, const char *path = "
     return result;
 }
 
+// A launch service that runs an app's own program is that app; one that runs an agent app
+// kept outside the application folders (as vendors keep them in /Library/Application Support)
+// is an item of its own, not missed.
+TEST(ScanEngineDiscoveryTest, AServiceInsideABundleIsTheBundlesOnlyWhenTheBundleIsListed)
+{
+    TempDir dir;
+    VolumeBuilder volume(dir);
+    volume.application("Applications/Sync.app", "arm64");
+    volume.application("Library/Application Support/Vendor/Agent.app", "x86_64");
+    volume.propertyList("Library/LaunchDaemons/com.example.sync.plist",
+                        "<key>Program</key><string>/Applications/Sync.app/Contents/MacOS/Sync"
+                        "</string><key>Label</key><string>com.example.sync</string>");
+    volume.propertyList(
+        "Library/LaunchAgents/com.vendor.agent.plist",
+        "<key>ProgramArguments</key><array><string>/Library/Application Support/Vendor/"
+        "Agent.app/Contents/MacOS/Agent</string></array><key>Label</key>"
+        "<string>com.vendor.agent</string>");
+    for (const int workers : kWorkerCounts) {
+        SCOPED_TRACE(workers);
+        const Recorded run = scanOnThread({}, volumeAt(dir), {}, {}, workers);
+        ASSERT_EQ(names(run.items), (QStringList{"com.vendor.agent", "Sync"}));
+        EXPECT_EQ(run.items[0].kind, ItemKind::launchService);
+        EXPECT_EQ(run.items[0].status, CompatibilityStatus::needsRosetta);
+        EXPECT_EQ(run.items[0].path,
+                  dir.file("Library/Application Support/Vendor/Agent.app/Contents/MacOS/Agent"));
+        EXPECT_EQ(run.items[1].kind, ItemKind::application);
+    }
+}
+
 TEST(ScanEngineSortTest, StatusOrderThenNameIgnoringCaseStable)
 {
     using S = CompatibilityStatus;
