@@ -69,9 +69,9 @@ MachineSummary MachineJudge::summary(const QString &machine, const QString &mach
                                               .name = finding.name,
                                               .kind = candidate.kind,
                                               .status = finding.status,
+                                              .updateSource = candidate.updateSource,
                                               .rosettaHelpers = candidate.rosettaHelpers,
-                                              .bundleIdentifier = finding.bundleIdentifier,
-                                              .updateSource = candidate.updateSource});
+                                              .bundleIdentifier = finding.bundleIdentifier});
         }
         if (needsAttention(finding.urgency))
             summary.needingAttention.append(std::move(finding));

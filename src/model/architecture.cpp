@@ -66,6 +66,22 @@ std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(QAnyStringV
     return kStatusNames.valueOf(name);
 }
 
+QList<CPUArch> sharedArchitectureList(QList<CPUArch> architectures)
+{
+    // Bounded, so that a hostile file of a million combinations keeps no more than this.
+    constexpr qsizetype kKept = 32;
+    thread_local QList<QList<CPUArch>> kept;
+    if (architectures.isEmpty())
+        return architectures; // holds no block
+    for (const QList<CPUArch> &list : std::as_const(kept)) {
+        if (list == architectures)
+            return list;
+    }
+    if (kept.size() < kKept)
+        kept.append(architectures);
+    return architectures;
+}
+
 CompatibilityStatus deriveStatus(const QList<CPUArch> &architectures, bool isMachO)
 {
     if (!isMachO || architectures.isEmpty())

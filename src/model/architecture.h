@@ -9,7 +9,7 @@
 namespace archvane {
 
 // A CPU architecture that a Mach-O slice can declare. The order is the list order.
-enum class CPUArch { arm64, arm64e, x86_64, i386, ppc, ppc64, arm, unknown };
+enum class CPUArch : quint8 { arm64, arm64e, x86_64, i386, ppc, ppc64, arm, unknown };
 
 QList<CPUArch> allCPUArchs();
 QString serializedName(CPUArch arch);
@@ -17,12 +17,15 @@ std::optional<CPUArch> cpuArchFromSerialized(QAnyStringView name);
 // Maps a Mach-O cputype / cpusubtype pair (capability bits of the subtype ignored).
 CPUArch cpuArchFromMachO(quint32 cpuType, quint32 cpuSubtype);
 
-enum class CompatibilityStatus { native, needsRosetta, incompatible, unknown };
+enum class CompatibilityStatus : quint8 { native, needsRosetta, incompatible, unknown };
 
 QList<CompatibilityStatus> allCompatibilityStatuses();
 QString serializedName(CompatibilityStatus status);
 std::optional<CompatibilityStatus> compatibilityStatusFromSerialized(QAnyStringView name);
 CompatibilityStatus deriveStatus(const QList<CPUArch> &architectures, bool isMachO);
+// An equal list met before on this thread, or this one: the executables of a machine carry a
+// handful of slice combinations, so thousands of reports can share a few lists.
+QList<CPUArch> sharedArchitectureList(QList<CPUArch> architectures);
 // "Nativ", "Benötigt Rosetta", … in the start-up language.
 QString displayLabel(CompatibilityStatus status);
 

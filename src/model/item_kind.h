@@ -9,7 +9,7 @@
 namespace archvane {
 
 // The kind of a scanned object. The order is the order of the sidebar's kind list.
-enum class ItemKind {
+enum class ItemKind : quint8 {
     application,
     embeddedHelper,
     commandLineTool,

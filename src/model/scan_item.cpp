@@ -3,15 +3,6 @@
 #include <QHashFunctions>
 
 namespace archvane {
-namespace {
-
-// An absent value hashes apart from every present one.
-template <typename T> size_t hashOptional(const std::optional<T> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
-}
-
-} // namespace
 
 size_t qHash(const ScanItem &item, size_t seed)
 {
@@ -20,9 +11,8 @@ size_t qHash(const ScanItem &item, size_t seed)
     for (const auto *text : {&item.bundleIdentifier, &item.version, &item.buildNumber, &item.vendor,
                              &item.teamIdentifier, &item.owner, &item.categoryDescription,
                              &item.sparkleFeedURL, &item.damage})
-        seed = hashOptional(*text, seed);
-    seed = hashOptional(item.sizeOnDisk, seed);
-    seed = hashOptional(item.lastModified, seed);
+        seed = qHash(*text, seed);
+    seed = qHashMulti(seed, item.sizeOnDisk, item.lastModified);
     return qHashMulti(seed, static_cast<int>(item.updateSource), item.updateResult,
                       item.leftoverVersions);
 }

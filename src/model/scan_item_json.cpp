@@ -48,6 +48,16 @@ Result<void> readOptionalString(json::Reader &reader, json::Value value, std::st
     return typeMismatch(keyText(key), "String");
 }
 
+Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
+                                CompactOptional<QString> &into,
+                                json::Reader::Share share = json::Reader::Share::no)
+{
+    std::optional<QString> text;
+    auto read = readOptionalString(reader, value, key, text, share);
+    into = std::move(text);
+    return read;
+}
+
 template <typename Enum>
 Result<void> readEnum(json::Reader &reader, json::Value value, std::string_view key,
                       std::optional<Enum> (*fromName)(QAnyStringView), Enum &into)
@@ -266,6 +276,7 @@ Result<ArchitectureReport> decodeArchitectureReport(json::Reader &reader, json::
         if (fault)
             return *fault;
     }
+    report.architectures = sharedArchitectureList(std::move(report.architectures));
     return report;
 }
 
@@ -392,7 +403,7 @@ std::array<char, 36> uuidText(const QUuid &id)
 
 void writeScanItem(json::Writer &writer, const ScanItem &item)
 {
-    const auto putOptional = [&writer](json::Key key, const std::optional<QString> &value) {
+    const auto putOptional = [&writer](json::Key key, const CompactOptional<QString> &value) {
         if (value) {
             writer.key(key);
             writer.string(*value);
@@ -444,8 +455,8 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
 
 namespace {
 
-// The members of the stored form, in the order of the record's fields: of several faults
-// the first in this order is reported.
+// The members of the stored form, in their stored order: of several faults the first in
+// this order is reported.
 enum ItemField {
     fId,
     fName,

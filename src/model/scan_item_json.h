@@ -14,9 +14,10 @@ namespace archvane {
 
 // The stored JSON form of a ScanItem (the scan cache embeds it). Absent optional values
 // have no key; lastModified is ISO 8601 in UTC with whole seconds and "Z".
-// Keys in the order of the record's fields. The decoders read the value whole from the
-// reader; of several faults in one value they report the first in field order. After a
-// fault of the text itself (reader.failed()) their error means nothing.
+// Keys in one fixed order, which stays when the record's fields are laid out anew. The
+// decoders read the value whole from the reader; of several faults in one value they report
+// the first in key order. After a fault of the text itself (reader.failed()) their error
+// means nothing.
 void writeScanItem(json::Writer &writer, const ScanItem &item);
 // With listedLeft, each entry of the item's lists (its helpers, its leftover versions) takes
 // one from it, and an entry when none is left fails the item (tooManyListedPaths) before it

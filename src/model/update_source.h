@@ -9,7 +9,14 @@
 namespace archvane {
 
 // How an object is updated. homebrew: a formula of the Homebrew that installed it.
-enum class UpdateSource { macAppStore, sparkle, developerID, unsigned_, homebrew, unknown };
+enum class UpdateSource : quint8 {
+    macAppStore,
+    sparkle,
+    developerID,
+    unsigned_,
+    homebrew,
+    unknown
+};
 
 QList<UpdateSource> allUpdateSources();
 QString serializedName(UpdateSource source); // "unsigned" for unsigned_

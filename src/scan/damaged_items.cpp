@@ -73,8 +73,10 @@ QList<ScanItem> itemsShowingDamagedFiles(ScanResult result, bool folderScan)
     }
     // The keys point into the items' paths: done with them before the list changes.
     byPath.clear();
-    for (auto further = furtherFiles.cbegin(); further != furtherFiles.cend(); ++further)
-        *items[further.key()].damage += u" (+" + QString::number(further.value()) + u')';
+    for (auto further = furtherFiles.cbegin(); further != furtherFiles.cend(); ++further) {
+        CompactOptional<QString> &damage = items[further.key()].damage;
+        damage = *damage + u" (+" + QString::number(further.value()) + u')';
+    }
     items.append(std::move(ownItems));
     sortForDisplay(items);
     return std::move(items);

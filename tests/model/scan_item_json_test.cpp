@@ -206,6 +206,60 @@ TEST(ScanItemJsonTest, NullOptionalValueIsAbsent)
     }
 }
 
+// An empty text is a value, not the lack of one: it is stored, read back and compared as
+// present, however it was made.
+TEST(ScanItemJsonTest, EmptyTextIsPresent)
+{
+    using Field = CompactOptional<QString> ScanItem::*;
+    const std::pair<const char *, Field> fields[] = {
+        {"bundleIdentifier", &ScanItem::bundleIdentifier},
+        {"version", &ScanItem::version},
+        {"buildNumber", &ScanItem::buildNumber},
+        {"vendor", &ScanItem::vendor},
+        {"teamIdentifier", &ScanItem::teamIdentifier},
+        {"owner", &ScanItem::owner},
+        {"categoryDescription", &ScanItem::categoryDescription},
+        {"sparkleFeedURL", &ScanItem::sparkleFeedURL},
+        {"damage", &ScanItem::damage},
+    };
+    for (const auto &[key, field] : fields) {
+        SCOPED_TRACE(key);
+        for (const QString &empty : {QString(), QString(u""_qs), QString(u"x"_qs).left(0)}) {
+            ScanItem item = minimalItem();
+            item.*field = empty;
+            ASSERT_TRUE((item.*field).has_value());
+            const ScanItem copy = item;
+            EXPECT_TRUE((copy.*field).has_value());
+            EXPECT_NE(copy, minimalItem());
+            EXPECT_EQ(encodeScanItem(item).value(QLatin1String(key)), QJsonValue(u""_qs));
+            const auto decoded = decodeText(encodedText(item));
+            ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+            EXPECT_TRUE(((*decoded).*field).has_value());
+            EXPECT_EQ(*decoded, item);
+        }
+    }
+}
+
+// Thousands of items carry the same few slice combinations.
+TEST(ScanItemJsonTest, EqualArchitectureListsAreHeldOnce)
+{
+    ScanItem intel = minimalItem();
+    intel.architecture = {{CPUArch::x86_64, CPUArch::arm64}, true};
+    ScanItem other = intel;
+    other.architecture = {{CPUArch::x86_64, CPUArch::arm64}, true};
+    ASSERT_NE(intel.architecture.architectures.constData(),
+              other.architecture.architectures.constData());
+    const auto first = decodeText(encodedText(intel));
+    const auto second = decodeText(encodedText(other));
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(first->architecture, intel.architecture);
+    EXPECT_EQ(first->architecture.architectures.constData(),
+              second->architecture.architectures.constData());
+    ScanItem changed = *second; // a change to one leaves the other as it was
+    changed.architecture.architectures.append(CPUArch::i386);
+    EXPECT_EQ(first->architecture, intel.architecture);
+}
+
 TEST(ScanItemJsonTest, ReadsIgnoringUnknownKeysAndKeyOrder)
 {
     const auto decoded = decodeText(
@@ -487,6 +541,8 @@ TEST(ScanItemTest, EqualityAndHashCoverEveryField)
         [](ScanItem &i) { i.lastModified.reset(); },
         [](ScanItem &i) { i.updateSource = UpdateSource::unknown; },
         [](ScanItem &i) { i.sparkleFeedURL.reset(); },
+        [](ScanItem &i) { i.owner = QString(); }, // empty, not absent
+        [](ScanItem &i) { i.damage = u"Contents/MacOS/x: truncated"_qs; },
         [](ScanItem &i) {
             i.updateResult = UpdateCheckResult::updateAvailable(QStringLiteral("2.3"));
         },
