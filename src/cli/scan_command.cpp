@@ -53,11 +53,11 @@ public:
                             QString(width - filled, QLatin1Char('-')))
                        .arg(progress.completed)
                        .arg(progress.total)
-                       .arg(progress.phase);
+                       .arg(progress.phaseText());
         } else if (progress.completed > 0) {
-            line = QStringLiteral("%1  %2").arg(progress.completed).arg(progress.phase);
+            line = QStringLiteral("%1  %2").arg(progress.completed).arg(progress.phaseText());
         } else {
-            line = progress.phase;
+            line = progress.phaseText();
         }
         // One column short of the width: a full line would wrap on some terminals.
         line = QLatin1Char('\r') + line.left(m_columns - 1) + QStringLiteral("\x1b[K");
@@ -239,7 +239,7 @@ int runScan(const QStringList &arguments)
     QList<ScanItem> items = itemsShowingDamagedFiles(std::move(result), !options.folders.isEmpty());
     if (parser.isSet(checkUpdates)) {
         runUpdateChecks(items, [&](int completed, int total) {
-            progress.show({localized("Updates prüfen"), completed, total});
+            progress.show({QT_TR_NOOP("Updates prüfen"), completed, total});
         });
         progress.clear();
     }

@@ -217,7 +217,7 @@ void ScanSession::startScan(const QStringList &folders)
         return;
     logEvent(QStringLiteral("scan_start_requested"));
     setIsScanning(true);
-    setProgress(ScanProgress{localized("Starte Scan …"), 0, 0});
+    setProgress(ScanProgress{QT_TR_NOOP("Starte Scan …"), 0, 0});
     m_results.setSelection(std::nullopt);
 
     const ScanTask task;

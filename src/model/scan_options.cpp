@@ -3,6 +3,7 @@
 #include "model/location_groups.h"
 #include "platform/decoding_error.h"
 #include "platform/file_system.h"
+#include "platform/strings.h"
 
 #include <QDir>
 
@@ -75,6 +76,13 @@ Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value)
     if (read == json::Read::wrongType)
         return decoding::typeMismatch(QStringLiteral("options"), "Dictionary");
     return options;
+}
+
+QString ScanProgress::phaseText() const { return localized(phase); }
+
+bool ScanProgress::operator==(const ScanProgress &other) const
+{
+    return qstrcmp(phase, other.phase) == 0 && completed == other.completed && total == other.total;
 }
 
 QString ScanLocations::rootFolder() const

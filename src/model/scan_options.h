@@ -34,11 +34,14 @@ Result<ScanOptions> decodeScanOptions(json::Reader &reader, json::Value value);
 
 // The state of a running scan, as the engine reports it.
 struct ScanProgress {
-    QString phase; // already localised
+    // The phase's text key, looked up whenever it is shown, so that a view shows it in the
+    // language of the moment (the language can change while a scan runs).
+    const char *phase = "";
     int completed = 0;
     int total = 0;
 
-    bool operator==(const ScanProgress &) const = default;
+    QString phaseText() const;
+    bool operator==(const ScanProgress &other) const;
 };
 
 // Called by a running scan with its state; from the scan's thread.

@@ -514,7 +514,7 @@ void foldFormulaKegs(const ScanVolume &volume, QList<ScanItem> &items,
 void report(const ScanProgressCallback &progress, const char *phase, int completed, int total)
 {
     if (progress)
-        progress(ScanProgress{localized(phase), completed, total});
+        progress(ScanProgress{phase, completed, total});
 }
 
 } // namespace

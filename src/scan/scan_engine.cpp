@@ -38,7 +38,7 @@ void report(const ScanEngine::ProgressCallback &progress, const char *phase, int
             int total)
 {
     if (progress)
-        progress(ScanProgress{localized(phase), completed, total});
+        progress(ScanProgress{phase, completed, total});
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QProcess>
 
+#include <functional>
+
 #ifdef ARCHVANE_HAS_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,12 +29,32 @@ void openContainingFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-// An information box over the parent; it does not wait for the user.
-void showNotice(QWidget *parent, const QString &title, const QString &text)
+// A box's title and text in the view language of the moment.
+struct BoxTexts {
+    QString title;
+    QString text;
+};
+
+// A message box over the parent; it does not wait for the user. Its texts are made again
+// after every change of the view language while it is open (Qt's own buttons follow by
+// themselves).
+QMessageBox *showBox(QWidget *parent, QMessageBox::Icon icon,
+                     const std::function<BoxTexts()> &texts)
 {
-    auto *notice = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->open();
+    auto *box = new QMessageBox(icon, {}, {}, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    onViewLanguage(box, [box, texts] {
+        const BoxTexts now = texts();
+        box->setWindowTitle(now.title);
+        box->setText(now.text);
+    });
+    box->open();
+    return box;
+}
+
+void showNotice(QWidget *parent, const std::function<BoxTexts()> &texts)
+{
+    showBox(parent, QMessageBox::Information, texts);
 }
 
 } // namespace
@@ -102,13 +124,12 @@ std::optional<QString> DesktopPlatformActions::chooseSaveLocation(const QString 
 
 void DesktopPlatformActions::showSaveFailure(const QString &path, const QString &reason)
 {
-    auto *alert = new QMessageBox(
-        QMessageBox::Warning, viewText("Export fehlgeschlagen"),
-        viewText("„%1“ konnte nicht gesichert werden.", QDir::toNativeSeparators(path)),
-        QMessageBox::Ok, m_dialogParent);
-    alert->setInformativeText(reason);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
+    // The reason is the system's, in the words it was given in.
+    showBox(m_dialogParent, QMessageBox::Warning, [path] {
+        return BoxTexts{
+            viewText("Export fehlgeschlagen"),
+            viewText("„%1“ konnte nicht gesichert werden.", QDir::toNativeSeparators(path))};
+    })->setInformativeText(reason);
 }
 
 QStringList DesktopPlatformActions::chooseFolders(const QString &startFolder)
@@ -120,25 +141,32 @@ QStringList DesktopPlatformActions::chooseFolders(const QString &startFolder)
 
 void DesktopPlatformActions::showFolderOffVolume(const QString &folder, const QString &volume)
 {
-    showNotice(m_dialogParent, viewText("Ordner nicht auf dem Volume"),
-               viewText("„%1“ liegt nicht auf dem gescannten Volume. Wähle einen Ordner in „%2“.")
-                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(volume)));
+    showNotice(m_dialogParent, [folder, volume] {
+        return BoxTexts{
+            viewText("Ordner nicht auf dem Volume"),
+            viewText("„%1“ liegt nicht auf dem gescannten Volume. Wähle einen Ordner in „%2“.")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(volume))};
+    });
 }
 
 void DesktopPlatformActions::showNothingFoundInFolders(const QStringList &folders)
 {
-    QStringList shown;
-    for (const QString &folder : folders)
-        shown << viewText("„%1“", QDir::toNativeSeparators(folder));
-    showNotice(m_dialogParent, viewText("Nichts gefunden"),
-               viewText("In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.",
-                        shown.join(QStringLiteral(", "))));
+    showNotice(m_dialogParent, [folders] {
+        QStringList shown;
+        for (const QString &folder : folders)
+            shown << viewText("„%1“", QDir::toNativeSeparators(folder));
+        return BoxTexts{viewText("Nichts gefunden"),
+                        viewText("In %1 ist kein nativer Code. Die Liste bleibt, wie sie war.",
+                                 shown.join(QStringLiteral(", ")))};
+    });
 }
 
 void DesktopPlatformActions::showScanNotKept(const QString &reason)
 {
-    showNotice(m_dialogParent, viewText("Scan nicht gespeichert"),
-               viewText("Beim nächsten Start fehlt dieser Scan: %1", reason));
+    showNotice(m_dialogParent, [reason] {
+        return BoxTexts{viewText("Scan nicht gespeichert"),
+                        viewText("Beim nächsten Start fehlt dieser Scan: %1", reason)};
+    });
 }
 
 QStringList terminalCandidates()

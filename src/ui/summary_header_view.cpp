@@ -190,7 +190,7 @@ void SummaryHeaderView::refresh()
         m_counts->setText(counting ? locale.toString(progress->completed)
                                    : locale.toString(progress->completed) + u'/' +
                                          locale.toString(progress->total));
-        m_phase->setText(progress->phase);
+        m_phase->setText(progress->phaseText());
         return;
     }
 

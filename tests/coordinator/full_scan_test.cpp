@@ -64,8 +64,8 @@ TEST_F(FullScanTest, aScanOfTheSampleVolumeNotifiesEachChangeOnce)
     // The start, every report of the engine, and none at the end.
     ASSERT_GE(reports.size(), 2);
     EXPECT_EQ(progress.count(), reports.size() + 1);
-    EXPECT_EQ(reports.first().phase, u"Starte Scan …");
-    EXPECT_EQ(reports.last().phase, u"Fertig");
+    EXPECT_EQ(reports.first().phaseText(), u"Starte Scan …");
+    EXPECT_EQ(reports.last().phaseText(), u"Fertig");
     EXPECT_EQ(reports.last().completed, reports.last().total);
 
     const auto intelPhotoLab = std::find_if(

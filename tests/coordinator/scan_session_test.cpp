@@ -47,7 +47,7 @@ struct ControlledScan {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             *sawStop = stop.stop_requested();
             if (*sawStop)
-                progress({QStringLiteral("late"), 1, 1});
+                progress({"late", 1, 1});
             return result;
         };
         return setup;
@@ -126,7 +126,7 @@ TEST_F(ScanSessionTest, aSecondStartWhileScanningIsIgnored)
     session->startScan();
     EXPECT_TRUE(session->isScanning());
     ASSERT_TRUE(session->progress());
-    EXPECT_EQ(session->progress()->phase, u"Starte Scan …");
+    EXPECT_EQ(session->progress()->phaseText(), u"Starte Scan …");
     EXPECT_EQ(session->progress()->total, 0);
     EXPECT_FALSE(results.selection());
     EXPECT_TRUE(session->scanTask());
@@ -300,9 +300,8 @@ TEST_F(ScanSessionTest, aCancelledScanKeepsThePreviousResult)
 TEST_F(ScanSessionTest, progressArrivesOnTheUiThreadInOrder)
 {
     ControlledScan scan;
-    scan.reports = {{u"Analysiere Programme …"_s, 0, 3},
-                    {u"Analysiere Programme …"_s, 2, 3},
-                    {u"Fertig"_s, 3, 3}};
+    scan.reports = {
+        {"Analysiere Programme …", 0, 3}, {"Analysiere Programme …", 2, 3}, {"Fertig", 3, 3}};
     scan.release->count_down();
     ResultList results;
     const auto session = makeSession(results, scan.setup());
@@ -314,7 +313,7 @@ TEST_F(ScanSessionTest, progressArrivesOnTheUiThreadInOrder)
     session->startScan();
     ASSERT_TRUE(waitUntil([&] { return !session->isScanning(); }));
 
-    const QList<std::optional<ScanProgress>> expected{ScanProgress{u"Starte Scan …"_s, 0, 0},
+    const QList<std::optional<ScanProgress>> expected{ScanProgress{"Starte Scan …", 0, 0},
                                                       scan.reports[0], scan.reports[1],
                                                       scan.reports[2], std::nullopt};
     EXPECT_EQ(seen, expected);

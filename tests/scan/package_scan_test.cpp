@@ -397,9 +397,9 @@ TEST_F(PackageScanTest, ProgressCountsTheFilesAndUnreadableFoldersAreNamed)
         return scan.items.size() == 1 && scan.items.first().name == u"data"_qs &&
                scan.unreadableFolders == QStringList{locked, dir.file(QStringLiteral("missing"))} &&
                completed == QList<int>{0, 100, 200, 251} && reports[1].total == 0 &&
-               reports.first().phase == u"Durchsuche Ordner …"_qs &&
-               reports[1].phase == u"Analysiere Dateien …"_qs &&
-               reports.last().phase == u"Fertig"_qs && reports.last().total == 251;
+               reports.first().phaseText() == u"Durchsuche Ordner …"_qs &&
+               reports[1].phaseText() == u"Analysiere Dateien …"_qs &&
+               reports.last().phaseText() == u"Fertig"_qs && reports.last().total == 251;
     }));
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }

@@ -18,9 +18,10 @@ namespace {
 using test::TempDir;
 using test::VolumeBuilder;
 
-const QString kBundlePhase = QStringLiteral("Analysiere Programme \u2026");
-const QString kComponentPhase = QStringLiteral("Analysiere Dienste & Tools \u2026");
-const QString kDone = QStringLiteral("Fertig");
+// The phases' keys (the German texts).
+const char *const kBundlePhase = "Analysiere Programme \u2026";
+const char *const kComponentPhase = "Analysiere Dienste & Tools \u2026";
+const char *const kDone = "Fertig";
 
 ScanOptions nothing() { return {false, false, false, false, false, false}; }
 
@@ -149,7 +150,7 @@ void expectSevenSortedItems(const Recorded &run, int finished)
     EXPECT_EQ(finished, 7);
     ASSERT_EQ(run.items.size(), 7);
     for (const ScanProgress &report : run.reports)
-        EXPECT_NE(report.phase, kDone);
+        EXPECT_STRNE(report.phase, kDone);
     EXPECT_EQ(run.reports.last(), (ScanProgress{kBundlePhase, 5, 21}));
     // Sorted as a full result: needs Rosetta before native, then by name.
     for (qsizetype k = 1; k < run.items.size(); ++k) {

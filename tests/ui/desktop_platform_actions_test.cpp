@@ -172,6 +172,28 @@ TEST_F(DesktopPlatformActionsTest, aFailedSaveIsShownOverTheWindow)
     ViewLanguage::instance().setLanguage(AppLanguage::german);
 }
 
+// A box that is open when the language changes speaks the new one at once; the system's
+// reason stays as it was given.
+TEST_F(DesktopPlatformActionsTest, anOpenBoxFollowsTheLanguage)
+{
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DesktopPlatformActions overWindow(&window);
+    overWindow.showSaveFailure(u"/proc/rosetta-bericht.csv"_s, u"Permission denied"_s);
+    auto *alert = window.findChild<QMessageBox *>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), u"Export fehlgeschlagen"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(alert->windowTitle(), u"Export failed"_s);
+    EXPECT_EQ(alert->text(), u"“/proc/rosetta-bericht.csv” could not be saved."_s);
+    EXPECT_EQ(alert->informativeText(), u"Permission denied"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(alert->text(), u"„/proc/rosetta-bericht.csv“ konnte nicht gesichert werden."_s);
+    alert->button(QMessageBox::Ok)->click();
+}
+
 // The folder and save dialogs say what they are for, in the window's language, not Qt's
 // generic titles.
 TEST_F(DesktopPlatformActionsTest, theDialogsNameWhatTheyAreFor)

@@ -188,7 +188,7 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     ASSERT_TRUE(header.showsProgress());
     EXPECT_EQ(header.progressCounts(), u"0/0"_s);
     EXPECT_EQ(header.progressBar()->value(), 0); // nothing counted yet: empty, no division
-    EXPECT_EQ(header.progressPhase(), harness.coordinator().session().progress()->phase);
+    EXPECT_EQ(header.progressPhase(), harness.coordinator().session().progress()->phaseText());
 
     harness.finishScan();
     EXPECT_FALSE(header.showsProgress());
@@ -202,7 +202,7 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
     // Grouped as the locale groups numbers.
     for (const Case &c : {Case{50, 200, 0.25, u"50/200"_s}, Case{250, 200, 1.0, u"250/200"_s},
                           Case{3000, 12000, 0.25, u"3.000/12.000"_s}}) {
-        harness.scan().progress = {ScanProgress{u"Programme …"_s, c.completed, c.total}};
+        harness.scan().progress = {ScanProgress{"Programme …", c.completed, c.total}};
         harness.scan().closeGate();
         harness.coordinator().scans().startScan();
         QTRY_COMPARE(header.progressCounts(), c.text);
@@ -211,11 +211,16 @@ TEST(SummaryHeaderTest, ProgressWhileScanning)
         harness.finishScan();
     }
     // A folder walk counts files before it knows their total: a busy bar and the count.
-    harness.scan().progress = {ScanProgress{u"Analysiere Dateien …"_s, 1200, 0}};
+    harness.scan().progress = {ScanProgress{"Analysiere Dateien …", 1200, 0}};
     harness.scan().closeGate();
     harness.coordinator().scans().startScan();
     QTRY_COMPARE(header.progressCounts(), u"1.200"_s);
     EXPECT_EQ(header.progressBar()->maximum(), 0);
+    // The language changes while the scan runs: the phase changes with it at once.
+    ViewLanguage::instance().setLanguage(AppLanguage::english);
+    EXPECT_EQ(header.progressPhase(), u"Analysing files…"_s);
+    ViewLanguage::instance().setLanguage(AppLanguage::german);
+    EXPECT_EQ(header.progressPhase(), u"Analysiere Dateien …"_s);
     harness.finishScan();
 }
 
