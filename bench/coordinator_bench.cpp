@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <semaphore>
@@ -254,7 +255,8 @@ BENCHMARK(BM_NewScanResultTakenOver)->Unit(benchmark::kMillisecond)->Iterations(
 
 // A folder scan's result taken over by a coordinator that holds the large list: the
 // longest time the UI thread does not answer (the longest gap of a 1 ms timer, less the
-// interval) from the start of the scan until the tick after its result is in. The folder
+// interval) from the start of the scan until the tick after its result is in, and the most
+// processor time the UI thread spent between two ticks (cpu_stall_ms). The folder
 // holds the same package every time (in place of the list's other packages the first
 // time), so the new list is as long as the one it replaces and equal to it but for one item.
 class FolderChooser : public NoPlatform {
@@ -262,18 +264,36 @@ public:
     QStringList chooseFolders(const QString &) override { return {u"/Users/anna/project"_s}; }
 };
 
-double longestStallOfFolderScan(ScanCoordinator &coordinator)
+// The UI thread's processor time so far: unlike the wall-clock gaps it leaves out the time
+// the machine's other work kept the thread from running.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Stall {
+    double wallMs = 0; // the longest gap between ticks, less the interval
+    double cpuMs = 0;  // the most processor time the thread spent between two ticks
+};
+
+Stall longestStallOfFolderScan(ScanCoordinator &coordinator)
 {
     QEventLoop loop;
     QElapsedTimer sinceTick;
-    double longest = 0;
+    Stall longest;
+    double cpuAtTick = threadCpuMs();
     bool finished = false;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 1.0);
+        longest.wallMs = std::max(longest.wallMs, sinceTick.nsecsElapsed() / 1e6 - 1.0);
         sinceTick.start();
+        const double cpu = threadCpuMs();
+        longest.cpuMs = std::max(longest.cpuMs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
         if (finished)
             loop.quit();
     });
@@ -305,8 +325,13 @@ void BM_FolderScanLongestStall(benchmark::State &state)
     ScanCoordinator coordinator(ScanCacheStore(std::nullopt), platform, std::move(setup));
     coordinator.setItems(largeResult(int(state.range(0))));
     longestStallOfFolderScan(coordinator); // the package joins the list
-    for (auto _ : state)
-        state.SetIterationTime(longestStallOfFolderScan(coordinator) / 1000.0);
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const Stall stall = longestStallOfFolderScan(coordinator);
+        state.SetIterationTime(stall.wallMs / 1000.0);
+        cpuMs += stall.cpuMs;
+    }
+    state.counters["cpu_stall_ms"] = cpuMs / double(state.iterations());
     const QList<ScanItem> &items = coordinator.results().items();
     if (std::none_of(items.begin(), items.end(),
                      [](const ScanItem &item) { return item.name == u"numfast"; }))

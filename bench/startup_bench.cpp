@@ -2,11 +2,13 @@
 // with and without a cache of 20,000 (then 100,000) items, the time until the cached items
 // are on screen, and the peak memory of each and per item; then the UI thread's work after
 // a scan of as many items finished: the hand-over of the new list, the frame that shows it (against
-// a frame of the same window before) and the longest stall. Each figure comes from a fresh process
-// (this program started again as its own child, on the offscreen platform), the two start-ups
-// alternating round by round.
+// a frame of the same window before), the longest stall, and the table's first frame with the
+// new rows with the longest stall up to it. Each figure comes from a fresh process (this program
+// started again as its own child, on the offscreen platform or the one --platform names), the
+// two start-ups alternating round by round.
 //
-//   archvane-bench-startup [--rounds N] [--items N]...  (default 5 rounds, 20000 and 100000)
+//   archvane-bench-startup [--rounds N] [--items N]... [--platform xcb] [--after-scan-only]
+//   (default 5 rounds, 20000 and 100000 items, offscreen)
 #include "cached_scan_result.h"
 #include "coordinator/scan_coordinator.h"
 #include "persistence/scan_cache_store.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,6 +54,8 @@ namespace {
 
 // The list size of a child, from its command line.
 int listSize = 20000;
+// The children's window system (--platform): offscreen, or xcb on a display such as Xvfb.
+std::string platform = "offscreen";
 using Clock = std::chrono::steady_clock;
 // Taken first thing in main: the child's figures count from there.
 Clock::time_point processStart;
@@ -107,6 +112,26 @@ protected:
 
 private:
     std::function<void()> m_done;
+};
+
+// Calls painting each time the widget is about to paint.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget &widget, std::function<void()> painting) : m_painting(std::move(painting))
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painting();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painting;
 };
 
 // The main window as the app makes it; its scan runs only when the test asks for one.
@@ -206,6 +231,25 @@ int scanChild()
         if (returned)
             longest = std::max(longest, gap - 1.0);
     });
+    // The first frame of the table with the new rows: the gap of the tick that follows it
+    // (its paint and whatever ran with it) and the longest gap from the scan's return up to it.
+    bool rowsPainted = false;
+    bool rowsReported = false;
+    QElapsedTimer sincePaint;
+    FrameWatch rowsFrame(*app.window.resultsTable()->table()->viewport(), [&] {
+        if (!returned || rowsPainted || app.window.resultsTable()->model()->rowCount() == 0)
+            return;
+        rowsPainted = true;
+        sincePaint.start();
+    });
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!rowsPainted || rowsReported)
+            return;
+        rowsReported = true;
+        const std::string round = std::to_string(scans.load());
+        report(("rows_frame_ms_" + round).c_str(), sincePaint.nsecsElapsed() / 1e6);
+        report(("rows_stall_ms_" + round).c_str(), longest);
+    });
     QElapsedTimer handOver;
     QObject::connect(&app.coordinator.results(), &ResultList::itemsChanged, [&] {
         if (!handOver.isValid())
@@ -230,6 +274,7 @@ int scanChild()
                 }
                 returned = false;
                 longest = 0;
+                rowsPainted = rowsReported = false;
                 handOver.invalidate();
                 app.coordinator.scans().startScan();
             });
@@ -269,7 +314,7 @@ Figures runChild(const char *self, const char *mode, const QString &data, int it
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=" + platform,
                                          "XDG_DATA_HOME=" + data.toStdString(),
                                          "XDG_CONFIG_HOME=" + data.toStdString() + "/config"};
     for (char **entry = environ; *entry; ++entry) {
@@ -319,7 +364,7 @@ QByteArray loadAverage()
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("unknown");
 }
 
-int parent(const char *self, int rounds, int items)
+int parent(const char *self, int rounds, int items, bool withStartUps)
 {
     listSize = items;
     std::printf("\n%d items, load average %s\n", listSize, loadAverage().constData());
@@ -333,43 +378,44 @@ int parent(const char *self, int rounds, int items)
                    QDateTime::fromSecsSinceEpoch(1767607200, Qt::UTC)))
         return 1;
 
-    std::printf("%-6s %12s %12s %8s %14s %12s %12s\n", "round", "frame empty", "frame cache",
-                "ratio", "items shown", "rss empty", "rss cache");
-    std::vector<double> ratios, emptyFrames, cachedFrames, shown, emptyRss, cachedRss;
-    for (int round = 1; round <= rounds; ++round) {
-        // The two start-ups alternate which goes first.
-        Figures withCache, withoutCache;
-        if (round % 2) {
-            withoutCache = runChild(self, "start", empty.path(), listSize);
-            withCache = runChild(self, "start", cached.path(), listSize);
-        } else {
-            withCache = runChild(self, "start", cached.path(), listSize);
-            withoutCache = runChild(self, "start", empty.path(), listSize);
+    if (withStartUps) {
+        std::printf("%-6s %12s %12s %8s %14s %12s %12s\n", "round", "frame empty", "frame cache",
+                    "ratio", "items shown", "rss empty", "rss cache");
+        std::vector<double> ratios, emptyFrames, cachedFrames, shown, emptyRss, cachedRss;
+        for (int round = 1; round <= rounds; ++round) {
+            // The two start-ups alternate which goes first.
+            Figures withCache, withoutCache;
+            if (round % 2) {
+                withoutCache = runChild(self, "start", empty.path(), listSize);
+                withCache = runChild(self, "start", cached.path(), listSize);
+            } else {
+                withCache = runChild(self, "start", cached.path(), listSize);
+                withoutCache = runChild(self, "start", empty.path(), listSize);
+            }
+            if (withCache.value("items") != listSize) {
+                std::fprintf(stderr, "the cached start did not show %d items\n", listSize);
+                return 1;
+            }
+            emptyFrames.push_back(withoutCache.value("frame_ms"));
+            cachedFrames.push_back(withCache.value("frame_ms"));
+            ratios.push_back(cachedFrames.back() / emptyFrames.back());
+            shown.push_back(withCache.value("items_ms"));
+            emptyRss.push_back(withoutCache.value("rss_mb"));
+            cachedRss.push_back(withCache.value("rss_mb"));
+            std::printf("%-6d %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", round,
+                        emptyFrames.back(), cachedFrames.back(), ratios.back(), shown.back(),
+                        emptyRss.back(), cachedRss.back());
         }
-        if (withCache.value("items") != listSize) {
-            std::fprintf(stderr, "the cached start did not show %d items\n", listSize);
-            return 1;
-        }
-        emptyFrames.push_back(withoutCache.value("frame_ms"));
-        cachedFrames.push_back(withCache.value("frame_ms"));
-        ratios.push_back(cachedFrames.back() / emptyFrames.back());
-        shown.push_back(withCache.value("items_ms"));
-        emptyRss.push_back(withoutCache.value("rss_mb"));
-        cachedRss.push_back(withCache.value("rss_mb"));
-        std::printf("%-6d %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", round,
-                    emptyFrames.back(), cachedFrames.back(), ratios.back(), shown.back(),
-                    emptyRss.back(), cachedRss.back());
+        std::printf("%-6s %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", "median",
+                    median(emptyFrames), median(cachedFrames), median(ratios), median(shown),
+                    median(emptyRss), median(cachedRss));
+        std::printf("memory per item (peak with the cache less peak without): %.2f KB\n",
+                    (median(cachedRss) - median(emptyRss)) * 1024.0 / listSize);
     }
-    std::printf("%-6s %9.1f ms %9.1f ms %8.2f %11.1f ms %9.1f MB %9.1f MB\n", "median",
-                median(emptyFrames), median(cachedFrames), median(ratios), median(shown),
-                median(emptyRss), median(cachedRss));
-    std::printf("memory per item (peak with the cache less peak without): %.2f KB\n",
-                (median(cachedRss) - median(emptyRss)) * 1024.0 / listSize);
-
-    std::printf("\nafter a scan   %13s %14s %13s %17s\n", "hand-over", "frame before",
-                "frame after", "longest stall");
+    std::printf("\nafter a scan   %13s %14s %13s %17s %14s %16s\n", "hand-over", "frame before",
+                "frame after", "longest stall", "rows frame", "stall to rows");
     std::vector<double> paintsBefore;
-    std::array<std::vector<double>, 2> handOvers, paints, stalls;
+    std::array<std::vector<double>, 2> handOvers, paints, stalls, rowFrames, rowStalls;
     for (int round = 1; round <= rounds; ++round) {
         const QTemporaryDir fresh; // each scan saves its result into the cache of its folder
         const Figures scan = runChild(self, "scan", fresh.path(), listSize);
@@ -383,15 +429,20 @@ int parent(const char *self, int rounds, int items)
             handOvers[which].push_back(scan.value("handover_ms" + suffix));
             paints[which].push_back(scan.value("paint_ms" + suffix));
             stalls[which].push_back(scan.value("stall_ms" + suffix));
-            std::printf("round %d, %s %10.1f ms %11.1f ms %10.1f ms %14.1f ms\n", round,
-                        which ? "2nd" : "1st", handOvers[which].back(), paintsBefore.back(),
-                        paints[which].back(), stalls[which].back());
+            rowFrames[which].push_back(scan.value("rows_frame_ms" + suffix));
+            rowStalls[which].push_back(scan.value("rows_stall_ms" + suffix));
+            std::printf(
+                "round %d, %s %10.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms\n", round,
+                which ? "2nd" : "1st", handOvers[which].back(), paintsBefore.back(),
+                paints[which].back(), stalls[which].back(), rowFrames[which].back(),
+                rowStalls[which].back());
         }
     }
     for (size_t which = 0; which < 2; ++which)
-        std::printf("median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms\n", which ? "2nd" : "1st",
-                    median(handOvers[which]), median(paintsBefore), median(paints[which]),
-                    median(stalls[which]));
+        std::printf("median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms\n",
+                    which ? "2nd" : "1st", median(handOvers[which]), median(paintsBefore),
+                    median(paints[which]), median(stalls[which]), median(rowFrames[which]),
+                    median(rowStalls[which]));
     std::printf("load average at end: %s\n", loadAverage().constData());
     return 0;
 }
@@ -414,15 +465,21 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption rounds(u"rounds"_s, u"Rounds of each measurement."_s, u"N"_s, u"5"_s);
     const QCommandLineOption items(u"items"_s, u"List size (repeatable)."_s, u"N"_s);
+    const QCommandLineOption window(u"platform"_s, u"The children's window system."_s, u"NAME"_s,
+                                    u"offscreen"_s);
+    const QCommandLineOption afterScanOnly(u"after-scan-only"_s, u"Leave out the start-ups."_s);
     parser.addOption(rounds);
     parser.addOption(items);
+    parser.addOption(window);
+    parser.addOption(afterScanOnly);
     parser.process(application);
+    platform = parser.value(window).toStdString();
     QStringList sizes = parser.values(items);
     if (sizes.isEmpty())
         sizes = {u"20000"_s, u"100000"_s};
     for (const QString &size : sizes) {
         if (const int code = parent(argv[0], std::max(1, parser.value(rounds).toInt()),
-                                    std::max(1, size.toInt()));
+                                    std::max(1, size.toInt()), !parser.isSet(afterScanOnly));
             code != 0)
             return code;
     }
