@@ -199,7 +199,7 @@ void SidebarView::addSystemSection()
 }
 
 PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbol, int tint,
-                                       const QString &title, int count, bool active)
+                                       const QString &title, int count, bool active, TitleFit fit)
 {
     auto *button = new PlainButton;
     button->setObjectName(name);
@@ -211,9 +211,14 @@ PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbo
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(6);
     row->addWidget(new SymbolView(symbol, Tint(tint), 15));
-    // A long name is cut short: the count stays in view.
+    // The count stays in view: a name of the program's own that is longer than the column
+    // wraps, so that every word of it is read; a scanned name, which may be of any length, is
+    // cut short.
     auto *label = new StyledLabel(title, TextStyle::body);
-    label->setElided();
+    if (fit == TitleFit::wrap)
+        label->setWordWrap(true);
+    else
+        label->setElided();
     row->addWidget(label, 1);
     auto *number =
         new StyledLabel(currentViewLocale().toString(count), TextStyle::callout, Tint::secondary);
@@ -310,7 +315,7 @@ void SidebarView::addVendorSection()
     for (const QString &vendor : vendors) {
         PlainButton *button = addFilterRow(
             vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), shownText(vendor),
-            m_coordinator.results().vendorCount(vendor), chosen == vendor);
+            m_coordinator.results().vendorCount(vendor), chosen == vendor, TitleFit::elide);
         connect(button, &QAbstractButton::clicked, this, [this, vendor] {
             const bool again = m_coordinator.results().vendorFilter() == vendor;
             m_coordinator.filters().setVendorFilter(again ? std::nullopt : std::optional(vendor));

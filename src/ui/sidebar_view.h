@@ -33,8 +33,11 @@ private:
     void addStatusSection();
     void addKindSection();
     void addVendorSection();
+    // How a row's title that is wider than the column is shown.
+    enum class TitleFit { wrap, elide };
     PlainButton *addFilterRow(const QString &name, const QString &symbol, int tint,
-                              const QString &title, int count, bool active);
+                              const QString &title, int count, bool active,
+                              TitleFit fit = TitleFit::wrap);
 
     ScanCoordinator &m_coordinator;
     QWidget *m_list;

@@ -136,6 +136,32 @@ TEST_P(WindowWidthsTest, AtTheMinimumSizeSearchAndCountsStayInView)
     EXPECT_GE(rows, 10);
 }
 
+// At 1180 × 720, with an item of every kind, the sidebar's own names (the statuses and the
+// kinds) are whole: none is cut short, in either language.
+TEST_P(WindowWidthsTest, AtTheMinimumSizeEverySidebarNameIsWhole)
+{
+    QList<ScanItem> all = items();
+    for (ItemKind kind : allItemKinds())
+        all.append(makeItem({.name = serializedName(kind), .kind = kind}));
+    harness.coordinator().setItems(all);
+    showAt(QSize(1180, 720));
+
+    SidebarView *sidebar = view.sidebar();
+    int rows = 0;
+    for (PlainButton *row : sidebar->findChildren<PlainButton *>()) {
+        if (!row->isVisible() || !(row->objectName().startsWith(u"status:"_s) ||
+                                   row->objectName().startsWith(u"kind:"_s)))
+            continue;
+        ++rows;
+        const StyledLabel *title = row->findChildren<StyledLabel *>().first();
+        EXPECT_FALSE(title->isElided()) << title->text().toStdString();
+        EXPECT_TRUE(wholeInView(title)) << title->text().toStdString();
+        EXPECT_TRUE(wholeInView(row->findChild<StyledLabel *>(u"count"_s)))
+            << title->text().toStdString();
+    }
+    EXPECT_GE(rows, int(allItemKinds().size()) + 5);
+}
+
 // At 1180 × 720 with an item selected the table fits its row: no sideways scrolling, the verdict
 // keeps its 230 px and the other columns are cut short, not away; a text cut short is whole in
 // its tooltip. Also when the user has pulled both side columns as wide as they go.
