@@ -1,8 +1,8 @@
 // Cache save and load, each against its references in the same rounds (the save against
-// writing the same bytes to a new file and renaming it, with and without fsync, and its
-// encoding alone against the write without fsync; the load against a simdjson parse of the
-// same text), a load stopped halfway (against the whole load), the three report builders
-// and the inventory for a large scan result.
+// writing the same bytes to a new file and renaming it, with and without fsync, its
+// encoding alone and its encoding written a piece at a time without fsync against the write
+// without fsync; the load against a simdjson parse of the same text), a load stopped halfway
+// (against the whole load), the three report builders and the inventory for a large scan result.
 #include "cached_scan_result.h"
 #include "persistence/inventory.h"
 #include "persistence/report_export.h"
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <simdjson.h>
 #include <stop_token>
@@ -48,25 +49,33 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The references of a save: the same bytes written to a new file in the same folder and
-// renamed over the old one, once flushed to disk first (what the save does) and once not
-// (what the encoding is compared with: the disk's own time left out).
-bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes, bool flush)
+// A new file in the same folder, its content written to it, flushed to disk when asked and
+// renamed over the old one: the save's own steps, without its checks and its lock.
+bool replaceByHand(const QString &path, bool flush, const std::function<bool(int fd)> &content)
 {
     const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".reference"));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written =
-        ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() &&
-        (!flush || ::fsync(fd) == 0);
+    const bool written = content(fd) && (!flush || ::fsync(fd) == 0);
     ::close(fd);
     return written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-// Each round saves once, encodes once and writes the same bytes twice (with and without
-// fsync), so all four see the same machine. The encoding is the save's own (writeSnapshot,
-// a piece at a time), its pieces handed to nothing.
+// The references of a save: the same bytes written to a new file and renamed over the old
+// one, once flushed to disk first (what the save does) and once not (what the encoding is
+// compared with: the disk's own time left out).
+bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes, bool flush)
+{
+    return replaceByHand(path, flush, [&bytes](int fd) {
+        return ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    });
+}
+
+// Each round saves once, encodes once, writes the same bytes twice (with and without fsync)
+// and once more encodes them to a new file as the save does, a piece at a time, without
+// fsync, so that all five see the same machine. The encoding is the save's own
+// (writeSnapshot), its pieces handed to nothing.
 void CacheSave(benchmark::State &state)
 {
     const QList<ScanItem> &list = items(int(state.range(0)));
@@ -77,11 +86,13 @@ void CacheSave(benchmark::State &state)
         state.SkipWithError("the cache could not be saved");
         return;
     }
-    const QByteArray bytes = encodeSnapshot({1, kScannedAt, ScanOptions(), list});
+    const CachedScanSnapshot snapshot{1, kScannedAt, ScanOptions(), list};
+    const QByteArray bytes = encodeSnapshot(snapshot);
     double save = 0;
     double encode = 0;
     double write = 0;
     double flushedWrite = 0;
+    double streamedWrite = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         if (!store.save(list, ScanOptions(), kScannedAt)) {
@@ -90,11 +101,10 @@ void CacheSave(benchmark::State &state)
         }
         const double saved = secondsSince(start);
         start = Clock::now();
-        const auto encoded = writeSnapshot({1, kScannedAt, ScanOptions(), list},
-                                           [](QByteArrayView piece) -> Result<void> {
-                                               benchmark::DoNotOptimize(piece.data());
-                                               return {};
-                                           });
+        const auto encoded = writeSnapshot(snapshot, [](QByteArrayView piece) -> Result<void> {
+            benchmark::DoNotOptimize(piece.data());
+            return {};
+        });
         encode += secondsSince(start);
         if (!encoded)
             state.SkipWithError("the encoding failed");
@@ -106,6 +116,14 @@ void CacheSave(benchmark::State &state)
         if (!writeAtomicallyByHand(file, bytes, true))
             state.SkipWithError("the reference write failed");
         flushedWrite += secondsSince(start);
+        start = Clock::now();
+        if (!replaceByHand(file, false, [&snapshot](int fd) {
+                return bool(writeSnapshot(snapshot, [fd](QByteArrayView piece) {
+                    return fs::writeToDescriptor(fd, piece);
+                }));
+            }))
+            state.SkipWithError("the streamed write failed");
+        streamedWrite += secondsSince(start);
         save += saved;
         state.SetIterationTime(saved);
     }
@@ -116,6 +134,7 @@ void CacheSave(benchmark::State &state)
     state.counters["fsync_write_ms"] = 1e3 * flushedWrite / rounds;
     state.counters["save/fsync_write"] = save / flushedWrite;
     state.counters["encode/write"] = encode / write;
+    state.counters["streamed/write"] = streamedWrite / write;
 }
 BENCHMARK(CacheSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(kItems)->Arg(kLargeItems);
 
