@@ -72,6 +72,17 @@ bool writeAtomicallyByHand(const QString &path, const QByteArray &bytes, bool fl
     });
 }
 
+// What a write without fsync left in the page cache goes to the disk before the next step is
+// timed: 57 MB left to the kernel's writeback slow the steps after them by a third.
+void flushUntimed(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
 // Each round saves once, encodes once, writes the same bytes twice (with and without fsync)
 // and once more encodes them to a new file as the save does, a piece at a time, without
 // fsync, so that all five see the same machine. The encoding is the save's own
@@ -112,6 +123,7 @@ void CacheSave(benchmark::State &state)
         if (!writeAtomicallyByHand(file, bytes, false))
             state.SkipWithError("the reference write failed");
         write += secondsSince(start);
+        flushUntimed(file);
         start = Clock::now();
         if (!writeAtomicallyByHand(file, bytes, true))
             state.SkipWithError("the reference write failed");
@@ -124,6 +136,7 @@ void CacheSave(benchmark::State &state)
             }))
             state.SkipWithError("the streamed write failed");
         streamedWrite += secondsSince(start);
+        flushUntimed(file);
         save += saved;
         state.SetIterationTime(saved);
     }
