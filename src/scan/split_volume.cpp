@@ -50,11 +50,19 @@ bool isMacVolume(const ScanLocations &locations)
     return false;
 }
 
+// The root folder where it really is: the other half lies beside the folder a link to one
+// half leads to, not beside the link.
+QString realRootFolder(const ScanLocations &locations)
+{
+    const QString real = QFileInfo(locations.rootFolder()).canonicalFilePath();
+    return real.isEmpty() ? locations.rootFolder() : real;
+}
+
 ScanLocations withOtherHalf(const ScanLocations &locations)
 {
     if (locations.isDefaultRoot() || locations.dataRoot)
         return locations;
-    const QString root = locations.rootFolder();
+    const QString root = realRootFolder(locations);
     ScanLocations joined = locations;
     if (root.endsWith(kDataSuffix)) {
         const QString system = root.chopped(kDataSuffix.size());
@@ -75,7 +83,7 @@ VolumeHalves volumeHalvesOf(const ScanLocations &locations)
         return VolumeHalves::both;
     if (locations.isDefaultRoot())
         return VolumeHalves::whole;
-    const QString root = locations.rootFolder();
+    const QString root = realRootFolder(locations);
     if (isSystemHalf(root))
         return VolumeHalves::systemOnly;
     if (root.endsWith(kDataSuffix) && isDataHalf(root))

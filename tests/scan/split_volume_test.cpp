@@ -4,6 +4,9 @@
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace archvane {
@@ -63,6 +66,28 @@ TEST(SplitVolumeTest, EitherHalfIsJoinedByTheOtherMountedBesideIt)
                                        : std::nullopt);
         EXPECT_EQ(volumeHalvesOf(joined), c.halves);
     }
+}
+
+// A link to either half (a shortcut to a mounted volume) finds the other half beside the
+// volume it leads to.
+TEST(SplitVolumeTest, ALinkToAHalfFindsTheOtherBesideWhereItLeads)
+{
+    test::TempDir dir;
+    makeSystemHalf(dir, u"volumes/Mac"_s);
+    dir.mkdir(u"volumes/Mac - Data/Users/anna"_s);
+    for (const char *half : {"Mac", "Mac - Data"}) {
+        SCOPED_TRACE(half);
+        const QString link = dir.file(u"shortcut"_s);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(dir.file(u"volumes/"_s + QString::fromUtf8(half)), link));
+        const ScanLocations joined = withOtherHalf(rootAt(link));
+        EXPECT_EQ(joined.dataRoot, dir.file(u"volumes/Mac - Data"_s));
+        EXPECT_EQ(volumeHalvesOf(joined), VolumeHalves::both);
+    }
+    // Alone, the half a link leads to is still told.
+    ASSERT_TRUE(QDir(dir.file(u"volumes"_s)).rename(u"Mac"_s, u"Other"_s));
+    EXPECT_EQ(volumeHalvesOf(withOtherHalf(rootAt(dir.file(u"shortcut"_s)))),
+              VolumeHalves::dataOnly);
 }
 
 TEST(SplitVolumeTest, AWholeVolumeOrAFolderBesideItIsNoHalf)
