@@ -27,8 +27,9 @@ void addBundles(ScanCandidates &candidates, const ScanVolume &volume, const QStr
 void addTools(ScanCandidates &candidates, const ScanVolume &volume, const QString &folder,
               ItemKind kind)
 {
-    for (QByteArray &tool : listCommandLineTools(volume, folder, &candidates.unreadableFolders))
-        candidates.components.append({std::move(tool), kind, std::nullopt});
+    for (ListedTool &tool : listCommandLineTools(volume, folder, &candidates.unreadableFolders))
+        candidates.components.append(
+            {std::move(tool.path), kind, std::nullopt, false, std::move(tool.linkFreePath)});
 }
 
 // The bundles of one folder of the runtimes group. A game of a Steam library (a bundle in

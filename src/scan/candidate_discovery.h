@@ -30,6 +30,8 @@ struct ComponentCandidate {
     ItemKind kind = ItemKind::commandLineTool;
     std::optional<QString> label; // a launch service's label; none for tools
     bool onOtherHalf = false;     // a launch service's program on the other half of a split disk
+    // For a tool its listing showed as a regular file: its path without links.
+    QByteArray linkFreePath{};
 
     bool operator==(const ComponentCandidate &) const = default;
 };

@@ -22,38 +22,40 @@ QString lowerExtension(QByteArrayView name)
 }
 
 // The folder at path on the volume, open; nothing when it is missing, and a note in
-// unreadable when it is there but cannot be read.
+// unreadable when it is there but cannot be read. Its path without links goes to linkFree.
 std::optional<fs::FolderHandle> openFolder(const ScanVolume &volume, const QByteArray &path,
-                                           QByteArrayList *unreadable)
+                                           QByteArrayList *unreadable,
+                                           QByteArray *linkFree = nullptr)
 {
     auto found = volume.find(path);
     if (!found || !found->isFolder())
         return std::nullopt;
+    if (linkFree)
+        *linkFree = found->path;
     auto folder = found->adoptFolder();
     if (!folder && unreadable)
         unreadable->append(found->path);
     return folder;
 }
 
-// Every visible direct entry of a folder of the volume, in listing order, as a full path.
-template <typename Keep>
-QByteArrayList listFolder(const ScanVolume &volume, const QString &path, QByteArrayList *unreadable,
-                          Keep &&keep)
+// Every visible direct entry of a folder of the volume, in listing order, handed to add with
+// its full path and the folder's path without links.
+template <typename Add>
+void listFolder(const ScanVolume &volume, const QString &path, QByteArrayList *unreadable,
+                Add &&add)
 {
-    QByteArrayList entries;
     const QByteArray native = nativePath(path);
-    const auto folder = openFolder(volume, native, unreadable);
+    QByteArray linkFree;
+    const auto folder = openFolder(volume, native, unreadable, &linkFree);
     if (!folder)
-        return entries;
+        return;
     fs::walkFolder(
         *folder,
         [&](const fs::WalkEntry &entry) {
-            if (keep(entry))
-                entries.append(native + '/' + entry.name().toByteArray());
+            add(entry, native + '/' + entry.name().toByteArray(), linkFree);
             return fs::WalkAction::SkipDescendants;
         },
         notingUnreadableBelow(native, unreadable));
-    return entries;
 }
 
 QStringList folderList(const ScanLocations &locations, std::span<const LocationFolder> folders)
@@ -107,11 +109,11 @@ QStringList homeFolders(const ScanLocations &locations)
     const auto users = volume.resolve(nativePath(locations.underRoot(QStringLiteral("/Users"))));
     if (!users)
         return homes;
-    for (const QByteArray &home :
-         listFolder(volume, displayPath(*users), nullptr, [](const fs::WalkEntry &entry) {
-             return entry.type() == fs::EntryType::folder && entry.name() != "Shared";
-         }))
-        homes.append(displayPath(home));
+    listFolder(volume, displayPath(*users), nullptr,
+               [&](const fs::WalkEntry &entry, const QByteArray &home, const QByteArray &) {
+                   if (entry.type() == fs::EntryType::folder && entry.name() != "Shared")
+                       homes.append(displayPath(home));
+               });
     return homes;
 }
 
@@ -184,13 +186,19 @@ QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
     return bundles;
 }
 
-QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &folder,
-                                    QByteArrayList *unreadable)
+QList<ListedTool> listCommandLineTools(const ScanVolume &volume, const QString &folder,
+                                       QByteArrayList *unreadable)
 {
     // Links stay as they are; the engine resolves them.
-    return listFolder(volume, folder, unreadable, [](const fs::WalkEntry &entry) {
-        return entry.type() != fs::EntryType::folder;
-    });
+    QList<ListedTool> tools;
+    listFolder(volume, folder, unreadable,
+               [&](const fs::WalkEntry &entry, const QByteArray &path, const QByteArray &linkFree) {
+                   if (entry.type() == fs::EntryType::regularFile)
+                       tools.append({path, linkFree + '/' + entry.name().toByteArray()});
+                   else if (entry.type() != fs::EntryType::folder)
+                       tools.append({path, {}});
+               });
+    return tools;
 }
 
 std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &volume,
@@ -234,8 +242,12 @@ QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
 {
     QList<LaunchServiceProgram> programs;
     for (const QString &folder : folders) {
-        for (const QByteArray &entry :
-             listFolder(volume, folder, unreadable, [](const fs::WalkEntry &) { return true; })) {
+        QByteArrayList entries;
+        listFolder(volume, folder, unreadable,
+                   [&](const fs::WalkEntry &, const QByteArray &path, const QByteArray &) {
+                       entries.append(path);
+                   });
+        for (const QByteArray &entry : std::as_const(entries)) {
             if (auto program = readLaunchServiceProgram(volume, entry, otherHalf))
                 programs.append(std::move(*program));
         }

@@ -52,9 +52,19 @@ QByteArrayList findBundles(const ScanVolume &volume, const QString &folder,
                            const QSet<QString> &extensions, QByteArrayList *unreadable = nullptr,
                            QByteArrayList *files = nullptr);
 
+// A direct entry of a tool folder: its path as listed and, for a regular file (no link), the
+// same file's path without links (the folder's own links resolved), so that it takes no
+// lookup to tell whether another path already led there.
+struct ListedTool {
+    QByteArray path;
+    QByteArray linkFreePath; // empty for a link or anything else that is no regular file
+
+    bool operator==(const ListedTool &) const = default;
+};
+
 // The visible direct entries of folder that are not folders, in listing order.
-QByteArrayList listCommandLineTools(const ScanVolume &volume, const QString &folder,
-                                    QByteArrayList *unreadable = nullptr);
+QList<ListedTool> listCommandLineTools(const ScanVolume &volume, const QString &folder,
+                                       QByteArrayList *unreadable = nullptr);
 
 // The program a launch agent or daemon property list starts.
 struct LaunchServiceProgram {

@@ -4,6 +4,8 @@
 #include "scan/component_item.h"
 #include "scan/resolved_bundle.h"
 
+#include <utility>
+
 namespace archvane {
 
 ObjectInspections::ObjectInspections(const ScanVolume &volume, int count, int workers)
@@ -61,11 +63,17 @@ ObjectInspections::Outcome ObjectInspections::inspect(Object &object) const
                 outcome.item = runtimeItem(m_volume, runtime.folder, &outcome.unreadableFolders,
                                            &outcome.damagedFiles);
             },
-            [&](const Component &component) {
+            [&](Component &component) {
                 const ComponentCandidate &candidate = component.candidate;
-                outcome.item = makeComponentItem(candidate.path, candidate.kind, candidate.label,
-                                                 component.file, component.volume->locations(),
-                                                 &outcome.damagedFiles);
+                // By its path without links: a link put on the way meanwhile leads nowhere.
+                if (!component.file)
+                    component.file = component.volume->openFile(
+                        candidate.linkFreePath,
+                        [&](const QByteArray &path) { return path == candidate.linkFreePath; });
+                if (component.file)
+                    outcome.item = makeComponentItem(
+                        candidate.path, candidate.kind, candidate.label, *component.file,
+                        component.volume->locations(), &outcome.damagedFiles);
             },
         },
         object);
@@ -75,18 +83,31 @@ ObjectInspections::Outcome ObjectInspections::inspect(Object &object) const
 void ObjectInspections::start(Object object)
 {
     const std::size_t index = m_started++;
-    Job job{index, std::move(object)};
     if (m_workers.empty()) {
-        m_slots[index].outcome = inspect(job.object);
+        m_slots[index].outcome = inspect(object);
         m_slots[index].state = State::done;
         return;
     }
+    // A tool that the worker opens itself takes less than waking a worker for it and
+    // handing it over: such tools go to the workers several at a time.
+    constexpr std::size_t kSmallObjectsPerJob = 16;
+    const auto *component = std::get_if<Component>(&object);
+    const bool small = component && !component->file;
+    m_forming.objects.emplace_back(index, std::move(object));
+    if (!small || m_forming.objects.size() >= kSmallObjectsPerJob)
+        flush();
+}
+
+void ObjectInspections::flush()
+{
+    if (m_forming.objects.empty())
+        return;
     std::unique_lock lock(m_mutex);
     // A full queue is topped up again once half of it is taken: woken for every job taken,
     // this thread would be switched in and out once per job (most of a small tool's cost).
     if (m_queue.size() >= m_maxQueued)
         m_queueRoom.wait(lock, [this] { return m_queue.size() <= m_maxQueued / 2; });
-    m_queue.push_back(std::move(job));
+    m_queue.push_back(std::exchange(m_forming, {}));
     lock.unlock();
     m_jobReady.notify_one();
 }
@@ -106,17 +127,21 @@ void ObjectInspections::work()
             return; // closing
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        m_slots[job.index].state = State::running;
         const bool room = m_queue.size() == m_maxQueued / 2;
         lock.unlock();
         if (room)
             m_queueRoom.notify_one();
-        Outcome outcome = inspect(job.object);
+        for (auto &[index, object] : job.objects) {
+            Outcome outcome = inspect(object);
+            lock.lock();
+            m_slots[index].outcome = std::move(outcome);
+            m_slots[index].state = State::done;
+            const bool awaited = index == m_handedBack; // the only one the caller may wait for
+            lock.unlock();
+            if (awaited)
+                m_slotDone.notify_one();
+        }
         lock.lock();
-        m_slots[job.index].outcome = std::move(outcome);
-        m_slots[job.index].state = State::done;
-        if (job.index == m_handedBack) // the only one the caller may be waiting for
-            m_slotDone.notify_one();
     }
 }
 
@@ -142,6 +167,7 @@ std::optional<ObjectInspections::Outcome> ObjectInspections::nextIfReady()
 
 std::optional<ObjectInspections::Outcome> ObjectInspections::next()
 {
+    flush(); // the one awaited may not be queued yet
     std::unique_lock lock(m_mutex);
     return take(lock, true);
 }

@@ -38,8 +38,9 @@ public:
     };
     struct Component {
         ComponentCandidate candidate;
-        const ScanVolume *volume; // the one its file was found on
-        ResolvedFile file;        // open
+        const ScanVolume *volume; // the one its file is on
+        // Open; none for a candidate with its path without links, opened by the worker.
+        std::optional<ResolvedFile> file;
     };
     using Object = std::variant<Bundle, Formula, Runtime, Component>;
 
@@ -69,17 +70,19 @@ public:
     // being inspected; what was not handed back is lost.
 
 private:
+    // One or several objects, inspected one after another by one worker.
     struct Job {
-        std::size_t index;
-        Object object;
+        std::vector<std::pair<std::size_t, Object>> objects; // with their index
     };
-    enum class State { waiting, running, done };
+    enum class State { waiting, done };
     struct Slot {
         State state = State::waiting;
         Outcome outcome;
     };
 
     Outcome inspect(Object &object) const;
+    // Queues the objects started and not queued yet as one job, once there is room.
+    void flush();
     void work();
     std::optional<Outcome> take(std::unique_lock<std::mutex> &lock, bool wait);
 
@@ -89,6 +92,7 @@ private:
     std::condition_variable m_slotDone;  // the caller waits for the next outcome
     std::condition_variable m_queueRoom; // the caller waits for room in the queue
     std::deque<Job> m_queue;
+    Job m_forming; // small objects started, not queued yet (the caller's only)
     std::vector<Slot> m_slots;
     std::size_t m_started = 0; // slots given out
     std::size_t m_handedBack = 0;

@@ -253,11 +253,25 @@ bool CandidateInspection::startComponent(const ComponentCandidate &component)
     // helper) is that bundle's; one inside any other bundle (an agent app somewhere in
     // /Library) is an item of its own. Every bundle has started by now.
     const bool ofBundles = component.kind == ItemKind::launchService;
+    const auto wanted = [&](const QByteArray &path) {
+        return notListed(path) && !(ofBundles && liesInKeg(path, m_bundles));
+    };
+    // A file its folder's listing showed: where it leads is known, the worker opens it.
+    if (const QByteArray &path = component.linkFreePath; !path.isEmpty()) {
+        if (mayBeListedSoon(path) && !handBack(true))
+            return false;
+        if (wanted(path))
+            start(ObjectInspections::Component{component, &volume, std::nullopt},
+                  {Started::component, path, {}});
+        else
+            skip(Started::component);
+        return handBack(false);
+    }
     bool stopped = false;
     auto file = volume.openFile(component.path, [&](const QByteArray &path) {
         if (mayBeListedSoon(path) && !handBack(true))
             stopped = true;
-        return !stopped && notListed(path) && !(ofBundles && liesInKeg(path, m_bundles));
+        return !stopped && wanted(path);
     });
     if (stopped)
         return false;

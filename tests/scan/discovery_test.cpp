@@ -254,9 +254,17 @@ TEST(ListCommandLineToolsTest, KeepsEveryVisibleNonFolderEntry)
     volume.fifo("usr/local/bin/pipe");
     volume.folder("usr/local/bin/subfolder");
     volume.file("usr/local/bin/.secret");
-    EXPECT_EQ(sorted(listCommandLineTools(ScanVolume({dir.path(), std::nullopt}), bin)),
-              sorted({bin + "/alias", bin + "/dangling", bin + "/folder-link", bin + "/pipe",
-                      bin + "/script.sh", bin + "/tool"}));
+    const QList<ListedTool> tools =
+        listCommandLineTools(ScanVolume({dir.path(), std::nullopt}), bin);
+    QByteArrayList paths;
+    for (const ListedTool &tool : tools) {
+        paths.append(tool.path);
+        // Only a regular file is known to lead nowhere else.
+        const bool regular = tool.path.endsWith("/tool") || tool.path.endsWith("/script.sh");
+        EXPECT_EQ(tool.linkFreePath, regular ? tool.path : QByteArray()) << tool.path.constData();
+    }
+    EXPECT_EQ(sorted(paths), sorted({bin + "/alias", bin + "/dangling", bin + "/folder-link",
+                                     bin + "/pipe", bin + "/script.sh", bin + "/tool"}));
     EXPECT_TRUE(
         listCommandLineTools(ScanVolume({dir.path(), std::nullopt}), dir.file("opt/homebrew/bin"))
             .isEmpty());

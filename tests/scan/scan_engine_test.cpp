@@ -310,7 +310,8 @@ TEST(ScanEngineDiscoveryTest, GroupsComeInOrderWithTheirKinds)
                       {at("Library/PreferencePanes/E.prefPane"), ItemKind::systemExtension}}));
         EXPECT_EQ(found.components,
                   (QList<ComponentCandidate>{
-                      {at("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt},
+                      {at("usr/local/bin/t"), ItemKind::commandLineTool, std::nullopt, false,
+                       at("usr/local/bin/t")},
                       {at("usr/local/libexec/d"), ItemKind::launchService, QStringLiteral("d")}}));
         EXPECT_TRUE(found.unreadableFolders.isEmpty());
     }
