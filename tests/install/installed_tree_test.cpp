@@ -175,8 +175,8 @@ TEST(InstalledTree, ManPageAndCompletionsKnowEveryOption)
 TEST(InstalledTree, TheAppHasAManPageOfItsOwn)
 {
     const QString man = installedManPage(u"archvane.1"_qs);
-    for (const char *option :
-         {"root", "home", "store\\-endpoint", "maker\\-site", "screenshot", "version"})
+    for (const char *option : {"root", "home", "all\\-users", "store\\-endpoint", "maker\\-site",
+                               "screenshot", "window\\-size", "version"})
         EXPECT_TRUE(man.contains(u"\\-\\-" + QLatin1String(option))) << option;
     expectGroffAccepts(man);
 }
