@@ -35,6 +35,7 @@ using namespace Qt::StringLiterals;
 
 constexpr int kItemCount = 20000;
 constexpr int kLargeItemCount = 100000;
+const QLocale kNameOrder(QLocale::German);
 
 class NoPlatform : public PlatformActions {
 public:
@@ -230,7 +231,7 @@ void BM_NewScanResultPrepared(benchmark::State &state)
 {
     const QList<ScanItem> items = largeResult();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PreparedResult::prepare(items));
+        benchmark::DoNotOptimize(PreparedResult::prepare(items, kNameOrder));
 }
 BENCHMARK(BM_NewScanResultPrepared)->Unit(benchmark::kMillisecond);
 
@@ -244,7 +245,8 @@ void BM_NewScanResultTakenOver(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        PreparedResult prepared = PreparedResult::prepare((step++ % 2) ? first : second);
+        PreparedResult prepared =
+            PreparedResult::prepare((step++ % 2) ? first : second, kNameOrder);
         state.ResumeTiming();
         results.adopt(std::move(prepared));
         benchmark::DoNotOptimize(results.filteredCount() + results.needsAttentionCount());

@@ -3,6 +3,7 @@
 #include "model/item_kind.h"
 #include "model/status_filter.h"
 
+#include <QLocale>
 #include <QString>
 #include <QUuid>
 
@@ -24,6 +25,8 @@ public:
     virtual void setSelection(const std::optional<QUuid> &id) = 0;
     // Clears a selection that is not in the visible list.
     virtual void sanitizeSelection() = 0;
+    // Orders the names by the rules of the locale (the window's language), not the system's.
+    virtual void setNameOrder(const QLocale &locale) = 0;
 
 protected:
     ~FilterCommands() = default;

@@ -9,9 +9,11 @@
 
 namespace archvane {
 
-ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterparts &counterparts)
+ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterparts &counterparts,
+                           const QLocale &nameOrder)
 {
     ItemIndex index;
+    index.nameOrder = nameOrder;
     index.urgencies.reserve(items.size());
     index.kinds.reserve(items.size());
     index.vendors.reserve(items.size());
@@ -36,7 +38,7 @@ ItemIndex ItemIndex::build(const QList<ScanItem> &items, const NativeCounterpart
         index.search.append(searchHaystack(item));
     }
 
-    QCollator collator; // the current locale
+    QCollator collator(nameOrder);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     index.displayOrder.resize(items.size());
     std::iota(index.displayOrder.begin(), index.displayOrder.end(), qsizetype(0));

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QStringList>
 
 #include <array>
@@ -34,9 +35,11 @@ struct ItemIndex {
     QList<int> vendors;       // per entry: its place in vendorNames, -1 without a vendor
     QStringList vendorNames;  // every vendor text once (shared with the items)
     SearchIndex search;       // per entry: the folded search text
-    // Positions in the list ordered by urgency, then by name (localised, case-insensitive),
-    // then by position. Any subset walked in this order is sorted the same way.
+    // Positions in the list ordered by urgency, then by name (by the rules of nameOrder,
+    // case-insensitive), then by position. Any subset walked in this order is sorted the same
+    // way.
     QList<qsizetype> displayOrder;
+    QLocale nameOrder;
     std::array<int, 6> urgencyCounts{}; // by urgency raw value
     // Per kind the same counts, so the kind counts of any status filter are a few sums.
     QHash<ItemKind, std::array<int, 6>> kindUrgencyCounts;
@@ -46,7 +49,8 @@ struct ItemIndex {
     // Positions of the entries the filters let through, in display order.
     QList<qsizetype> visible(const ListFilters &filters) const;
 
-    static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts);
+    static ItemIndex build(const QList<ScanItem> &items, const NativeCounterparts &counterparts,
+                           const QLocale &nameOrder);
     // Whether an index of before also serves after: the same fields in the same places
     // (an update-check result changes nothing derived here).
     static bool servesBoth(const QList<ScanItem> &before, const QList<ScanItem> &after);

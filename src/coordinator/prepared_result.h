@@ -24,6 +24,7 @@ struct PreparedResult {
         NativeCounterparts counterparts;
         ListFilters filters;
         std::optional<QList<ScanItem>> items;
+        QLocale nameOrder; // whose rules order the names
     };
     // The visible list of the new items under the basis's filters, for as long as they stand.
     struct Visible {
@@ -45,7 +46,10 @@ struct PreparedResult {
     std::optional<Change> change;   // decided here only when a basis was given
     std::optional<Visible> visible; // the same
 
-    static PreparedResult prepare(QList<ScanItem> items, const std::optional<Basis> &basis = {});
+    // The list as it replaces its basis, the names ordered by the basis's rules; a list
+    // without a basis, its names ordered by those of nameOrder.
+    static PreparedResult prepare(QList<ScanItem> items, const Basis &basis);
+    static PreparedResult prepare(QList<ScanItem> items, const QLocale &nameOrder);
     static qsizetype countChecking(const QList<ScanItem> &items);
 };
 

@@ -41,7 +41,7 @@ void ResultList::setItems(const QList<ScanItem> &items)
     // The keys depend only on fields that the index compares: when those are unchanged
     // (an update-check result), rebuilding them would give the same set.
     if (!ItemIndex::servesBoth(m_items, items)) {
-        adopt(PreparedResult::prepare(items));
+        adopt(PreparedResult::prepare(items, m_nameOrder));
         return;
     }
     replaceInPlace(items);
@@ -82,9 +82,13 @@ void ResultList::adopt(PreparedResult prepared)
     m_checkingCount = prepared.checkingCount;
     invalidate(DerivedInput::itemsDerivation);
     m_counterparts = std::move(prepared.counterparts);
-    m_index = std::move(prepared.index);
-    if (prepared.visible && prepared.visible->filters == m_filters)
-        m_visible = std::move(prepared.visible->positions);
+    // Prepared for the names' order of the moment the work began: after a language switch
+    // meanwhile the order is made again.
+    if (prepared.index.nameOrder == m_nameOrder) {
+        m_index = std::move(prepared.index);
+        if (prepared.visible && prepared.visible->filters == m_filters)
+            m_visible = std::move(prepared.visible->positions);
+    }
     if (changed)
         Q_EMIT itemsChanged();
     if (keysChanged)
@@ -99,7 +103,18 @@ PreparedResult::Basis ResultList::basis() const
             .itemCount = m_items.size(),
             .counterparts = m_counterparts,
             .filters = m_filters,
-            .items = std::nullopt};
+            .items = std::nullopt,
+            .nameOrder = m_nameOrder};
+}
+
+void ResultList::setNameOrder(const QLocale &locale)
+{
+    if (locale == m_nameOrder)
+        return;
+    m_nameOrder = locale;
+    invalidate(DerivedInput::itemsDerivation);
+    // The same items, in another order: the views read the list again.
+    Q_EMIT itemsChanged();
 }
 
 void ResultList::setUpdateResults(const QList<UpdateResultChange> &changes)
@@ -284,7 +299,7 @@ void ResultList::invalidate(DerivedInput input)
 const ItemIndex &ResultList::index() const
 {
     if (!m_index)
-        m_index = ItemIndex::build(m_items, m_counterparts);
+        m_index = ItemIndex::build(m_items, m_counterparts, m_nameOrder);
     return *m_index;
 }
 

@@ -8,10 +8,12 @@
 #include "model/scan_item.h"
 #include "model/status_filter.h"
 #include "model/urgency.h"
+#include "platform/strings.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -82,6 +84,8 @@ public:
     void setSearchText(const QString &text) override;
     const std::optional<QUuid> &selection() const { return m_selection; }
     void setSelection(const std::optional<QUuid> &id) override;
+    const QLocale &nameOrder() const { return m_nameOrder; }
+    void setNameOrder(const QLocale &locale) override;
     QSet<QString> nativeCounterpartKeys() const { return m_counterparts.keys(); }
 
     void recomputeNativeCounterparts();
@@ -157,6 +161,7 @@ private:
 
     // Derived from the state above when first asked for; dropped when an input changes.
     mutable std::optional<ItemIndex> m_index;
+    QLocale m_nameOrder{startupLanguage()};
     mutable std::optional<QList<qsizetype>> m_visible;
     mutable std::optional<StatusView> m_statusView;
     mutable std::optional<VendorView> m_vendorView;

@@ -130,6 +130,8 @@ ResultsTableView::ResultsTableView(ScanCoordinator &coordinator, QWidget *parent
             &ResultsTableView::updateBody);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this,
             &ResultsTableView::retranslate);
+    // The names are in the order of the window's language, whatever the system's locale.
+    onViewLanguage(this, [this] { m_coordinator.filters().setNameOrder(currentViewLocale()); });
 
     m_spinner->setInterval(60);
     connect(m_spinner, &QTimer::timeout, this, [this] {

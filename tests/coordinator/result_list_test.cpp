@@ -194,6 +194,38 @@ TEST_F(ResultListTest, visibleItemsAreSortedByUrgencyThenNameAndStable)
               (QStringList{u"beta"_s, u"same"_s, u"Same"_s, u"Alpha"_s}));
 }
 
+// Names are ordered by the rules of the window's language, not by the system's locale (here
+// the C locale, which puts "Äpfel" after "Zebra"); a new order sorts the same items again,
+// and a result prepared for the order before a switch is sorted again when it arrives.
+// German and English order every name alike, so Swedish stands for an order of its own.
+TEST_F(ResultListTest, namesAreInTheOrderOfTheGivenLanguage)
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale::c());
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    const QList<ScanItem> items{makeItem(u"Zebra"_s, Status::native),
+                                makeItem(u"Ångström"_s, Status::native),
+                                makeItem(u"Äpfel"_s, Status::native)};
+    ResultList list;
+    list.setNameOrder(german);
+    list.setItems(items);
+    EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Ångström"_s, u"Äpfel"_s, u"Zebra"_s}));
+
+    EmissionCounter changes(list, &ResultList::itemsChanged);
+    list.setNameOrder(swedish);
+    EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Zebra"_s, u"Ångström"_s, u"Äpfel"_s}));
+    EXPECT_EQ(changes.count(), 1);
+    list.setNameOrder(swedish);
+    EXPECT_EQ(changes.count(), 1);
+
+    const PreparedResult beforeTheSwitch = PreparedResult::prepare(items, list.basis());
+    list.setNameOrder(german);
+    list.adopt(beforeTheSwitch);
+    EXPECT_EQ(namesOf(list.filteredItems()), (QStringList{u"Ångström"_s, u"Äpfel"_s, u"Zebra"_s}));
+    QLocale::setDefault(system);
+}
+
 TEST_F(ResultListTest, theVisibleListFollowsEveryChangeOfItsInputs)
 {
     ResultList list;

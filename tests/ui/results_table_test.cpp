@@ -204,6 +204,24 @@ TEST(ResultsTableTest, EyeBadgeOnlyForNativeAppsWithIntelParts)
         u"Native App mit eingebetteten Intel-Komponenten – einige Funktionen benötigen Rosetta"_s);
 }
 
+// The table's names are in the order of the window's language, whatever the system's locale
+// (here C, which puts "Äpfel" after "Zebra"), and follow a switch of the language.
+TEST(ResultsTableTest, NamesAreInTheOrderOfTheWindowsLanguage)
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale::c());
+    UiHarness harness;
+    ResultsTableView view(harness.coordinator());
+    harness.coordinator().setItems(
+        {makeItem({.name = u"Zebra"_s}), makeItem({.name = u"Äpfel"_s})});
+    for (AppLanguage language : {AppLanguage::english, AppLanguage::german}) {
+        ViewLanguage::instance().setLanguage(language);
+        EXPECT_EQ(harness.coordinator().results().nameOrder(), currentViewLocale());
+        EXPECT_EQ(view.model()->index(0, Column::nameColumn).data().toString(), u"Äpfel"_s);
+    }
+    QLocale::setDefault(system);
+}
+
 TEST(ResultsTableTest, EmptyStateUntilAScanStarts)
 {
     UiHarness harness;
