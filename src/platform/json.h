@@ -53,6 +53,11 @@ public:
     // faulted in afresh, and the document is never held whole. Only a single value larger
     // than the buffer makes it grow.
     Writer(Layout layout, Slashes slashes, WriteBytes write, qsizetype pieceBytes);
+    // It writes through a pointer into its buffer: a copy would write into the same bytes.
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+    Writer(Writer &&) = default;
+    Writer &operator=(Writer &&) = default;
 
     void beginObject();
     void endObject();
