@@ -11,6 +11,7 @@
 #include "scan/location_options.h"
 #include "scan/rooted_path.h"
 #include "scan/scan_engine.h"
+#include "scan/split_volume.h"
 #include "settings/endpoints.h"
 
 #include <QCommandLineParser>
@@ -78,11 +79,10 @@ private:
 
 // The --path folders as paths of the scanned system: absolute, existing folders (made
 // absolute against the working folder on this machine; with --root they must be absolute,
-// and are looked for on the volume as the scan reads it). A folder that is none is named
-// with its control characters escaped.
+// and are looked for on the volume as the scan reads it, on a split disk on the half that
+// holds them). A folder that is none is named with its control characters escaped.
 Result<QStringList> foldersToWalk(const QStringList &given, const ScanLocations &locations)
 {
-    const ScanVolume volume(locations);
     QStringList folders;
     for (const QString &folder : given) {
         if (!locations.isDefaultRoot() && !folder.startsWith(QLatin1Char('/')))
@@ -92,7 +92,8 @@ Result<QStringList> foldersToWalk(const QStringList &given, const ScanLocations 
         const QString path = locations.isDefaultRoot()
                                  ? QDir::cleanPath(QDir::current().absoluteFilePath(folder))
                                  : QDir::cleanPath(folder);
-        const auto found = volume.find(nativePath(locations.underRoot(path)));
+        const ScanLocations half = halfHolding(locations, path);
+        const auto found = ScanVolume(half).find(nativePath(half.underRoot(path)));
         if (!found || !found->isFolder())
             return Error{localized("--path %1: kein solcher Ordner", controlsEscaped(folder))};
         folders.append(path);

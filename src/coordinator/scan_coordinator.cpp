@@ -45,8 +45,13 @@ void ScanCoordinator::scanFolders()
     QStringList folders;
     for (const QString &folder : chosen) {
         const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-        const bool onVolume = locations.isDefaultRoot() || path == volume ||
-                              path.startsWith(volume + QLatin1Char('/'));
+        // On a split disk either half is the volume.
+        const auto below = [&path](const QString &root) {
+            return path == root || path.startsWith(root + QLatin1Char('/'));
+        };
+        const bool onVolume = locations.isDefaultRoot() || below(volume) ||
+                              (locations.dataRoot &&
+                               below(QDir::cleanPath(QDir(*locations.dataRoot).absolutePath())));
         if (!onVolume) {
             m_itemActions.showFolderOffVolume(path, volume);
             return;

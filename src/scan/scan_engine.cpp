@@ -7,6 +7,7 @@
 #include "scan/object_inspections.h"
 #include "scan/package_scan.h"
 #include "scan/rooted_path.h"
+#include "scan/split_volume.h"
 
 #include <QCollator>
 #include <QHash>
@@ -363,6 +364,32 @@ ScanResult scanVolume(const ScanOptions &options, const ScanVolume &volume,
     return result;
 }
 
+// The folders of a folder scan on a split disk, each walked on the half that holds it
+// (/Library, /Applications and the homes are on the Data volume, /usr/libexec on the System
+// volume); one result, sorted as a whole.
+ScanResult scanFoldersOfBothHalves(const QStringList &folders, const ScanLocations &locations,
+                                   std::stop_token stop,
+                                   const ScanEngine::ProgressCallback &progress, int workers)
+{
+    const ScanLocations system = systemHalfOf(locations);
+    const ScanLocations data = dataHalfOf(locations);
+    QStringList onSystem;
+    QStringList onData;
+    for (const QString &folder : folders)
+        (halfHolding(locations, folder).root == data.root ? onData : onSystem).append(folder);
+    ScanResult result;
+    for (const auto &[half, ofHalf] : {std::pair{&system, &onSystem}, std::pair{&data, &onData}}) {
+        if (ofHalf->isEmpty())
+            continue;
+        ScanResult scanned = scanFolders(*ofHalf, *half, stop, progress, workers);
+        result.items.append(std::move(scanned.items));
+        result.unreadableFolders.append(std::move(scanned.unreadableFolders));
+        result.damagedFiles.append(std::move(scanned.damagedFiles));
+    }
+    sortForDisplay(result.items);
+    return result;
+}
+
 } // namespace
 
 namespace ScanEngine {
@@ -371,17 +398,18 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
                 const ProgressCallback &progress, const ObjectCallback &objectFinished,
                 int bundleWorkers)
 {
-    if (!options.folders.isEmpty())
+    if (!options.folders.isEmpty() && !locations.dataRoot)
         return scanFolders(options.folders, locations, std::move(stop), progress, bundleWorkers);
+    if (!options.folders.isEmpty())
+        return scanFoldersOfBothHalves(options.folders, locations, std::move(stop), progress,
+                                       bundleWorkers);
     if (!locations.dataRoot)
         return scanVolume(options, ScanVolume(locations), nullptr, std::move(stop), progress,
                           objectFinished, bundleWorkers);
     // A split disk: each half is a volume of its own, looked up from its own root; the
     // users' homes are on the Data volume.
-    const ScanVolume system(ScanLocations{locations.root, std::nullopt});
-    ScanLocations dataLocations{*locations.dataRoot, locations.home};
-    dataLocations.allUsers = locations.allUsers;
-    const ScanVolume data(dataLocations);
+    const ScanVolume system(systemHalfOf(locations));
+    const ScanVolume data(dataHalfOf(locations));
     ScanResult result =
         scanVolume(options, system, &data, stop, progress, objectFinished, bundleWorkers);
     ScanResult dataResult =

@@ -91,4 +91,28 @@ VolumeHalves volumeHalvesOf(const ScanLocations &locations)
     return VolumeHalves::whole;
 }
 
+ScanLocations systemHalfOf(const ScanLocations &locations)
+{
+    return ScanLocations{locations.root, std::nullopt};
+}
+
+ScanLocations dataHalfOf(const ScanLocations &locations)
+{
+    ScanLocations data{locations.dataRoot.value_or(locations.root), locations.home};
+    data.allUsers = locations.allUsers;
+    return data;
+}
+
+ScanLocations halfHolding(const ScanLocations &locations, const QString &systemPath)
+{
+    if (!locations.dataRoot)
+        return locations;
+    const ScanLocations system = systemHalfOf(locations);
+    const ScanLocations data = dataHalfOf(locations);
+    const auto holds = [&systemPath](const ScanLocations &half) {
+        return ScanVolume(half).find(nativePath(half.underRoot(systemPath))).has_value();
+    };
+    return !holds(system) && holds(data) ? data : system;
+}
+
 } // namespace archvane

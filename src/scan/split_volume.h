@@ -19,4 +19,13 @@ ScanLocations withOtherHalf(const ScanLocations &locations);
 // Which halves the locations read.
 VolumeHalves volumeHalvesOf(const ScanLocations &locations);
 
+// The halves of a split disk (locations with a data root) as volumes of their own: the System
+// volume alone, and the Data volume with the users' homes.
+ScanLocations systemHalfOf(const ScanLocations &locations);
+ScanLocations dataHalfOf(const ScanLocations &locations);
+// Where a path of the scanned system ("/Library/Frameworks") is read: on a split disk the
+// Data volume when it has the path and the System volume has not, else the System volume;
+// the locations themselves for a disk of one volume.
+ScanLocations halfHolding(const ScanLocations &locations, const QString &systemPath);
+
 } // namespace archvane

@@ -416,5 +416,32 @@ TEST(FolderScanTest, PathsBelowARootAndWrongPaths)
     }
 }
 
+// On a Mac disk mounted as its two halves a folder is walked on the half that holds it,
+// whichever half --root names: /Library on the Data volume, /usr/libexec on the System volume.
+TEST(FolderScanTest, EachFolderOfASplitDiskIsWalkedOnItsHalf)
+{
+    test::TempDir dir;
+    const test::VolumeBuilder volume(dir);
+    volume.file(QStringLiteral("Mac/System/Library/CoreServices/SystemVersion.plist"),
+                "<plist version=\"1.0\"><dict><key>ProductVersion</key><string>14.5</string>"
+                "</dict></plist>");
+    volume.file(QStringLiteral("Mac/usr/share/firmlinks"), "/Library\tLibrary\n");
+    volume.machO(QStringLiteral("Mac/usr/libexec/old-helper"), QStringLiteral("x86_64"));
+    volume.machO(QStringLiteral("Mac - Data/Library/Frameworks/Old.framework/Versions/A/Old"),
+                 QStringLiteral("x86_64"));
+    for (const char *root : {"Mac", "Mac - Data"}) {
+        SCOPED_TRACE(root);
+        const CliRun run = test::runCli({QStringLiteral("scan"), QStringLiteral("--root"),
+                                         dir.file(QLatin1String(root)), QStringLiteral("--path"),
+                                         QStringLiteral("/Library/Frameworks"),
+                                         QStringLiteral("--path"), QStringLiteral("/usr/libexec"),
+                                         QStringLiteral("--format"), QStringLiteral("csv")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.outText().contains(u";/Library/Frameworks/Old.framework;"_qs))
+            << run.outText().toStdString();
+        EXPECT_TRUE(run.outText().contains(u";/usr/libexec;"_qs)) << run.outText().toStdString();
+    }
+}
+
 } // namespace
 } // namespace archvane

@@ -389,6 +389,33 @@ TEST(ContentViewTest, AFolderScanOfAVolumeKeepsTheScan)
     EXPECT_EQ(sortedNames(cached->items), mac + QStringList{u"build"_s});
 }
 
+// On a Mac disk mounted as its two halves, a folder of the Data volume is on the scanned Mac
+// and is walked there.
+TEST(ContentViewTest, AFolderOfASplitDisksDataVolumeIsScanned)
+{
+    test::TempDir disk;
+    const std::optional<QByteArray> intel = test::readFile(test::fixturePath(u"x86_64"_s));
+    ASSERT_TRUE(intel);
+    disk.write(u"Mac/System/Library/CoreServices/SystemVersion.plist"_s, "<plist/>");
+    disk.write(u"Mac - Data/Users/anna/web/build/watcher.node"_s, *intel);
+    ScanLocations locations{disk.file(u"Mac"_s), std::nullopt};
+    locations.dataRoot = disk.file(u"Mac - Data"_s);
+    UiHarness harness({}, threeItems(), UiHarness::DiskAccess::granted, locations);
+    Window window(harness);
+    harness.scan().realEngine = true;
+    harness.actions().chosenFolders = {disk.file(u"Mac - Data/Users/anna/web"_s)};
+    window.view.scanFoldersCommand()->trigger();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !harness.coordinator().session().isScanning(); }, 20000));
+    EXPECT_TRUE(harness.actions().notices.isEmpty())
+        << harness.actions().notices.join(u", "_s).toStdString();
+    EXPECT_EQ(harness.scan().folders, QStringList{u"/Users/anna/web"_s});
+    QStringList names;
+    for (const ScanItem &item : harness.coordinator().results().items())
+        names << item.name;
+    EXPECT_TRUE(names.contains(u"build"_s)) << names.join(u", "_s).toStdString();
+}
+
 TEST(ContentViewTest, EnabledStatesFollowScanningAndItems)
 {
     UiHarness harness;
