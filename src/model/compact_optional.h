@@ -41,12 +41,25 @@ template <> struct AbsentState<qint64> {
     static constexpr qint64 present(qint64 value) { return value; }
 };
 
-// std::optional's interface, in the size of the value alone. Read-only access to the
-// value: a change goes through assignment, so a present value never turns absent by a
-// change made through the reference (clearing a text).
-template <typename T> class CompactOptional {
+// The value itself, none marked by its AbsentState.
+template <typename T> class InlineValue {
     using State = AbsentState<T>;
 
+public:
+    bool isAbsent() const { return State::isAbsent(m_value); }
+    const T &get() const { return m_value; }
+    void set(T value) { m_value = State::present(std::move(value)); }
+    void reset() { m_value = State::absent(); }
+
+private:
+    T m_value = State::absent();
+};
+
+// std::optional's interface in the size of its storage alone: the value itself (InlineValue)
+// or a handle of it (SharedTextStorage). Read-only access to the value: a change goes
+// through assignment, so a present value never turns absent by a change made through the
+// reference (clearing a text).
+template <typename T, typename Storage = InlineValue<T>> class CompactOptional {
 public:
     using value_type = T;
 
@@ -56,39 +69,40 @@ public:
     requires(std::convertible_to<U, T> && !std::same_as<std::remove_cvref_t<U>, CompactOptional> &&
              !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> &&
              !std::same_as<std::remove_cvref_t<U>, std::optional<T>>) CompactOptional(U &&value)
-        : m_value(State::present(T(std::forward<U>(value))))
     {
+        m_storage.set(T(std::forward<U>(value)));
     }
     CompactOptional(const std::optional<T> &value)
-        : m_value(value ? State::present(*value) : State::absent())
     {
+        if (value)
+            m_storage.set(*value);
     }
 
-    bool has_value() const { return !State::isAbsent(m_value); }
+    bool has_value() const { return !m_storage.isAbsent(); }
     explicit operator bool() const { return has_value(); }
-    const T &operator*() const { return m_value; }
-    const T *operator->() const { return &m_value; }
+    const T &operator*() const { return m_storage.get(); }
+    const T *operator->() const { return &m_storage.get(); }
     const T &value() const
     {
         if (!has_value())
             throw std::bad_optional_access();
-        return m_value;
+        return m_storage.get();
     }
     template <typename U> T value_or(U &&fallback) const
     {
-        return has_value() ? m_value : T(std::forward<U>(fallback));
+        return has_value() ? m_storage.get() : T(std::forward<U>(fallback));
     }
-    void reset() { m_value = State::absent(); }
+    void reset() { m_storage.reset(); }
 
     operator std::optional<T>() const
     {
-        return has_value() ? std::optional<T>(m_value) : std::nullopt;
+        return has_value() ? std::optional<T>(m_storage.get()) : std::nullopt;
     }
 
     // Like std::optional: none equals none only (an absent text is not an empty one).
     friend bool operator==(const CompactOptional &a, const CompactOptional &b)
     {
-        return a.has_value() == b.has_value() && (!a.has_value() || a.m_value == b.m_value);
+        return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
     }
     // Spelled out, so that std::optional's own comparison templates are not taken for it.
     friend bool operator==(const CompactOptional &a, const std::optional<T> &b)
@@ -97,28 +111,33 @@ public:
     }
     template <typename U>
     requires(!std::same_as<U, CompactOptional> && !std::same_as<U, std::optional<T>> &&
-             !std::same_as<U, std::nullopt_t> && std::equality_comparable_with<T, U>) friend bool
+             !std::same_as<U, std::nullopt_t> && std::convertible_to<const U &, T> &&
+             std::equality_comparable_with<T, U>) friend bool
     operator==(const CompactOptional &a, const U &b)
     {
         return a.has_value() && *a == b;
     }
 
 private:
-    T m_value = State::absent();
+    Storage m_storage;
 };
 
 static_assert(sizeof(CompactOptional<QString>) == sizeof(QString));
 static_assert(sizeof(CompactOptional<QDateTime>) == sizeof(QDateTime));
 
-template <typename T> size_t qHash(const CompactOptional<T> &value, size_t seed = 0)
+template <typename T, typename Storage>
+size_t qHash(const CompactOptional<T, Storage> &value, size_t seed = 0)
 {
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
 }
 
 } // namespace archvane
 
-// Moves by its bytes exactly when its value does.
+// Each moves by its bytes exactly when what it holds does.
 template <typename T>
-class QTypeInfo<archvane::CompactOptional<T>>
-    : public QTypeInfoMerger<archvane::CompactOptional<T>, T> {
+class QTypeInfo<archvane::InlineValue<T>> : public QTypeInfoMerger<archvane::InlineValue<T>, T> {
+};
+template <typename T, typename Storage>
+class QTypeInfo<archvane::CompactOptional<T, Storage>>
+    : public QTypeInfoMerger<archvane::CompactOptional<T, Storage>, Storage> {
 };

@@ -8,10 +8,9 @@ size_t qHash(const ScanItem &item, size_t seed)
 {
     seed = qHashMulti(seed, item.id, item.name, item.path, static_cast<int>(item.kind),
                       item.architecture, static_cast<int>(item.status), item.rosettaHelpers);
-    for (const auto *text : {&item.bundleIdentifier, &item.version, &item.buildNumber, &item.vendor,
-                             &item.teamIdentifier, &item.owner, &item.categoryDescription,
-                             &item.sparkleFeedURL, &item.damage})
-        seed = qHash(*text, seed);
+    seed = qHashMulti(seed, item.bundleIdentifier, item.version, item.buildNumber, item.vendor,
+                      item.teamIdentifier, item.owner, item.categoryDescription,
+                      item.sparkleFeedURL, item.damage);
     seed = qHashMulti(seed, item.sizeOnDisk, item.lastModified);
     return qHashMulti(seed, static_cast<int>(item.updateSource), item.updateResult,
                       item.leftoverVersions);

@@ -48,8 +48,9 @@ Result<void> readOptionalString(json::Reader &reader, json::Value value, std::st
     return typeMismatch(keyText(key), "String");
 }
 
+template <typename Storage>
 Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
-                                CompactOptional<QString> &into,
+                                CompactOptional<QString, Storage> &into,
                                 json::Reader::Share share = json::Reader::Share::no)
 {
     std::optional<QString> text;
@@ -403,7 +404,7 @@ std::array<char, 36> uuidText(const QUuid &id)
 
 void writeScanItem(json::Writer &writer, const ScanItem &item)
 {
-    const auto putOptional = [&writer](json::Key key, const CompactOptional<QString> &value) {
+    const auto putOptional = [&writer](json::Key key, const auto &value) {
         if (value) {
             writer.key(key);
             writer.string(*value);

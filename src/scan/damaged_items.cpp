@@ -74,7 +74,7 @@ QList<ScanItem> itemsShowingDamagedFiles(ScanResult result, bool folderScan)
     // The keys point into the items' paths: done with them before the list changes.
     byPath.clear();
     for (auto further = furtherFiles.cbegin(); further != furtherFiles.cend(); ++further) {
-        CompactOptional<QString> &damage = items[further.key()].damage;
+        auto &damage = items[further.key()].damage;
         damage = *damage + u" (+" + QString::number(further.value()) + u')';
     }
     items.append(std::move(ownItems));

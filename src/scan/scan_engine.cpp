@@ -1,5 +1,6 @@
 #include "scan/scan_engine.h"
 
+#include "model/shared_values.h"
 #include "model/status_order.h"
 #include "platform/strings.h"
 #include "scan/discovery.h"
@@ -390,13 +391,9 @@ ScanResult scanFoldersOfBothHalves(const QStringList &folders, const ScanLocatio
     return result;
 }
 
-} // namespace
-
-namespace ScanEngine {
-
-ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
-                const ProgressCallback &progress, const ObjectCallback &objectFinished,
-                int bundleWorkers)
+ScanResult scanLocations(const ScanOptions &options, const ScanLocations &locations,
+                         std::stop_token stop, const ScanEngine::ProgressCallback &progress,
+                         const ScanEngine::ObjectCallback &objectFinished, int bundleWorkers)
 {
     if (!options.folders.isEmpty() && !locations.dataRoot)
         return scanFolders(options.folders, locations, std::move(stop), progress, bundleWorkers);
@@ -426,6 +423,21 @@ ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std:
     result.unreadableFolders.append(std::move(dataResult.unreadableFolders));
     result.damagedFiles.append(std::move(dataResult.damagedFiles));
     sortForDisplay(result.items);
+    return result;
+}
+
+} // namespace
+
+namespace ScanEngine {
+
+ScanResult scan(const ScanOptions &options, const ScanLocations &locations, std::stop_token stop,
+                const ProgressCallback &progress, const ObjectCallback &objectFinished,
+                int bundleWorkers)
+{
+    ScanResult result =
+        scanLocations(options, locations, std::move(stop), progress, objectFinished, bundleWorkers);
+    // Each item's texts were read from its own files: a maker's name is held once from here.
+    shareRepeatedValues(result.items);
     return result;
 }
 

@@ -208,36 +208,54 @@ TEST(ScanItemJsonTest, NullOptionalValueIsAbsent)
 
 // An empty text is a value, not the lack of one: it is stored, read back and compared as
 // present, however it was made.
+template <typename Field> void expectEmptyTextPresent(const char *key, Field ScanItem::*field)
+{
+    SCOPED_TRACE(key);
+    for (const QString &empty : {QString(), QString(u""_qs), QString(u"x"_qs).left(0)}) {
+        ScanItem item = minimalItem();
+        item.*field = empty;
+        ASSERT_TRUE((item.*field).has_value());
+        const ScanItem copy = item;
+        EXPECT_TRUE((copy.*field).has_value());
+        EXPECT_NE(copy, minimalItem());
+        EXPECT_EQ(encodeScanItem(item).value(QLatin1String(key)), QJsonValue(u""_qs));
+        const auto decoded = decodeText(encodedText(item));
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        EXPECT_TRUE(((*decoded).*field).has_value());
+        EXPECT_EQ(*decoded, item);
+    }
+}
+
 TEST(ScanItemJsonTest, EmptyTextIsPresent)
 {
-    using Field = CompactOptional<QString> ScanItem::*;
-    const std::pair<const char *, Field> fields[] = {
-        {"bundleIdentifier", &ScanItem::bundleIdentifier},
-        {"version", &ScanItem::version},
-        {"buildNumber", &ScanItem::buildNumber},
-        {"vendor", &ScanItem::vendor},
-        {"teamIdentifier", &ScanItem::teamIdentifier},
-        {"owner", &ScanItem::owner},
-        {"categoryDescription", &ScanItem::categoryDescription},
-        {"sparkleFeedURL", &ScanItem::sparkleFeedURL},
-        {"damage", &ScanItem::damage},
-    };
-    for (const auto &[key, field] : fields) {
-        SCOPED_TRACE(key);
-        for (const QString &empty : {QString(), QString(u""_qs), QString(u"x"_qs).left(0)}) {
-            ScanItem item = minimalItem();
-            item.*field = empty;
-            ASSERT_TRUE((item.*field).has_value());
-            const ScanItem copy = item;
-            EXPECT_TRUE((copy.*field).has_value());
-            EXPECT_NE(copy, minimalItem());
-            EXPECT_EQ(encodeScanItem(item).value(QLatin1String(key)), QJsonValue(u""_qs));
-            const auto decoded = decodeText(encodedText(item));
-            ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
-            EXPECT_TRUE(((*decoded).*field).has_value());
-            EXPECT_EQ(*decoded, item);
-        }
-    }
+    expectEmptyTextPresent("bundleIdentifier", &ScanItem::bundleIdentifier);
+    expectEmptyTextPresent("version", &ScanItem::version);
+    expectEmptyTextPresent("buildNumber", &ScanItem::buildNumber);
+    expectEmptyTextPresent("vendor", &ScanItem::vendor);
+    expectEmptyTextPresent("teamIdentifier", &ScanItem::teamIdentifier);
+    expectEmptyTextPresent("owner", &ScanItem::owner);
+    expectEmptyTextPresent("categoryDescription", &ScanItem::categoryDescription);
+    expectEmptyTextPresent("sparkleFeedURL", &ScanItem::sparkleFeedURL);
+    expectEmptyTextPresent("damage", &ScanItem::damage);
+}
+
+// A maker's name, team and version are held once however many items carry them.
+TEST(ScanItemJsonTest, RepeatedTextsOfAListAreHeldOnce)
+{
+    ScanItem first = fullItem();
+    ScanItem second = fullItem();
+    second.id = QUuid::createUuid();
+    second.name = u"Other"_qs;
+    const auto decoded = decodeScanItems(QJsonArray{encodeScanItem(first), encodeScanItem(second)});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+    ASSERT_EQ(decoded->size(), 2);
+    const ScanItem &a = decoded->at(0);
+    const ScanItem &b = decoded->at(1);
+    EXPECT_EQ(a, first);
+    EXPECT_EQ(b, second);
+    for (const auto field : {&ScanItem::version, &ScanItem::vendor, &ScanItem::teamIdentifier,
+                             &ScanItem::categoryDescription})
+        EXPECT_EQ(&*(a.*field), &*(b.*field)); // one text object for both
 }
 
 // Thousands of items carry the same few slice combinations.

@@ -223,6 +223,35 @@ void expectEachListedOnce(const TempDir &dir, const Recorded &run)
     }
 }
 
+// Each app's texts are read from its own property list, yet the items of one maker hold its
+// name, and equal versions and slice lists, once.
+TEST(ScanEngineSharingTest, EqualValuesOfDifferentItemsAreHeldOnce)
+{
+    TempDir dir;
+    const VolumeBuilder volume(dir);
+    for (const char *name : {"First", "Second"}) {
+        const QString app = QStringLiteral("Applications/%1.app").arg(QLatin1String(name));
+        volume.propertyList(app + u"/Contents/Info.plist"_qs,
+                            QStringLiteral("<key>CFBundleExecutable</key><string>%1</string>"
+                                           "<key>CFBundleIdentifier</key>"
+                                           "<string>com.example.%1</string>"
+                                           "<key>CFBundleShortVersionString</key>"
+                                           "<string>2.5</string>")
+                                .arg(QLatin1String(name)));
+        volume.machO(app + u"/Contents/MacOS/"_qs + QLatin1String(name), u"x86_64"_qs);
+    }
+    const Recorded run = scanOnThread({}, volumeAt(dir));
+    ASSERT_EQ(run.items.size(), 2);
+    const ScanItem &first = run.items[0];
+    const ScanItem &second = run.items[1];
+    ASSERT_TRUE(first.vendor && first.version);
+    EXPECT_EQ(*first.version, u"2.5"_qs);
+    EXPECT_EQ(&*first.vendor, &*second.vendor);
+    EXPECT_EQ(&*first.version, &*second.version);
+    EXPECT_EQ(first.architecture.architectures.constData(),
+              second.architecture.architectures.constData());
+}
+
 // How often each of the files was opened, as the kernel reports it, while run runs.
 QList<int> opensDuring(const QStringList &files, const std::function<void()> &run)
 {
