@@ -77,6 +77,8 @@ public:
         if (value)
             m_storage.set(*value);
     }
+    // A value the storage made itself (a shared one).
+    explicit CompactOptional(Storage storage) : m_storage(std::move(storage)) {}
 
     bool has_value() const { return !m_storage.isAbsent(); }
     explicit operator bool() const { return has_value(); }

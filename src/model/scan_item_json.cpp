@@ -39,24 +39,39 @@ Result<void> readString(json::Reader &reader, json::Value value, std::string_vie
 
 // Missing and null both mean absent; another type is an error.
 Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
-                                std::optional<QString> &into,
-                                json::Reader::Share share = json::Reader::Share::no)
+                                std::optional<QString> &into)
 {
-    if (reader.optionalString(value, into, share) == json::Read::ok)
+    if (reader.optionalString(value, into) == json::Read::ok)
         return {};
     into.reset();
     return typeMismatch(keyText(key), "String");
 }
 
-template <typename Storage>
 Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
-                                CompactOptional<QString, Storage> &into,
-                                json::Reader::Share share = json::Reader::Share::no)
+                                CompactOptional<QString> &into)
 {
     std::optional<QString> text;
-    auto read = readOptionalString(reader, value, key, text, share);
-    into = std::move(text);
+    auto read = readOptionalString(reader, value, key, text);
+    if (text)
+        into = std::move(*text);
+    else
+        into.reset();
     return read;
+}
+
+// A text that many records repeat or lack: each distinct one is held once.
+Result<void> readOptionalString(json::Reader &reader, json::Value value, std::string_view key,
+                                SharedOptionalText &into)
+{
+    bool null = false;
+    std::string_view text;
+    if (reader.isNull(value, null) == json::Read::ok &&
+        (null || reader.utf8(value, text) == json::Read::ok)) {
+        into = null ? SharedOptionalText() : SharedOptionalText(SharedTextStorage::ofUtf8(text));
+        return {};
+    }
+    into.reset();
+    return typeMismatch(keyText(key), "String");
 }
 
 template <typename Enum>
@@ -572,20 +587,18 @@ Result<void> readItemField(json::Reader &reader, json::Value value, ItemField fi
     case fBundleIdentifier:
         return readOptionalString(reader, value, key, item.bundleIdentifier);
     case fVersion:
-        return readOptionalString(reader, value, key, item.version, json::Reader::Share::repeats);
+        return readOptionalString(reader, value, key, item.version);
     case fBuildNumber:
         return readOptionalString(reader, value, key, item.buildNumber);
     // A machine's software comes from a few hundred makers in a few dozen categories.
     case fVendor:
-        return readOptionalString(reader, value, key, item.vendor, json::Reader::Share::repeats);
+        return readOptionalString(reader, value, key, item.vendor);
     case fTeamIdentifier:
-        return readOptionalString(reader, value, key, item.teamIdentifier,
-                                  json::Reader::Share::repeats);
+        return readOptionalString(reader, value, key, item.teamIdentifier);
     case fOwner:
-        return readOptionalString(reader, value, key, item.owner, json::Reader::Share::repeats);
+        return readOptionalString(reader, value, key, item.owner);
     case fCategoryDescription:
-        return readOptionalString(reader, value, key, item.categoryDescription,
-                                  json::Reader::Share::repeats);
+        return readOptionalString(reader, value, key, item.categoryDescription);
     case fSizeOnDisk: {
         item.sizeOnDisk.reset();
         bool null = false;

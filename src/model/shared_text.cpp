@@ -1,38 +1,49 @@
 #include "model/shared_text.h"
 
-#include <QHash>
-
-#include <utility>
+#include <string>
+#include <unordered_map>
 
 namespace archvane {
 namespace {
 
 using Block = SharedTextStorage::Block;
+using BlockPointer = QExplicitlySharedDataPointer<const Block>;
 
-// The blocks made on this thread, by where their characters are and how many. A block holds
-// its text, so while it is here those characters cannot be freed and others put there: the
-// same place and length is the same text. Bounded in count and in the length of a text.
-class RecentBlocks {
+BlockPointer blockOf(QString text)
+{
+    return BlockPointer(new Block(AbsentState<QString>::present(std::move(text))));
+}
+
+// The blocks read on this thread, by their UTF-8 form. Bounded in count and in the length of
+// a text, so that a hostile file of a million distinct long names keeps little.
+class ReadBlocks {
 public:
-    QExplicitlySharedDataPointer<const Block> blockOf(QString text)
+    BlockPointer blockOf(std::string_view utf8)
     {
-        if (text.size() > kLongest)
-            return QExplicitlySharedDataPointer<const Block>(new Block(std::move(text)));
-        const Key key{text.constData(), text.size()};
-        if (const auto found = m_blocks.constFind(key); found != m_blocks.cend())
-            return *found;
+        if (utf8.size() > kLongest)
+            return archvane::blockOf(decoded(utf8));
+        if (const auto found = m_blocks.find(utf8); found != m_blocks.end())
+            return found->second;
         if (m_blocks.size() >= kMost)
             m_blocks.clear();
-        QExplicitlySharedDataPointer<const Block> block(new Block(std::move(text)));
-        m_blocks.insert(key, block);
-        return block;
+        return m_blocks.emplace(std::string(utf8), archvane::blockOf(decoded(utf8))).first->second;
     }
 
 private:
-    static constexpr qsizetype kLongest = 256;
-    static constexpr qsizetype kMost = 4096;
-    using Key = std::pair<const QChar *, qsizetype>;
-    QHash<Key, QExplicitlySharedDataPointer<const Block>> m_blocks;
+    static constexpr size_t kLongest = 256;
+    static constexpr size_t kMost = 4096;
+    static QString decoded(std::string_view utf8)
+    {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, BlockPointer, Hash, std::equal_to<>> m_blocks;
 };
 
 } // namespace
@@ -43,10 +54,14 @@ const QString &SharedTextStorage::get() const
     return m_block ? m_block->text : none;
 }
 
-void SharedTextStorage::set(QString text)
+void SharedTextStorage::set(QString text) { m_block = blockOf(std::move(text)); }
+
+SharedTextStorage SharedTextStorage::ofUtf8(std::string_view utf8)
 {
-    thread_local RecentBlocks recent;
-    m_block = recent.blockOf(AbsentState<QString>::present(std::move(text)));
+    thread_local ReadBlocks read;
+    SharedTextStorage storage;
+    storage.m_block = read.blockOf(utf8);
+    return storage;
 }
 
 } // namespace archvane

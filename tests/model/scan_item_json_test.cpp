@@ -258,6 +258,27 @@ TEST(ScanItemJsonTest, RepeatedTextsOfAListAreHeldOnce)
         EXPECT_EQ(&*(a.*field), &*(b.*field)); // one text object for both
 }
 
+// Past the texts a reader keeps, and for texts too long to keep, every item still reads
+// back as written.
+TEST(ScanItemJsonTest, ManyDistinctAndLongTextsReadBackAsWritten)
+{
+    QJsonArray stored;
+    QList<ScanItem> written;
+    for (int i = 0; i < 4200; ++i) {
+        ScanItem item = minimalItem();
+        item.id = QUuid::createUuid();
+        item.vendor =
+            i % 2 ? QStringLiteral("Vendor %1").arg(i) : QStringLiteral("Vendor %1").arg(i % 7);
+        if (i % 1000 == 0)
+            item.teamIdentifier = QString(300 + i / 1000, QLatin1Char('T'));
+        stored.append(encodeScanItem(item));
+        written.append(item);
+    }
+    const auto decoded = decodeScanItems(stored);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+    EXPECT_EQ(*decoded, written);
+}
+
 // Thousands of items carry the same few slice combinations.
 TEST(ScanItemJsonTest, EqualArchitectureListsAreHeldOnce)
 {
