@@ -9,7 +9,7 @@ namespace {
 using Block = SharedTextStorage::Block;
 using BlockPointer = QExplicitlySharedDataPointer<const Block>;
 
-BlockPointer blockOf(QString text)
+BlockPointer newBlock(QString text)
 {
     return BlockPointer(new Block(AbsentState<QString>::present(std::move(text))));
 }
@@ -21,12 +21,12 @@ public:
     BlockPointer blockOf(std::string_view utf8)
     {
         if (utf8.size() > kLongest)
-            return archvane::blockOf(decoded(utf8));
+            return newBlock(decoded(utf8));
         if (const auto found = m_blocks.find(utf8); found != m_blocks.end())
             return found->second;
         if (m_blocks.size() >= kMost)
             m_blocks.clear();
-        return m_blocks.emplace(std::string(utf8), archvane::blockOf(decoded(utf8))).first->second;
+        return m_blocks.emplace(std::string(utf8), newBlock(decoded(utf8))).first->second;
     }
 
 private:
@@ -54,7 +54,7 @@ const QString &SharedTextStorage::get() const
     return m_block ? m_block->text : none;
 }
 
-void SharedTextStorage::set(QString text) { m_block = blockOf(std::move(text)); }
+void SharedTextStorage::set(QString text) { m_block = newBlock(std::move(text)); }
 
 SharedTextStorage SharedTextStorage::ofUtf8(std::string_view utf8)
 {
