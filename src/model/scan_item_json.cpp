@@ -127,15 +127,6 @@ std::optional<std::array<char, 20>> plainIsoDate(const QDateTime &date)
     return text;
 }
 
-// The date as isoDateText gives it, the usual form without a text made first.
-void writeDate(json::Writer &writer, const QDateTime &date)
-{
-    if (const auto text = plainIsoDate(date))
-        writer.string(QLatin1StringView(text->data(), qsizetype(text->size())));
-    else
-        writer.string(isoDateText(date));
-}
-
 } // namespace
 
 QString isoDateText(const QDateTime &date)
@@ -452,9 +443,11 @@ void writeScanItem(json::Writer &writer, const ScanItem &item)
         writer.key("sizeOnDisk");
         writer.integer(*item.sizeOnDisk);
     }
-    if (item.lastModified) {
+    // A file's time can be set to anything: one outside the years 1 to 9999 has no ISO form
+    // that reads back, and is stored as unknown rather than make the whole cache unreadable.
+    if (const auto date = item.lastModified ? plainIsoDate(*item.lastModified) : std::nullopt) {
         writer.key("lastModified");
-        writeDate(writer, *item.lastModified);
+        writer.string(QLatin1StringView(date->data(), qsizetype(date->size())));
     }
     writer.key("updateSource");
     writer.string(serializedName(item.updateSource));

@@ -13,7 +13,8 @@
 namespace archvane {
 
 // The stored JSON form of a ScanItem (the scan cache embeds it). Absent optional values
-// have no key; lastModified is ISO 8601 in UTC with whole seconds and "Z".
+// have no key; lastModified is ISO 8601 in UTC with whole seconds and "Z" (left out, as
+// unknown, outside the years 1 to 9999).
 // Keys in one fixed order, which stays when the record's fields are laid out anew. The
 // decoders read the value whole from the reader; of several faults in one value they report
 // the first in key order. After a fault of the text itself (reader.failed()) their error

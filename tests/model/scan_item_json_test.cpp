@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace archvane {
 namespace {
@@ -533,6 +534,31 @@ TEST(ScanItemJsonTest, DatesAcrossTheCalendarHaveTheGeneralIsoForm)
     for (const QDateTime &date : dates) {
         SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(isoDateText(date).toStdString(), date.toString(Qt::ISODate).toStdString());
+    }
+}
+
+// A file's modification time can be set to anything: one without an ISO form (outside the
+// years 1 to 9999) is stored as unknown, since a stored text that cannot be read back would
+// make the whole cache unreadable. The rest of the item is kept.
+TEST(ScanItemJsonTest, AModificationTimeWithoutAnIsoFormIsStoredAsUnknown)
+{
+    const QDateTime dates[] = {
+        QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0), Qt::UTC),
+        QDateTime::fromSecsSinceEpoch(-70'000'000'000, Qt::UTC),
+        QDateTime::fromSecsSinceEpoch(std::numeric_limits<qint64>::max() / 1000, Qt::UTC),
+        QDateTime(),
+    };
+    for (const QDateTime &date : dates) {
+        SCOPED_TRACE(date.toSecsSinceEpoch());
+        ScanItem item = fullItem();
+        item.lastModified = date;
+        const QByteArray text = encodedText(item);
+        EXPECT_FALSE(text.contains("lastModified")) << text.toStdString();
+        const auto decoded = decodeText(text);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        item.lastModified.reset();
+        EXPECT_EQ(*decoded, item);
     }
 }
 
