@@ -1019,6 +1019,10 @@ endpoint options of every command:
         <translation>cannot be read</translation>
     </message>
     <message>
+        <source>nicht gelesen, %1</source>
+        <translation>not read, %1</translation>
+    </message>
+    <message>
         <source>nicht lesbar, was der Ordner enthält, fehlt im Bericht</source>
         <translation>could not be read, what it holds is not in the report</translation>
     </message>

@@ -174,6 +174,10 @@ int runInspect(const QStringList &arguments)
             }
             const ResolvedBundle bundle = resolveBundle(volume, nativePath(path));
             item = inspectBundle(volume, bundle, bundleKindOf(path)); // the kind discovery gives it
+            for (const UnreadFile &file : volume.unreadFiles())
+                std::fprintf(
+                    stderr, "%s: %s: %s\n", kCommand, qPrintable(controlsEscaped(file.path)),
+                    qPrintable(localized("nicht gelesen, %1", controlsEscaped(file.reason))));
             if (const auto architectures = mainExecutableArchitectures(bundle); !architectures)
                 reasons.insert(item->id, architectures.error().message);
         } else

@@ -229,6 +229,10 @@ int runScan(const QStringList &arguments)
             stderr, "%s: %s: %s\n", kCommand,
             qPrintable(controlsEscaped(locations.onSystem(folder))),
             qPrintable(localized("nicht lesbar, was der Ordner enthält, fehlt im Bericht")));
+    for (const UnreadFile &file : parser.isSet(quiet) ? QList<UnreadFile>() : result.unreadFiles)
+        std::fprintf(stderr, "%s: %s: %s\n", kCommand,
+                     qPrintable(controlsEscaped(locations.onSystem(file.path))),
+                     qPrintable(localized("nicht gelesen, %1", controlsEscaped(file.reason))));
     for (const DamagedMachOFile &file : result.damagedFiles)
         std::fprintf(
             stderr, "%s: %s: %s\n", kCommand,

@@ -378,11 +378,20 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) con
         offset += std::max<qint64>(count, 0);
         return offset > kMaxFileSize ? -1 : count;
     };
+    const auto tellNotRead = [this](const Error &why) {
+        std::fputs(QStringLiteral("%1: not read, %2\n")
+                       .arg(controlsEscaped(QDir::toNativeSeparators(*m_cacheFile)), why.message)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+    };
     std::optional<Result<CachedScanSnapshot>> batched;
     if (file->size() <= kMaxFileSize)
         batched = decodeInBatches(read, stop);
     if (!batched) {
-        const auto bytes = fs::readAll(*file, *m_cacheFile, kMaxFileSize, json::kPadding);
+        const auto bytes = file->readToEnd(kMaxFileSize, json::kPadding);
+        if (!bytes)
+            tellNotRead(bytes.error());
         if (!bytes || stop.stop_requested())
             return std::nullopt;
         batched = decodeWhole(*bytes, stop);
@@ -390,12 +399,7 @@ std::optional<CachedScanSnapshot> ScanCacheStore::load(std::stop_token stop) con
     auto &snapshot = *batched;
     if (!snapshot && (snapshot.error() == tooManyItems(kMaxItems) ||
                       snapshot.error() == tooManyListedPaths(kMaxListedPaths)))
-        std::fputs(QStringLiteral("%1: not read, %2\n")
-                       .arg(controlsEscaped(QDir::toNativeSeparators(*m_cacheFile)),
-                            snapshot.error().message)
-                       .toUtf8()
-                       .constData(),
-                   stderr);
+        tellNotRead(snapshot.error());
     if (!snapshot || snapshot->schemaVersion < kOldestReadableSchemaVersion ||
         snapshot->schemaVersion > kSchemaVersion)
         return std::nullopt;

@@ -1,6 +1,5 @@
 #include "platform/file_system.h"
 
-#include "platform/control_characters.h"
 #include "platform/strings.h"
 #include "platform/unique_fd.h"
 
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,20 +45,9 @@ std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes, ReadOpti
     const auto file = ReadOnlyFile::open(path, options.followLink);
     if (!file)
         return std::nullopt;
-    return readAll(*file, path, maxBytes, options.spareBytes);
-}
-
-std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes,
-                                  qsizetype spareBytes)
-{
-    auto bytes = file.readToEnd(maxBytes, spareBytes);
-    if (!bytes) {
-        const QString line =
-            QStringLiteral("%1: not read, %2\n")
-                .arg(controlsEscaped(QDir::toNativeSeparators(name)), bytes.error().message);
-        std::fputs(line.toLocal8Bit().constData(), stderr);
+    auto bytes = file->readToEnd(maxBytes, options.spareBytes);
+    if (!bytes)
         return std::nullopt;
-    }
     return std::move(bytes).value();
 }
 

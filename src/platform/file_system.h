@@ -25,12 +25,9 @@ struct ReadOptions {
     qsizetype spareBytes = 0; // allocated past the end, for parsers that read ahead
 };
 // The whole file; nothing when it cannot be opened or is no regular file (never waits on a
-// FIFO). A file larger than maxBytes, or one whose read fails, is not read either, and one
-// line on standard error names it and the reason: the caller treats it as unreadable.
+// FIFO), when it is larger than maxBytes or its read fails: the caller treats it as
+// unreadable. (ReadOnlyFile::readToEnd says why, for a caller that tells the user.)
 std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes, ReadOptions options = {});
-// The same for a file already open; name is the file's name in that line.
-std::optional<QByteArray> readAll(const ReadOnlyFile &file, const QString &name, qint64 maxBytes,
-                                  qsizetype spareBytes = 0);
 // What writeAtomically replaces.
 enum class Replace {
     // A file the user named: a symbolic link at the path is followed and its target

@@ -1,6 +1,5 @@
 #include "scan/discovery.h"
 
-#include "platform/file_system.h"
 #include "platform/folder_walk.h"
 #include "platform/property_list.h"
 #include "scan/rooted_path.h"
@@ -210,8 +209,8 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
         return std::nullopt;
     auto found = volume.find(propertyList);
     const auto file = found ? found->adoptFile() : std::nullopt;
-    const auto bytes = file ? fs::readAll(*file, displayPath(found->path), kMaxPropertyListFileSize)
-                            : std::nullopt;
+    const auto bytes =
+        file ? volume.readFile(*file, found->path, kMaxPropertyListFileSize) : std::nullopt;
     const auto list = bytes ? parsePropertyList(*bytes) : std::nullopt;
     if (!list)
         return std::nullopt;

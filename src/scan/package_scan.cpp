@@ -685,6 +685,7 @@ ScanResult scanFolders(const QStringList &folders, const ScanLocations &location
     foldFormulaKegs(volume, result.items, kegItems);
     for (const QByteArray &folder : unreadable)
         result.unreadableFolders.append(displayPath(folder));
+    result.unreadFiles = volume.unreadFiles();
     if (!stop.stop_requested())
         report(progress, QT_TR_NOOP("Fertig"), completed, completed);
     sortForDisplay(result.items);

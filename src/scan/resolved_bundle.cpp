@@ -1,6 +1,5 @@
 #include "scan/resolved_bundle.h"
 
-#include "platform/file_system.h"
 #include "platform/folder_walk.h"
 #include "platform/property_list.h"
 #include "scan/macho_reader.h"
@@ -24,7 +23,7 @@ QVariantMap readInfoPlistNoting(const ScanVolume &volume, const QByteArray &bund
         const auto file = found ? found->adoptFile() : std::nullopt;
         if (!file)
             continue;
-        const auto bytes = fs::readAll(*file, displayPath(found->path), kMaxPropertyListFileSize);
+        const auto bytes = volume.readFile(*file, found->path, kMaxPropertyListFileSize);
         if (!bytes)
             continue;
         if (filesRead) {

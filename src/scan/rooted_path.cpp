@@ -113,4 +113,23 @@ std::optional<ResolvedFile> ScanVolume::openFile(QByteArrayView path,
     return resolved;
 }
 
+std::optional<QByteArray> ScanVolume::readFile(const ReadOnlyFile &file, const QByteArray &path,
+                                               qint64 maxBytes) const
+{
+    auto bytes = file.readToEnd(maxBytes);
+    if (bytes)
+        return std::move(bytes).value();
+    UnreadFile unread{displayPath(path), bytes.error().message};
+    const std::lock_guard lock(m_unread->mutex);
+    if (!m_unread->files.contains(unread))
+        m_unread->files.append(std::move(unread));
+    return std::nullopt;
+}
+
+QList<UnreadFile> ScanVolume::unreadFiles() const
+{
+    const std::lock_guard lock(m_unread->mutex);
+    return m_unread->files;
+}
+
 } // namespace archvane

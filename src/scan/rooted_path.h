@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace archvane {
@@ -30,6 +32,14 @@ fs::UnreadableFolder notingUnreadableBelow(const QByteArray &path, QByteArrayLis
 struct ResolvedFile {
     QByteArray path; // link-free, below the root
     std::optional<ReadOnlyFile> file;
+};
+
+// A file of the scanned volume the scan found but did not read: too large, or its read failed.
+struct UnreadFile {
+    QString path; // for display
+    QString reason;
+
+    bool operator==(const UnreadFile &) const = default;
 };
 
 // The scanned volume, open for one scan: every path the scan reads is looked up from the
@@ -56,6 +66,13 @@ public:
     using PathFilter = std::function<bool(const QByteArray &path)>;
     std::optional<ResolvedFile> openFile(QByteArrayView path, const PathFilter &wanted = {}) const;
 
+    // All of a file found at path (as find gives it) when it holds at most maxBytes; a file
+    // too large, or whose read fails, is noted in unreadFiles instead.
+    std::optional<QByteArray> readFile(const ReadOnlyFile &file, const QByteArray &path,
+                                       qint64 maxBytes) const;
+    // The files readFile could not read, each once, as the scan's threads met them.
+    QList<UnreadFile> unreadFiles() const;
+
 private:
     std::optional<QByteArray> relativeToRoot(QByteArrayView path) const;
     // What find finds, not opened; its path relative to the root.
@@ -65,6 +82,12 @@ private:
     ScanLocations m_locations;
     QByteArray m_rootPath; // absolute, cleaned; "/" for this machine's own root
     std::optional<fs::FolderHandle> m_root;
+    // Shared by the threads of a scan (and by copies of the volume).
+    struct UnreadLog {
+        std::mutex mutex;
+        QList<UnreadFile> files;
+    };
+    std::shared_ptr<UnreadLog> m_unread = std::make_shared<UnreadLog>();
 };
 
 } // namespace archvane

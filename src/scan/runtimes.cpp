@@ -1,6 +1,5 @@
 #include "scan/runtimes.h"
 
-#include "platform/file_system.h"
 #include "platform/folder_walk.h"
 #include "scan/package_scan.h"
 
@@ -141,8 +140,7 @@ bool condaBuiltForIntel(const ScanVolume &volume, const QByteArray &folder)
         auto found = volume.find(QByteArray(meta->path + '/' + entry.name().toByteArray()));
         const auto file = found ? found->adoptFile() : std::nullopt;
         constexpr qint64 kMaxRecord = 4 * 1024 * 1024;
-        const auto bytes =
-            file ? fs::readAll(*file, displayPath(found->path), kMaxRecord) : std::nullopt;
+        const auto bytes = file ? volume.readFile(*file, found->path, kMaxRecord) : std::nullopt;
         intel = bytes && bytes->contains("\"subdir\": \"osx-64\"");
         decided = intel || (bytes && bytes->contains("\"subdir\": \"osx-arm64\""));
         return fs::WalkAction::SkipDescendants;

@@ -386,6 +386,7 @@ ScanResult scanFoldersOfBothHalves(const QStringList &folders, const ScanLocatio
         result.items.append(std::move(scanned.items));
         result.unreadableFolders.append(std::move(scanned.unreadableFolders));
         result.damagedFiles.append(std::move(scanned.damagedFiles));
+        result.unreadFiles.append(std::move(scanned.unreadFiles));
     }
     sortForDisplay(result.items);
     return result;
@@ -400,9 +401,13 @@ ScanResult scanLocations(const ScanOptions &options, const ScanLocations &locati
     if (!options.folders.isEmpty())
         return scanFoldersOfBothHalves(options.folders, locations, std::move(stop), progress,
                                        bundleWorkers);
-    if (!locations.dataRoot)
-        return scanVolume(options, ScanVolume(locations), nullptr, std::move(stop), progress,
-                          objectFinished, bundleWorkers);
+    if (!locations.dataRoot) {
+        const ScanVolume volume(locations);
+        ScanResult result = scanVolume(options, volume, nullptr, std::move(stop), progress,
+                                       objectFinished, bundleWorkers);
+        result.unreadFiles = volume.unreadFiles();
+        return result;
+    }
     // A split disk: each half is a volume of its own, looked up from its own root; the
     // users' homes are on the Data volume.
     const ScanVolume system(systemHalfOf(locations));
@@ -422,6 +427,7 @@ ScanResult scanLocations(const ScanOptions &options, const ScanLocations &locati
     }
     result.unreadableFolders.append(std::move(dataResult.unreadableFolders));
     result.damagedFiles.append(std::move(dataResult.damagedFiles));
+    result.unreadFiles = system.unreadFiles() + data.unreadFiles();
     sortForDisplay(result.items);
     return result;
 }

@@ -27,6 +27,9 @@ struct ScanResult {
     // Files that start like Mach-O but could not be read, in the order met: they are in no
     // item's figures (a bundle whose main executable is one is an item of status unknown).
     QList<DamagedMachOFile> damagedFiles;
+    // Files the scan found but did not read (too large, or the read failed), each once: what
+    // they would have said is missing (a bundle without its Info.plist is named by its folder).
+    QList<UnreadFile> unreadFiles;
 };
 
 // How many threads inspect a scan's objects when the caller does not say: one per core, at

@@ -1,6 +1,5 @@
 #include "scan/steam_games.h"
 
-#include "platform/file_system.h"
 #include "platform/folder_walk.h"
 
 #include <QDir>
@@ -129,8 +128,7 @@ QHash<QString, QString> steamGameNames(const ScanVolume &volume, const QByteArra
         auto manifest = volume.find(QByteArray(resolved + '/' + fileName.toByteArray()));
         const auto file = manifest ? manifest->adoptFile() : std::nullopt;
         const auto bytes =
-            file ? fs::readAll(*file, displayPath(manifest->path), kMaxSteamManifestSize)
-                 : std::nullopt;
+            file ? volume.readFile(*file, manifest->path, kMaxSteamManifestSize) : std::nullopt;
         if (const auto parsed = bytes ? parseSteamManifest(*bytes) : std::nullopt)
             names.insert(parsed->installDir, parsed->name);
         return fs::WalkAction::SkipDescendants;
@@ -149,9 +147,8 @@ QStringList furtherSteamGameFolders(const ScanVolume &volume, const QStringList 
             games.chopped(QStringLiteral("common").size()) + QStringLiteral("libraryfolders.vdf");
         auto found = volume.find(nativePath(list));
         const auto file = found ? found->adoptFile() : std::nullopt;
-        const auto bytes = file
-                               ? fs::readAll(*file, displayPath(found->path), kMaxSteamManifestSize)
-                               : std::nullopt;
+        const auto bytes =
+            file ? volume.readFile(*file, found->path, kMaxSteamManifestSize) : std::nullopt;
         if (!bytes)
             continue;
         for (const QString &library : parseSteamLibraryFolders(*bytes)) {

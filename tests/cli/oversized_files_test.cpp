@@ -36,14 +36,14 @@ QMap<QString, QString> statusByName(const QByteArray &json)
 }
 
 // Files that claim 100 GiB on a scanned volume, each where the scan reads a file: a property
-// list counts as unreadable (with a line on standard error), an executable's header and
-// signature are read as usual. Nothing aborts.
+// list counts as unreadable (a note of the command, with the Mac's path, that -q leaves out),
+// an executable's header and signature are read as usual. Nothing aborts.
 TEST(OversizedFilesTest, ScanAndInspectTreatHugeFilesByTheirKind)
 {
     TempDir dir;
     VolumeBuilder volume(dir);
     struct Case {
-        QString grown;    // the file made 100 GiB
+        QString grown;    // the file made 100 GiB, below the volume's root
         QString name;     // the item it belongs to, empty: no item
         QString status;   // the item's status
         bool toldOnError; // standard error names the file
@@ -56,25 +56,32 @@ TEST(OversizedFilesTest, ScanAndInspectTreatHugeFilesByTheirKind)
                         u"<key>Program</key><string>/usr/local/libexec/daemon</string>"_qs);
     const Case cases[] = {
         // No property list: named after its folder, the executable found in Contents/MacOS.
-        {plistApp + u"/Contents/Info.plist"_qs, u"Plist"_qs, u"needsRosetta"_qs, true},
-        {exeApp + u"/Contents/MacOS/Exe"_qs, u"Exe"_qs, u"needsRosetta"_qs, false},
-        {volume.path(u"usr/local/bin/tool"_qs), u"tool"_qs, u"needsRosetta"_qs, false},
-        {volume.path(u"Library/LaunchDaemons/daemon.plist"_qs), QString(), QString(), true},
+        {u"Applications/Plist.app/Contents/Info.plist"_qs, u"Plist"_qs, u"needsRosetta"_qs, true},
+        {u"Applications/Exe.app/Contents/MacOS/Exe"_qs, u"Exe"_qs, u"needsRosetta"_qs, false},
+        {u"usr/local/bin/tool"_qs, u"tool"_qs, u"needsRosetta"_qs, false},
+        {u"Library/LaunchDaemons/daemon.plist"_qs, QString(), QString(), true},
     };
     for (const Case &c : cases)
-        makeSparse(c.grown, k100GiB);
+        makeSparse(volume.path(c.grown), k100GiB);
 
-    const CliRun scan = runCli({u"scan"_qs, u"--root"_qs, dir.path(), u"--home"_qs,
-                                volume.folder(u"Users/anna"_qs), u"--format"_qs, u"json"_qs});
+    const QStringList arguments{
+        u"scan"_qs,     u"--root"_qs, dir.path(), u"--home"_qs, volume.folder(u"Users/anna"_qs),
+        u"--format"_qs, u"json"_qs};
+    const CliRun scan = runCli(arguments);
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    const CliRun quiet = runCli(arguments + QStringList{u"-q"_qs});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    EXPECT_EQ(quiet.err, QString());
     const auto statuses = statusByName(scan.out);
     const CliRun inspect = runCli({u"inspect"_qs, u"--format"_qs, u"json"_qs, plistApp, exeApp});
     ASSERT_EQ(inspect.exitCode, 0) << inspect.err.toStdString();
     const auto inspected = statusByName(inspect.out);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.grown.toStdString());
-        const QString line = c.grown + u": not read, larger than 8388608 bytes\n"_qs;
+        const QString line = u"archvane-cli scan: /"_qs + c.grown +
+                             u": nicht gelesen, larger than 8388608 bytes\n"_qs;
         EXPECT_EQ(scan.err.contains(line), c.toldOnError) << scan.err.toStdString();
+        EXPECT_FALSE(scan.err.contains(dir.path())) << "only the Mac's paths";
         if (!c.name.isEmpty()) {
             EXPECT_EQ(statuses.value(c.name), c.status);
         }
@@ -82,7 +89,9 @@ TEST(OversizedFilesTest, ScanAndInspectTreatHugeFilesByTheirKind)
     EXPECT_EQ(statuses.size(), 3) << "the daemon's list is unreadable, so it starts nothing";
     EXPECT_EQ(inspected.value(u"Plist"_qs), u"needsRosetta"_qs);
     EXPECT_EQ(inspected.value(u"Exe"_qs), u"needsRosetta"_qs);
-    EXPECT_TRUE(inspect.err.contains(plistApp + u"/Contents/Info.plist: not read"_qs));
+    EXPECT_TRUE(inspect.err.contains(u"archvane-cli inspect: "_qs + plistApp +
+                                     u"/Contents/Info.plist: nicht gelesen, larger than"_qs))
+        << inspect.err.toStdString();
 }
 
 } // namespace

@@ -179,28 +179,23 @@ TEST(FileSystemTest, WholeFileReadsStopAtTheirLimit)
     struct Case {
         QString path;
         std::optional<qint64> readSize; // nothing: not read
-        bool told;                      // a line on standard error names the file
     };
     const Case cases[] = {
-        {sized("empty", 0), 0, false},
-        {sized("at-limit", kLimit), kLimit, false},
-        {sized("one-over", kLimit + 1), std::nullopt, true},
-        {sized("sparse-100g", qint64(100) << 30), std::nullopt, true},
-        {QStringLiteral("/proc/self/maps"), std::nullopt, true}, // size 0, more behind it
-        {dir.file(QStringLiteral("missing")), std::nullopt, false},
-        {dir.path(), std::nullopt, false},
+        {sized("empty", 0), 0},
+        {sized("at-limit", kLimit), kLimit},
+        {sized("one-over", kLimit + 1), std::nullopt},
+        {sized("sparse-100g", qint64(100) << 30), std::nullopt},
+        {QStringLiteral("/proc/self/maps"), std::nullopt}, // size 0, more behind it
+        {dir.file(QStringLiteral("missing")), std::nullopt},
+        {dir.path(), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         testing::internal::CaptureStderr();
         const auto bytes = fs::readAll(c.path, kLimit);
-        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        // Whoever asked tells the user, in the words of its own command or window.
+        EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()), QString());
         EXPECT_EQ(bytes ? std::optional<qint64>(bytes->size()) : std::nullopt, c.readSize);
-        if (c.told) {
-            EXPECT_EQ(err, c.path + QStringLiteral(": not read, larger than 1024 bytes\n"));
-        } else {
-            EXPECT_EQ(err, QString());
-        }
     }
 }
 
