@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -65,8 +66,35 @@ void addRuntimeBundles(ScanCandidates &candidates, const ScanVolume &volume, con
 // thread finds going through the groups.
 using DiscoveryPiece = std::function<void(ScanCandidates &found)>;
 
+// The launch property lists of one folder, listed here, read by up to threads pieces of at
+// least kListsPerPiece each: the few hundred lists of /Library/LaunchDaemons are otherwise
+// the largest piece by far. The first piece names what could not be read of the folder.
+void addLaunchListPieces(QList<DiscoveryPiece> &pieces, const ScanVolume &volume,
+                         const QString &folder, const ScanVolume *otherHalf, int threads)
+{
+    constexpr qsizetype kListsPerPiece = 16;
+    QByteArrayList unreadable;
+    const QByteArrayList lists = listLaunchPropertyLists(volume, folder, &unreadable);
+    const qsizetype count =
+        std::clamp<qsizetype>(lists.size() / kListsPerPiece, 1, std::max(threads, 1));
+    for (qsizetype piece = 0; piece < count; ++piece) {
+        const qsizetype begin = lists.size() * piece / count;
+        const qsizetype end = lists.size() * (piece + 1) / count;
+        pieces.append(
+            [&volume, lists, begin, end, otherHalf,
+             unreadable = piece == 0 ? unreadable : QByteArrayList()](ScanCandidates &found) {
+                found.unreadableFolders.append(unreadable);
+                for (qsizetype i = begin; i < end; ++i) {
+                    if (auto program = readLaunchServiceProgram(volume, lists[i], otherHalf))
+                        found.components.append({nativePath(program->path), program->kind,
+                                                 program->label, program->onOtherHalf});
+                }
+            });
+    }
+}
+
 QList<DiscoveryPiece> discoveryPieces(const ScanOptions &options, const ScanVolume &volume,
-                                      const ScanVolume *otherHalf)
+                                      const ScanVolume *otherHalf, int threads)
 {
     QList<DiscoveryPiece> pieces;
     for (const LocationGroup &group : locationGroups()) {
@@ -116,12 +144,7 @@ QList<DiscoveryPiece> discoveryPieces(const ScanOptions &options, const ScanVolu
             break;
         case LocationDiscovery::launchPrograms:
             for (const QString &folder : folders)
-                pieces.append([&volume, folder, otherHalf](ScanCandidates &found) {
-                    for (const LaunchServiceProgram &program : findLaunchServicePrograms(
-                             volume, {folder}, &found.unreadableFolders, otherHalf))
-                        found.components.append({nativePath(program.path), program.kind,
-                                                 program.label, program.onOtherHalf});
-                });
+                addLaunchListPieces(pieces, volume, folder, otherHalf, threads);
             break;
         }
     }
@@ -133,7 +156,7 @@ QList<DiscoveryPiece> discoveryPieces(const ScanOptions &options, const ScanVolu
 ScanCandidates discoverCandidates(const ScanOptions &options, const ScanVolume &volume,
                                   const ScanVolume *otherHalf, int threads)
 {
-    const QList<DiscoveryPiece> pieces = discoveryPieces(options, volume, otherHalf);
+    const QList<DiscoveryPiece> pieces = discoveryPieces(options, volume, otherHalf, threads);
     std::vector<ScanCandidates> found(static_cast<std::size_t>(pieces.size()));
     // Each thread takes the next piece not taken yet.
     std::atomic<qsizetype> next{0};

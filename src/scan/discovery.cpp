@@ -234,6 +234,17 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
     return started;
 }
 
+QByteArrayList listLaunchPropertyLists(const ScanVolume &volume, const QString &folder,
+                                       QByteArrayList *unreadable)
+{
+    QByteArrayList entries;
+    listFolder(volume, folder, unreadable,
+               [&](const fs::WalkEntry &, const QByteArray &path, const QByteArray &) {
+                   entries.append(path);
+               });
+    return entries;
+}
+
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
                                                       const QStringList &folders,
                                                       QByteArrayList *unreadable,
@@ -241,12 +252,7 @@ QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
 {
     QList<LaunchServiceProgram> programs;
     for (const QString &folder : folders) {
-        QByteArrayList entries;
-        listFolder(volume, folder, unreadable,
-                   [&](const fs::WalkEntry &, const QByteArray &path, const QByteArray &) {
-                       entries.append(path);
-                   });
-        for (const QByteArray &entry : std::as_const(entries)) {
+        for (const QByteArray &entry : listLaunchPropertyLists(volume, folder, unreadable)) {
             if (auto program = readLaunchServiceProgram(volume, entry, otherHalf))
                 programs.append(std::move(*program));
         }

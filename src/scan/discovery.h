@@ -84,6 +84,10 @@ std::optional<LaunchServiceProgram> readLaunchServiceProgram(const ScanVolume &v
                                                              const QByteArray &propertyList,
                                                              const ScanVolume *otherHalf = nullptr);
 
+// Every visible direct entry of a folder of launch property lists, in listing order.
+QByteArrayList listLaunchPropertyLists(const ScanVolume &volume, const QString &folder,
+                                       QByteArrayList *unreadable = nullptr);
+
 // The programs of every launch property list in folders, folder by folder, in listing order;
 // the same program named by two lists is returned twice.
 QList<LaunchServiceProgram> findLaunchServicePrograms(const ScanVolume &volume,
