@@ -13,6 +13,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace archvane::test {
 namespace {
 
@@ -329,11 +333,20 @@ void HttpTestServer::answered()
 
 QUrl HttpTestServer::refusedUrl(const QString &pathAndQuery)
 {
-    // A port that was just free; nothing is started on it again within a test.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A port bound but never listened on: connecting is refused, and since the socket stays
+    // open for the rest of the process, no server of a test running alongside (ctest runs
+    // many at once) can be handed the same port and answer instead.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("no loopback port for a refused connection");
+        return ntohs(address.sin_port);
+    }();
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + pathAndQuery);
 }
 

@@ -88,7 +88,8 @@ public:
     // The most requests that had arrived and were not yet answered at the same time so far.
     int maxPendingRequests() const;
 
-    // A loopback address where nothing listens: connecting to it is refused.
+    // A loopback address where nothing listens: connecting to it is refused. The same port
+    // for the whole process.
     static QUrl refusedUrl(const QString &pathAndQuery = QStringLiteral("/"));
 
 private:
