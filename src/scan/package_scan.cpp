@@ -380,14 +380,21 @@ bool isGenericCodeFolder(QByteArrayView name)
     return generic.contains(name.toByteArray().toLower());
 }
 
+// Folders whose name is no package's: generic code folders, and hidden ones, where a package
+// keeps what it bundles (numpy/.dylibs).
+bool namesNoPackage(QByteArrayView name)
+{
+    return name.startsWith('.') || isGenericCodeFolder(name);
+}
+
 // The name of a package known by nothing but its folder (absolute, link-free, below
-// volumeRoot). A generic code folder is named after what holds it: the formula of the
-// Homebrew keg it lies in, else the nearest folder above it on the volume that is not
-// generic (its own name when there is none).
+// volumeRoot). A folder whose name is no package's is named after what holds it: the
+// formula of the Homebrew keg it lies in, else the nearest folder above it on the volume
+// whose name is one (its own name when there is none).
 PackageIdentity folderIdentity(const QByteArray &folder, const QByteArray &volumeRoot)
 {
     const QByteArrayView own = nameOf(folder);
-    if (!isGenericCodeFolder(own))
+    if (!namesNoPackage(own))
         return {displayPath(own), std::nullopt, std::nullopt};
     const QByteArray onVolume =
         volumeRoot == "/" ? folder.mid(1) : pathBelow(folder, volumeRoot).value_or(QByteArray());
@@ -396,7 +403,7 @@ PackageIdentity folderIdentity(const QByteArray &folder, const QByteArray &volum
     for (qsizetype end = onVolume.lastIndexOf('/'); end > 0;
          end = onVolume.lastIndexOf('/', end - 1)) {
         const QByteArrayView above = nameOf(QByteArrayView(onVolume).first(end));
-        if (!isGenericCodeFolder(above))
+        if (!namesNoPackage(above))
             return {displayPath(above), std::nullopt, std::nullopt};
     }
     return {displayPath(own), std::nullopt, std::nullopt};
@@ -426,9 +433,9 @@ QSet<QString> installPrefixes(const ScanLocations &locations)
 // Where a file of the walk at topPath belongs before any mark inside is asked (file and
 // topPath absolute, link-free): everything in a Homebrew keg at or below the walked folder
 // is the formula's, as a scan of the Mac has it; a program right in a generic code folder
-// of an install prefix (/usr/local/bin/wget, /usr/local/libexec/backupd) sits among those
-// of many makers, so it is a package of its own, named after the file as a scan of the Mac
-// names a command-line tool.
+// of an install prefix (/usr/local/bin/wget, /usr/local/libexec/backupd) or of the system's
+// own (/usr/libexec/rosetta-helper, /bin/ls) sits among those of many makers, so it is a
+// package of its own, named after the file as a scan of the Mac names a command-line tool.
 std::optional<PackagePlace> placeByLocation(const QByteArray &file, const QByteArray &topPath,
                                             const QSet<QString> &prefixes,
                                             const ScanLocations &locations)
@@ -444,8 +451,10 @@ std::optional<PackagePlace> placeByLocation(const QByteArray &file, const QByteA
             return PackagePlace{kegFolder, kegFolder, PackagePlace::formula, {}};
         }
     }
+    static const QSet<QString> kSystemPrefixes{QStringLiteral("/"), QStringLiteral("/usr")};
+    const QString prefix = locations.onSystem(displayPath(parentOf(folder)));
     if (isGenericCodeFolder(nameOf(folder)) &&
-        prefixes.contains(locations.onSystem(displayPath(parentOf(folder))))) {
+        (prefixes.contains(prefix) || kSystemPrefixes.contains(prefix))) {
         const QByteArray own = relativeToTop(file);
         return PackagePlace{own, own, PackagePlace::plainFolder, {}};
     }

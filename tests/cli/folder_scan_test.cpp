@@ -439,7 +439,8 @@ TEST(FolderScanTest, EachFolderOfASplitDiskIsWalkedOnItsHalf)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.outText().contains(u";/Library/Frameworks/Old.framework;"_qs))
             << run.outText().toStdString();
-        EXPECT_TRUE(run.outText().contains(u";/usr/libexec;"_qs)) << run.outText().toStdString();
+        EXPECT_TRUE(run.outText().contains(u";/usr/libexec/old-helper;"_qs))
+            << run.outText().toStdString();
     }
 }
 

@@ -296,12 +296,14 @@ TEST_F(PackageScanTest, WorstFileDecidesAndNothingOutsideIsRead)
     volume.fifo(QStringLiteral("linked/pipe"));
 
     const auto items = scanByName();
-    ASSERT_EQ(items.keys(), (QStringList{u".venv"_qs, u"mixed"_qs}));
+    // A hidden folder's name is no package's: the environment is named after its project.
+    const QString project = QFileInfo(dir.path()).fileName();
+    ASSERT_EQ(items.keys(), (QStringList{project, u"mixed"_qs}));
     const ScanItem &mixed = items[u"mixed"_qs];
     EXPECT_EQ(mixed.status, CompatibilityStatus::needsRosetta);
     EXPECT_EQ(mixed.architecture.architectures, QList<CPUArch>{CPUArch::x86_64});
     EXPECT_EQ(mixed.rosettaHelpers, (QStringList{u"a-old"_qs, u"c-intel"_qs}));
-    EXPECT_EQ(items[u".venv"_qs].path, dir.file(QStringLiteral(".venv/bin")));
+    EXPECT_EQ(items[project].path, dir.file(QStringLiteral(".venv/bin")));
 }
 
 // A folder such as bin or lib says nothing of whose code it holds: the package is named after
@@ -326,8 +328,19 @@ TEST_F(PackageScanTest, AGenericCodeFolderIsNamedAfterWhatHoldsIt)
         {"opt/suite/libexec/lib64/helper", "/opt/suite/libexec/lib64", "suite", std::nullopt},
         {"sw/BIN/run", "/sw/BIN", "sw", std::nullopt},
         {"Cellar/bin/run", "/Cellar/bin", "Cellar", std::nullopt}, // no formula, no version
-        {"bin/ls", "/bin", "bin", std::nullopt},                   // nothing above it on the volume
         {"opt/kit/tools/run", "/opt/kit", "tools", std::nullopt},
+        // A hidden folder is one a package keeps what it bundles in.
+        {"opt/py/numpy/.dylibs/libgfortran.dylib", "/opt/py", "numpy", std::nullopt},
+        {"opt/py/numpy/.dylibs/lib/libquadmath.dylib", "/opt/py/numpy/.dylibs/lib", "numpy",
+         std::nullopt},
+        {".hidden/bin/run", "/.hidden/bin", "bin", std::nullopt}, // nothing above it is named
+        // Right in a code folder of the system's own, the program is the package.
+        {"bin/ls", "/bin", "ls", std::nullopt, "bin/ls"},
+        {"usr/libexec/rosetta-helper", "/usr", "rosetta-helper", std::nullopt,
+         "usr/libexec/rosetta-helper"},
+        {"usr/lib/libobjc.dylib", "/usr/lib", "libobjc.dylib", std::nullopt,
+         "usr/lib/libobjc.dylib"},
+        {"usr/libexec/kit/run", "/usr/libexec", "kit", std::nullopt},
     };
     ScanLocations locations;
     locations.root = dir.path();
