@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace archvane {
@@ -77,7 +79,7 @@ SidebarView::SidebarView(ScanCoordinator &coordinator, QWidget *parent)
     for (auto signal : {&ResultList::itemsChanged, &ResultList::statusFilterChanged,
                         &ResultList::kindFilterChanged, &ResultList::vendorFilterChanged,
                         &ResultList::nativeCounterpartKeysChanged})
-        connect(&coordinator.results(), signal, this, &SidebarView::rebuild);
+        connect(&coordinator.results(), signal, this, &SidebarView::refresh);
     connect(&ViewLanguage::instance(), &ViewLanguage::languageChanged, this, &SidebarView::rebuild);
     rebuild();
 }
@@ -85,6 +87,27 @@ SidebarView::SidebarView(ScanCoordinator &coordinator, QWidget *parent)
 PlainButton *SidebarView::row(const QString &name) const
 {
     return m_list->findChild<PlainButton *>(name);
+}
+
+// Remaking every row costs more than a frame's worth of the UI thread after each scan, while
+// a new scan of the same Mac mostly changes counts only.
+void SidebarView::refresh()
+{
+    const QList<FilterRow> rows = filterRows();
+    QStringList names;
+    names.reserve(rows.size());
+    for (const FilterRow &row : rows)
+        names.append(row.name);
+    if (names != m_shownRowNames || vendorSectionShown() != m_shownVendorSection ||
+        !(m_coordinator.systemInfo() == m_shownSystem)) {
+        rebuild();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        updateFilterRow(m_filterButtons.at(i), rows.at(i));
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused || !m_list->isAncestorOf(focused))
+        m_focusGroup->setCurrent(activeStatusRow());
 }
 
 // Everything is read anew from the coordinator, so counts and sections follow each change.
@@ -108,21 +131,36 @@ void SidebarView::rebuild()
     m_rows->setContentsMargins(10, 8, 10, 8);
     m_rows->setSpacing(1);
     addSystemSection();
-    addStatusSection();
-    addKindSection();
-    addVendorSection();
+    m_shownSystem = m_coordinator.systemInfo();
+
+    const QList<FilterRow> rows = filterRows();
+    m_shownVendorSection = vendorSectionShown();
+    m_shownRowNames.clear();
+    m_filterButtons.clear();
+    for (Section section : {Section::status, Section::kind, Section::vendor}) {
+        const bool any = std::ranges::any_of(
+            rows, [section](const FilterRow &row) { return row.section == section; });
+        if (section == Section::status)
+            addSectionHeader(viewText("Status"));
+        else if (section == Section::kind && any)
+            addSectionHeader(viewText("Nach Art"));
+        else if (section == Section::vendor && m_shownVendorSection)
+            addVendorDisclosure();
+        for (const FilterRow &row : rows) {
+            if (row.section != section)
+                continue;
+            m_filterButtons.append(addFilterRow(row));
+            m_shownRowNames.append(row.name);
+        }
+    }
     m_rows->addStretch(1);
 
     QList<QWidget *> members;
-    PlainButton *activeStatus = nullptr;
     for (int i = 0; i < m_rows->count(); ++i) {
-        if (auto *button = qobject_cast<PlainButton *>(m_rows->itemAt(i)->widget())) {
+        if (auto *button = qobject_cast<PlainButton *>(m_rows->itemAt(i)->widget()))
             members.append(button);
-            if (!activeStatus && button->property("active").toBool())
-                activeStatus = button;
-        }
     }
-    m_focusGroup->setMembers(members, activeStatus);
+    m_focusGroup->setMembers(members, activeStatusRow());
     if (focusedRow.isEmpty())
         return;
     // Shown now rather than when the layout gets round to it, so the focus can go back.
@@ -198,89 +236,128 @@ void SidebarView::addSystemSection()
     m_rows->addWidget(box);
 }
 
-PlainButton *SidebarView::addFilterRow(const QString &name, const QString &symbol, int tint,
-                                       const QString &title, int count, bool active, TitleFit fit)
+PlainButton *SidebarView::addFilterRow(const FilterRow &row)
 {
     auto *button = new PlainButton;
-    button->setObjectName(name);
+    button->setObjectName(row.name);
     // As narrow as the column: the title gives way, not the count.
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    button->setProperty("active", active);
-    button->setBackground(rowLook(active));
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(6, 3, 6, 3);
-    row->setSpacing(6);
-    row->addWidget(new SymbolView(symbol, Tint(tint), 15));
+    auto *line = new QHBoxLayout(button);
+    line->setContentsMargins(6, 3, 6, 3);
+    line->setSpacing(6);
+    line->addWidget(new SymbolView(row.symbol, Tint(row.tint), 15));
     // The count stays in view: a name of the program's own that is longer than the column
     // wraps, so that every word of it is read; a scanned name, which may be of any length, is
     // cut short.
-    auto *label = new StyledLabel(title, TextStyle::body);
-    if (fit == TitleFit::wrap)
+    auto *label = new StyledLabel(row.title, TextStyle::body);
+    if (row.fit == TitleFit::wrap)
         label->setWordWrap(true);
     else
         label->setElided();
-    row->addWidget(label, 1);
-    auto *number =
-        new StyledLabel(currentViewLocale().toString(count), TextStyle::callout, Tint::secondary);
+    line->addWidget(label, 1);
+    auto *number = new StyledLabel(QString(), TextStyle::callout, Tint::secondary);
     number->setObjectName(u"count"_s);
-    row->addWidget(number);
-    // What a screen reader says of the row: its title and its count.
-    button->setAccessibleName(title + u", "_s + number->text());
+    line->addWidget(number);
+    connect(button, &QAbstractButton::clicked, this, row.choose);
+    updateFilterRow(button, row);
     m_rows->addWidget(button);
     return button;
 }
 
-void SidebarView::addStatusSection()
+void SidebarView::updateFilterRow(PlainButton *button, const FilterRow &row)
 {
-    addSectionHeader(viewText("Status"));
+    const bool wasActive = button->property("active").toBool();
+    button->setProperty("active", row.active);
+    if (wasActive != row.active)
+        button->setBackground(rowLook(row.active));
+    auto *number = button->findChild<StyledLabel *>(u"count"_s, Qt::FindDirectChildrenOnly);
+    const QString count = currentViewLocale().toString(row.count);
+    if (number->text() == count)
+        return;
+    number->setText(count);
+    // What a screen reader says of the row: its title and its count.
+    button->setAccessibleName(row.title + u", "_s + count);
+}
+
+PlainButton *SidebarView::activeStatusRow() const
+{
+    for (PlainButton *button : m_filterButtons) {
+        if (button->property("active").toBool())
+            return button;
+    }
+    return nullptr;
+}
+
+bool SidebarView::vendorSectionShown() const
+{
+    return m_coordinator.results().kindFilter() &&
+           !m_coordinator.results().availableVendors().isEmpty();
+}
+
+QList<SidebarView::FilterRow> SidebarView::filterRows() const
+{
+    const ResultList &results = m_coordinator.results();
+    QList<FilterRow> rows;
     for (StatusFilter filter : allStatusFilters()) {
-        const bool active = m_coordinator.results().statusFilter() == filter;
-        PlainButton *button =
-            addFilterRow(u"status:"_s + serializedName(filter), symbolName(filter),
-                         int(statusFilterTint(filter)), title(filter),
-                         m_coordinator.results().statusFilterCount(filter), active);
-        connect(button, &QAbstractButton::clicked, this, [this, filter] {
-            if (m_coordinator.results().statusFilter() == filter)
-                return; // the list's selection does not change
-            m_coordinator.filters().setStatusFilter(filter);
-            m_coordinator.scans().logEvent(u"status_filter_changed"_s);
-        });
+        rows.append({Section::status, u"status:"_s + serializedName(filter), symbolName(filter),
+                     int(statusFilterTint(filter)), title(filter),
+                     results.statusFilterCount(filter), results.statusFilter() == filter,
+                     TitleFit::wrap, [this, filter] {
+                         if (m_coordinator.results().statusFilter() == filter)
+                             return; // the list's selection does not change
+                         m_coordinator.filters().setStatusFilter(filter);
+                         m_coordinator.scans().logEvent(u"status_filter_changed"_s);
+                     }});
     }
-}
 
-void SidebarView::addKindSection()
-{
-    const QList<ItemKind> kinds = m_coordinator.results().availableKinds();
+    const QList<ItemKind> kinds = results.availableKinds();
     if (kinds.isEmpty())
-        return;
-    addSectionHeader(viewText("Nach Art"));
-    const std::optional<ItemKind> chosen = m_coordinator.results().kindFilter();
-    PlainButton *all = addFilterRow(
-        u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent), viewText("Alle Arten"),
-        m_coordinator.results().statusFilterCount(m_coordinator.results().statusFilter()), !chosen);
-    connect(all, &QAbstractButton::clicked, this, [this] {
-        m_coordinator.filters().setKindFilter(std::nullopt);
-        m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
-    });
+        return rows;
+    const std::optional<ItemKind> chosenKind = results.kindFilter();
+    rows.append({Section::kind, u"kind:all"_s, u"square.grid.2x2"_s, int(Tint::accent),
+                 viewText("Alle Arten"), results.statusFilterCount(results.statusFilter()),
+                 !chosenKind, TitleFit::wrap, [this] {
+                     m_coordinator.filters().setKindFilter(std::nullopt);
+                     m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
+                 }});
     for (ItemKind kind : kinds) {
-        PlainButton *button = addFilterRow(u"kind:"_s + serializedName(kind), symbolName(kind),
-                                           int(Tint::accent), displayName(kind),
-                                           m_coordinator.results().kindCount(kind), chosen == kind);
-        connect(button, &QAbstractButton::clicked, this, [this, kind] {
-            const bool again = m_coordinator.results().kindFilter() == kind;
-            m_coordinator.filters().setKindFilter(again ? std::nullopt : std::optional(kind));
-            m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
-        });
+        rows.append({Section::kind, u"kind:"_s + serializedName(kind), symbolName(kind),
+                     int(Tint::accent), displayName(kind), results.kindCount(kind),
+                     chosenKind == kind, TitleFit::wrap, [this, kind] {
+                         const bool again = m_coordinator.results().kindFilter() == kind;
+                         m_coordinator.filters().setKindFilter(again ? std::nullopt
+                                                                     : std::optional(kind));
+                         m_coordinator.scans().logEvent(u"kind_filter_changed"_s);
+                     }});
     }
+
+    if (!vendorSectionShown() || !m_vendorsExpanded)
+        return rows;
+    const std::optional<QString> chosenVendor = results.vendorFilter();
+    rows.append({Section::vendor, u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
+                 viewText("Alle Hersteller"), results.kindCount(*chosenKind), !chosenVendor,
+                 TitleFit::wrap, [this] {
+                     if (m_coordinator.results().vendorFilter())
+                         m_coordinator.filters().setVendorFilter(std::nullopt);
+                     else
+                         m_coordinator.filters().sanitizeSelection();
+                     m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
+                 }});
+    for (const QString &vendor : results.availableVendors()) {
+        rows.append({Section::vendor, vendorRowName(vendor), u"person.circle"_s, int(Tint::accent),
+                     shownText(vendor), results.vendorCount(vendor), chosenVendor == vendor,
+                     TitleFit::elide, [this, vendor] {
+                         const bool again = m_coordinator.results().vendorFilter() == vendor;
+                         m_coordinator.filters().setVendorFilter(again ? std::nullopt
+                                                                       : std::optional(vendor));
+                         m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
+                     }});
+    }
+    return rows;
 }
 
-void SidebarView::addVendorSection()
+void SidebarView::addVendorDisclosure()
 {
-    const std::optional<ItemKind> kind = m_coordinator.results().kindFilter();
-    const QStringList vendors = m_coordinator.results().availableVendors();
-    if (!kind || vendors.isEmpty())
-        return;
-
     auto *disclosure = new PlainButton;
     disclosure->setObjectName(u"vendors-disclosure"_s);
     auto *header = new QHBoxLayout(disclosure);
@@ -298,30 +375,6 @@ void SidebarView::addVendorSection()
         rebuild();
     });
     m_rows->addWidget(disclosure);
-    if (!m_vendorsExpanded)
-        return;
-
-    const std::optional<QString> chosen = m_coordinator.results().vendorFilter();
-    PlainButton *all = addFilterRow(u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
-                                    viewText("Alle Hersteller"),
-                                    m_coordinator.results().kindCount(*kind), !chosen);
-    connect(all, &QAbstractButton::clicked, this, [this] {
-        if (m_coordinator.results().vendorFilter())
-            m_coordinator.filters().setVendorFilter(std::nullopt);
-        else
-            m_coordinator.filters().sanitizeSelection();
-        m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
-    });
-    for (const QString &vendor : vendors) {
-        PlainButton *button = addFilterRow(
-            vendorRowName(vendor), u"person.circle"_s, int(Tint::accent), shownText(vendor),
-            m_coordinator.results().vendorCount(vendor), chosen == vendor, TitleFit::elide);
-        connect(button, &QAbstractButton::clicked, this, [this, vendor] {
-            const bool again = m_coordinator.results().vendorFilter() == vendor;
-            m_coordinator.filters().setVendorFilter(again ? std::nullopt : std::optional(vendor));
-            m_coordinator.scans().logEvent(u"vendor_filter_changed"_s);
-        });
-    }
 }
 
 } // namespace archvane

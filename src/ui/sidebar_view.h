@@ -1,6 +1,12 @@
 #pragma once
 
+#include "model/system_info.h"
+
+#include <QList>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QVBoxLayout;
 
@@ -15,7 +21,8 @@ class ScanCoordinator;
 // Rows are named for the tests ("status:all", "kind:application", "vendor:Example", …)
 // and carry the property "active" when they are the current choice. The rows are one region
 // of the window's keyboard focus: the up and down keys move among them, and a rebuild keeps
-// the focus on the row of the same name.
+// the focus on the row of the same name. When the same rows stay (a new scan of the same
+// kinds and vendors, another status), their counts and choices change in place.
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
@@ -27,23 +34,45 @@ public:
     const FocusGroup &focusGroup() const { return *m_focusGroup; }
 
 private:
-    void rebuild();
-    void addSectionHeader(const QString &title);
-    void addSystemSection();
-    void addStatusSection();
-    void addKindSection();
-    void addVendorSection();
     // How a row's title that is wider than the column is shown.
     enum class TitleFit { wrap, elide };
-    PlainButton *addFilterRow(const QString &name, const QString &symbol, int tint,
-                              const QString &title, int count, bool active,
-                              TitleFit fit = TitleFit::wrap);
+    enum class Section { status, kind, vendor };
+    // One row of the filters as the coordinator has it now.
+    struct FilterRow {
+        Section section;
+        QString name;
+        QString symbol;
+        int tint;
+        QString title;
+        int count;
+        bool active;
+        TitleFit fit;
+        std::function<void()> choose;
+    };
+
+    // The rows in place when they are the same ones as shown, else a rebuild.
+    void refresh();
+    void rebuild();
+    QList<FilterRow> filterRows() const;
+    bool vendorSectionShown() const;
+    void addSectionHeader(const QString &title);
+    void addSystemSection();
+    void addVendorDisclosure();
+    PlainButton *addFilterRow(const FilterRow &row);
+    void updateFilterRow(PlainButton *button, const FilterRow &row);
+    // The status row chosen, where Tab enters the rows unless one of them had the focus.
+    PlainButton *activeStatusRow() const;
 
     ScanCoordinator &m_coordinator;
     QWidget *m_list;
     QVBoxLayout *m_rows = nullptr;
     FocusGroup *m_focusGroup;
     bool m_vendorsExpanded = true;
+    // What the shown rows were made from, to tell whether they can stay.
+    SystemInfo m_shownSystem;
+    bool m_shownVendorSection = false;
+    QStringList m_shownRowNames;
+    QList<PlainButton *> m_filterButtons;
 };
 
 } // namespace archvane

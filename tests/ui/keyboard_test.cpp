@@ -220,7 +220,11 @@ TEST(KeyboardTest, TheTilesAreOneRegion)
 // A row activated by the keyboard is made anew with its counts; the focus stays on it.
 TEST(KeyboardTest, ActivatingASidebarRowKeepsTheFocusOnIt)
 {
-    UiHarness harness({}, twoItems());
+    // A ready tool of its own kind: its row goes with the status chosen, so the rows are made
+    // anew.
+    QList<ScanItem> items = twoItems();
+    items.append(makeItem({.name = u"Native Tool"_s, .kind = ItemKind::commandLineTool}));
+    UiHarness harness({}, items);
     KeyboardWindow window(harness);
     window.view.sidebar()->row(u"status:all"_s)->setFocus(Qt::TabFocusReason);
     window.press(Qt::Key_Down);

@@ -231,5 +231,52 @@ TEST(SidebarTest, VendorTogglesAndCollapsingKeepsTheFilter)
     EXPECT_EQ(harness.count(u"vendor_filter_changed"_s), 5);
 }
 
+// A new list or another status keeps the rows that stay (and the focus on them), with their
+// counts and what a screen reader hears brought up to date; a row that comes makes them anew
+// and the focus stays on the row of the same name.
+TEST(SidebarTest, RowsThatStayAreUpdatedInPlace)
+{
+    UiHarness harness;
+    QList<ScanItem> items = mixedItems();
+    harness.coordinator().setItems(items);
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    sidebar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar));
+    PlainButton *apps = sidebar.row(u"kind:application"_s);
+    PlainButton *all = sidebar.row(u"status:all"_s);
+    ASSERT_NE(apps, nullptr);
+    apps->setFocus(Qt::TabFocusReason);
+
+    items.append(makeItem({.name = u"App D"_s, .vendor = u"Acme"_s}));
+    harness.coordinator().setItems(items);
+    EXPECT_EQ(sidebar.row(u"kind:application"_s), apps);
+    EXPECT_EQ(sidebar.row(u"status:all"_s), all);
+    EXPECT_EQ(countOf(apps), u"4"_s);
+    EXPECT_EQ(apps->accessibleName(), u"Programme, 4"_s);
+    EXPECT_EQ(countOf(all), u"5"_s);
+    EXPECT_TRUE(apps->hasFocus());
+
+    // Chosen elsewhere (the summary's tiles), with the focus still on the sidebar.
+    harness.coordinator().filters().setStatusFilter(StatusFilter::breaksOnMacOS28);
+    EXPECT_EQ(sidebar.row(u"status:all"_s), all);
+    EXPECT_FALSE(all->property("active").toBool());
+    EXPECT_TRUE(sidebar.row(u"status:breaksOnMacOS28"_s)->property("active").toBool());
+    EXPECT_EQ(countOf(apps), u"1"_s);
+    EXPECT_EQ(apps->accessibleName(), u"Programme, 1"_s);
+    EXPECT_TRUE(apps->hasFocus());
+    harness.coordinator().filters().setStatusFilter(StatusFilter::all);
+
+    items.append(makeItem({.name = u"Helper"_s, .kind = ItemKind::launchService}));
+    harness.coordinator().setItems(items);
+    ASSERT_NE(sidebar.row(u"kind:launchService"_s), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PlainButton *appsAgain = sidebar.row(u"kind:application"_s);
+    ASSERT_NE(appsAgain, nullptr);
+    EXPECT_EQ(countOf(appsAgain), u"4"_s);
+    EXPECT_EQ(appsAgain->accessibleName(), u"Programme, 4"_s);
+    EXPECT_TRUE(appsAgain->hasFocus());
+}
+
 } // namespace
 } // namespace archvane
