@@ -42,6 +42,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +64,14 @@ Clock::time_point processStart;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the calling thread.
+double threadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The child's own peak. Linux starts ru_maxrss after exec at the peak of the image the
@@ -208,6 +217,8 @@ int startChild()
 //   gap between ticks from the scan's return until the new list is painted is the longest
 //   time the UI thread did not answer.
 // The reference is the whole window painted anew before the first scan (empty list).
+// Beside the stall to the rows, the UI thread's own processor time in the longest gap: on a
+// loaded machine the wall time also holds the waits for a core.
 int scanChild()
 {
     const std::array<QList<ScanItem>, 2> results{bench::cachedScanResult(listSize),
@@ -222,14 +233,20 @@ int scanChild()
     });
     QElapsedTimer sinceTick;
     double longest = 0;
+    double longestProcessor = 0;
+    double processorAtTick = threadProcessorMs();
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const double gap = sinceTick.nsecsElapsed() / 1e6;
+        const double processor = threadProcessorMs();
         sinceTick.start();
-        if (returned)
-            longest = std::max(longest, gap - 1.0);
+        if (returned && gap - 1.0 > longest) {
+            longest = gap - 1.0;
+            longestProcessor = processor - processorAtTick;
+        }
+        processorAtTick = processor;
     });
     // The first frame of the table with the new rows: the gap of the tick that follows it
     // (its paint and whatever ran with it) and the longest gap from the scan's return up to it.
@@ -249,6 +266,7 @@ int scanChild()
         const std::string round = std::to_string(scans.load());
         report(("rows_frame_ms_" + round).c_str(), sincePaint.nsecsElapsed() / 1e6);
         report(("rows_stall_ms_" + round).c_str(), longest);
+        report(("rows_stall_cpu_ms_" + round).c_str(), longestProcessor);
     });
     QElapsedTimer handOver;
     QObject::connect(&app.coordinator.results(), &ResultList::itemsChanged, [&] {
@@ -273,7 +291,7 @@ int scanChild()
                     return;
                 }
                 returned = false;
-                longest = 0;
+                longest = longestProcessor = 0;
                 rowsPainted = rowsReported = false;
                 handOver.invalidate();
                 app.coordinator.scans().startScan();
@@ -412,10 +430,12 @@ int parent(const char *self, int rounds, int items, bool withStartUps)
         std::printf("memory per item (peak with the cache less peak without): %.2f KB\n",
                     (median(cachedRss) - median(emptyRss)) * 1024.0 / listSize);
     }
-    std::printf("\nafter a scan   %13s %14s %13s %17s %14s %16s\n", "hand-over", "frame before",
-                "frame after", "longest stall", "rows frame", "stall to rows");
+    std::printf("\nafter a scan   %13s %14s %13s %17s %14s %16s %13s\n", "hand-over",
+                "frame before", "frame after", "longest stall", "rows frame", "stall to rows",
+                "(processor)");
     std::vector<double> paintsBefore;
-    std::array<std::vector<double>, 2> handOvers, paints, stalls, rowFrames, rowStalls;
+    std::array<std::vector<double>, 2> handOvers, paints, stalls, rowFrames, rowStalls,
+        rowStallsProcessor;
     for (int round = 1; round <= rounds; ++round) {
         const QTemporaryDir fresh; // each scan saves its result into the cache of its folder
         const Figures scan = runChild(self, "scan", fresh.path(), listSize);
@@ -431,18 +451,20 @@ int parent(const char *self, int rounds, int items, bool withStartUps)
             stalls[which].push_back(scan.value("stall_ms" + suffix));
             rowFrames[which].push_back(scan.value("rows_frame_ms" + suffix));
             rowStalls[which].push_back(scan.value("rows_stall_ms" + suffix));
-            std::printf(
-                "round %d, %s %10.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms\n", round,
-                which ? "2nd" : "1st", handOvers[which].back(), paintsBefore.back(),
-                paints[which].back(), stalls[which].back(), rowFrames[which].back(),
-                rowStalls[which].back());
+            rowStallsProcessor[which].push_back(scan.value("rows_stall_cpu_ms" + suffix));
+            std::printf("round %d, %s %10.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms "
+                        "%10.1f ms\n",
+                        round, which ? "2nd" : "1st", handOvers[which].back(), paintsBefore.back(),
+                        paints[which].back(), stalls[which].back(), rowFrames[which].back(),
+                        rowStalls[which].back(), rowStallsProcessor[which].back());
         }
     }
     for (size_t which = 0; which < 2; ++which)
-        std::printf("median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms\n",
-                    which ? "2nd" : "1st", median(handOvers[which]), median(paintsBefore),
-                    median(paints[which]), median(stalls[which]), median(rowFrames[which]),
-                    median(rowStalls[which]));
+        std::printf(
+            "median, %s %12.1f ms %11.1f ms %10.1f ms %14.1f ms %11.1f ms %13.1f ms %10.1f ms\n",
+            which ? "2nd" : "1st", median(handOvers[which]), median(paintsBefore),
+            median(paints[which]), median(stalls[which]), median(rowFrames[which]),
+            median(rowStalls[which]), median(rowStallsProcessor[which]));
     std::printf("load average at end: %s\n", loadAverage().constData());
     return 0;
 }
