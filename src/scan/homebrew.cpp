@@ -189,10 +189,12 @@ std::optional<ScanItem> formulaItem(const ScanVolume &volume, const HomebrewKeg 
     const auto folder = found && found->isFolder() ? found->adoptFolder() : std::nullopt;
     if (!folder)
         return std::nullopt;
-    const QList<FoundMachOFile> files = findMachOFiles(*folder, keg.path, unreadable, damaged);
-    if (files.isEmpty())
+    FolderMachOFiles inKeg = findMachOFiles(*folder, keg.path, unreadable, damaged);
+    if (inKeg.files.isEmpty())
         return std::nullopt;
-    ScanItem item = packageItem(keg.path, formulaIdentity(keg), ItemKind::commandLineTool, files);
+    ScanItem item = packageItem(keg.path, formulaIdentity(keg), ItemKind::commandLineTool,
+                                std::move(inKeg.files));
+    item.sizeOnDisk = inKeg.size;
     describeAsFormula(item, keg);
     return item;
 }

@@ -70,7 +70,8 @@ struct FolderFindings {
     QList<FoundMachOFile> machOFiles;
     QByteArrayList unreadable;
     QList<DamagedMachOFile> damaged;
-    int files = 0; // regular files
+    int files = 0;   // regular files
+    qint64 size = 0; // of the regular files, in bytes
 };
 
 template <typename T> using Ordered = std::vector<std::pair<fs::WalkOrder, T>>;
@@ -115,13 +116,15 @@ void addMarks(PackageMarks &to, PackageMarks &&from)
 // (its inode still at hand), on threads threads at once (several folders at a time), and
 // notes the marks of packages on the way. onFiles, when given, is called after each regular
 // file on the thread that met it, with the number met so far by all threads (each number
-// once).
+// once). The folder excluded (relative to path, when given) is not entered.
 FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path, int threads,
                          const std::stop_token &stop,
-                         const std::function<void(int files)> &onFiles = {})
+                         const std::function<void(int files)> &onFiles = {},
+                         const std::optional<QByteArray> &excluded = std::nullopt)
 {
     std::vector<ThreadFindings> found(static_cast<std::size_t>(std::max(threads, 1)));
     std::atomic<int> files{0};
+    std::atomic<qint64> size{0};
     const auto visit = [&](const fs::WalkEntry &entry, int thread) {
         if (stop.stop_requested())
             return fs::WalkAction::Stop;
@@ -133,8 +136,8 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
             return relative.first(std::max<qsizetype>(relative.lastIndexOf('/'), 0)).toByteArray();
         };
         if (entry.type() == fs::EntryType::folder) {
-            if (name == ".git")
-                return fs::WalkAction::SkipDescendants; // history, not code that runs
+            if (name == ".git" || (excluded && entry.relativePath() == *excluded))
+                return fs::WalkAction::SkipDescendants; // .git: history, not code that runs
             if (hasSuffix(name, ".dist-info") || hasSuffix(name, ".egg-info")) {
                 marks.pythonRecords[parent()].append(entry.relativePath().toByteArray());
                 return fs::WalkAction::SkipDescendants;
@@ -165,6 +168,8 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
                         entry.order(), FoundMachOFile{std::move(filePath), std::move(*inspection)});
             }
         }
+        if (const struct stat *info = entry.info())
+            size.fetch_add(static_cast<qint64>(info->st_size), std::memory_order_relaxed);
         const int seen = files.fetch_add(1, std::memory_order_relaxed) + 1;
         if (onFiles)
             onFiles(seen);
@@ -184,6 +189,7 @@ FolderFindings walkFiles(const fs::FolderHandle &folder, const QByteArray &path,
     findings.unreadable = inWalkOrder(found, &ThreadFindings::unreadable);
     findings.damaged = inWalkOrder(found, &ThreadFindings::damaged);
     findings.files = files.load();
+    findings.size = size.load();
     return findings;
 }
 
@@ -534,15 +540,17 @@ bool isBundleFolder(const ScanVolume &volume, const QByteArray &path)
            volume.resolve(QByteArray(path + "/Contents/Info.plist")).has_value();
 }
 
-QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
-                                     QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged)
+FolderMachOFiles findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
+                                QByteArrayList *unreadable, QList<DamagedMachOFile> *damaged,
+                                const std::optional<QByteArray> &excluded)
 {
-    FolderFindings findings = walkFiles(folder, path, 1, {});
+    const auto relativeExcluded = excluded ? pathBelow(*excluded, path) : std::nullopt;
+    FolderFindings findings = walkFiles(folder, path, 1, {}, {}, relativeExcluded);
     if (unreadable)
         unreadable->append(std::move(findings.unreadable));
     if (damaged)
         damaged->append(std::move(findings.damaged));
-    return std::move(findings.machOFiles);
+    return {std::move(findings.machOFiles), findings.size};
 }
 
 ScanItem packageItem(const QByteArray &folder, const PackageIdentity &identity, ItemKind kind,

@@ -30,14 +30,21 @@ struct FoundMachOFile {
 // holds Contents/Info.plist.
 bool isBundleFolder(const ScanVolume &volume, const QByteArray &path);
 
+// What a folder holds: its Mach-O files, and the size of all its regular files walked.
+struct FolderMachOFiles {
+    QList<FoundMachOFile> files;
+    qint64 size = 0; // bytes
+};
 // The Mach-O files below the open folder at path (by their first bytes, whatever their
-// names), in walk order. Hidden entries are walked too (.venv, node_modules/.pnpm), except
-// .git folders; links are never followed, so nothing outside the folder is read. Each
-// folder below that could not be listed is appended to unreadable, each file that starts
-// like Mach-O but cannot be read to damaged (it is not in the list).
-QList<FoundMachOFile> findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
-                                     QByteArrayList *unreadable = nullptr,
-                                     QList<DamagedMachOFile> *damaged = nullptr);
+// names), in walk order, and the size of all files there, added up as a bundle's. Hidden
+// entries are walked too (.venv, node_modules/.pnpm), except .git folders and the folder
+// excluded (absolute, when given); links are never followed, so nothing outside the folder
+// is read. Each folder below that could not be listed is appended to unreadable, each file
+// that starts like Mach-O but cannot be read to damaged (it is not in the list).
+FolderMachOFiles findMachOFiles(const fs::FolderHandle &folder, const QByteArray &path,
+                                QByteArrayList *unreadable = nullptr,
+                                QList<DamagedMachOFile> *damaged = nullptr,
+                                const std::optional<QByteArray> &excluded = std::nullopt);
 
 // The item of a package whose Mach-O files are files (not empty), taken in path order:
 // status the worst of theirs (StatusOrdering::packageFile), architectures those of the first file

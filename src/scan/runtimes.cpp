@@ -179,15 +179,13 @@ std::optional<ScanItem> runtimeItem(const ScanVolume &volume, const RuntimeFolde
     const auto open = openFolder(volume, displayPath(runtime.path), unreadable);
     if (!open)
         return std::nullopt;
-    QList<FoundMachOFile> files = findMachOFiles(open->folder, open->path, unreadable, damaged);
-    if (runtime.excluded) {
-        const QByteArray prefix = *runtime.excluded + '/';
-        files.removeIf([&](const FoundMachOFile &file) { return file.path.startsWith(prefix); });
-    }
-    if (files.isEmpty())
+    FolderMachOFiles found =
+        findMachOFiles(open->folder, open->path, unreadable, damaged, runtime.excluded);
+    if (found.files.isEmpty())
         return std::nullopt;
     ScanItem item = packageItem(runtime.path, PackageIdentity{runtime.name, runtime.version, {}},
-                                ItemKind::runtime, std::move(files));
+                                ItemKind::runtime, std::move(found.files));
+    item.sizeOnDisk = found.size;
     if (item.status == CompatibilityStatus::native && condaBuiltForIntel(volume, runtime.path))
         item.status = CompatibilityStatus::needsRosetta;
     return item;

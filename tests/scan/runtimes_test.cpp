@@ -4,6 +4,9 @@
 #include "support/qt_printers.h"
 #include "support/volume_builder.h"
 
+#include <QFileInfo>
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 namespace archvane {
@@ -50,6 +53,27 @@ TEST(RuntimesTest, ARuntimeIsAnItemOfItsProgramsAndCondaSaysWhatItWasBuiltFor)
     volume.file("Users/anna/miniconda3/envs/rosetta/conda-meta/python.json",
                 "{\n  \"name\": \"python\",\n  \"subdir\": \"osx-64\"\n}\n");
     volume.folder("Users/anna/.pyenv/versions/empty/bin");
+    // Its size is that of all its files, as a bundle's: not only the programs.
+    volume.file("Users/anna/.pyenv/versions/3.8.10/lib/python3.8/os.py", QByteArray(3000, 'x'));
+    volume.link("Users/anna/.pyenv/versions/3.8.10/lib/linked.py", "python3.8/os.py");
+    volume.file("Users/anna/.pyenv/versions/3.8.10/.git/objects/pack", QByteArray(7000, 'x'));
+    const auto sizeOf = [&dir](std::initializer_list<const char *> files) {
+        qint64 size = 0;
+        for (const char *file : files)
+            size += QFileInfo(dir.file(QLatin1String(file))).size();
+        return size;
+    };
+    const QHash<QString, qint64> sizes{
+        {"Python 3.8.10 (pyenv)",
+         sizeOf({"Users/anna/.pyenv/versions/3.8.10/bin/python3.8",
+                 "Users/anna/.pyenv/versions/3.8.10/lib/python3.8/os.py"})},
+        {"conda: base", sizeOf({"Users/anna/miniconda3/bin/python3.11",
+                                "Users/anna/miniconda3/conda-meta/python.json"})},
+        {"conda: legacy", sizeOf({"Users/anna/miniconda3/envs/legacy/bin/python3.7",
+                                  "Users/anna/miniconda3/envs/legacy/conda-meta/python.json"})},
+        {"conda: rosetta", sizeOf({"Users/anna/miniconda3/envs/rosetta/bin/python3.9",
+                                   "Users/anna/miniconda3/envs/rosetta/conda-meta/python.json"})},
+    };
     const ScanVolume scanVolume(ScanLocations{dir.path(), std::nullopt});
     QStringList rows;
     for (const RuntimeFolder &runtime : findRuntimes(scanVolume, {dir.file("Users/anna")})) {
@@ -58,6 +82,10 @@ TEST(RuntimesTest, ARuntimeIsAnItemOfItsProgramsAndCondaSaysWhatItWasBuiltFor)
                                .arg(item->name, serializedName(item->kind),
                                     serializedName(item->status), item->rosettaHelpers.join(','))
                          : runtime.name + QStringLiteral(" none"));
+        if (item) {
+            EXPECT_EQ(item->sizeOnDisk.value_or(-1), sizes.value(item->name))
+                << item->name.toStdString();
+        }
     }
     // The environments are no part of the base installation.
     rows.sort(); // environments come in listing order
