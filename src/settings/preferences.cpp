@@ -197,7 +197,9 @@ QStringList languageOverride()
     return applicationSettings()->value(QLatin1String(kAppleLanguagesKey)).toStringList();
 }
 
-QString chooseTableLanguage(const QStringList &preferredLanguages)
+namespace {
+
+std::optional<QString> languageWithTable(const QStringList &preferredLanguages)
 {
     for (const QString &tag : preferredLanguages) {
         // "en-GB", "de_AT" and "en" all name their base language first.
@@ -205,13 +207,26 @@ QString chooseTableLanguage(const QStringList &preferredLanguages)
         if (base == QLatin1String("de") || base == QLatin1String("en"))
             return base;
     }
-    return QStringLiteral("de");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString chooseTableLanguage(const QStringList &preferredLanguages)
+{
+    return languageWithTable(preferredLanguages).value_or(QStringLiteral("de"));
+}
+
+QString chooseStartupLanguage(const QStringList &override, const QStringList &systemLanguages)
+{
+    // An override naming no language of ours ("klingon") chooses nothing: the system's list
+    // does, as it does for the window.
+    return languageWithTable(override).value_or(chooseTableLanguage(systemLanguages));
 }
 
 QString startupLanguageFromSettings()
 {
-    const QStringList override = languageOverride();
-    return chooseTableLanguage(override.isEmpty() ? QLocale::system().uiLanguages() : override);
+    return chooseStartupLanguage(languageOverride(), QLocale::system().uiLanguages());
 }
 
 void applyLanguageAtStart()

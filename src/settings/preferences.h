@@ -64,10 +64,12 @@ void applyLanguage(AppLanguage language);
 // The stored override (empty when there is none).
 QStringList languageOverride();
 
-// The language texts made outside views use for the life of this process: the first
-// language of the override, else of the system's list, that has a string table
-// ("de" for the keys themselves, "en"); "de" when none has.
+// The first language of the list that has a string table ("de" for the keys themselves,
+// "en"); "de" when none has.
 QString chooseTableLanguage(const QStringList &preferredLanguages);
+// The language texts made outside views use for the life of this process: the override's
+// when it names one with a table, else the system list's (as the window's for `system`).
+QString chooseStartupLanguage(const QStringList &override, const QStringList &systemLanguages);
 QString startupLanguageFromSettings();
 
 // The start-up step of the shell, before any window exists: chooses the language of

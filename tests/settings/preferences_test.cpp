@@ -149,6 +149,30 @@ TEST(TableLanguageTest, FirstPreferredLanguageWithATableWins)
             << c.preferred.join(QLatin1Char(',')).toStdString();
 }
 
+// The override decides when it names a language with a table; one that names none is passed
+// over for the system's list, which the window follows too: one start speaks one language.
+TEST(TableLanguageTest, AnOverrideWithoutATableFallsBackToTheSystemLanguages)
+{
+    const QStringList english{QStringLiteral("en-US")};
+    const QStringList german{QStringLiteral("de-DE")};
+    const QStringList klingon{QStringLiteral("klingon")};
+    const struct {
+        QStringList override;
+        QStringList system;
+        const char *expected;
+    } cases[] = {
+        {{}, english, "en"},
+        {klingon, english, "en"},
+        {klingon, german, "de"},
+        {QStringList{QStringLiteral("klingon"), QStringLiteral("en")}, german, "en"},
+        {german, english, "de"},
+        {klingon, {QStringLiteral("fr-FR")}, "de"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(chooseStartupLanguage(c.override, c.system), QLatin1String(c.expected))
+            << c.override.join(u',').toStdString() << " / " << c.system.join(u',').toStdString();
+}
+
 // Sees the quit request that reaches the application object.
 class QuitWatch : public QObject {
 public:
