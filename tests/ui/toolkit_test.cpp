@@ -128,6 +128,25 @@ TEST_F(ToolkitTest, EveryViewSymbolRendersInItsTint)
     }
 }
 
+// Drawn once, a symbol is kept for its size and density: each colour is its own, and the same
+// pixels at another density are another logical size.
+TEST_F(ToolkitTest, SymbolsDrawnAgainKeepTheirColourAndSize)
+{
+    const QColor red(0xE0, 0x20, 0x20);
+    const QColor blue(0x20, 0x40, 0xE0);
+    const QPixmap first = symbolPixmap(u"folder"_s, red, 32, 1.0);
+    const QPixmap second = symbolPixmap(u"folder"_s, blue, 32, 1.0);
+    EXPECT_EQ(coverage(first, red).wrongColour, 0);
+    EXPECT_EQ(coverage(second, blue).wrongColour, 0);
+    EXPECT_EQ(coverage(second, blue).drawn, coverage(first, red).drawn);
+    EXPECT_EQ(coverage(symbolPixmap(u"folder"_s, red, 32, 1.0), red).wrongColour, 0);
+
+    const QPixmap dense = symbolPixmap(u"folder"_s, red, 16, 2.0);
+    EXPECT_EQ(dense.size(), QSize(32, 32));
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(16, 16));
+    EXPECT_EQ(symbolPixmap(u"folder"_s, red, 32, 1.0).deviceIndependentSize(), QSizeF(32, 32));
+}
+
 TEST_F(ToolkitTest, UnknownSymbolGivesNoImage)
 {
     EXPECT_TRUE(symbolResourcePath(u"no.such.symbol"_s).isEmpty());

@@ -130,7 +130,13 @@ QPixmap symbolPixmap(const QString &name, const QColor &colour, int size, qreal 
     if (path.isEmpty() || size <= 0)
         return {};
     const int pixels = qRound(size * devicePixelRatio);
-    const QString key = QStringLiteral("symbol:%1:%2:%3").arg(name).arg(colour.rgba()).arg(pixels);
+    // The density is part of the key: 32 pixels are 16 points at twice the density and 32 at
+    // once.
+    const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
+                            .arg(name)
+                            .arg(colour.rgba())
+                            .arg(size)
+                            .arg(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
