@@ -12,7 +12,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 #include <QToolTip>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,51 +52,53 @@ void drawSymbol(QPainter *painter, const QString &name, const QColor &colour, co
     painter->drawPixmap(box.x(), box.y() + (box.height() - size) / 2, pixmap);
 }
 
-// A text broken into at most `maxLines` lines of `width`, the last cut short with "…" when
-// the text does not fit.
-struct WrappedText {
-    QStringList lines;
-    bool elided = false;
-};
-
-WrappedText wrapText(const QString &text, const QFont &font, int width, int maxLines)
+// Breaks the layout's text into at most `maxLines` lines of `width` and gives the last one's
+// text cut short with "…" when the text does not fit, else nothing. The lines keep their
+// shaped glyphs, so drawing them shapes nothing again.
+std::optional<QString> breakLines(QTextLayout &layout, int width, int maxLines)
 {
-    const QFontMetrics metrics(font);
-    QTextLayout layout(text, font);
     layout.beginLayout();
-    WrappedText wrapped;
-    while (wrapped.lines.size() < maxLines) {
+    int lines = 0;
+    for (; lines < maxLines; ++lines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        wrapped.lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
-    const bool truncated = layout.createLine().isValid();
+    const bool truncated = lines == maxLines && layout.createLine().isValid();
     layout.endLayout();
-    if (wrapped.lines.isEmpty())
-        return wrapped;
-    QString &last = wrapped.lines.last();
-    if (truncated || metrics.horizontalAdvance(last) > width) {
-        const int start = int(text.indexOf(last));
-        last = metrics.elidedText(text.mid(start), Qt::ElideRight, width);
-        wrapped.elided = true;
-    }
-    return wrapped;
+    if (lines == 0)
+        return std::nullopt;
+    const QTextLine last = layout.lineAt(lines - 1);
+    if (!truncated && last.naturalTextWidth() <= width)
+        return std::nullopt;
+    return QFontMetrics(layout.font())
+        .elidedText(layout.text().mid(last.textStart()), Qt::ElideRight, width);
 }
 
-// The lines vertically centred in the rectangle.
-void drawLines(QPainter *painter, const QStringList &lines, const QFont &font, const QRect &rect)
+// The text in at most `maxLines` lines vertically centred in the rectangle; the width its
+// first line takes.
+qreal drawWrapped(QPainter *painter, const QString &text, const QFont &font, const QRect &rect,
+                  int maxLines)
 {
+    QTextLayout layout(text, font);
+    const std::optional<QString> elided = breakLines(layout, rect.width(), maxLines);
+    const int lines = qMin(layout.lineCount(), maxLines);
     const QFontMetrics metrics(font);
-    const int height = int(lines.size()) * metrics.lineSpacing();
-    int y = rect.y() + (rect.height() - height) / 2;
+    int y = rect.y() + (rect.height() - lines * metrics.lineSpacing()) / 2;
     painter->setFont(font);
-    for (const QString &line : lines) {
-        painter->drawText(QRect(rect.x(), y, rect.width(), metrics.lineSpacing()),
-                          Qt::AlignLeft | Qt::AlignVCenter, line);
+    for (int i = 0; i < lines; ++i) {
+        const QRect box(rect.x(), y, rect.width(), metrics.lineSpacing());
+        if (elided && i == lines - 1) {
+            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, *elided);
+        } else {
+            QTextLine line = layout.lineAt(i);
+            line.setPosition(QPointF(0, 0));
+            line.draw(painter, QPointF(box.x(), box.y() + (box.height() - line.height()) / 2));
+        }
         y += metrics.lineSpacing();
     }
+    return lines == 0 ? 0 : layout.lineAt(0).naturalTextWidth();
 }
 
 struct UpdateLook {
@@ -175,15 +180,19 @@ ResultsTableDelegate::TextPlace ResultsTableDelegate::textPlace(const QStyleOpti
             plain.font};
 }
 
-QStringList ResultsTableDelegate::cellLines(const QStyleOptionViewItem &option,
-                                            const QModelIndex &index, bool *elided) const
+bool ResultsTableDelegate::isCutShort(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
 {
     const TextPlace place = textPlace(option, index);
-    const WrappedText text =
-        wrapText(index.data().toString(), place.font, place.area.width(), place.maxLines);
-    if (elided)
-        *elided = text.elided;
-    return text.lines;
+    QTextLayout layout(index.data().toString(), place.font);
+    return breakLines(layout, place.area.width(), place.maxLines).has_value();
+}
+
+qreal ResultsTableDelegate::drawCellText(QPainter *painter, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const TextPlace place = textPlace(option, index);
+    return drawWrapped(painter, index.data().toString(), place.font, place.area, place.maxLines);
 }
 
 void ResultsTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &cellOption,
@@ -230,16 +239,12 @@ void ResultsTableDelegate::paintName(QPainter *painter, const QStyleOptionViewIt
     icon.paint(painter,
                QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize),
                Qt::AlignCenter, iconMode(option));
-    const TextPlace place = textPlace(option, index);
-    const QStringList name = cellLines(option, index);
-    if (name.isEmpty())
-        return;
     painter->setPen(textColour(option, option.palette.color(QPalette::Text)));
-    drawLines(painter, name, place.font, place.area);
-    if (index.data(ResultsTableModel::HiddenDependencyRole).toBool()) {
-        const QRect box(place.area.x() + QFontMetrics(place.font).horizontalAdvance(name.first()) +
-                            6,
-                        place.area.y(), kIconSize, place.area.height());
+    const qreal nameWidth = drawCellText(painter, option, index);
+    if (nameWidth > 0 && index.data(ResultsTableModel::HiddenDependencyRole).toBool()) {
+        const TextPlace place = textPlace(option, index);
+        const QRect box(place.area.x() + qCeil(nameWidth) + 6, place.area.y(), kIconSize,
+                        place.area.height());
         drawSymbol(painter, u"eye.trianglebadge.exclamationmark"_s, tinted(option, Tint::yellow),
                    box, kIconSize);
     }
@@ -254,8 +259,7 @@ void ResultsTableDelegate::paintAssessment(QPainter *painter, const QStyleOption
                QRect(cell.x(), cell.y() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize),
                Qt::AlignCenter, iconMode(option));
     painter->setPen(textColour(option, option.palette.color(QPalette::Text)));
-    const TextPlace place = textPlace(option, index);
-    drawLines(painter, cellLines(option, index), place.font, place.area);
+    drawCellText(painter, option, index);
 }
 
 void ResultsTableDelegate::paintUpdate(QPainter *painter, const QStyleOptionViewItem &option,
@@ -280,7 +284,7 @@ void ResultsTableDelegate::paintUpdate(QPainter *painter, const QStyleOptionView
         drawSymbol(painter, look.symbol, colour, cell, iconSize);
     }
     painter->setPen(colour);
-    drawLines(painter, cellLines(option, index), look.font, textPlace(option, index).area);
+    drawCellText(painter, option, index);
 }
 
 QSize ResultsTableDelegate::sizeHint(const QStyleOptionViewItem &option,
@@ -299,10 +303,8 @@ bool ResultsTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    bool elided = false;
-    cellLines(option, index, &elided);
     QStringList parts;
-    if (elided)
+    if (isCutShort(option, index))
         parts << index.data().toString();
     if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
         parts << own;

@@ -31,9 +31,10 @@ Q_SIGNALS:
 private:
     struct TextPlace;
     TextPlace textPlace(const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    // The cell's text in the lines it is drawn in; `elided` tells whether it was cut short.
-    QStringList cellLines(const QStyleOptionViewItem &option, const QModelIndex &index,
-                          bool *elided = nullptr) const;
+    bool isCutShort(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // Draws the cell's text in its place; the width of its first line.
+    qreal drawCellText(QPainter *painter, const QStyleOptionViewItem &option,
+                       const QModelIndex &index) const;
     void paintName(QPainter *painter, const QStyleOptionViewItem &option,
                    const QModelIndex &index) const;
     void paintAssessment(QPainter *painter, const QStyleOptionViewItem &option,
