@@ -194,37 +194,39 @@ const MachOSlice &preferredSlice(const QList<MachOSlice> &slices)
 Result<std::optional<FileRange>> findCodeSignature(const ReadOnlyFile &file,
                                                    const MachOSlice &slice)
 {
-    const auto magicBytes = slice.size >= 4 ? file.readExactly(slice.offset, 4) : std::nullopt;
-    if (!magicBytes)
+    // The header and, in most files, every load command behind it come in one read; the
+    // commands past it are read a block at a time as the walk over them needs, so a
+    // sizeofcmds that claims megabytes costs the commands that are there, not what it claims.
+    constexpr qint64 kFirstRead = 8 * 1024;
+    constexpr qint64 kBlock = 64 * 1024;
+    const auto first = file.readAt(slice.offset, std::min(slice.size, kFirstRead));
+    if (!first || first->size() < 4)
         return malformed(localized("mach_header reicht über das Slice-Ende hinaus"));
     // Read in file order as little-endian: FEEDFACx is a little-endian header.
-    const quint32 magic = littleEndian(*magicBytes, 0);
+    const quint32 magic = littleEndian(*first, 0);
     if (!isThinMagic(magic))
-        return malformed(localized("mach_header-Magic %1 ist kein Mach-O-Magic",
-                                   hex(bigEndian(*magicBytes, 0))));
+        return malformed(
+            localized("mach_header-Magic %1 ist kein Mach-O-Magic", hex(bigEndian(*first, 0))));
     const bool little = magic == kMachOMagic || magic == kMachOMagic64;
     const qint64 headerSize =
         (magic == kMachOMagic64 || magic == kMachOCigam64) ? kMachHeader64Size : kMachHeaderSize;
-    const auto header =
-        headerSize <= slice.size ? file.readExactly(slice.offset, headerSize) : std::nullopt;
-    if (!header)
+    if (first->size() < headerSize)
         return malformed(localized("mach_header reicht über das Slice-Ende hinaus"));
     const auto u32 = [little](const QByteArray &bytes, qint64 at) {
         return little ? littleEndian(bytes, at) : bigEndian(bytes, at);
     };
-    const quint32 commandCount = u32(*header, 16);
-    const quint32 commandsSize = u32(*header, 20);
+    const quint32 commandCount = u32(*first, 16);
+    const quint32 commandsSize = u32(*first, 20);
     if (commandsSize > kMaxLoadCommandsSize)
         return malformed(
             localized("mach_header sizeofcmds %1 ist größer als 16 MiB", hex(commandsSize)));
     if (commandsSize > slice.size - headerSize)
         return malformed(localized("mach_header sizeofcmds %1 reicht über das Slice-Ende hinaus",
                                    hex(commandsSize)));
-    // The commands are read a block at a time as the walk over them needs: a sizeofcmds
-    // that claims megabytes costs the commands that are there, not what it claims.
-    constexpr qint64 kBlock = 64 * 1024;
-    QByteArray block;
-    qint64 blockAt = 0;
+    // Offsets in the block count from the first command; the first block starts with the
+    // header. The walk reads no field past sizeofcmds, whatever the block holds beyond it.
+    QByteArray block = *first;
+    qint64 blockAt = -headerSize;
     const auto field = [&](qint64 at) -> std::optional<quint32> {
         if (at < blockAt || at + 4 > blockAt + block.size()) {
             auto bytes = file.readExactly(slice.offset + headerSize + at,
