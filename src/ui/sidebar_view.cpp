@@ -334,7 +334,7 @@ QList<SidebarView::FilterRow> SidebarView::filterRows() const
     if (!vendorSectionShown() || !m_vendorsExpanded)
         return rows;
     const std::optional<QString> chosenVendor = results.vendorFilter();
-    rows.append({Section::vendor, u"vendor:all"_s, u"building.2"_s, int(Tint::accent),
+    rows.append({Section::vendor, u"vendors:all"_s, u"building.2"_s, int(Tint::accent),
                  viewText("Alle Hersteller"), results.kindCount(*chosenKind), !chosenVendor,
                  TitleFit::wrap, [this] {
                      if (m_coordinator.results().vendorFilter())

@@ -18,8 +18,9 @@ class ScanCoordinator;
 
 // The left column: the facts of this Mac, the status filter with counts, the kind filter
 // and, below a chosen kind, the collapsible vendor filter; a brand footer underneath.
-// Rows are named for the tests ("status:all", "kind:application", "vendor:Example", …)
-// and carry the property "active" when they are the current choice. The rows are one region
+// Rows are named for the tests and the focus ("status:all", "kind:application", "vendors:all",
+// "vendor:Example", …: the row of all vendors outside the vendors' names, which can be any
+// text) and carry the property "active" when they are the current choice. The rows are one region
 // of the window's keyboard focus: the up and down keys move among them, and a rebuild keeps
 // the focus on the row of the same name. When the same rows stay (a new scan of the same
 // kinds and vendors, another status), their counts and choices change in place.

@@ -189,18 +189,35 @@ TEST(SidebarTest, KindTogglesAndBringsTheVendors)
 
     click(sidebar, u"kind:application"_s);
     EXPECT_EQ(harness.coordinator().results().kindFilter(), ItemKind::application);
-    ASSERT_NE(sidebar.row(u"vendor:all"_s), nullptr);
-    EXPECT_TRUE(sidebar.row(u"vendor:all"_s)->property("active").toBool());
-    EXPECT_EQ(countOf(sidebar.row(u"vendor:all"_s)), u"3"_s);
+    ASSERT_NE(sidebar.row(u"vendors:all"_s), nullptr);
+    EXPECT_TRUE(sidebar.row(u"vendors:all"_s)->property("active").toBool());
+    EXPECT_EQ(countOf(sidebar.row(u"vendors:all"_s)), u"3"_s);
     EXPECT_EQ(countOf(sidebar.row(u"vendor:Acme"_s)), u"2"_s);
     EXPECT_EQ(countOf(sidebar.row(u"vendor:Zeta"_s)), u"1"_s);
 
     // The same kind again clears the filter and the vendor section goes away.
     click(sidebar, u"kind:application"_s);
     EXPECT_FALSE(harness.coordinator().results().kindFilter().has_value());
-    EXPECT_EQ(sidebar.row(u"vendor:all"_s), nullptr);
+    EXPECT_EQ(sidebar.row(u"vendors:all"_s), nullptr);
     EXPECT_TRUE(sidebar.row(u"kind:all"_s)->property("active").toBool());
     EXPECT_EQ(harness.count(u"kind_filter_changed"_s), 2);
+}
+
+// A vendor's name is whatever a scanned bundle declares: one named "all" is a row of its
+// own, found and chosen by its name, beside the row of all vendors.
+TEST(SidebarTest, AVendorNamedAllIsARowOfItsOwn)
+{
+    UiHarness harness;
+    harness.coordinator().setItems({makeItem({.name = u"App A"_s, .vendor = u"all"_s}),
+                                    makeItem({.name = u"App B"_s, .vendor = u"Zeta"_s})});
+    SidebarView sidebar(harness.coordinator());
+    sidebar.show();
+    click(sidebar, u"kind:application"_s);
+    ASSERT_NE(sidebar.row(u"vendors:all"_s), nullptr);
+    EXPECT_EQ(countOf(sidebar.row(u"vendors:all"_s)), u"2"_s);
+    EXPECT_EQ(countOf(sidebar.row(u"vendor:all"_s)), u"1"_s);
+    click(sidebar, u"vendor:all"_s);
+    EXPECT_EQ(harness.coordinator().results().vendorFilter(), u"all"_s);
 }
 
 TEST(SidebarTest, VendorTogglesAndCollapsingKeepsTheFilter)
@@ -225,8 +242,8 @@ TEST(SidebarTest, VendorTogglesAndCollapsingKeepsTheFilter)
 
     // "Alle Hersteller" with no vendor chosen writes nothing but still logs its click.
     QTest::mouseClick(sidebar.findChild<PlainButton *>(u"vendors-disclosure"_s), Qt::LeftButton);
-    click(sidebar, u"vendor:all"_s);
-    click(sidebar, u"vendor:all"_s);
+    click(sidebar, u"vendors:all"_s);
+    click(sidebar, u"vendors:all"_s);
     EXPECT_FALSE(harness.coordinator().results().vendorFilter().has_value());
     EXPECT_EQ(harness.count(u"vendor_filter_changed"_s), 5);
 }
