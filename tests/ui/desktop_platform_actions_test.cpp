@@ -75,6 +75,16 @@ protected:
         return address;
     }
 
+    // The box a failed save of the report opens over the shown window.
+    static QMessageBox *failedSaveBox(QWidget &window, DesktopPlatformActions &overWindow)
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        overWindow.showSaveFailure(u"/proc/rosetta-bericht.csv"_s, u"Permission denied"_s);
+        return window.findChild<QMessageBox *>();
+    }
+
     OpenedUrls opened;
     QProcess bus;
     DesktopPlatformActions actions;
@@ -153,11 +163,8 @@ TEST_F(DesktopPlatformActionsTest, aFailedSaveIsShownOverTheWindow)
         SCOPED_TRACE(c.title.toStdString());
         ViewLanguage::instance().setLanguage(c.language);
         QWidget window;
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         DesktopPlatformActions overWindow(&window);
-        overWindow.showSaveFailure(u"/proc/rosetta-bericht.csv"_s, u"Permission denied"_s);
-        auto *alert = window.findChild<QMessageBox *>();
+        QMessageBox *alert = failedSaveBox(window, overWindow);
         ASSERT_NE(alert, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(alert));
         EXPECT_EQ(alert->icon(), QMessageBox::Warning);
@@ -178,11 +185,8 @@ TEST_F(DesktopPlatformActionsTest, anOpenBoxFollowsTheLanguage)
 {
     ViewLanguage::instance().setLanguage(AppLanguage::german);
     QWidget window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     DesktopPlatformActions overWindow(&window);
-    overWindow.showSaveFailure(u"/proc/rosetta-bericht.csv"_s, u"Permission denied"_s);
-    auto *alert = window.findChild<QMessageBox *>();
+    QMessageBox *alert = failedSaveBox(window, overWindow);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowTitle(), u"Export fehlgeschlagen"_s);
     ViewLanguage::instance().setLanguage(AppLanguage::english);
