@@ -94,11 +94,9 @@ PlainButton *SidebarView::row(const QString &name) const
 void SidebarView::refresh()
 {
     const QList<FilterRow> rows = filterRows();
-    QStringList names;
-    names.reserve(rows.size());
-    for (const FilterRow &row : rows)
-        names.append(row.name);
-    if (names != m_shownRowNames || vendorSectionShown() != m_shownVendorSection ||
+    const bool sameRows =
+        std::ranges::equal(rows, m_filterButtons, {}, &FilterRow::name, &QObject::objectName);
+    if (!sameRows || vendorSectionShown() != m_shownVendorSection ||
         !(m_coordinator.systemInfo() == m_shownSystem)) {
         rebuild();
         return;
@@ -135,7 +133,6 @@ void SidebarView::rebuild()
 
     const QList<FilterRow> rows = filterRows();
     m_shownVendorSection = vendorSectionShown();
-    m_shownRowNames.clear();
     m_filterButtons.clear();
     for (Section section : {Section::status, Section::kind, Section::vendor}) {
         const bool any = std::ranges::any_of(
@@ -150,7 +147,6 @@ void SidebarView::rebuild()
             if (row.section != section)
                 continue;
             m_filterButtons.append(addFilterRow(row));
-            m_shownRowNames.append(row.name);
         }
     }
     m_rows->addStretch(1);

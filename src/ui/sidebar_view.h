@@ -3,7 +3,6 @@
 #include "model/system_info.h"
 
 #include <QList>
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -72,8 +71,7 @@ private:
     // What the shown rows were made from, to tell whether they can stay.
     SystemInfo m_shownSystem;
     bool m_shownVendorSection = false;
-    QStringList m_shownRowNames;
-    QList<PlainButton *> m_filterButtons;
+    QList<PlainButton *> m_filterButtons; // in the order of filterRows(), named as its rows
 };
 
 } // namespace archvane
