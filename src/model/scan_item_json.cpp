@@ -685,6 +685,11 @@ Error tooManyListedPaths(qsizetype maxPaths)
     return Error{QStringLiteral("more than %1 listed paths").arg(maxPaths)};
 }
 
+qsizetype listedPathCount(const ScanItem &item)
+{
+    return item.rosettaHelpers.size() + item.leftoverVersions.size();
+}
+
 Result<QList<ScanItem>> decodeScanItems(json::Reader &reader, json::Value value,
                                         std::stop_token stop, ItemBounds bounds)
 {

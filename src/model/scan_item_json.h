@@ -37,6 +37,8 @@ struct ItemBounds {
     qsizetype items = std::numeric_limits<qsizetype>::max();
     qsizetype listedPaths = std::numeric_limits<qsizetype>::max();
 };
+// The entries of an item's lists that count against ItemBounds::listedPaths.
+qsizetype listedPathCount(const ScanItem &item);
 // The whole list: one decoding error fails it all (the rest is not read), and so does a stop
 // requested while it is read (a large cache takes a while), and an item or a list entry past
 // the bounds (tooManyItems, tooManyListedPaths: the list is not held first).

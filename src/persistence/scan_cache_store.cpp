@@ -237,7 +237,7 @@ std::optional<Result<CachedScanSnapshot>> decodeInBatches(const ReadBlock &read,
             decoded = batch && items.size() + batch->size() <= ScanCacheStore::kMaxItems;
             if (decoded) {
                 for (const ScanItem &item : *batch)
-                    listedLeft -= item.rosettaHelpers.size() + item.leftoverVersions.size();
+                    listedLeft -= listedPathCount(item);
                 items.append(std::move(batch).value());
             } else if (batch) { // more than the bound: every item before the one too many decoded
                 tooMany = true;
@@ -322,7 +322,7 @@ Result<void> ScanCacheStore::save(const QList<ScanItem> &items, const ScanOption
                                      QString::number(kMaxItems)));
     qsizetype listed = 0;
     for (const ScanItem &item : items)
-        listed += item.rosettaHelpers.size() + item.leftoverVersions.size();
+        listed += listedPathCount(item);
     if (listed > kMaxListedPaths)
         return saveFailure(localized(
             "Der Scan nennt mehr als %1 Pfade in seinen Listen, mehr als der Cache fasst.",
